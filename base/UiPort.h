@@ -1,0 +1,56 @@
+// The one way by which the base and record layers reach windows.
+//
+// The window layer installs its implementation at start-up (SetUiPort); tests
+// install a recording fake. Until one is installed, a plain port writes the
+// messages to standard error and gives the default answers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qir {
+
+// Message kinds, numbered as the message windows number them.
+enum class MessageKind : int {
+  Info = 1,    // " INFORMACE"
+  Error = 2,   // " CHYBA"
+  Prompt = 6,  // " VÝZVA"
+};
+
+class tUiPort {
+ public:
+  virtual ~tUiPort() = default;
+
+  // A modal message window; returns its modal result (2 for O.K. and Esc).
+  // Texts are windows-1250; `second` goes on its own line after `text`.
+  virtual int ShowMessage(MessageKind kind, std::string_view text, std::string_view second) = 0;
+
+  // A decision window with 1 to 10 answers ("~" marks a hot key); returns the
+  // answer number 1..n, or 0 for Esc. `defaultAnswer` is 1-based.
+  virtual int AskDecision(std::string_view text, const std::vector<std::string>& answers,
+                          int defaultAnswer) = 0;
+
+  // One round of the file-busy wait window (closes itself after its time);
+  // returns true when the user broke the wait and `breakable` allows it.
+  virtual bool WaitForFileAccess(std::string_view waitText, std::string_view fileLine,
+                                 bool breakable) = 0;
+
+  // The fatal data-error report: "CHYBA DATOVÉ PODPORY - program končí" with
+  // its lines. Returns when the user has read it.
+  virtual void ShowFatalReport(const std::vector<std::string>& lines) = 0;
+
+  // Ends the program after a fatal error. Never returns (the test fake throws).
+  [[noreturn]] virtual void Terminate(int exitCode) = 0;
+};
+
+// The installed port (the plain one when none is installed).
+tUiPort& Ui();
+// Installs `port` (nullptr: back to the plain port); returns the previous one.
+tUiPort* SetUiPort(tUiPort* port);
+
+// Short forms used all over the lower layers.
+inline void ShowErrorMessage(std::string_view text) { Ui().ShowMessage(MessageKind::Error, text, {}); }
+inline int ShowInfoMessage(std::string_view text) { return Ui().ShowMessage(MessageKind::Info, text, {}); }
+
+}  // namespace qir

@@ -1,0 +1,42 @@
+#include "tests/support/FakeUi.h"
+
+#include "base/Cp1250.h"
+
+namespace qir::test {
+
+tFakeUi::tFakeUi() : previous_(SetUiPort(this)) {}
+tFakeUi::~tFakeUi() { SetUiPort(previous_); }
+
+int tFakeUi::ShowMessage(MessageKind kind, std::string_view text, std::string_view second) {
+  const char* caption = kind == MessageKind::Error ? "CHYBA" : kind == MessageKind::Prompt ? "VÝZVA" : "INFORMACE";
+  std::string line = std::string(caption) + ": " + ToUtf8(text);
+  if (!second.empty()) line += " | " + ToUtf8(second);
+  log.push_back(line);
+  return 2;
+}
+
+int tFakeUi::AskDecision(std::string_view text, const std::vector<std::string>&, int defaultAnswer) {
+  log.push_back("ROZHODNUTÍ: " + ToUtf8(text));
+  if (decisions.empty()) return defaultAnswer;
+  const int answer = decisions.front();
+  decisions.pop_front();
+  return answer;
+}
+
+bool tFakeUi::WaitForFileAccess(std::string_view waitText, std::string_view fileLine, bool breakable) {
+  ++waits;
+  log.push_back("ČEKÁNÍ: " + ToUtf8(waitText) + " | " + ToUtf8(fileLine));
+  if (waitBreaks.empty()) return false;
+  const bool broken = waitBreaks.front();
+  waitBreaks.pop_front();
+  return broken && breakable;
+}
+
+void tFakeUi::ShowFatalReport(const std::vector<std::string>& lines) {
+  for (const auto& l : lines) fatalLines.push_back(ToUtf8(l));
+  log.push_back("FATÁLNÍ CHYBA");
+}
+
+void tFakeUi::Terminate(int exitCode) { throw tTerminated(exitCode); }
+
+}  // namespace qir::test
