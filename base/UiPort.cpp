@@ -32,6 +32,19 @@ tUiPort* gPort = &gPlainPort;
 
 }  // namespace
 
+void tUiPort::ShowDataWarning(const std::vector<std::string>& lines) {
+  ShowMessage(MessageKind::Info, lines.empty() ? std::string_view() : lines.front(),
+              lines.empty() ? std::string_view() : lines.back());
+}
+
+void tUiPort::ShowNotice(std::string_view title, const std::vector<tNoticeRow>& rows,
+                         std::string_view explanation) {
+  std::string text;
+  for (const auto& row : rows) text += row.caption + " " + row.value + "\r";
+  text += explanation;
+  ShowMessage(MessageKind::Info, title, text);
+}
+
 tUiPort& Ui() { return *gPort; }
 
 tUiPort* SetUiPort(tUiPort* port) {

@@ -40,6 +40,23 @@ class tUiPort {
   // its lines. Returns when the user has read it.
   virtual void ShowFatalReport(const std::vector<std::string>& lines) = 0;
 
+  // The data warning in the same report window: its title as the caption and
+  // its text, no labels. `lines` are laid out as for ShowFatalReport (see
+  // records/Errors.h). Returns when the user has closed it. The default shows
+  // an information message.
+  virtual void ShowDataWarning(const std::vector<std::string>& lines);
+
+  // A notice dialog: title, rows of caption (may be empty) and value, and a
+  // word-wrapped explanation ("\r" breaks lines) under them, with one O.K.
+  // button. Returns when the user has confirmed it. The default shows an
+  // information message.
+  struct tNoticeRow {
+    std::string caption;
+    std::string value;
+  };
+  virtual void ShowNotice(std::string_view title, const std::vector<tNoticeRow>& rows,
+                          std::string_view explanation);
+
   // Ends the program after a fatal error. Never returns (the test fake throws).
   [[noreturn]] virtual void Terminate(int exitCode) = 0;
 };

@@ -37,6 +37,18 @@ void tFakeUi::ShowFatalReport(const std::vector<std::string>& lines) {
   log.push_back("FATÁLNÍ CHYBA");
 }
 
+void tFakeUi::ShowDataWarning(const std::vector<std::string>& lines) {
+  for (const auto& l : lines) warningLines.push_back(ToUtf8(l));
+  log.push_back("VAROVÁNÍ: " + (lines.empty() ? std::string() : ToUtf8(lines.front())));
+}
+
+void tFakeUi::ShowNotice(std::string_view title, const std::vector<tNoticeRow>& rows,
+                         std::string_view explanation) {
+  for (const auto& row : rows) noticeRows.push_back(ToUtf8(row.caption) + " | " + ToUtf8(row.value));
+  noticeExplanation = ToUtf8(explanation);
+  log.push_back("UPOZORNĚNÍ: " + ToUtf8(title));
+}
+
 void tFakeUi::Terminate(int exitCode) { throw tTerminated(exitCode); }
 
 }  // namespace qir::test

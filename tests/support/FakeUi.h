@@ -28,6 +28,9 @@ class tFakeUi : public tUiPort {
   int AskDecision(std::string_view text, const std::vector<std::string>& answers, int defaultAnswer) override;
   bool WaitForFileAccess(std::string_view waitText, std::string_view fileLine, bool breakable) override;
   void ShowFatalReport(const std::vector<std::string>& lines) override;
+  void ShowDataWarning(const std::vector<std::string>& lines) override;
+  void ShowNotice(std::string_view title, const std::vector<tNoticeRow>& rows,
+                  std::string_view explanation) override;
   [[noreturn]] void Terminate(int exitCode) override;
 
   std::vector<std::string> log;       // UTF-8, one entry per call
@@ -35,6 +38,9 @@ class tFakeUi : public tUiPort {
   std::deque<bool> waitBreaks;        // answers of WaitForFileAccess; empty: not broken
   int waits = 0;
   std::vector<std::string> fatalLines;  // UTF-8
+  std::vector<std::string> warningLines;  // UTF-8
+  std::vector<std::string> noticeRows;    // UTF-8, "caption | value"
+  std::string noticeExplanation;          // UTF-8
 
  private:
   tUiPort* previous_;
