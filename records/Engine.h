@@ -1,0 +1,169 @@
+// The table engine under the record files: SQLite.
+//
+// One connection per process. Its main database is the process's own work
+// database in the work directory (erased at the end of the run); the database
+// of every other data directory ("qir.sqlite" in that directory) is attached
+// while a table of it is open, at most kMaxAttached at once, idle ones being
+// detached when room is needed. A change that writes several tables, in one
+// directory or several, runs in one tChange scope and is saved whole or not
+// at all (rollback journal, so several processes share the files).
+//
+// Exclusive opens are advisory fcntl locks on a lock file per table beside
+// the database (open-file-description locks: they belong to one open of the
+// file and vanish when the process dies).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qir {
+
+// The database file of a data directory.
+inline constexpr std::string_view kDirDatabaseName = "qir.sqlite";
+// Directory databases attached at once.
+inline constexpr int kMaxAttached = 10;
+
+// What a failed engine call left: busy (worth another attempt after a wait)
+// or any other failure, with the engine's own text.
+struct tEngineError {
+  bool busy = false;
+  std::string text;
+};
+
+// One directory database. Shared by the tables open in it; while any holder
+// keeps it, it stays attached.
+class tDirDb {
+ public:
+  ~tDirDb();
+  const std::string& Schema() const { return schema_; }  // quoted, ready for SQL
+  const std::string& Directory() const { return dir_; }   // native, canonical
+  bool IsWorkDatabase() const { return work_; }
+
+  // A prepared statement for sql, kept for the life of the attachment.
+  // Callers step it once through and reset it (tStatement does both).
+  sqlite3_stmt* Statement(const std::string& sql, tEngineError& err);
+
+ private:
+  friend class tEngine;
+  std::string schema_;
+  std::string dir_;
+  bool work_ = false;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  void FinalizeAll();
+};
+
+class tEngine {
+ public:
+  // The process's engine; the connection opens on first use.
+  static tEngine& Get();
+  ~tEngine();
+
+  // The raw connection (benchmarks and fault tests); nullptr when it cannot open.
+  sqlite3* Db();
+
+  // The database of a native directory. create false: a directory without a
+  // database file gives nullptr and an empty error text (nothing is created).
+  std::shared_ptr<tDirDb> OpenDir(const std::string& nativeDir, bool create, tEngineError& err);
+
+  // How long SQLite itself retries a busy file before the call reports busy.
+  void SetBusyTimeout(int milliseconds);
+  int BusyTimeout() const { return busyTimeoutMs_; }
+
+  // Runs one statement without results.
+  bool Exec(const std::string& sql, tEngineError& err);
+
+  // Change scope bookkeeping (see tChange).
+  bool InChange() const { return depth_ > 0; }
+  // Throws away the open change at once (before a fatal report is shown, so no
+  // transaction stays open behind a window); the scopes then end as failed.
+  void AbandonChange();
+
+  // Closes the connection and erases the work database (end of the run).
+  void Shutdown();
+
+ private:
+  friend class tChange;
+  tEngine() = default;
+  bool EnsureOpen(tEngineError& err);
+  bool DetachIdle(tEngineError& err);
+
+  sqlite3* db_ = nullptr;
+  std::string workDbPath_;
+  std::string workDir_;
+  std::shared_ptr<tDirDb> workDb_;
+  // Attached directories; one is idle when no table holds it, and stays
+  // attached until its room is needed.
+  std::unordered_map<std::string, std::shared_ptr<tDirDb>> dirs_;
+  int nextSchema_ = 1;
+  int busyTimeoutMs_ = 2000;
+  int depth_ = 0;
+  bool abandoned_ = false;
+};
+
+// A transaction over everything written while it lives. Scopes nest: an inner
+// scope joins the outer one, and the whole change is saved by the outermost
+// Commit, or thrown away when any scope ends without Commit. Begin and commit
+// wait behind the wait window while another process holds the files.
+class tChange {
+ public:
+  tChange();
+  ~tChange();
+  tChange(const tChange&) = delete;
+  tChange& operator=(const tChange&) = delete;
+
+  // True when the change is saved (or, for an inner scope, still whole).
+  // A failure other than busy is reported as a fatal data error.
+  bool Commit();
+
+ private:
+  bool ended_ = false;
+};
+
+// Steps a cached statement through one use and resets it on every way out.
+class tStatement {
+ public:
+  explicit tStatement(sqlite3_stmt* s) : s_(s) {}
+  ~tStatement();
+  tStatement(const tStatement&) = delete;
+  tStatement& operator=(const tStatement&) = delete;
+  sqlite3_stmt* get() const { return s_; }
+  void BindInt(int i, std::int64_t v);
+  void BindDouble(int i, double v);
+  void BindText(int i, std::string_view utf8);
+  void BindBlob(int i, std::string_view bytes);  // never NULL, also when empty
+  void BindNull(int i);
+  // SQLITE_ROW, SQLITE_DONE or the error code; err filled on error.
+  int Step(tEngineError& err);
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+// The advisory lock file of one table: a read lock for a shared open, a write
+// lock for an exclusive one, on byte `slot`.
+class tLockFile {
+ public:
+  tLockFile() = default;
+  ~tLockFile();
+  tLockFile(const tLockFile&) = delete;
+  tLockFile& operator=(const tLockFile&) = delete;
+
+  // 0 locked, 1 held elsewhere in a conflicting way, -1 error (text in err).
+  int TryLock(const std::string& nativePath, bool exclusive, tEngineError& err, int slot = 0);
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// "name" with inner quotes doubled: every identifier goes through it.
+std::string QuoteIdent(std::string_view name);
+
+}  // namespace qir

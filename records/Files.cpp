@@ -1,0 +1,1257 @@
+#include "records/Files.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+
+#include "base/Cp1250.h"
+#include "base/Text.h"
+#include "base/UiPort.h"
+#include "records/Engine.h"
+#include "records/Errors.h"
+#include "records/Paths.h"
+
+namespace qir {
+namespace {
+
+constexpr int kMaxItems = 253;
+constexpr std::string_view kProgramPathWord = "QIR_PROGRAM_PATH";
+
+std::string Num(long long v) { return std::to_string(v); }
+
+// Field kinds of the record buffer.
+enum class tKind : std::uint8_t { Str, Byte, Integer, Word, LongInt, Real, Single, Double, Boolean, Memo };
+
+struct tTypeRow {
+  std::string_view name;
+  tKind kind;
+  int width;
+  tColumnType column;
+};
+
+// Fixed-width types; STRn is handled apart.
+constexpr tTypeRow kTypes[] = {
+    {"BYTE", tKind::Byte, 1, tColumnType::SmallInt},       {"INTEGER", tKind::Integer, 4, tColumnType::SmallInt},
+    {"WORD", tKind::Word, 2, tColumnType::Integer},        {"LONGINT", tKind::LongInt, 4, tColumnType::Integer},
+    {"REAL", tKind::Real, 8, tColumnType::Float},          {"SINGLE", tKind::Single, 4, tColumnType::Float},
+    {"DOUBLE", tKind::Double, 8, tColumnType::Float},      {"BOOLEAN", tKind::Boolean, 1, tColumnType::Logical},
+    {"ANSISTRING", tKind::Memo, 4, tColumnType::Memo},
+};
+
+const tTypeRow* FixedType(std::string_view name) {
+  for (const auto& row : kTypes)
+    if (row.name == name) return &row;
+  return nullptr;
+}
+
+// n of "STRn" when the digits read as a number (any value); -1 when they do not.
+int ParseStrLength(std::string_view typeName) {
+  const std::string_view digits = typeName.substr(3);
+  if (digits.empty()) return -1;
+  int n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return -1;
+    n = std::min(n * 10 + (c - '0'), 100000);
+  }
+  return n;
+}
+
+std::string_view Alias(std::string_view typeName) {
+  if (typeName == "STRING" || typeName == "ISAMKEYSTR") return "STR255";
+  if (typeName == "DIC_STR") return "STR15";
+  return typeName;
+}
+
+const char* SqlType(tColumnType t) {
+  switch (t) {
+    case tColumnType::String:
+    case tColumnType::Memo:
+      return "TEXT";
+    case tColumnType::Float:
+      return "REAL";
+    default:
+      return "INTEGER";
+  }
+}
+
+// Trailing blanks are not stored in key columns.
+std::string_view StoredKey(std::string_view key, int length) {
+  key = key.substr(0, static_cast<std::size_t>(std::max(length, 0)));
+  while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+  return key;
+}
+
+std::string_view ColumnBlob(sqlite3_stmt* s, int col) {
+  const void* p = sqlite3_column_blob(s, col);
+  const int n = sqlite3_column_bytes(s, col);
+  return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
+}
+
+std::string_view ColumnText(sqlite3_stmt* s, int col) {
+  const unsigned char* p = sqlite3_column_text(s, col);
+  const int n = sqlite3_column_bytes(s, col);
+  return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Layout
+
+int StringLengthOfTypeName(std::string_view typeName) {
+  typeName = Alias(typeName);
+  if (typeName.substr(0, 3) != "STR") return 0;
+  const int n = ParseStrLength(typeName);
+  return n >= 1 && n <= 255 ? n : 0;
+}
+
+int FieldWidthOfTypeName(std::string_view typeName) {
+  if (const int n = StringLengthOfTypeName(typeName)) return n + 1;
+  const tTypeRow* row = FixedType(typeName);
+  return row ? row->width : 0;
+}
+
+tColumnType FieldTypeOfTypeName(ShortStr<15>& typeName) {
+  typeName = Alias(typeName);
+  if (typeName.view().substr(0, 3) == "STR") return tColumnType::String;
+  const tTypeRow* row = FixedType(typeName);
+  return row ? row->column : tColumnType::None;
+}
+
+Str KeyColumnName(int n) { return n == 0 ? Str("W_INDEX_PR") : Str("W_INDEX_0" + Num(n)); }
+Str KeyIndexName(int n) { return n == 0 ? Str("INDEX_PRIM") : Str("INDEX_0" + Num(n)); }
+
+bool CheckStructure(tFieldList& fields, int keyCount, std::int32_t& fieldCount, Str& message, std::int32_t& errorNumber,
+                    bool& ok, std::int32_t recordLength, const tKeyTable& keys) {
+  auto fail = [&](int number, std::string_view text) {
+    ok = false;
+    errorNumber = number;
+    message = text;
+    return false;
+  };
+  ok = true;
+  errorNumber = 0;
+  message.clear();
+  fieldCount = 0;
+  if (fields.empty()) return fail(9900, "Není definována struktura."_w);
+  int items = keyCount;
+  long length = 0;
+  for (auto& field : fields) {
+    ++items;
+    ++fieldCount;
+    if (FieldTypeOfTypeName(field.TypeName) == tColumnType::None)
+      return fail(9901, "Chybný typ ["_w + field.TypeName + "].");
+    if (field.TypeName.view().substr(0, 3) == "STR") {
+      const int n = ParseStrLength(field.TypeName);
+      if (n < 0)
+        return fail(9902, "Chybný typ řetězce - délku nelze převést na číslo ["_w + field.TypeName + "].");
+      if (n < 1 || n > 255) return fail(9903, "Chybný typ řetězce - délka mimo rozsah 1-255 ["_w + field.TypeName + "].");
+    }
+    length += FieldWidthOfTypeName(field.TypeName);
+  }
+  if (items > kMaxItems)
+    ShowErrorMessage("Věta souboru smí obsahovat maximálně "_w + Str(Num(kMaxItems)) + " položek, včetně indexů.\r"_w +
+                     "Vaše struktura obsahuje "_w + Num(items) + " položek.\r\r"_w + "Počet prvků snižte o "_w +
+                     Num(items - kMaxItems) + " !");
+  if (keyCount > 9) return fail(9904, "Počet klíčů souboru je větší než "_w + Str(Num(9)) + ".");
+  for (int k = 1; k <= keyCount; ++k)
+    if (keys[k].Length == 0) return fail(9905, "Délka "_w + Str(Num(k)) + ". klíče je mimo povolený rozsah."_w);
+  if (length != recordLength)
+    return fail(9906, "Nesoulad struktury a datové podpory.\r\n\r\nDélka záznamu (record): "_w + Str(Num(recordLength)) +
+                          "\r\n" + "Délka záznamu datové podpory (soubor): "_w + Num(length));
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The table holder: the table's database, its lock and its statements.
+
+struct tSoubor::tHolder {
+  struct tSlot {
+    tKind kind;
+    int width;
+    int strLen;
+    int offset;
+  };
+  enum Stmt { sCount, sRead, sInsert, sUpdate, sDelete, sLockFlag, sUnlock, sMaxPr, sMemo, kFixed };
+  enum PerIndex { iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iSearch, kPerIndex };
+
+  std::shared_ptr<tDirDb> dir;
+  std::string table;  // "schema"."name"
+  std::string name;   // the bare table name, UTF-8
+  std::string nativeDir;
+  tLockFile lock;
+  std::vector<std::string> columns;  // quoted names of the table's columns
+  std::vector<tSlot> layout;
+  int keyCount = 0;
+  sqlite3_stmt* fixed[kFixed]{};
+  sqlite3_stmt* perIndex[10][kPerIndex]{};
+  std::string memoSql;
+
+  // The row the object stands on: its record number and, for curIndex >= 1,
+  // its key bytes in that index. curPr 0: no row.
+  std::int32_t curPr = 0;
+  int curIndex = 0;
+  std::string curKey;
+
+  std::string Col(int n) const { return QuoteIdent(KeyColumnName(n).str()); }
+  int FirstField() const { return keyCount + 2; }
+
+  std::string FixedSql(int which) const {
+    const std::string pr = Col(0);
+    switch (which) {
+      case sCount:
+        return "SELECT COUNT(*) FROM " + table;
+      case sRead:
+        return "SELECT * FROM " + table + " WHERE " + pr + "=?1";
+      case sInsert: {
+        std::string cols, vals;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+          if (i) cols += ",", vals += ",";
+          cols += columns[i];
+          if (i == 0)
+            vals += "NULL";  // the engine gives the highest number + 1 in the same write
+          else if (static_cast<int>(i) == keyCount + 1)
+            vals += "0";
+          else
+            vals += "?" + Num(static_cast<int>(i) - (static_cast<int>(i) > keyCount + 1 ? 1 : 0));
+        }
+        return "INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ")";
+      }
+      case sUpdate: {
+        std::string sets;
+        int p = 0;
+        for (std::size_t i = 1; i < columns.size(); ++i) {
+          if (static_cast<int>(i) == keyCount + 1) continue;  // W_LOCKREC stays as it is
+          if (!sets.empty()) sets += ",";
+          ++p;
+          const bool memo = static_cast<int>(i) >= FirstField() &&
+                            layout[i - static_cast<std::size_t>(FirstField())].kind == tKind::Memo;
+          sets += columns[i] + "=" + (memo ? "COALESCE(?" + Num(p) + "," + columns[i] + ")" : "?" + Num(p));
+        }
+        return "UPDATE " + table + " SET " + sets + " WHERE " + pr + "=?" + Num(p + 1);
+      }
+      case sDelete:
+        return "DELETE FROM " + table + " WHERE " + pr + "=?1 AND (" + columns[keyCount + 1] + "=0 OR ?2)";
+      case sLockFlag:
+        return "SELECT " + columns[keyCount + 1] + " FROM " + table + " WHERE " + pr + "=?1";
+      case sUnlock:
+        return "UPDATE " + table + " SET " + columns[keyCount + 1] + "=0 WHERE " + pr + "=?1";
+      case sMaxPr:
+        return "SELECT COALESCE(MAX(" + pr + "),0)+1 FROM " + table;
+    }
+    return {};
+  }
+
+  // Every walk orders by the key and then the record number (the rowid that
+  // each index carries), so equal keys walk in a defined order.
+  std::string IndexSql(int n, int which) const {
+    const std::string pr = Col(0);
+    const std::string k = n == 0 ? pr : Col(n);
+    const std::string head = "SELECT " + pr + "," + k + " FROM " + table;
+    const std::string asc = " ORDER BY " + k + (n ? "," + pr : "") + " LIMIT 1";
+    const std::string desc = " ORDER BY " + k + " DESC" + (n ? "," + pr + " DESC" : "") + " LIMIT 1";
+    switch (which) {
+      case iKeyOf:
+        return "SELECT " + k + " FROM " + table + " WHERE " + pr + "=?1";
+      case iFirst:
+        return head + asc;
+      case iLast:
+        return head + desc;
+      case iNext:
+        return head + (n ? " WHERE " + k + ">=?1 AND (" + k + ">?1 OR " + pr + ">?2)" : " WHERE " + pr + ">?2") + asc;
+      case iPrev:
+        return head + (n ? " WHERE " + k + "<=?1 AND (" + k + "<?1 OR " + pr + "<?2)" : " WHERE " + pr + "<?2") + desc;
+      case iFind:
+        return head + " WHERE " + k + "=?1" + asc;
+      case iSearch:
+        return head + " WHERE " + k + ">=?1" + asc;
+    }
+    return {};
+  }
+
+  sqlite3_stmt* Get(int which, tEngineError& err) {
+    if (!fixed[which]) fixed[which] = dir->Statement(FixedSql(which), err);
+    return fixed[which];
+  }
+  sqlite3_stmt* GetIndex(int n, int which, tEngineError& err) {
+    if (!perIndex[n][which]) perIndex[n][which] = dir->Statement(IndexSql(n, which), err);
+    return perIndex[n][which];
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Waiting
+
+bool WaitForFileAccess(tSoubor& file, std::string_view waitText, bool escAllowed) {
+  Str line = "Jedná se o soubor ["_w;
+  line.append(file.GetFileName().view().substr(0, 98));
+  line.append("].");
+  line.resize(std::min<std::size_t>(line.size(), 100));
+  const bool broken = Ui().WaitForFileAccess(waitText, line, escAllowed);
+  return escAllowed && broken;
+}
+
+// ---------------------------------------------------------------------------
+// Construction and naming
+
+tSoubor::tSoubor() = default;
+
+tSoubor::~tSoubor() { Done(); }
+
+void tSoubor::ResetStatus() {
+  Ok = true;
+  ErrorNumber = 0;
+  Message.clear();
+}
+
+void tSoubor::SetStatus(int errorNumber, std::string_view message) {
+  Ok = false;
+  ErrorNumber = errorNumber;
+  Message = message;
+}
+
+void tSoubor::Fatal(std::string_view procedure, std::string_view index, std::string_view key, std::string_view recNo,
+                    std::string_view extra) {
+  // No transaction may stay open behind the report window; the change that
+  // failed is thrown away whole.
+  tEngine::Get().AbandonChange();
+  ReportFatalDataError(ErrorNumber, procedure, GetFileName(), index, key, recNo, extra);
+}
+
+bool tSoubor::Init(std::uint8_t openMode, std::uint8_t waitMode) {
+  TableType = DefaultTableType;
+  ExplicitDir.clear();
+  ReadLocked = WriteLocked = false;
+  Ok = CreateOrOpen(openMode, waitMode);
+  return Ok;
+}
+
+namespace {
+bool EndsWithSeparator(std::string_view s) { return !s.empty() && (s.back() == '\\' || s.back() == '/'); }
+char SeparatorOf(std::string_view s) { return s.find('/') != std::string_view::npos ? '/' : '\\'; }
+bool IsDirectory(std::string_view dir) {
+  std::error_code ec;
+  return std::filesystem::is_directory(NativePath(dir), ec);
+}
+}  // namespace
+
+bool tSoubor::InitInDir(std::string_view directory, std::uint8_t openMode, std::uint8_t waitMode) {
+  TableType = DefaultTableType;
+  ReadLocked = WriteLocked = false;
+  Opened = false;
+  Str dir = directory;
+  if (directory.size() > dir.capacity()) {
+    // A path that does not fit is refused, never cut into another path.
+    ShowErrorMessage("Cesta k datovému souboru je příliš dlouhá:"_w);
+    Ok = false;
+    return false;
+  }
+  if (!dir.empty() && dir != kProgramPathWord) {
+    if (EndsWithSeparator(dir)) dir.pop_back();
+    const bool bareDrive = dir.size() == 2 && dir[1] == ':';
+    if (!bareDrive && !IsDirectory(dir)) {
+      Fields.clear();
+      Ok = false;
+      return false;
+    }
+    dir.push_back(SeparatorOf(dir));
+  }
+  ExplicitDir = dir;
+  Ok = CreateOrOpen(openMode, waitMode);
+  return Ok;
+}
+
+bool tSoubor::InitInCodeDir(std::string_view code, str4& fiscalYearDirName, std::string_view path,
+                            std::uint8_t openMode, std::uint8_t waitMode) {
+  TableType = DefaultTableType;
+  ReadLocked = WriteLocked = false;
+  Opened = false;
+  const str4 saved = fiscalYearDirName;
+  fiscalYearDirName = code;
+  // Only the outer spaces go: a real path keeps its inner ones.
+  Str dir = TrimStr(path);
+  if (dir.empty() || dir == kProgramPathWord) {
+    ExplicitDir = dir;
+  } else {
+    if (!EndsWithSeparator(dir)) dir.push_back(SeparatorOf(dir));
+    dir.append(str4(code).view());
+    if (!IsDirectory(dir)) {
+      fiscalYearDirName = saved;
+      Fields.clear();
+      Ok = false;
+      return false;
+    }
+    dir.push_back(SeparatorOf(dir));
+    ExplicitDir = dir;
+  }
+  Ok = CreateOrOpen(openMode, waitMode);
+  fiscalYearDirName = saved;
+  return Ok;
+}
+
+void tSoubor::AddField(std::string_view name, std::string_view typeName) {
+  tFieldNode node;
+  Str n = RemoveChar(name.substr(0, 30), '\t');
+  node.Name = TrimStr(n.view().substr(0, 30));
+  node.TypeName = RemoveSpaces(UpperStrCz(typeName.substr(0, 15)));
+  Fields.push_back(node);
+}
+
+void tSoubor::DefineNoFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
+                           tKeyTable& keys) {
+  name.clear();
+  description.clear();
+  recordLength = 0;
+  keyCount = 0;
+  keys = tKeyTable{};
+  Fields.clear();
+  HeldLocks.clear();
+}
+
+namespace {
+Str DirectoryText(const Str& explicitDir, const Str& yearDir) {
+  if (explicitDir.empty()) return yearDir;
+  if (explicitDir == kProgramPathWord) return GetProgramDir();
+  return explicitDir;
+}
+}  // namespace
+
+Str tSoubor::GetFileName() const {
+  return DirectoryText(ExplicitDir, YearDir) + Name + "." + TableTypeExt(TableType);
+}
+
+Str tSoubor::GetMemoFileName() const { return DirectoryText(ExplicitDir, YearDir) + Name + ".mb"; }
+
+Str tSoubor::GetIndexFileName(int indexFile) const {
+  return DirectoryText(ExplicitDir, YearDir) + Name + "." + IndexFileExt(TableType, indexFile);
+}
+
+bool tSoubor::ResolveDirectory(std::string& native) {
+  const Str dir = DirectoryText(ExplicitDir, YearDir);
+  native = dir.empty() ? std::string(".") : NativePath(dir);
+  return true;
+}
+
+void tSoubor::CloseTable() {
+  holder_.reset();
+  Opened = false;
+}
+
+// ---------------------------------------------------------------------------
+// Creating and opening
+
+bool tSoubor::CreateTable(std::string_view fullName) {
+  ResetStatus();
+  std::int32_t fields = 0;
+  bool ok = true;
+  if (!CheckStructure(Fields, KeyCount, fields, Message, ErrorNumber, ok, RecordLength, Keys)) {
+    Ok = false;
+    FieldCount = fields;
+    return false;
+  }
+  FieldCount = fields;
+  tHolder& h = *holder_;
+  std::string cols = QuoteIdent("W_INDEX_PR") + " INTEGER PRIMARY KEY";
+  for (int k = 1; k <= KeyCount; ++k) cols += "," + QuoteIdent(KeyColumnName(k).str()) + " BLOB NOT NULL DEFAULT x''";
+  cols += "," + QuoteIdent("W_LOCKREC") + " INTEGER NOT NULL DEFAULT 0";
+  for (auto& f : Fields) cols += "," + QuoteIdent(ToUtf8(f.Name)) + " " + SqlType(FieldTypeOfTypeName(f.TypeName));
+  const std::string schema = h.dir->Schema();
+  // Dropped and made again in one step, so that no other process finds the
+  // table missing in between.
+  std::string sql = "SAVEPOINT qir_create;";
+  if (OpenMode == 3 || OpenMode == 6) sql += "DROP TABLE IF EXISTS " + h.table + ";";
+  sql += "CREATE TABLE IF NOT EXISTS " + h.table + " (" + cols + ");";
+  for (int k = 1; k <= KeyCount; ++k) {
+    // Index names are per database in SQLite, so each carries its table's name.
+    sql += std::string("CREATE ") + (Keys[k].Duplicates == 0 ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " + schema +
+           "." + QuoteIdent(h.name + "_" + KeyIndexName(k).str()) + " ON " + QuoteIdent(h.name) + " (" +
+           QuoteIdent(KeyColumnName(k).str()) + ");";
+  }
+  sql += "RELEASE qir_create;";
+  for (;;) {
+    tEngineError err;
+    if (tEngine::Get().Exec(sql, err)) return true;
+    tEngineError ignored;
+    tEngine::Get().Exec("ROLLBACK TO qir_create; RELEASE qir_create;", ignored);
+    if (err.busy) {
+      WaitForFileAccess(*this, "Čekám na přístup do souboru (BtCreateFileBlock)."_w, false);
+      continue;
+    }
+    SetStatus(9910, err.text + "\r\n\r\n" + std::string("Požadovaný počet položek: "_w) + Num(FieldCount));
+    return false;
+  }
+}
+
+bool tSoubor::OpenTable(std::string_view fullName, bool shared) {
+  ResetStatus();
+  for (int k = 1; k <= 9; ++k) Keys[k].Restart = false;
+  std::int32_t fields = 0;
+  bool ok = true;
+  const bool sound = CheckStructure(Fields, KeyCount, fields, Message, ErrorNumber, ok, RecordLength, Keys);
+  FieldCount = fields;
+  if (!sound) {
+    Ok = false;
+    return false;
+  }
+  tHolder& h = *holder_;
+  for (;;) {
+    tEngineError err;
+    sqlite3_stmt* info = h.dir->Statement("SELECT name FROM pragma_table_info(?1, ?2)", err);
+    if (info) {
+      tStatement st(info);
+      st.BindText(1, h.name);
+      st.BindText(2, h.dir->Schema().substr(1, h.dir->Schema().size() - 2));
+      h.columns.clear();
+      int rc;
+      while ((rc = st.Step(err)) == SQLITE_ROW) h.columns.push_back(QuoteIdent(ColumnText(info, 0)));
+      if (rc == SQLITE_DONE) break;
+    }
+    if (err.busy) {
+      WaitForFileAccess(*this, "Čekám na přístup do souboru při jeho otevření (BtOpenFileBlock)."_w, false);
+      continue;
+    }
+    SetStatus(kEngineError, err.text);
+    return false;
+  }
+  if (h.columns.empty()) {
+    SetStatus(kEngineError, "Table does not exist.");
+    return false;
+  }
+  h.keyCount = KeyCount;
+  h.layout.clear();
+  int offset = 0;
+  for (auto& f : Fields) {
+    tHolder::tSlot slot{};
+    slot.strLen = StringLengthOfTypeName(f.TypeName);
+    slot.width = FieldWidthOfTypeName(f.TypeName);
+    slot.kind = slot.strLen ? tKind::Str : FixedType(f.TypeName)->kind;
+    slot.offset = offset;
+    offset += slot.width;
+    h.layout.push_back(slot);
+  }
+  h.curPr = 0;
+  h.curIndex = 0;
+  return true;
+}
+
+bool tSoubor::CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode) {
+  DataDir.clear();
+  YearDir.clear();
+  Fields.clear();
+  HeldLocks.clear();
+  CloseTable();
+  ResetStatus();
+  if (openMode >= 4 && waitMode == 0) waitMode = 2;
+  DefineFile(Name, Description, RecordLength, KeyCount, Keys);
+  Defined = true;
+  OpenMode = openMode;
+  if (openMode == 0) return true;
+
+  const Str fullName = GetFileName();
+  const bool creates = openMode != 1 && openMode != 4;
+  const bool exclusive = openMode >= 4;
+  std::string nativeDir;
+  ResolveDirectory(nativeDir);
+  holder_ = std::make_unique<tHolder>();
+  tHolder& h = *holder_;
+  h.nativeDir = nativeDir;
+  h.name = ToUtf8(Name);
+
+  tEngineError err;
+  h.dir = tEngine::Get().OpenDir(nativeDir, creates, err);
+  if (!h.dir) {
+    CloseTable();
+    if (!creates && err.text.empty()) {
+      Ok = false;  // an ordinary missing file: no message
+      return false;
+    }
+    SetStatus(kEngineError, err.text);
+    Fatal("OpenFile", "", "", "", Message);
+    return false;
+  }
+  h.table = h.dir->Schema() + "." + QuoteIdent(h.name);
+
+  auto tableExists = [&](bool& exists) {
+    for (;;) {
+      tEngineError e;
+      sqlite3_stmt* s = h.dir->Statement(
+          "SELECT 1 FROM " + h.dir->Schema() + ".sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", e);
+      if (s) {
+        tStatement st(s);
+        st.BindText(1, h.name);
+        const int rc = st.Step(e);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+          exists = rc == SQLITE_ROW;
+          return true;
+        }
+      }
+      if (!e.busy) {
+        SetStatus(kEngineError, e.text);
+        return false;
+      }
+      WaitForFileAccess(*this, "Čekám na přístup do souboru při jeho otevření (BtOpenFileBlock)."_w, false);
+    }
+  };
+
+  bool exists = false;
+  if (!creates) {
+    if (!tableExists(exists)) {
+      Fatal("OpenFile", "", "", "", Message);
+      return false;
+    }
+    if (!exists) {
+      CloseTable();
+      Ok = false;
+      return false;
+    }
+  }
+
+  // The open itself: an advisory lock on the table's lock file, read for a
+  // shared open and write for an exclusive one. The work database is the
+  // process's own and needs none.
+  if (!h.dir->IsWorkDatabase()) {
+    const std::string lockName = nativeDir + "/" + ToUtf8(UpperStr(Name)) + ".lck";
+    for (;;) {
+      const int r = h.lock.TryLock(lockName, exclusive, err);
+      if (r == 0) break;
+      if (r < 0) {
+        SetStatus(kEngineError, err.text);
+        Fatal("OpenFile", "", "", "", Message);
+        return false;
+      }
+      if (exclusive)
+        SetStatus(kOpenExclusiveRefused, std::string("Soubor je otevřen jiným uživatelem.\r\n"_w) + err.text);
+      else
+        SetStatus(kOpenSharedRefused, std::string("Soubor je exkluzívně otevřen jiným uživatelem.\r\n"_w) + err.text);
+      if (waitMode == 1 ||
+          WaitForFileAccess(*this, "Čekám na přístup do souboru při jeho otevření (BtOpenFileBlock)."_w, waitMode == 2)) {
+        const int number = ErrorNumber;
+        const Str message = Message;
+        CloseTable();
+        SetStatus(number, message);
+        return false;
+      }
+    }
+  }
+
+  if (!tableExists(exists)) {
+    Fatal("OpenFile", "", "", "", Message);
+    return false;
+  }
+  if (!exists && !creates) {  // erased by another station meanwhile
+    CloseTable();
+    Ok = false;
+    return false;
+  }
+  if (!exists || openMode == 3 || openMode == 6) {
+    if (!CreateTable(fullName)) {
+      Str text = "Nelze založit datový soubor ("_w + fullName + ")." + "\r\n\r\n" + "Číslo chyby : "_w + Num(ErrorNumber) +
+                 "\r\n" + "Procedura   : BtCreateFileBlock" + "\r\n\r\n";
+      std::string full = std::string(text.view()) + std::string(Message.view());
+      ReportDataWarning("UPOZORNĚNÍ :"_w, full);
+    }
+  }
+
+  if (!OpenTable(fullName, !exclusive)) {
+    Fatal("OpenFile", "", "", "", Message);
+    return false;
+  }
+  const int columns = static_cast<int>(h.columns.size());
+  if (columns - 2 != KeyCount + FieldCount) {
+    SetStatus(kStructureMismatch, "Nesoulad struktur.\r\n\r\nOčekávaný počet položek: "_w + Str(Num(KeyCount)) + "+" +
+                                      Num(FieldCount) + "\r\n" + "Skutečný počet položek: "_w + Num(columns - 2));
+    Fatal("INIT OpenFile", "", "", "", Message);
+    return false;
+  }
+  Opened = true;
+  ResetStatus();
+  return true;
+}
+
+void tSoubor::Done() {
+  if (OpenMode != 0 && Opened && holder_) {
+    tEngineError err;
+    if (!HeldLocks.empty())
+      if (sqlite3_stmt* s = holder_->Get(tHolder::sUnlock, err))
+        for (std::int32_t n : HeldLocks) {
+          tStatement st(s);
+          st.BindInt(1, n);
+          st.Step(err);
+        }
+    HeldLocks.clear();
+  }
+  CloseTable();
+  Fields.clear();
+}
+
+void tSoubor::DeleteFile() {
+  CloseTable();
+  Fields.clear();
+  if (!Defined || Name.empty()) return;
+  std::string nativeDir;
+  ResolveDirectory(nativeDir);
+  tEngineError err;
+  auto dir = tEngine::Get().OpenDir(nativeDir, false, err);
+  if (!dir) return;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    tEngineError e;
+    if (tEngine::Get().Exec("DROP TABLE IF EXISTS " + dir->Schema() + "." + QuoteIdent(ToUtf8(Name)), e) || !e.busy)
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Engine steps
+
+namespace {
+// The key of a row of index n as the callers see it: padded to the key length.
+Str PaddedKey(std::string_view stored, int length) {
+  Str key = stored;
+  if (static_cast<int>(key.size()) < length) key.resize(static_cast<std::size_t>(length), ' ');
+  return key;
+}
+}  // namespace
+
+#define QIR_NEED_TABLE()                               \
+  if (!holder_ || !Opened) {                           \
+    SetStatus(kEngineError, "Table is not open.");     \
+    return;                                            \
+  }
+#define QIR_NEED_STMT(var, expr) \
+  tEngineError err;              \
+  sqlite3_stmt* var = (expr);    \
+  if (!var) {                    \
+    Fail(err);                   \
+    return;                      \
+  }
+
+void tSoubor::StepCount(std::int32_t& count) {
+  ResetStatus();
+  count = 0;
+  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
+  QIR_NEED_TABLE();
+  QIR_NEED_STMT(s, holder_->Get(tHolder::sCount, err));
+  tStatement st(s);
+  if (st.Step(err) != SQLITE_ROW) return Fail(err);
+  count = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
+}
+
+void tSoubor::StepWalk(int n, bool forward, std::int32_t& recNo, Str& key) {
+  ResetStatus();
+  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
+  QIR_NEED_TABLE();
+  tHolder& h = *holder_;
+  if (n < 0 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
+  tEngineError err;
+  bool fromEnd = Keys[n].Restart || h.curPr == 0;
+  std::string from;
+  if (!fromEnd && n > 0) {
+    if (h.curIndex == n) {
+      from = h.curKey;
+    } else {
+      sqlite3_stmt* s = h.GetIndex(n, tHolder::iKeyOf, err);
+      if (!s) return Fail(err);
+      tStatement st(s);
+      st.BindInt(1, h.curPr);
+      const int rc = st.Step(err);
+      if (rc == SQLITE_ROW)
+        from = std::string(ColumnBlob(s, 0));
+      else if (rc == SQLITE_DONE)
+        fromEnd = true;  // the row is gone: start again at the end
+      else
+        return Fail(err);
+    }
+  }
+  const int which = fromEnd ? (forward ? tHolder::iFirst : tHolder::iLast) : (forward ? tHolder::iNext : tHolder::iPrev);
+  sqlite3_stmt* s = h.GetIndex(n, which, err);
+  if (!s) return Fail(err);
+  tStatement st(s);
+  if (!fromEnd) {
+    st.BindBlob(1, from);
+    st.BindInt(2, h.curPr);
+  }
+  const int rc = st.Step(err);
+  if (rc == SQLITE_DONE) {
+    Keys[n].Restart = true;
+    if (forward)
+      SetStatus(kPastLastRecord, "Není další záznam dle klíče."_w);
+    else
+      SetStatus(kBeforeFirstRecord, "");
+    return;
+  }
+  if (rc != SQLITE_ROW) return Fail(err);
+  Keys[n].Restart = false;
+  h.curPr = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
+  h.curIndex = n;
+  recNo = h.curPr;
+  if (n == 0) {
+    h.curKey.clear();
+    key = Num(recNo);
+  } else {
+    h.curKey = std::string(ColumnBlob(s, 1));
+    key = PaddedKey(h.curKey, Keys[n].Length);
+  }
+}
+
+void tSoubor::StepFind(int n, std::int32_t& recNo, std::string_view key) {
+  ResetStatus();
+  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
+  QIR_NEED_TABLE();
+  tHolder& h = *holder_;
+  if (n < 0 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
+  Keys[n].Restart = false;
+  QIR_NEED_STMT(s, h.GetIndex(n, tHolder::iFind, err));
+  tStatement st(s);
+  if (n == 0) {
+    long long number = 0;
+    const Str trimmed = TrimStr(key);
+    const auto r = std::from_chars(trimmed.begin(), trimmed.end(), number);
+    if (r.ec != std::errc() || r.ptr != trimmed.end()) return SetStatus(kKeyNotFound, "");
+    st.BindInt(1, number);
+  } else {
+    st.BindBlob(1, StoredKey(key, Keys[n].Length));
+  }
+  const int rc = st.Step(err);
+  if (rc == SQLITE_DONE) return SetStatus(kKeyNotFound, "");
+  if (rc != SQLITE_ROW) return Fail(err);
+  h.curPr = recNo = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
+  h.curIndex = n;
+  h.curKey = n ? std::string(ColumnBlob(s, 1)) : std::string();
+}
+
+void tSoubor::StepSearch(int n, std::int32_t& recNo, Str& key) {
+  ResetStatus();
+  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
+  QIR_NEED_TABLE();
+  tHolder& h = *holder_;
+  if (n < 0 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
+  Keys[n].Restart = false;
+  QIR_NEED_STMT(s, h.GetIndex(n, tHolder::iSearch, err));
+  tStatement st(s);
+  if (n == 0) {
+    long long number = 0;
+    const Str trimmed = TrimStr(key);
+    std::from_chars(trimmed.begin(), trimmed.end(), number);
+    st.BindInt(1, number);
+  } else {
+    st.BindBlob(1, StoredKey(key, Keys[n].Length));
+  }
+  const int rc = st.Step(err);
+  if (rc == SQLITE_DONE) {
+    Keys[n].Restart = true;
+    return SetStatus(kNoKeyAtOrAfter, "");
+  }
+  if (rc != SQLITE_ROW) return Fail(err);
+  h.curPr = recNo = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
+  h.curIndex = n;
+  if (n == 0) {
+    h.curKey.clear();
+    key = Num(recNo);
+  } else {
+    h.curKey = std::string(ColumnBlob(s, 1));
+    key = PaddedKey(h.curKey, Keys[n].Length);
+  }
+}
+
+void tSoubor::StepRead(std::int32_t recNo, void* buffer) {
+  ResetStatus();
+  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
+  QIR_NEED_TABLE();
+  tHolder& h = *holder_;
+  QIR_NEED_STMT(s, h.Get(tHolder::sRead, err));
+  tStatement st(s);
+  st.BindInt(1, recNo);
+  const int rc = st.Step(err);
+  if (rc == SQLITE_DONE) return SetStatus(kNoSuchRecord, "");
+  if (rc != SQLITE_ROW) return Fail(err);
+  if (h.curPr != recNo) {
+    h.curPr = recNo;
+    h.curIndex = 0;
+    Keys[0].Restart = false;
+  }
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  int col = h.FirstField();
+  for (const auto& f : h.layout) {
+    std::uint8_t* p = out + f.offset;
+    switch (f.kind) {
+      case tKind::Str: {
+        const std::string text = FromUtf8(ColumnText(s, col));
+        const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(f.strLen));
+        std::memset(p, 0, static_cast<std::size_t>(f.width));
+        p[0] = static_cast<std::uint8_t>(n);
+        std::memcpy(p + 1, text.data(), n);
+        break;
+      }
+      case tKind::Byte:
+        p[0] = static_cast<std::uint8_t>(sqlite3_column_int64(s, col));
+        break;
+      case tKind::Boolean:
+        p[0] = sqlite3_column_int64(s, col) != 0 ? 1 : 0;
+        break;
+      case tKind::Word: {
+        const auto v = static_cast<std::uint16_t>(sqlite3_column_int64(s, col));
+        std::memcpy(p, &v, 2);
+        break;
+      }
+      case tKind::Integer:
+      case tKind::LongInt: {
+        const auto v = static_cast<std::int32_t>(sqlite3_column_int64(s, col));
+        std::memcpy(p, &v, 4);
+        break;
+      }
+      case tKind::Single: {
+        const auto v = static_cast<float>(sqlite3_column_double(s, col));
+        std::memcpy(p, &v, 4);
+        break;
+      }
+      case tKind::Real:
+      case tKind::Double: {
+        const double v = sqlite3_column_double(s, col);
+        std::memcpy(p, &v, 8);
+        break;
+      }
+      case tKind::Memo:
+        break;  // read by the type's own GetRec (ReadMemo)
+    }
+    ++col;
+  }
+}
+
+bool tSoubor::MemoText(int, const void*, std::string&) { return false; }
+
+// Binds the key columns from parameter p on, then the data fields; p ends
+// after the last one. Memo fields get NULL unless the type gives their text.
+void tSoubor::BindRecord(tStatement& st, int& p, const void* buffer) {
+  tHolder& h = *holder_;
+  for (int k = 1; k <= KeyCount; ++k)
+    st.BindBlob(p++, StoredKey(BuildKey(static_cast<std::int16_t>(k), buffer), Keys[k].Length));
+  const auto* in = static_cast<const std::uint8_t*>(buffer);
+  int field = 0;
+  for (const auto& f : h.layout) {
+    const std::uint8_t* v = in + f.offset;
+    switch (f.kind) {
+      case tKind::Str:
+        st.BindText(p, ToUtf8(std::string_view(reinterpret_cast<const char*>(v + 1), std::min<int>(v[0], f.strLen))));
+        break;
+      case tKind::Byte:
+        st.BindInt(p, v[0]);
+        break;
+      case tKind::Boolean:
+        st.BindInt(p, v[0] != 0);
+        break;
+      case tKind::Word: {
+        std::uint16_t x;
+        std::memcpy(&x, v, 2);
+        st.BindInt(p, x);
+        break;
+      }
+      case tKind::Integer:
+      case tKind::LongInt: {
+        std::int32_t x;
+        std::memcpy(&x, v, 4);
+        st.BindInt(p, x);
+        break;
+      }
+      case tKind::Single: {
+        float x;
+        std::memcpy(&x, v, 4);
+        st.BindDouble(p, x);
+        break;
+      }
+      case tKind::Real:
+      case tKind::Double: {
+        double x;
+        std::memcpy(&x, v, 8);
+        st.BindDouble(p, x);
+        break;
+      }
+      case tKind::Memo: {
+        std::string text;
+        if (MemoText(field, buffer, text))
+          st.BindText(p, text);
+        else
+          st.BindNull(p);
+        break;
+      }
+    }
+    ++p;
+    ++field;
+  }
+}
+
+
+void tSoubor::StepRewrite(std::int32_t recNo, const void* buffer) {
+  ResetStatus();
+  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
+  QIR_NEED_TABLE();
+  tHolder& h = *holder_;
+  QIR_NEED_STMT(s, h.Get(tHolder::sUpdate, err));
+  tStatement st(s);
+  int p = 1;
+  BindRecord(st, p, buffer);
+  st.BindInt(p, recNo);
+  if (st.Step(err) != SQLITE_DONE) return Fail(err);
+  if (sqlite3_changes(sqlite3_db_handle(s)) == 0) return SetStatus(kNoSuchRecord, "");
+  if (h.curPr != recNo) {
+    h.curPr = recNo;
+    h.curIndex = 0;
+    Keys[0].Restart = false;
+  }
+}
+
+void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
+  ResetStatus();
+  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
+  QIR_NEED_TABLE();
+  tHolder& h = *holder_;
+  QIR_NEED_STMT(s, h.Get(tHolder::sInsert, err));
+  {
+    tStatement st(s);
+    int p = 1;
+    BindRecord(st, p, buffer);
+    if (st.Step(err) == SQLITE_DONE) {
+      recNo = static_cast<std::int32_t>(sqlite3_last_insert_rowid(sqlite3_db_handle(s)));
+      Keys[0].Restart = false;
+      return;
+    }
+  }
+  if (err.busy) return Fail(err);
+  // The refused append names the number it would have had and its keys.
+  std::string text = err.text + "\r\n\r\n";
+  tEngineError ignored;
+  if (sqlite3_stmt* m = h.Get(tHolder::sMaxPr, ignored)) {
+    tStatement st(m);
+    if (st.Step(ignored) == SQLITE_ROW) text += "Hash: " + Num(sqlite3_column_int64(m, 0)) + "\r\n";
+  }
+  for (int k = 1; k <= KeyCount; ++k)
+    text += "Index " + Num(k) + ": " + std::string(StoredKey(BuildKey(static_cast<std::int16_t>(k), buffer), Keys[k].Length)) +
+            "\r\n";
+  SetStatus(kEngineError, text);
+}
+
+void tSoubor::StepDelete(std::int32_t recNo) {
+  ResetStatus();
+  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
+  QIR_NEED_TABLE();
+  tHolder& h = *holder_;
+  QIR_NEED_STMT(s, h.Get(tHolder::sDelete, err));
+  {
+    tStatement st(s);
+    st.BindInt(1, recNo);
+    // A row this object has locked may go; one locked elsewhere may not.
+    st.BindInt(2, std::find(HeldLocks.begin(), HeldLocks.end(), recNo) != HeldLocks.end());
+    if (st.Step(err) != SQLITE_DONE) return Fail(err);
+  }
+  if (sqlite3_changes(sqlite3_db_handle(s)) > 0) {
+    HeldLocks.erase(std::remove(HeldLocks.begin(), HeldLocks.end(), recNo), HeldLocks.end());
+    if (h.curPr == recNo) h.curIndex = 0;
+    return;
+  }
+  sqlite3_stmt* f = h.Get(tHolder::sLockFlag, err);
+  if (!f) return Fail(err);
+  tStatement st(f);
+  st.BindInt(1, recNo);
+  const int rc = st.Step(err);
+  if (rc == SQLITE_ROW) return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
+  if (rc == SQLITE_DONE) return SetStatus(kNoSuchRecord, "");
+  Fail(err);
+}
+
+#undef QIR_NEED_TABLE
+#undef QIR_NEED_STMT
+
+// ---------------------------------------------------------------------------
+// Operations
+
+namespace {
+template <class Step>
+void Repeat(tSoubor& file, std::string_view waitText, Step step) {
+  for (;;) {
+    step();
+    if (file.ErrorNumber != kFileBusy) return;
+    WaitForFileAccess(file, waitText, false);
+  }
+}
+}  // namespace
+
+bool tSoubor::Vanished(std::int32_t recNo, std::string_view action) {
+  // Another station deleted the row since it was found: the action is
+  // dropped with a warning instead of ending the program.
+  const std::string text = std::string(" Věta č. "_w) + Num(recNo) + std::string(" nebyla nalezena.\r\n"_w) +
+                           std::string(" Věta byla patrně zrušena jinou stanicí.\r\n"_w) + std::string(action) +
+                           "\r\n\r\n" + std::string(" Jedná se o soubor "_w) + GetFileName().str() + ".";
+  ReportDataWarning(" UPOZORNĚNÍ :"_w, text);
+  SetStatus(kNoSuchRecord, "");
+  return false;
+}
+
+std::int32_t tSoubor::UsedRecs() {
+  std::int32_t count = 0;
+  Repeat(*this, "Čekám na přístup do souboru (BtUsedRecs)."_w, [&] { StepCount(count); });
+  if (!Ok) Fatal("USEDRECS", "", "", "", Message);
+  return count;
+}
+
+bool tSoubor::ClearKey(int n) {
+  ResetStatus();
+  if (n < 0 || n > KeyCount) {
+    SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
+    Fatal("CLEARKEY", Num(n), "", "", Message);
+    return false;
+  }
+  Keys[n].Restart = true;
+  return true;
+}
+
+bool tSoubor::NextKey(int n, std::int32_t& recNo, Str& key) {
+  Repeat(*this, "Čekám na přístup do souboru (BtNextKey)."_w, [&] { StepWalk(n, true, recNo, key); });
+  if (!Ok && ErrorNumber != kPastLastRecord) Fatal("NEXTKEY", Num(n), "", "", Message);
+  return Ok;
+}
+
+bool tSoubor::PrevKey(int n, std::int32_t& recNo, Str& key) {
+  Repeat(*this, "Čekám na přístup do souboru (BtPrevKey)."_w, [&] { StepWalk(n, false, recNo, key); });
+  if (!Ok && ErrorNumber != kBeforeFirstRecord) Fatal("PREVKEY", Num(n), "", "", Message);
+  return Ok;
+}
+
+bool tSoubor::FindKey(int n, std::int32_t& recNo, std::string_view key) {
+  const Str keyCopy = key;  // key may be the object's own Key
+  Repeat(*this, "Čekám na přístup do souboru (BtFindKey)."_w, [&] { StepFind(n, recNo, keyCopy); });
+  if (!Ok && ErrorNumber != kKeyNotFound) Fatal("FINDKEY", Num(n), keyCopy, "", Message);
+  return Ok;
+}
+
+bool tSoubor::SearchKey(int n, std::int32_t& recNo, Str& key) {
+  const Str given = key;
+  Repeat(*this, "Čekám na přístup do souboru (BtSearchKey)."_w, [&] {
+    key = given;
+    StepSearch(n, recNo, key);
+  });
+  if (!Ok && ErrorNumber != kNoKeyAtOrAfter) Fatal("SEARCHKEY", Num(n), given, "", Message);
+  return Ok;
+}
+
+bool tSoubor::GetRec(std::int32_t recNo, void* buffer) {
+  Repeat(*this, "Čekám na přístup do souboru (BtGetRec)."_w, [&] { StepRead(recNo, buffer); });
+  if (Ok) return true;
+  if (ErrorNumber == kNoSuchRecord) return Vanished(recNo, " Větu nelze načíst."_w);
+  Fatal("GETREC", "", "", Num(recNo), Message);
+  return false;
+}
+
+bool tSoubor::PutRec(std::int32_t& recNo, const void* buffer) {
+  Repeat(*this, "Čekám na přístup do souboru (BtPutRec)."_w, [&] { StepRewrite(recNo, buffer); });
+  if (Ok) return true;
+  if (ErrorNumber == kNoSuchRecord) return Vanished(recNo, " Změna nebude uložena."_w);
+  Fatal("PUTREC", "", "", Num(recNo), Message);
+  return false;
+}
+
+bool tSoubor::AddRec(std::int32_t& recNo, const void* buffer) {
+  Repeat(*this, "Čekám na přístup do souboru (BtAddRec)."_w, [&] { StepAppend(recNo, buffer); });
+  if (Ok) return true;
+  std::string extra = std::string(Message.view()) + "\r\n\r\n";
+  for (int j = 1; j <= KeyCount; ++j)
+    extra += "\"" + std::string(BuildKey(static_cast<std::int16_t>(j), buffer).view()) + "\"\r\n";
+  Fatal("ADDREC", "", "", "", extra);
+  return false;
+}
+
+bool tSoubor::AddRecord(const void* buffer) {
+  RecNo = 0;
+  return AddRec(RecNo, buffer);
+}
+
+bool tSoubor::DeleteRec(std::int32_t recNo) {
+  Repeat(*this, "Čekám na přístup do souboru (BtDeleteRec)."_w, [&] { StepDelete(recNo); });
+  if (Ok) return true;
+  if (ErrorNumber == kNoSuchRecord) return Vanished(recNo, " Větu nelze zrušit."_w);
+  if (ErrorNumber == kRecordLocked) {
+    // The station that locked the row is editing it: the delete is refused
+    // instead of pulling the record from under it.
+    ReportDataWarning(" UPOZORNĚNÍ :"_w, std::string(" Věta č. "_w) + Num(recNo) +
+                                             std::string(" je zamčena jinou stanicí.\r\n"_w) +
+                                             std::string(" Větu nelze zrušit.\r\n\r\n"_w) +
+                                             std::string(" Jedná se o soubor "_w) + GetFileName().str() + ".");
+    SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
+    return false;
+  }
+  Fatal("DELETEREC", "", "", Num(recNo), Message);
+  return false;
+}
+
+namespace {
+int FirstUniqueKey(const tKeyTable& keys, int keyCount) {
+  for (int k = 1; k <= keyCount; ++k)
+    if (keys[k].Duplicates == 0) return k;
+  return 0;
+}
+}  // namespace
+
+bool tSoubor::DeleteByKey(const void* buffer) {
+  const int k = FirstUniqueKey(Keys, KeyCount);
+  if (k == 0) return false;
+  Key = BuildKey(static_cast<std::int16_t>(k), buffer);
+  if (!FindKey(k, RecNo, Key)) return false;
+  return DeleteRec(RecNo);
+}
+
+bool tSoubor::StoreByKey(const void* keySource, const void* data) {
+  const int k = FirstUniqueKey(Keys, KeyCount);
+  if (k == 0) return false;
+  Key = BuildKey(static_cast<std::int16_t>(k), keySource);
+  if (FindKey(k, RecNo, Key)) return PutRec(RecNo, data);
+  return AddRec(RecNo, data);
+}
+
+int tSoubor::FindDuplicateKey(bool isNew, const void* oldRec, const void* newRec) {
+  for (int k = 1; k <= KeyCount; ++k) {
+    if (Keys[k].Duplicates != 0) continue;
+    const Str key = BuildKey(static_cast<std::int16_t>(k), newRec);
+    if (!isNew && StoredKey(BuildKey(static_cast<std::int16_t>(k), oldRec), Keys[k].Length) ==
+                      StoredKey(key, Keys[k].Length))
+      continue;
+    if (FindKey(k, RecNo, key)) return k;
+  }
+  return 0;
+}
+
+Str tSoubor::BuildKey(std::int16_t index, const void* source) {
+  if (index != -1 || !source) return {};
+  const auto* p = static_cast<const std::uint8_t*>(source);
+  return CollationKey(std::string_view(reinterpret_cast<const char*>(p + 1), p[0]), p[0]);
+}
+
+bool tSoubor::ReadMemo(std::int32_t recNo, int field, std::string& text) {
+  text.clear();
+  if (!holder_ || !Opened || field < 0 || field >= static_cast<int>(holder_->layout.size())) return false;
+  tHolder& h = *holder_;
+  const std::string sql = "SELECT " + h.columns[static_cast<std::size_t>(h.FirstField() + field)] + " FROM " + h.table +
+                          " WHERE " + h.Col(0) + "=?1";
+  for (;;) {
+    tEngineError err;
+    sqlite3_stmt* s = h.dir->Statement(sql, err);
+    if (s) {
+      tStatement st(s);
+      st.BindInt(1, recNo);
+      const int rc = st.Step(err);
+      if (rc == SQLITE_ROW) {
+        text = std::string(ColumnText(s, 0));
+        return true;
+      }
+      if (rc == SQLITE_DONE) return false;
+    }
+    if (!err.busy) {
+      SetStatus(kEngineError, err.text);
+      Fatal("GETREC", "", "", Num(recNo), Message);
+      return false;
+    }
+    WaitForFileAccess(*this, "Čekám na přístup do souboru (BtGetRec)."_w, false);
+  }
+}
+
+}  // namespace qir

@@ -1,0 +1,210 @@
+// The keyed record-file object and the table layout under it.
+//
+// tSoubor stands for one table: a data file of a data directory or a work
+// file of the run. A concrete file type derives from it and supplies
+// DefineFile (name, description, record length, keys and the field list) and
+// usually BuildKey. Records are plain byte buffers laid out field after field
+// as the field list says; the object moves them to and from the table's
+// columns:
+//
+//   W_INDEX_PR  INTEGER PRIMARY KEY   record number
+//   W_INDEX_01 .. W_INDEX_09  BLOB    key bytes (windows-1250, trailing blanks trimmed)
+//   W_LOCKREC   INTEGER               record lock flag
+//   data fields, in field order       texts UTF-8 TEXT, numbers INTEGER/REAL, memos TEXT
+//
+// Every operation leaves its status (Ok, ErrorNumber, Message). Busy files are
+// waited for behind the wait window, the ordinary misses of a search return
+// false quietly, and every other failure ends the program through the fatal
+// data-error report.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/Str.h"
+
+namespace qir {
+
+// Status codes of the record-file operations.
+inline constexpr int kNoSuchRecord = 0;
+inline constexpr int kEngineError = 9999;
+inline constexpr int kKeyNotFound = 10200;
+inline constexpr int kNoKeyAtOrAfter = 10210;
+inline constexpr int kPastLastRecord = 10250;
+inline constexpr int kBeforeFirstRecord = 10260;
+inline constexpr int kTableLockRefused = 10330;
+inline constexpr int kRecordLocked = 10335;
+inline constexpr int kFileBusy = 10399;
+inline constexpr int kOpenExclusiveRefused = 10140;  // open at another station
+inline constexpr int kOpenSharedRefused = 10355;     // open exclusively at another station
+inline constexpr int kStructureMismatch = 101;
+
+// Open modes: 0 define only; 1 shared, missing file -> false; 2 shared,
+// created when missing; 3 shared, emptied; 4 to 6 the same exclusive.
+// Wait modes: 0 wait (exclusive modes: as 2); 1 one attempt; 2 wait, Esc breaks.
+
+// Table types; dBASE is supported by the names only.
+inline constexpr std::uint8_t kParadox = 1;
+inline constexpr std::uint8_t kDBase = 2;
+inline std::uint8_t DefaultTableType = kParadox;
+
+// One entry of the key table: entry 0 is the record-number order.
+struct tKeyDef {
+  std::uint8_t Length = 0;      // 1..255 for a defined key
+  std::uint8_t Duplicates = 0;  // 0: unique
+  bool Restart = false;         // the next walk on this index starts at its end
+};
+using tKeyTable = std::array<tKeyDef, 10>;
+
+// One field of a record, in record order.
+struct tFieldNode {
+  ShortStr<30> Name;
+  ShortStr<15> TypeName;
+};
+using tFieldList = std::vector<tFieldNode>;
+
+// Column types of the field types.
+enum class tColumnType { None, String, SmallInt, Integer, Float, Logical, Memo };
+
+// The column type of a type name; STRING and ISAMKEYSTR become "STR255" and
+// DIC_STR "STR15" in place.
+tColumnType FieldTypeOfTypeName(ShortStr<15>& typeName);
+// n of "STRn" (also of the aliases); 0 for any other type.
+int StringLengthOfTypeName(std::string_view typeName);
+// Bytes of a field in the record buffer; 0 for an unknown type.
+int FieldWidthOfTypeName(std::string_view typeName);
+
+// "W_INDEX_PR" / "INDEX_PRIM" for 0, "W_INDEX_nn" / "INDEX_nn" for 1..9.
+Str KeyColumnName(int n);
+Str KeyIndexName(int n);
+
+// Checks a definition before every creation and opening; fills fieldCount
+// and, on failure, message and errorNumber (9900 to 9906).
+bool CheckStructure(tFieldList& fields, int keyCount, std::int32_t& fieldCount, Str& message, std::int32_t& errorNumber,
+                    bool& ok, std::int32_t recordLength, const tKeyTable& keys);
+
+class tSoubor;
+class tStatement;
+
+// The wait between two attempts on a busy file: one round of the wait window.
+// True when the user broke the wait (only when Esc is allowed).
+bool WaitForFileAccess(tSoubor& file, std::string_view waitText, bool escAllowed);
+
+class tSoubor {
+ public:
+  tSoubor();
+  virtual ~tSoubor();
+  tSoubor(const tSoubor&) = delete;
+  tSoubor& operator=(const tSoubor&) = delete;
+
+  // Constructors (the object is built first, then one of these runs). The
+  // caller tests Ok afterwards.
+  bool Init(std::uint8_t openMode, std::uint8_t waitMode);
+  // "QIR_PROGRAM_PATH" is the program's directory.
+  bool InitInDir(std::string_view directory, std::uint8_t openMode, std::uint8_t waitMode);
+  // A file of another fiscal year: path + code is the directory, and the code
+  // stands in fiscalYearDirName while the file is defined.
+  bool InitInCodeDir(std::string_view code, str4& fiscalYearDirName, std::string_view path, std::uint8_t openMode,
+                     std::uint8_t waitMode);
+  // Releases the record locks, closes the table, frees the field list.
+  void Done();
+  // Closes and erases the table (work files).
+  void DeleteFile();
+
+  // The overridable operations, in this order.
+  virtual void DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
+                          tKeyTable& keys) = 0;
+  virtual bool GetRec(std::int32_t recNo, void* buffer);
+  virtual bool AddRec(std::int32_t& recNo, const void* buffer);
+  virtual bool PutRec(std::int32_t& recNo, const void* buffer);
+  virtual bool AddRecord(const void* buffer);
+  virtual bool DeleteByKey(const void* buffer);
+  virtual bool StoreByKey(const void* keySource, const void* data);
+  // Index -1: the CollationKey of the text (a ShortStr) over its own length.
+  virtual Str BuildKey(std::int16_t index, const void* source);
+
+  // Definition helpers for DefineFile.
+  void AddField(std::string_view name, std::string_view typeName);
+  void DefineNoFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
+                    tKeyTable& keys);
+
+  Str GetFileName() const;
+  Str GetMemoFileName() const;
+  Str GetIndexFileName(int indexFile) const;
+  bool CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode);
+  bool CreateTable(std::string_view fullName);
+  bool OpenTable(std::string_view fullName, bool shared);
+
+  // Reading and walking; index n is 0 (record numbers) to 9.
+  std::int32_t UsedRecs();
+  bool ClearKey(int n);
+  bool NextKey(int n, std::int32_t& recNo, Str& key);
+  bool PrevKey(int n, std::int32_t& recNo, Str& key);
+  bool FindKey(int n, std::int32_t& recNo, std::string_view key);
+  bool SearchKey(int n, std::int32_t& recNo, Str& key);
+  bool DeleteRec(std::int32_t recNo);
+  // 0, or the first unique key of newRec that another record already has.
+  int FindDuplicateKey(bool isNew, const void* oldRec, const void* newRec);
+
+  // The text of a memo field (field index in the field list) of a record;
+  // for types whose GetRec reads their memos.
+  bool ReadMemo(std::int32_t recNo, int field, std::string& text);
+
+  // Object data.
+  std::uint8_t TableType = kParadox;
+  Str Name;
+  tFieldList Fields;
+  std::vector<std::int32_t> HeldLocks;  // record numbers this object has locked
+  tKeyTable Keys{};
+  std::uint8_t KeyCount = 0;
+  std::uint8_t OpenMode = 0;
+  Str Description;
+  Str DataDir;      // the module data path
+  Str YearDir;      // the directory the file lies in; ends with a separator
+  Str ExplicitDir;  // given to a constructor, or "QIR_PROGRAM_PATH"
+  bool ReadLocked = false;
+  bool WriteLocked = false;
+  bool Opened = false;
+  bool Defined = false;
+  std::int32_t RecNo = 0;  // the current record number
+  Str Key;
+  std::int32_t FieldCount = 0;
+  std::int32_t RecordLength = 0;
+  bool Ok = false;
+  std::int32_t ErrorNumber = 0;
+  Str Message;
+
+ protected:
+  // The text to write into memo field `field` from a buffer; false leaves the
+  // stored memo as it is (a rewrite) or empty (an append).
+  virtual bool MemoText(int field, const void* buffer, std::string& utf8Text);
+
+ private:
+  struct tHolder;
+  std::unique_ptr<tHolder> holder_;
+
+  void ResetStatus();
+  void SetStatus(int errorNumber, std::string_view message);
+  void Fatal(std::string_view procedure, std::string_view index, std::string_view key, std::string_view recNo,
+             std::string_view extra);
+  bool ResolveDirectory(std::string& native);
+  void CloseTable();
+  bool Vanished(std::int32_t recNo, std::string_view action);
+  void BindRecord(tStatement& st, int& p, const void* buffer);
+
+  // Engine steps: one attempt each, leaving the status.
+  void StepCount(std::int32_t& count);
+  void StepWalk(int n, bool forward, std::int32_t& recNo, Str& key);
+  void StepFind(int n, std::int32_t& recNo, std::string_view key);
+  void StepSearch(int n, std::int32_t& recNo, Str& key);
+  void StepRead(std::int32_t recNo, void* buffer);
+  void StepRewrite(std::int32_t recNo, const void* buffer);
+  void StepAppend(std::int32_t& recNo, const void* buffer);
+  void StepDelete(std::int32_t recNo);
+};
+
+}  // namespace qir

@@ -1,0 +1,844 @@
+#include "records/Files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/Cp1250.h"
+#include "base/RunState.h"
+#include "base/Text.h"
+#include "records/Engine.h"
+#include "records/Paths.h"
+#include "tests/support/FakeUi.h"
+
+extern char** environ;
+
+namespace qir {
+namespace {
+
+namespace fs = std::filesystem;
+using test::tFakeUi;
+using test::tTerminated;
+
+// Every process of the test runs in its own temporary folder, which is also
+// its work directory (error journal, work database).
+class tTempWorld : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    // A child process works inside its parent's folder, so that one killed
+    // on purpose leaves nothing behind.
+    const char* parent = std::getenv("QIR_TEST_PARENT_ROOT");
+    std::string tmpl = std::string(parent ? parent : "/tmp") + "/qir-files-XXXXXX";
+    root = ::mkdtemp(tmpl.data());
+    fs::current_path(root);
+    WorkDir = root + "/";
+  }
+  void TearDown() override {
+    tEngine::Get().Shutdown();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  static inline std::string root;
+};
+const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld);
+
+std::string NewDir(const std::string& name) {
+  const std::string dir = tTempWorld::root + "/" + name + std::to_string(::getpid()) + "_" +
+                          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+  fs::create_directories(dir);
+  return dir + "/";
+}
+
+#pragma pack(push, 1)
+struct tTestRec {
+  str10 Code;      // STR10, key 1 (unique)
+  ShortStr<20> Nazev;  // STR20, key 2 (duplicates)
+  std::int32_t Amount;
+  double Price;
+  std::uint8_t Flag;
+  std::uint16_t Count;
+  std::int32_t Small;  // INTEGER
+  float Rate;
+  std::uint8_t Byte;
+};
+#pragma pack(pop)
+static_assert(sizeof(tTestRec) == 11 + 21 + 4 + 8 + 1 + 2 + 4 + 4 + 1);
+
+tTestRec Rec(std::string_view code, std::string_view name, std::int32_t amount = 0) {
+  tTestRec r{};
+  r.Code = code;
+  r.Nazev = name;
+  r.Amount = amount;
+  return r;
+}
+
+// The record file of the tests: two keys over code and name.
+class tTestFile : public tSoubor {
+ public:
+  explicit tTestFile(std::string dir, std::string name = "TEST2024") : dir_(std::move(dir)), name_(std::move(name)) {}
+  int keyCount = 2;
+  int extraFields = 0;  // data fields beyond the record (a different structure)
+  std::uint8_t uniqueFirst = 0;
+
+  void DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
+                  tKeyTable& keys) override {
+    DefineNoFile(name, description, recordLength, keyCount, keys);
+    YearDir = dir_;
+    name = name_;
+    description = "Zkušební soubor"_w;
+    recordLength = sizeof(tTestRec) + 4 * extraFields;
+    keyCount = static_cast<std::uint8_t>(this->keyCount);
+    for (int k = 1; k <= this->keyCount && k <= 9; ++k) keys[k].Length = k == 1 ? 10 : 20;
+    keys[1].Duplicates = uniqueFirst;
+    keys[2].Duplicates = 1;
+    AddField("Code", "STR10");
+    AddField("Nazev", "STR20");
+    AddField("Amount", "LONGINT");
+    AddField("Price", "DOUBLE");
+    AddField("Flag", "BOOLEAN");
+    AddField("Count", "WORD");
+    AddField("Small", "INTEGER");
+    AddField("Rate", "SINGLE");
+    AddField("Byte", "BYTE");
+    for (int i = 0; i < extraFields; ++i) AddField("Extra" + std::to_string(i), "LONGINT");
+  }
+  Str BuildKey(std::int16_t index, const void* source) override {
+    const auto* r = static_cast<const tTestRec*>(source);
+    if (index == 1) return CollationKey(r->Code, 10);
+    if (index == 2) return CollationKey(r->Nazev, 20);
+    return tSoubor::BuildKey(index, source);
+  }
+
+ private:
+  std::string dir_, name_;
+};
+
+// A second station: its own SQLite connection on a directory's database.
+struct tStation {
+  explicit tStation(const std::string& dir) {
+    sqlite3_open((dir + std::string(kDirDatabaseName)).c_str(), &db);
+    sqlite3_busy_timeout(db, 5000);
+  }
+  ~tStation() { sqlite3_close(db); }
+  void Exec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db); }
+  long long Value(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+    long long v = -1;
+    if (s && sqlite3_step(s) == SQLITE_ROW) v = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return v;
+  }
+  sqlite3* db = nullptr;
+};
+
+std::vector<std::string> WalkCodes(tSoubor& f, int index) {
+  std::vector<std::string> codes;
+  std::int32_t n = 0;
+  Str key;
+  f.ClearKey(index);
+  tTestRec r{};
+  while (f.NextKey(index, n, key)) {
+    f.GetRec(n, &r);
+    codes.push_back(ToUtf8(r.Code));
+  }
+  return codes;
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  tFakeUi ui;
+  std::string dir = NewDir("data");
+
+  void Fill(tTestFile& f, const std::vector<std::pair<std::string, std::string>>& rows) {
+    for (const auto& [code, name] : rows) {
+      tTestRec r = Rec(FromUtf8(code), FromUtf8(name));
+      std::int32_t n = 0;
+      ASSERT_TRUE(f.AddRec(n, &r));
+    }
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Structure
+
+TEST(CheckStructureTest, RefusesBadDefinitions) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> fields;
+    int keyCount;
+    int zeroKey;  // a key of length 0
+    int recordLength;
+    int error;
+    const char* message;  // UTF-8
+  };
+  const Row rows[] = {
+      {"no fields", {}, 0, 0, 0, 9900, "Není definována struktura."},
+      {"unknown type", {{"A", "CHAR"}}, 0, 0, 1, 9901, "Chybný typ [CHAR]."},
+      {"length not a number", {{"A", "STRX"}}, 0, 0, 1, 9902,
+       "Chybný typ řetězce - délku nelze převést na číslo [STRX]."},
+      {"length out of range", {{"A", "STR256"}}, 0, 0, 1, 9903, "Chybný typ řetězce - délka mimo rozsah 1-255 [STR256]."},
+      {"ten keys", {{"A", "BYTE"}}, 10, 0, 1, 9904, "Počet klíčů souboru je větší než 9."},
+      {"key 3 of length 0", {{"A", "BYTE"}}, 3, 3, 1, 9905, "Délka 3. klíče je mimo povolený rozsah."},
+      {"integer counts four bytes", {{"A", "INTEGER"}}, 0, 0, 2, 9906,
+       "Nesoulad struktury a datové podpory.\r\n\r\nDélka záznamu (record): 2\r\nDélka záznamu datové podpory (soubor): 4"},
+      {"sound", {{"A", "STR10"}, {"B", "INTEGER"}, {"C", "ANSISTRING"}, {"D", "DIC_STR"}}, 1, 0, 11 + 4 + 4 + 16, 0, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    tFieldList fields;
+    for (auto [n, t] : row.fields) fields.push_back({n, t});
+    tKeyTable keys{};
+    for (int k = 1; k <= 9; ++k) keys[k].Length = k == row.zeroKey ? 0 : 5;
+    std::int32_t count = -1, error = -1;
+    Str message;
+    bool ok = false;
+    const bool sound = CheckStructure(fields, row.keyCount, count, message, error, ok, row.recordLength, keys);
+    EXPECT_EQ(sound, row.error == 0);
+    EXPECT_EQ(ok, sound);
+    EXPECT_EQ(error, row.error);
+    EXPECT_EQ(ToUtf8(message), row.message);
+  }
+}
+
+TEST(CheckStructureTest, RewritesAliasesAndWarnsAboutTooManyItems) {
+  tFakeUi ui;
+  tFieldList fields;
+  for (int i = 0; i < 249; ++i) fields.push_back({"F" + std::to_string(i), "BYTE"});
+  fields.push_back({"S", "STRING"});
+  tKeyTable keys{};
+  for (auto& k : keys) k.Length = 5;
+  std::int32_t count = 0, error = 0;
+  Str message;
+  bool ok = false;
+  EXPECT_TRUE(CheckStructure(fields, 4, count, message, error, ok, 249 + 256, keys));
+  EXPECT_EQ(count, 250);
+  EXPECT_EQ(fields.back().TypeName, "STR255");
+  ASSERT_EQ(ui.log.size(), 1u);
+  EXPECT_NE(ui.log[0].find("Vaše struktura obsahuje 254 položek."), std::string::npos) << ui.log[0];
+  EXPECT_NE(ui.log[0].find("Počet prvků snižte o 1 !"), std::string::npos) << ui.log[0];
+}
+
+TEST_F(FilesTest, AddFieldCleansNameAndTypeName) {
+  tTestFile f(dir);
+  f.AddField("Nazev\t ", "str 30");
+  ASSERT_EQ(f.Fields.size(), 1u);
+  EXPECT_EQ(f.Fields[0].Name, "Nazev");
+  EXPECT_EQ(f.Fields[0].TypeName, "STR30");
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+TEST_F(FilesTest, OpenModes) {
+  const std::string db = dir + std::string(kDirDatabaseName);
+  {
+    SCOPED_TRACE("mode 0 defines and touches nothing");
+    tTestFile f(dir);
+    EXPECT_TRUE(f.Init(0, 0));
+    EXPECT_TRUE(f.Defined);
+    EXPECT_FALSE(f.Opened);
+    EXPECT_FALSE(fs::exists(db));
+  }
+  {
+    SCOPED_TRACE("mode 1 on a missing file");
+    tTestFile f(dir);
+    EXPECT_FALSE(f.Init(1, 0));
+    EXPECT_FALSE(f.Opened);
+    EXPECT_FALSE(fs::exists(db));
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(ui.log.empty());
+  }
+  {
+    SCOPED_TRACE("mode 2 creates");
+    tTestFile f(dir);
+    ASSERT_TRUE(f.Init(2, 0));
+    EXPECT_TRUE(f.Opened);
+    EXPECT_EQ(f.FieldCount, 9);
+    Fill(f, {{"A", "x"}, {"B", "y"}});
+  }
+  {
+    SCOPED_TRACE("mode 1 opens the existing file");
+    tTestFile f(dir);
+    ASSERT_TRUE(f.Init(1, 0));
+    EXPECT_EQ(f.UsedRecs(), 2);
+  }
+  {
+    SCOPED_TRACE("mode 3 empties it");
+    tTestFile f(dir);
+    ASSERT_TRUE(f.Init(3, 0));
+    EXPECT_EQ(f.UsedRecs(), 0);
+  }
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(FilesTest, StructureMismatchAtOpenIsFatal) {
+  {
+    tTestFile f(dir);
+    f.keyCount = 3;
+    ASSERT_TRUE(f.Init(2, 0));  // 3 keys, 9 data columns
+  }
+  tTestFile f(dir);
+  f.keyCount = 3;
+  f.extraFields = 2;  // the definition says 11
+  EXPECT_THROW(f.Init(1, 0), tTerminated);
+  EXPECT_EQ(f.ErrorNumber, 101);
+  EXPECT_EQ(ToUtf8(f.Message), "Nesoulad struktur.\r\n\r\nOčekávaný počet položek: 3+11\r\nSkutečný počet položek: 12");
+  ASSERT_GE(ui.fatalLines.size(), 7u);
+  EXPECT_EQ(ui.fatalLines[1], "INIT OpenFile");
+  EXPECT_EQ(ui.fatalLines[2], ToUtf8(f.GetFileName()));
+  EXPECT_EQ(ui.fatalLines[6], ToUtf8(f.Message));
+}
+
+TEST_F(FilesTest, ConstructorsAndNames) {
+  {
+    SCOPED_TRACE("InitInDir with a missing directory");
+    tTestFile f("");
+    EXPECT_FALSE(f.InitInDir(dir + "missing", 2, 0));
+    EXPECT_TRUE(ui.log.empty());
+  }
+  {
+    SCOPED_TRACE("InitInDir names the file in the given directory");
+    const std::string other = NewDir("other");
+    tTestFile f("");
+    ASSERT_TRUE(f.InitInDir(other.substr(0, other.size() - 1), 2, 0));
+    EXPECT_EQ(ToUtf8(f.GetFileName()), other + "TEST2024.DB");
+    EXPECT_TRUE(fs::exists(other + std::string(kDirDatabaseName)));
+  }
+  {
+    SCOPED_TRACE("QIR_PROGRAM_PATH is the program directory");
+    tTestFile f("");
+    ASSERT_TRUE(f.InitInDir("QIR_PROGRAM_PATH", 0, 0));
+    EXPECT_EQ(f.GetFileName(), GetProgramDir() + "TEST2024.DB");
+  }
+  {
+    SCOPED_TRACE("InitInCodeDir restores the fiscal-year name");
+    fs::create_directories(dir + "2023");
+    for (const char* path : {"missing/", ""}) {
+      str4 year = "2024";
+      struct tYearFile : tTestFile {
+        using tTestFile::tTestFile;
+        str4* year = nullptr;
+        Str seen;
+        void DefineFile(Str& n, Str& d, std::int32_t& l, std::uint8_t& k, tKeyTable& t) override {
+          tTestFile::DefineFile(n, d, l, k, t);
+          seen = *year;
+          n = "TEST" + *year;
+        }
+      } f("");
+      f.year = &year;
+      const bool ok = f.InitInCodeDir("2023", year, std::string(dir) + path, 2, 0);
+      EXPECT_EQ(ok, *path == 0);
+      EXPECT_EQ(year, "2024");
+      if (ok) {
+        EXPECT_EQ(f.seen, "2023");
+        EXPECT_EQ(ToUtf8(f.GetFileName()), dir + "2023/TEST2023.DB");
+      }
+    }
+  }
+}
+
+TEST_F(FilesTest, ExclusiveOpens) {
+  tTestFile shared(dir);
+  ASSERT_TRUE(shared.Init(2, 0));
+  {
+    SCOPED_TRACE("exclusive while open shared, one attempt");
+    tTestFile f(dir);
+    EXPECT_FALSE(f.Init(4, 1));
+    EXPECT_EQ(f.ErrorNumber, 10140);
+    EXPECT_EQ(ToUtf8(f.Message), "Soubor je otevřen jiným uživatelem.\r\nTable is busy.");
+    EXPECT_EQ(ui.waits, 0);
+  }
+  {
+    SCOPED_TRACE("exclusive with wait mode 0 waits and Esc breaks");
+    ui.waitBreaks = {false, true};
+    tTestFile f(dir);
+    EXPECT_FALSE(f.Init(5, 0));
+    EXPECT_EQ(f.ErrorNumber, 10140);
+    EXPECT_EQ(ui.waits, 2);
+    EXPECT_NE(ui.log.back().find("Čekám na přístup do souboru při jeho otevření (BtOpenFileBlock)."), std::string::npos);
+  }
+  shared.Done();
+  tTestFile exclusive(dir);
+  ASSERT_TRUE(exclusive.Init(4, 1));
+  {
+    SCOPED_TRACE("shared while open exclusively");
+    tTestFile f(dir);
+    EXPECT_FALSE(f.Init(1, 1));
+    EXPECT_EQ(f.ErrorNumber, 10355);
+    EXPECT_EQ(ToUtf8(f.Message), "Soubor je exkluzívně otevřen jiným uživatelem.\r\nTable is busy.");
+  }
+  exclusive.Done();
+  tTestFile again(dir);
+  EXPECT_TRUE(again.Init(1, 1));
+}
+
+// ---------------------------------------------------------------------------
+// Keys and walks
+
+class WalkTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(f.Init(2, 0));
+    Fill(f, {{"C", "beta"}, {"A", "alfa"}, {"E", "delta"}, {"B", "beta"}, {"D", "gama"}});
+  }
+  tTestFile f{dir};
+  std::int32_t n = 0;
+  Str key;
+};
+
+TEST_F(WalkTest, NextKeyRunsOffTheEndAndStartsAgain) {
+  EXPECT_EQ(WalkCodes(f, 2), (std::vector<std::string>{"A", "C", "B", "E", "D"}));
+  EXPECT_EQ(f.ErrorNumber, 10250);
+  EXPECT_EQ(ToUtf8(f.Message), "Není další záznam dle klíče.");
+  ASSERT_TRUE(f.NextKey(2, n, key));
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(key, "ALFA                ");
+  EXPECT_EQ(WalkCodes(f, 0), (std::vector<std::string>{"C", "A", "E", "B", "D"}));
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(WalkTest, PositioningTable) {
+  struct Step {
+    const char* name;
+    char op;  // c ClearKey, n NextKey, p PrevKey, f FindKey, s SearchKey
+    int index;
+    const char* key;
+    bool ok;
+    int error;
+    std::int32_t recNo;
+    const char* keyOut;
+  };
+  const Step steps[] = {
+      {"prev after clear gives the last", 'c', 1, "", true, 0, 0, nullptr},
+      {"", 'p', 1, "", true, 0, 3, "E         "},
+      {"find then next gives the one after", 'f', 1, "B", true, 0, 4, nullptr},
+      {"", 'n', 1, "", true, 0, 1, "C         "},
+      {"find of a missing key", 'f', 1, "BB", false, 10200, 1, nullptr},
+      {"search between two keys gives the greater, padded", 's', 1, "BB", true, 0, 1, "C         "},
+      {"search at an exact key", 's', 2, "GAMA", true, 0, 5, "GAMA                "},
+      {"search past every key", 's', 1, "F", false, 10210, 5, nullptr},
+      {"after a failed search the walk starts again", 'n', 1, "", true, 0, 2, "A         "},
+      {"before the first", 'p', 1, "", false, 10260, 2, nullptr},
+      {"then prev gives the last", 'p', 1, "", true, 0, 3, "E         "},
+      {"record-number index by text", 'f', 0, "4", true, 0, 4, nullptr},
+      {"", 'n', 0, "", true, 0, 5, "5"},
+      {"equal keys walk by record number", 'f', 2, "BETA", true, 0, 1, nullptr},
+      {"", 'n', 2, "", true, 0, 4, "BETA                "},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    bool ok = false;
+    key = s.key;
+    switch (s.op) {
+      case 'c':
+        ok = f.ClearKey(s.index);
+        break;
+      case 'n':
+        ok = f.NextKey(s.index, n, key);
+        break;
+      case 'p':
+        ok = f.PrevKey(s.index, n, key);
+        break;
+      case 'f':
+        ok = f.FindKey(s.index, n, s.key);
+        break;
+      case 's':
+        ok = f.SearchKey(s.index, n, key);
+        break;
+    }
+    EXPECT_EQ(ok, s.ok);
+    EXPECT_EQ(f.ErrorNumber, s.error);
+    if (s.op != 'c') {
+      EXPECT_EQ(n, s.recNo);
+    }
+    if (s.keyOut) {
+      EXPECT_EQ(key, s.keyOut);
+    }
+  }
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(FilesTest, IndexOrderIsWindows1250ByteOrderAndSeenAtOnceByAnotherObject) {
+  tTestFile f(dir), g(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  ASSERT_TRUE(g.Init(2, 0));
+  Fill(f, {{"Č", ""}, {"Z", ""}, {"Ř", ""}, {"Ž", ""}, {"Š", ""}});
+  EXPECT_EQ(WalkCodes(g, 1), (std::vector<std::string>{"Z", "Š", "Ž", "Č", "Ř"}));
+  Fill(f, {{"A", ""}});
+  EXPECT_EQ(g.UsedRecs(), 6);
+  std::int32_t n = 0;
+  EXPECT_TRUE(g.FindKey(1, n, "A"));
+  EXPECT_EQ(n, 6);
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+TEST_F(FilesTest, RecordsRoundTripEveryFieldType) {
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  tTestRec r = Rec("Kód"_w, "Žluťoučký kůň"_w, -123456);
+  r.Price = 1234.5;
+  r.Flag = 7;  // any non-zero byte is true
+  r.Count = 65535;
+  r.Small = -32768;
+  r.Rate = 0.25f;
+  r.Byte = 255;
+  std::int32_t n = 0;
+  ASSERT_TRUE(f.AddRec(n, &r));
+  EXPECT_EQ(n, 1);
+  tTestRec back;
+  std::memset(static_cast<void*>(&back), 0xAB, sizeof back);
+  ASSERT_TRUE(f.GetRec(n, &back));
+  EXPECT_EQ(back.Code, r.Code);
+  EXPECT_EQ(back.Nazev, r.Nazev);
+  EXPECT_EQ(back.Code.data()[back.Code.size()], 0) << "bytes after the text are zero";
+  EXPECT_EQ(back.Amount, -123456);
+  EXPECT_EQ(back.Price, 1234.5);
+  EXPECT_EQ(back.Flag, 1);
+  EXPECT_EQ(back.Count, 65535);
+  EXPECT_EQ(back.Small, -32768);
+  EXPECT_EQ(back.Rate, 0.25f);
+  EXPECT_EQ(back.Byte, 255);
+  tStation other(dir);
+  // Texts are UTF-8 columns, keys the windows-1250 bytes of the collation key.
+  std::string hex;
+  for (unsigned char c : TrimRightStr(CollationKey(r.Nazev, 20))) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
+  EXPECT_EQ(other.Value("SELECT COUNT(*) FROM TEST2024 WHERE Nazev='Žluťoučký kůň' AND W_INDEX_02=X'" + hex + "'"), 1);
+  EXPECT_EQ(other.Value("SELECT length(W_INDEX_01) FROM TEST2024"), 3) << "trailing blanks are not stored";
+}
+
+TEST_F(FilesTest, AppendNumbersAndRewrite) {
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  Fill(f, {{"A", "a"}, {"B", "b"}, {"C", "c"}});
+  ASSERT_TRUE(f.DeleteRec(3));
+  tTestRec r = Rec("D", "d");
+  std::int32_t n = 0;
+  ASSERT_TRUE(f.AddRec(n, &r));
+  EXPECT_EQ(n, 3) << "the number of a deleted last record is given again";
+
+  tStation other(dir);
+  other.Exec("UPDATE TEST2024 SET W_LOCKREC=1 WHERE W_INDEX_PR=2");
+  r = Rec("X", "x");
+  n = 2;
+  ASSERT_TRUE(f.PutRec(n, &r));
+  EXPECT_EQ(other.Value("SELECT W_LOCKREC FROM TEST2024 WHERE W_INDEX_PR=2"), 1) << "a rewrite keeps the lock";
+  EXPECT_FALSE(f.FindKey(1, n, "B"));
+  ASSERT_TRUE(f.FindKey(1, n, "X"));
+  EXPECT_EQ(n, 2) << "key columns are rebuilt";
+}
+
+TEST_F(FilesTest, UniqueKeyClashEndsTheProgramNamingTheKeys) {
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  Fill(f, {{"A", "a"}});
+  tTestRec r = Rec("A", "b");
+  std::int32_t n = 0;
+  EXPECT_THROW(f.AddRec(n, &r), tTerminated);
+  ASSERT_GE(ui.fatalLines.size(), 7u);
+  EXPECT_EQ(ui.fatalLines[1], "ADDREC");
+  EXPECT_NE(ui.fatalLines[6].find("Hash: 2\r\n"), std::string::npos) << ui.fatalLines[6];
+  EXPECT_NE(ui.fatalLines[6].find("\"A         \"\r\n\"B                   \"\r\n"), std::string::npos);
+}
+
+// Regression: a record deleted by another station between NextKey and GetRec
+// (or while it was edited) ended the program with error 0.
+TEST_F(FilesTest, VanishedRecordIsAQuietMissWithAWarning) {
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  Fill(f, {{"A", "a"}, {"B", "b"}});
+  tStation other(dir);
+  struct Row {
+    const char* name;
+    std::function<bool(std::int32_t)> op;
+  };
+  tTestRec r = Rec("B", "b");
+  const Row rows[] = {
+      {"GetRec", [&](std::int32_t n) { return f.GetRec(n, &r); }},
+      {"PutRec", [&](std::int32_t n) { return f.PutRec(n, &r); }},
+      {"DeleteRec", [&](std::int32_t n) { return f.DeleteRec(n); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui.warningLines.clear();
+    std::int32_t n = 0;
+    Str key;
+    f.ClearKey(1);
+    ASSERT_TRUE(f.NextKey(1, n, key));
+    other.Exec("DELETE FROM TEST2024 WHERE W_INDEX_PR=" + std::to_string(n));
+    EXPECT_NO_THROW(EXPECT_FALSE(row.op(n)));
+    EXPECT_EQ(f.ErrorNumber, 0);
+    ASSERT_FALSE(ui.warningLines.empty());
+    EXPECT_NE(ui.warningLines.back().find("Věta byla patrně zrušena jinou stanicí."), std::string::npos);
+    other.Exec("INSERT INTO TEST2024 (W_INDEX_PR, W_INDEX_01, W_INDEX_02, Code) VALUES (" + std::to_string(n) +
+               ", CAST('A' AS BLOB), CAST('A' AS BLOB), 'A')");
+  }
+  EXPECT_TRUE(ui.fatalLines.empty());
+}
+
+// Regression: DeleteRec removed a record that another station had locked for
+// editing.
+TEST_F(FilesTest, DeleteRecRefusesARecordLockedElsewhere) {
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  Fill(f, {{"A", "a"}, {"B", "b"}});
+  tStation other(dir);
+  other.Exec("UPDATE TEST2024 SET W_LOCKREC=1");
+  EXPECT_FALSE(f.DeleteRec(1));
+  EXPECT_EQ(f.ErrorNumber, 10335);
+  EXPECT_EQ(ToUtf8(f.Message), "Záznam je zamčen jiným uživatelem");
+  EXPECT_EQ(f.UsedRecs(), 2);
+  f.HeldLocks = {2};  // locked by this object
+  EXPECT_TRUE(f.DeleteRec(2));
+  EXPECT_TRUE(f.HeldLocks.empty());
+  EXPECT_EQ(f.UsedRecs(), 1);
+}
+
+TEST_F(FilesTest, StoreDeleteAndDuplicateByKey) {
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  tTestRec a = Rec("A", "first", 1);
+  ASSERT_TRUE(f.StoreByKey(&a, &a));
+  a.Amount = 2;
+  ASSERT_TRUE(f.StoreByKey(&a, &a));
+  EXPECT_EQ(f.UsedRecs(), 1);
+  tTestRec back{};
+  ASSERT_TRUE(f.GetRec(1, &back));
+  EXPECT_EQ(back.Amount, 2);
+
+  tTestRec b = Rec("B", "first");
+  EXPECT_EQ(f.FindDuplicateKey(true, nullptr, &b), 0);
+  EXPECT_EQ(f.FindDuplicateKey(true, nullptr, &a), 1);
+  EXPECT_EQ(f.FindDuplicateKey(false, &a, &a), 0) << "an unchanged key is not a duplicate";
+  EXPECT_EQ(f.FindDuplicateKey(false, &b, &a), 1);
+
+  EXPECT_FALSE(f.DeleteByKey(&b));
+  EXPECT_TRUE(f.DeleteByKey(&a));
+  EXPECT_EQ(f.UsedRecs(), 0);
+
+  tTestFile dups(dir, "DUPS2024");
+  dups.uniqueFirst = 1;
+  ASSERT_TRUE(dups.Init(2, 0));
+  EXPECT_FALSE(dups.StoreByKey(&a, &a));
+  EXPECT_EQ(dups.UsedRecs(), 0);
+  EXPECT_EQ(dups.FindDuplicateKey(true, nullptr, &a), 0);
+}
+
+TEST_F(FilesTest, DeleteFileDropsTheTable) {
+  {
+    tTestFile never(dir, "NEVER");
+    never.Init(0, 0);
+    never.DeleteFile();
+    EXPECT_TRUE(ui.log.empty());
+  }
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  Fill(f, {{"A", "a"}});
+  f.DeleteFile();
+  tTestFile g(dir);
+  EXPECT_FALSE(g.Init(1, 0));
+}
+
+// A busy file is waited for behind the wait window and the step repeated.
+TEST_F(FilesTest, BusyDatabaseWaitsBehindTheWindow) {
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  Fill(f, {{"A", "a"}});
+  tEngine::Get().SetBusyTimeout(20);
+  tStation other(dir);
+  other.Exec("BEGIN EXCLUSIVE");
+  struct tReleasingUi : tFakeUi {
+    tStation* other = nullptr;
+    bool WaitForFileAccess(std::string_view text, std::string_view line, bool esc) override {
+      if (waits == 1) other->Exec("COMMIT");
+      return tFakeUi::WaitForFileAccess(text, line, esc);
+    }
+  } waiting;
+  waiting.other = &other;
+  std::int32_t n = 0;
+  Str key;
+  f.ClearKey(1);
+  EXPECT_TRUE(f.NextKey(1, n, key));
+  EXPECT_EQ(waiting.waits, 2);
+  ASSERT_FALSE(waiting.log.empty());
+  EXPECT_EQ(waiting.log[0], "ČEKÁNÍ: Čekám na přístup do souboru (BtNextKey). | Jedná se o soubor [" +
+                                ToUtf8(f.GetFileName()) + "].");
+  tEngine::Get().SetBusyTimeout(2000);
+}
+
+// ---------------------------------------------------------------------------
+// Changes over several tables
+
+struct tThreeTables {
+  explicit tThreeTables(const std::string& d1, const std::string& d2)
+      : a(d1, "AAAA2024"), b(d1, "BBBB2024"), c(d2, "CCCC2024") {}
+  tTestFile a, b, c;
+  bool Open() { return a.Init(2, 0) && b.Init(2, 0) && c.Init(2, 0); }
+  std::vector<std::string> Contents() {
+    return {Join(WalkCodes(a, 0)), Join(WalkCodes(b, 0)), Join(WalkCodes(c, 0))};
+  }
+  static std::string Join(const std::vector<std::string>& v) {
+    std::string s;
+    for (const auto& x : v) s += x + ",";
+    return s;
+  }
+  // Three writes: an append to a, a rewrite in b, an append to c.
+  void Change(std::string_view firstCode, std::string_view thirdCode) {
+    tTestRec r = Rec(firstCode, "new");
+    std::int32_t n = 0;
+    a.AddRec(n, &r);
+    n = 1;
+    b.PutRec(n, &r);
+    r = Rec(thirdCode, "new");
+    c.AddRec(n, &r);
+  }
+};
+
+TEST_F(FilesTest, ChangeOverTwoDirectoriesIsSavedWholeOrNotAtAll) {
+  const std::string dir2 = NewDir("second");
+  tThreeTables t(dir, dir2);
+  ASSERT_TRUE(t.Open());
+  for (tTestFile* f : {&t.a, &t.b, &t.c}) Fill(*f, {{"K", "k"}});
+  const auto before = t.Contents();
+  {
+    tChange change;
+    EXPECT_THROW(t.Change("N", "K"), tTerminated);  // the third write fails
+  }
+  EXPECT_EQ(t.Contents(), before);
+  ASSERT_GE(ui.fatalLines.size(), 2u);
+  EXPECT_EQ(ui.fatalLines[1], "ADDREC");
+  {
+    tChange change;
+    t.Change("N", "M");
+    EXPECT_TRUE(change.Commit());
+  }
+
+  EXPECT_EQ(t.Contents(), (std::vector<std::string>{"K,N,", "N,", "K,M,"}));
+  {
+    tChange change;
+    t.Change("P", "Q");
+  }  // ended without Commit
+  EXPECT_EQ(t.Contents(), (std::vector<std::string>{"K,N,", "N,", "K,M,"}));
+}
+
+// ---------------------------------------------------------------------------
+// Several processes
+
+// Runs one role of this test program in a process of its own.
+pid_t Spawn(const std::string& role, const std::string& d1, const std::string& d2) {
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string filter = "--gtest_filter=FilesChild.DISABLED_Role";
+  std::vector<std::string> env = {"QIR_TEST_ROLE=" + role, "QIR_TEST_DIR1=" + d1, "QIR_TEST_DIR2=" + d2,
+                                  "QIR_TEST_PARENT_ROOT=" + tTempWorld::root};
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = {self, filter, "--gtest_also_run_disabled_tests"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
+int WaitExit(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void WaitForFile(const std::string& name) {
+  for (int i = 0; i < 3000 && !fs::exists(name); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+constexpr int kAppends = 150;
+
+TEST(FilesChild, DISABLED_Role) {
+  tFakeUi ui;
+  const std::string role = std::getenv("QIR_TEST_ROLE");
+  const std::string d1 = std::getenv("QIR_TEST_DIR1"), d2 = std::getenv("QIR_TEST_DIR2");
+  if (role == "P" || role == "Q") {
+    tTestFile f(d1);
+    ASSERT_TRUE(f.Init(2, 0));
+    WaitForFile(d1 + "go");
+    for (int i = 0; i < kAppends; ++i) {
+      tTestRec r = Rec(role + std::to_string(i), role);
+      std::int32_t n = 0;
+      ASSERT_TRUE(f.AddRec(n, &r));
+    }
+  } else if (role == "kill") {
+    tThreeTables t(d1, d2);
+    ASSERT_TRUE(t.Open());
+    tChange change;
+    t.Change("N", "M");
+    // Push the change into the database files, as a large change would.
+    sqlite3_db_cacheflush(tEngine::Get().Db());
+    std::ofstream(d1 + "ready") << "x";
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+  }
+}
+
+TEST_F(FilesTest, TwoProcessesAppendingAtOnceGetDistinctNumbers) {
+  {
+    tTestFile f(dir);
+    ASSERT_TRUE(f.Init(2, 0));
+  }
+  const pid_t p = Spawn("P", dir, dir), q = Spawn("Q", dir, dir);
+  ASSERT_GT(p, 0);
+  ASSERT_GT(q, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::ofstream(dir + "go") << "x";
+  EXPECT_EQ(WaitExit(p), 0);
+  EXPECT_EQ(WaitExit(q), 0);
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(1, 0));
+  EXPECT_EQ(f.UsedRecs(), 2 * kAppends);
+  std::int32_t n = 0;
+  EXPECT_TRUE(f.FindKey(0, n, std::to_string(2 * kAppends)));
+  for (const char* role : {"P", "Q"}) {
+    tTestRec r = Rec(std::string(role) + std::to_string(kAppends - 1), "");
+    EXPECT_TRUE(f.FindKey(1, n, f.BuildKey(1, &r))) << role;
+  }
+}
+
+TEST_F(FilesTest, KilledProcessLeavesTheChangeUnsaved) {
+  const std::string dir2 = NewDir("second");
+  std::vector<std::string> before;
+  {
+    tThreeTables t(dir, dir2);
+    ASSERT_TRUE(t.Open());
+    for (tTestFile* f : {&t.a, &t.b, &t.c}) Fill(*f, {{"K", "k"}});
+    before = t.Contents();
+  }
+  const pid_t child = Spawn("kill", dir, dir2);
+  ASSERT_GT(child, 0);
+  WaitForFile(dir + "ready");
+  ASSERT_TRUE(fs::exists(dir + "ready"));
+  EXPECT_TRUE(fs::exists(dir + std::string(kDirDatabaseName) + "-journal")) << "the change reached the file";
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  tThreeTables t(dir, dir2);
+  ASSERT_TRUE(t.Open());
+  EXPECT_EQ(t.Contents(), before);
+}
+
+}  // namespace
+}  // namespace qir
