@@ -28,6 +28,37 @@ struct tFiscalYearBounds {
 };
 inline tFiscalYearBounds FiscalYearBounds;
 
+// The run-time copy of the data installation record of the current module
+// data area: the fields that the lower layers read.
+struct tDataInstallRecord {
+  // Decimals of unit prices; also the rounding code that "X" stands for.
+  std::uint8_t SKLAD_CenaMJ_PocetDM = 0;
+  // The firm is a VAT payer.
+  bool PlatceDPH = false;
+  // Chart kind of the accounting unit, 0..5.
+  std::uint16_t CharakterFirmy = 0;
+  // The last closed accounting period.
+  std::uint16_t PosledniUzavrenyRok = 0;
+  std::uint16_t PosledniUzavrenyMesic = 0;
+};
+inline tDataInstallRecord DataInstallRecord;
+
+// The 30 fiscal-year definitions of the program installation record
+// (OBDnn_Cesta, _PocMes, _PocRok, _KoncMes, _KoncRok); index 0 is number 1.
+struct tFiscalYearDef {
+  str4 Cesta;  // the fiscal year's directory name
+  std::uint16_t PocMes = 0, PocRok = 0, KoncMes = 0, KoncRok = 0;
+};
+inline constexpr int kFiscalYearDefCount = 30;
+inline tFiscalYearDef FiscalYearDef[kFiscalYearDefCount];
+
+// The national currency code of the program installation record (ZnakMeny).
+inline str3 NationalCurrencyCode;
+// The Slovak rules apply: the national currency is "SK " or "EUR".
+inline bool NationalCurrencyIsSKorEUR() {
+  return NationalCurrencyCode == "SK " || NationalCurrencyCode == "EUR";
+}
+
 // The chart-of-accounts file code: "Roz" and one letter.
 inline str4 ChartOfAccountsCode{"Rozp"};
 
