@@ -59,6 +59,17 @@ inline bool NationalCurrencyIsSKorEUR() {
   return NationalCurrencyCode == "SK " || NationalCurrencyCode == "EUR";
 }
 
+// The first and last day of the fiscal year that the calendar of date
+// fields offers (date texts); empty until the fiscal year is chosen.
+struct tCalendarYearBounds {
+  str10 FirstDay;
+  str10 LastDay;
+};
+inline tCalendarYearBounds CalendarYearBounds;
+
+// Date entry corrects the day (QIR_DATUM_VSTUP_OPRAVA_DNE).
+inline bool SelectDayOnEntry = false;
+
 // The chart-of-accounts file code: "Roz" and one letter.
 inline str4 ChartOfAccountsCode{"Rozp"};
 
