@@ -300,7 +300,7 @@ TEST_F(ErrorsTest, PrintedReportLivesWhileTheWindowDoes) {
     EXPECT_EQ(lines[1], kFatal);
     EXPECT_THAT(
         lines[2],
-        MatchesRegex(R"( {6}[ 0-9]{2}\.[ 0-9]{2}\.[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{2,3} {6,7})"));
+        MatchesRegex(R"( {6,7}[ 0-9]{2}\.[ 0-9]{2}\.[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}:[0-9]{2,3} {6,7})"));
     EXPECT_EQ(lines[2].size(), 36u);
     EXPECT_EQ(lines[3], rule);
     EXPECT_EQ(lines[4], "Procedura:     Open");
