@@ -40,6 +40,8 @@ struct tDataInstallRecord {
   // The last closed accounting period.
   std::uint16_t PosledniUzavrenyRok = 0;
   std::uint16_t PosledniUzavrenyMesic = 0;
+  // Warehouse bar codes: only a first character "1" counts (stock-card keys).
+  ShortStr<100> SKLAD_CarovyKod;
 };
 inline tDataInstallRecord DataInstallRecord;
 

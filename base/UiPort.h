@@ -5,6 +5,7 @@
 // messages to standard error and gives the default answers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,14 @@ class tUiPort {
   };
   virtual void ShowNotice(std::string_view title, const std::vector<tNoticeRow>& rows,
                           std::string_view explanation);
+
+  // The progress window of a long run in the lower layers (a table rebuild):
+  // Begin opens it with the number of steps and its two texts, Step moves it
+  // one step on, End closes it. The run cannot be stopped from it. The
+  // defaults show nothing.
+  virtual void ProgressBegin(std::int32_t maximum, std::string_view text, std::string_view second) {}
+  virtual void ProgressStep() {}
+  virtual void ProgressEnd() {}
 
   // Ends the program after a fatal error. Never returns (the test fake throws).
   [[noreturn]] virtual void Terminate(int exitCode) = 0;

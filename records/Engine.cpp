@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,12 @@ void WaitForChange() {
 }
 
 }  // namespace
+
+void EraseReservationFile(const std::string& nativePath) {
+  struct stat st {};
+  if (::lstat(nativePath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+    ::unlink(nativePath.c_str());
+}
 
 // ---------------------------------------------------------------------------
 // tDirDb
@@ -93,8 +100,7 @@ bool tEngine::EnsureOpen(tEngineError& err) {
     err = {false, "Cannot create the work database."};
     return false;
   }
-  workDbPath_ = NativePath(name);
-  if (!WorkDir.empty()) workDir_ = Canonical(NativePath(WorkDir));
+  workDbPath_ = fs::absolute(fs::path(NativePath(name))).string();
   const int rc = sqlite3_open_v2(workDbPath_.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
@@ -109,7 +115,7 @@ bool tEngine::EnsureOpen(tEngineError& err) {
   sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
   workDb_ = std::shared_ptr<tDirDb>(new tDirDb());
   workDb_->schema_ = "\"main\"";
-  workDb_->dir_ = workDir_;
+  workDb_->dir_ = Canonical(fs::path(workDbPath_).parent_path().string());
   workDb_->work_ = true;
   return true;
 }
@@ -145,7 +151,6 @@ std::shared_ptr<tDirDb> tEngine::OpenDir(const std::string& nativeDir, bool crea
   err = {};
   if (!EnsureOpen(err)) return nullptr;
   const std::string dir = Canonical(nativeDir);
-  if (!workDir_.empty() && dir == workDir_) return workDb_;
   if (auto it = dirs_.find(dir); it != dirs_.end()) return it->second;
 
   const std::string file = dir + "/" + std::string(kDirDatabaseName);
@@ -175,6 +180,19 @@ std::shared_ptr<tDirDb> tEngine::OpenDir(const std::string& nativeDir, bool crea
   return entry;
 }
 
+bool tEngine::IsWorkTable(const std::string& nativeDir, std::string_view name) {
+  if (name.empty() || name.front() != '!') return false;
+  return Canonical(nativeDir) == Canonical(WorkDir.empty() ? std::string(".") : NativePath(WorkDir));
+}
+
+std::shared_ptr<tDirDb> tEngine::OpenTableDir(const std::string& nativeDir, std::string_view name,
+                                              bool create, tEngineError& err) {
+  err = {};
+  if (!IsWorkTable(nativeDir, name)) return OpenDir(nativeDir, create, err);
+  if (!EnsureOpen(err)) return nullptr;
+  return workDb_;
+}
+
 void tEngine::AbandonChange() {
   if (depth_ == 0) return;
   abandoned_ = true;
@@ -184,6 +202,16 @@ void tEngine::AbandonChange() {
 void tEngine::Shutdown() {
   if (!db_) return;
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // The names of the work tables were reserved by empty files beside the work
+  // database; they go with it.
+  if (workDb_) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name FROM main.sqlite_master WHERE type='table'", -1, &s, nullptr) ==
+        SQLITE_OK)
+      while (sqlite3_step(s) == SQLITE_ROW)
+        EraseReservationFile(workDb_->dir_ + "/" + reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+  }
   for (auto& [dir, entry] : dirs_) entry->FinalizeAll();
   if (workDb_) workDb_->FinalizeAll();
   dirs_.clear();
@@ -312,6 +340,89 @@ int tLockFile::TryLock(const std::string& nativePath, bool exclusive, tEngineErr
 void tLockFile::Release() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+// ---------------------------------------------------------------------------
+// tTableLock
+
+namespace {
+// Table locks of the work database: held within the process only.
+struct tLocalLock {
+  int readers = 0;
+  bool writer = false;
+};
+std::unordered_map<std::string, tLocalLock>& LocalLocks() {
+  static std::unordered_map<std::string, tLocalLock> locks;
+  return locks;
+}
+constexpr int kTableLockSlot = 1;
+}  // namespace
+
+tTableLock::~tTableLock() { Release(); }
+
+int tTableLock::Take(const std::string& lockFile, const std::string& key, bool exclusive, tEngineError& err) {
+  const int wanted = exclusive ? 2 : 1;
+  if (level_ >= wanted) return 0;
+  if (lockFile.empty()) {
+    tLocalLock& l = LocalLocks()[key];
+    const int otherReaders = l.readers - (level_ == 1 ? 1 : 0);
+    if (l.writer || (exclusive && otherReaders > 0)) {
+      err = {true, "File is locked."};
+      return 1;
+    }
+    if (level_ == 1) --l.readers;
+    if (exclusive)
+      l.writer = true;
+    else
+      ++l.readers;
+    key_ = key;
+    level_ = wanted;
+    return 0;
+  }
+  int fd = fd_;
+  if (fd < 0) {
+    fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      err = {false, std::string("Cannot open the lock file: ") + std::strerror(errno)};
+      return -1;
+    }
+  }
+  struct flock fl {};
+  fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = kTableLockSlot;
+  fl.l_len = 1;
+  // A refused conversion leaves the read lock held as it was.
+  if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+    fd_ = fd;
+    level_ = wanted;
+    return 0;
+  }
+  const int e = errno;
+  if (fd_ < 0) ::close(fd);
+  if (e == EAGAIN || e == EACCES) {
+    err = {true, "File is locked."};
+    return 1;
+  }
+  err = {false, std::string("Cannot lock the table: ") + std::strerror(e)};
+  return -1;
+}
+
+void tTableLock::Release() {
+  if (level_ != 0 && fd_ < 0) {
+    auto it = LocalLocks().find(key_);
+    if (it != LocalLocks().end()) {
+      if (level_ == 2)
+        it->second.writer = false;
+      else
+        --it->second.readers;
+      if (!it->second.writer && it->second.readers == 0) LocalLocks().erase(it);
+    }
+  }
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  level_ = 0;
+  key_.clear();
 }
 
 std::string QuoteIdent(std::string_view name) {

@@ -1,16 +1,21 @@
 // The table engine under the record files: SQLite.
 //
 // One connection per process. Its main database is the process's own work
-// database in the work directory (erased at the end of the run); the database
-// of every other data directory ("qir.sqlite" in that directory) is attached
-// while a table of it is open, at most kMaxAttached at once, idle ones being
-// detached when room is needed. A change that writes several tables, in one
-// directory or several, runs in one tChange scope and is saved whole or not
-// at all (rollback journal, so several processes share the files).
+// database in the work directory (erased at the end of the run): it holds the
+// work files, the tables of the work directory whose names are temporary
+// names ("!" + prefix + digits). The database of every data directory
+// ("qir.sqlite" in that directory; the vault files of the work directory are
+// in the work directory's one) is attached while a table of it is open, at
+// most kMaxAttached at once, idle ones being detached when room is needed.
+// A change that writes several tables, in one directory or several, runs in
+// one tChange scope and is saved whole or not at all (rollback journal, so
+// several processes share the files).
 //
-// Exclusive opens are advisory fcntl locks on a lock file per table beside
-// the database (open-file-description locks: they belong to one open of the
-// file and vanish when the process dies).
+// Opens and table locks are advisory fcntl locks on a lock file per table
+// beside the database (open-file-description locks: they belong to one open
+// of the file and vanish when the process dies): byte 0 is the open (read
+// lock shared, write lock exclusive), byte 1 the table lock (read or write).
+// Tables of the work database lock within the process only.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +75,13 @@ class tEngine {
   // The database of a native directory. create false: a directory without a
   // database file gives nullptr and an empty error text (nothing is created).
   std::shared_ptr<tDirDb> OpenDir(const std::string& nativeDir, bool create, tEngineError& err);
+  // The database that holds table `name` (windows-1250) of a native
+  // directory: the work database for a temporary name in the work directory,
+  // else the directory's database as OpenDir gives it.
+  std::shared_ptr<tDirDb> OpenTableDir(const std::string& nativeDir, std::string_view name, bool create,
+                                       tEngineError& err);
+  // True when table `name` of a native directory lies in the work database.
+  static bool IsWorkTable(const std::string& nativeDir, std::string_view name);
 
   // How long SQLite itself retries a busy file before the call reports busy.
   void SetBusyTimeout(int milliseconds);
@@ -84,7 +96,8 @@ class tEngine {
   // transaction stays open behind a window); the scopes then end as failed.
   void AbandonChange();
 
-  // Closes the connection and erases the work database (end of the run).
+  // Closes the connection and erases the work database (end of the run),
+  // with the empty files that reserved the names of its tables.
   void Shutdown();
 
  private:
@@ -95,7 +108,6 @@ class tEngine {
 
   sqlite3* db_ = nullptr;
   std::string workDbPath_;
-  std::string workDir_;
   std::shared_ptr<tDirDb> workDb_;
   // Attached directories; one is idle when no table holds it, and stays
   // attached until its room is needed.
@@ -162,6 +174,34 @@ class tLockFile {
  private:
   int fd_ = -1;
 };
+
+// The table lock of one object: none, read or write. Taking a write lock
+// over a read lock of the same object converts it; taking a read lock while
+// holding the write lock keeps the write lock.
+class tTableLock {
+ public:
+  tTableLock() = default;
+  ~tTableLock();
+  tTableLock(const tTableLock&) = delete;
+  tTableLock& operator=(const tTableLock&) = delete;
+
+  // lockFile: the table's lock file; empty for a table of the work database,
+  // which is locked within the process under `key`. 0 granted, 1 refused
+  // (another object or process holds a conflicting lock; err.text "File is
+  // locked."), -1 error (text in err).
+  int Take(const std::string& lockFile, const std::string& key, bool exclusive, tEngineError& err);
+  void Release();
+  bool Held() const { return level_ != 0; }
+
+ private:
+  int fd_ = -1;
+  std::string key_;
+  int level_ = 0;  // 1 read, 2 write
+};
+
+// Erases the empty file that reserved a temporary name (a work table's name),
+// and nothing else.
+void EraseReservationFile(const std::string& nativePath);
 
 // "name" with inner quotes doubled: every identifier goes through it.
 std::string QuoteIdent(std::string_view name);

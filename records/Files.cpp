@@ -12,18 +12,18 @@
 #include "base/UiPort.h"
 #include "records/Engine.h"
 #include "records/Errors.h"
+#include "records/Files_internal.h"
 #include "records/Paths.h"
 
 namespace qir {
+using files_internal::Num;
+using files_internal::tKind;
+
 namespace {
 
 constexpr int kMaxItems = 253;
 constexpr std::string_view kProgramPathWord = "QIR_PROGRAM_PATH";
 
-std::string Num(long long v) { return std::to_string(v); }
-
-// Field kinds of the record buffer.
-enum class tKind : std::uint8_t { Str, Byte, Integer, Word, LongInt, Real, Single, Double, Boolean, Memo };
 
 struct tTypeRow {
   std::string_view name;
@@ -164,123 +164,6 @@ bool CheckStructure(tFieldList& fields, int keyCount, std::int32_t& fieldCount, 
                           "\r\n" + "Délka záznamu datové podpory (soubor): "_w + Num(length));
   return true;
 }
-
-// ---------------------------------------------------------------------------
-// The table holder: the table's database, its lock and its statements.
-
-struct tSoubor::tHolder {
-  struct tSlot {
-    tKind kind;
-    int width;
-    int strLen;
-    int offset;
-  };
-  enum Stmt { sCount, sRead, sInsert, sUpdate, sDelete, sLockFlag, sUnlock, sMaxPr, sMemo, kFixed };
-  enum PerIndex { iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iSearch, kPerIndex };
-
-  std::shared_ptr<tDirDb> dir;
-  std::string table;  // "schema"."name"
-  std::string name;   // the bare table name, UTF-8
-  std::string nativeDir;
-  tLockFile lock;
-  std::vector<std::string> columns;  // quoted names of the table's columns
-  std::vector<tSlot> layout;
-  int keyCount = 0;
-  sqlite3_stmt* fixed[kFixed]{};
-  sqlite3_stmt* perIndex[10][kPerIndex]{};
-  std::string memoSql;
-
-  // The row the object stands on: its record number and, for curIndex >= 1,
-  // its key bytes in that index. curPr 0: no row.
-  std::int32_t curPr = 0;
-  int curIndex = 0;
-  std::string curKey;
-
-  std::string Col(int n) const { return QuoteIdent(KeyColumnName(n).str()); }
-  int FirstField() const { return keyCount + 2; }
-
-  std::string FixedSql(int which) const {
-    const std::string pr = Col(0);
-    switch (which) {
-      case sCount:
-        return "SELECT COUNT(*) FROM " + table;
-      case sRead:
-        return "SELECT * FROM " + table + " WHERE " + pr + "=?1";
-      case sInsert: {
-        std::string cols, vals;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-          if (i) cols += ",", vals += ",";
-          cols += columns[i];
-          if (i == 0)
-            vals += "NULL";  // the engine gives the highest number + 1 in the same write
-          else if (static_cast<int>(i) == keyCount + 1)
-            vals += "0";
-          else
-            vals += "?" + Num(static_cast<int>(i) - (static_cast<int>(i) > keyCount + 1 ? 1 : 0));
-        }
-        return "INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ")";
-      }
-      case sUpdate: {
-        std::string sets;
-        int p = 0;
-        for (std::size_t i = 1; i < columns.size(); ++i) {
-          if (static_cast<int>(i) == keyCount + 1) continue;  // W_LOCKREC stays as it is
-          if (!sets.empty()) sets += ",";
-          ++p;
-          const bool memo = static_cast<int>(i) >= FirstField() &&
-                            layout[i - static_cast<std::size_t>(FirstField())].kind == tKind::Memo;
-          sets += columns[i] + "=" + (memo ? "COALESCE(?" + Num(p) + "," + columns[i] + ")" : "?" + Num(p));
-        }
-        return "UPDATE " + table + " SET " + sets + " WHERE " + pr + "=?" + Num(p + 1);
-      }
-      case sDelete:
-        return "DELETE FROM " + table + " WHERE " + pr + "=?1 AND (" + columns[keyCount + 1] + "=0 OR ?2)";
-      case sLockFlag:
-        return "SELECT " + columns[keyCount + 1] + " FROM " + table + " WHERE " + pr + "=?1";
-      case sUnlock:
-        return "UPDATE " + table + " SET " + columns[keyCount + 1] + "=0 WHERE " + pr + "=?1";
-      case sMaxPr:
-        return "SELECT COALESCE(MAX(" + pr + "),0)+1 FROM " + table;
-    }
-    return {};
-  }
-
-  // Every walk orders by the key and then the record number (the rowid that
-  // each index carries), so equal keys walk in a defined order.
-  std::string IndexSql(int n, int which) const {
-    const std::string pr = Col(0);
-    const std::string k = n == 0 ? pr : Col(n);
-    const std::string head = "SELECT " + pr + "," + k + " FROM " + table;
-    const std::string asc = " ORDER BY " + k + (n ? "," + pr : "") + " LIMIT 1";
-    const std::string desc = " ORDER BY " + k + " DESC" + (n ? "," + pr + " DESC" : "") + " LIMIT 1";
-    switch (which) {
-      case iKeyOf:
-        return "SELECT " + k + " FROM " + table + " WHERE " + pr + "=?1";
-      case iFirst:
-        return head + asc;
-      case iLast:
-        return head + desc;
-      case iNext:
-        return head + (n ? " WHERE " + k + ">=?1 AND (" + k + ">?1 OR " + pr + ">?2)" : " WHERE " + pr + ">?2") + asc;
-      case iPrev:
-        return head + (n ? " WHERE " + k + "<=?1 AND (" + k + "<?1 OR " + pr + "<?2)" : " WHERE " + pr + "<?2") + desc;
-      case iFind:
-        return head + " WHERE " + k + "=?1" + asc;
-      case iSearch:
-        return head + " WHERE " + k + ">=?1" + asc;
-    }
-    return {};
-  }
-
-  sqlite3_stmt* Get(int which, tEngineError& err) {
-    if (!fixed[which]) fixed[which] = dir->Statement(FixedSql(which), err);
-    return fixed[which];
-  }
-  sqlite3_stmt* GetIndex(int n, int which, tEngineError& err) {
-    if (!perIndex[n][which]) perIndex[n][which] = dir->Statement(IndexSql(n, which), err);
-    return perIndex[n][which];
-  }
-};
 
 // ---------------------------------------------------------------------------
 // Waiting
@@ -429,15 +312,22 @@ Str tSoubor::GetIndexFileName(int indexFile) const {
   return DirectoryText(ExplicitDir, YearDir) + Name + "." + IndexFileExt(TableType, indexFile);
 }
 
-bool tSoubor::ResolveDirectory(std::string& native) {
+bool tSoubor::ResolveDirectory(std::string& native) const {
   const Str dir = DirectoryText(ExplicitDir, YearDir);
   native = dir.empty() ? std::string(".") : NativePath(dir);
   return true;
 }
 
 void tSoubor::CloseTable() {
-  holder_.reset();
+  holder_.reset();  // the table locks go with the table
   Opened = false;
+  ReadLocked = WriteLocked = false;
+}
+
+std::string tSoubor::LockFileName() const {
+  std::string nativeDir = holder_ ? holder_->nativeDir : std::string();
+  if (!holder_) ResolveDirectory(nativeDir);
+  return nativeDir + "/" + ToUtf8(UpperStr(Name)) + ".lck";
 }
 
 // ---------------------------------------------------------------------------
@@ -561,7 +451,7 @@ bool tSoubor::CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode) {
   h.name = ToUtf8(Name);
 
   tEngineError err;
-  h.dir = tEngine::Get().OpenDir(nativeDir, creates, err);
+  h.dir = tEngine::Get().OpenTableDir(nativeDir, Name, creates, err);
   if (!h.dir) {
     CloseTable();
     if (!creates && err.text.empty()) {
@@ -613,7 +503,7 @@ bool tSoubor::CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode) {
   // shared open and write for an exclusive one. The work database is the
   // process's own and needs none.
   if (!h.dir->IsWorkDatabase()) {
-    const std::string lockName = nativeDir + "/" + ToUtf8(UpperStr(Name)) + ".lck";
+    const std::string lockName = LockFileName();
     for (;;) {
       const int r = h.lock.TryLock(lockName, exclusive, err);
       if (r == 0) break;
@@ -694,8 +584,9 @@ void tSoubor::DeleteFile() {
   std::string nativeDir;
   ResolveDirectory(nativeDir);
   tEngineError err;
-  auto dir = tEngine::Get().OpenDir(nativeDir, false, err);
+  auto dir = tEngine::Get().OpenTableDir(nativeDir, Name, false, err);
   if (!dir) return;
+  if (dir->IsWorkDatabase()) EraseReservationFile(nativeDir + "/" + ToUtf8(Name));
   for (int attempt = 0; attempt < 10; ++attempt) {
     tEngineError e;
     if (tEngine::Get().Exec("DROP TABLE IF EXISTS " + dir->Schema() + "." + QuoteIdent(ToUtf8(Name)), e) || !e.busy)
@@ -872,9 +763,13 @@ void tSoubor::StepRead(std::int32_t recNo, void* buffer) {
     h.curIndex = 0;
     Keys[0].Restart = false;
   }
+  h.DecodeRow(s, buffer);
+}
+
+void tSoubor::tHolder::DecodeRow(sqlite3_stmt* s, void* buffer) const {
   auto* out = static_cast<std::uint8_t*>(buffer);
-  int col = h.FirstField();
-  for (const auto& f : h.layout) {
+  int col = FirstField();
+  for (const auto& f : layout) {
     std::uint8_t* p = out + f.offset;
     switch (f.kind) {
       case tKind::Str: {
@@ -1060,6 +955,63 @@ void tSoubor::StepDelete(std::int32_t recNo) {
   Fail(err);
 }
 
+void tSoubor::StepTableLock(bool exclusive) {
+  ResetStatus();
+  QIR_NEED_TABLE();
+  tHolder& h = *holder_;
+  if (exclusive ? WriteLocked : ReadLocked) return;
+  tEngineError err;
+  const std::string file = h.dir->IsWorkDatabase() ? std::string() : LockFileName();
+  const int r = h.tableLock.Take(file, h.dir->Directory() + "/" + UpperStr(Name).str(), exclusive, err);
+  if (r < 0) return SetStatus(kEngineError, err.text);
+  if (r > 0) {
+    const Str upper = UpperStr(err.text);
+    std::string lines;
+    if (upper.view().find("TABLE IS BUSY") != std::string_view::npos)
+      lines += exclusive ? "Soubor je zamčen jiným uživatelem.\r\n"_w
+                         : "Soubor je zamčen otevřen jiným uživatelem.\r\n"_w;
+    if (upper.view().find("FILE IS LOCKED") != std::string_view::npos)
+      lines += "Soubor je zamčen jiným uživatelem.\r\n"_w;
+    return SetStatus(kTableLockRefused, lines + err.text);
+  }
+  (exclusive ? WriteLocked : ReadLocked) = true;
+}
+
+void tSoubor::StepLockRec(std::int32_t recNo) {
+  ResetStatus();
+  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
+  QIR_NEED_TABLE();
+  tHolder& h = *holder_;
+  {
+    QIR_NEED_STMT(s, h.Get(tHolder::sLockSet, err));
+    tStatement st(s);
+    st.BindInt(1, recNo);
+    if (st.Step(err) != SQLITE_DONE) return Fail(err);
+    if (sqlite3_changes(sqlite3_db_handle(s)) > 0) {
+      HeldLocks.push_back(recNo);
+      return;
+    }
+  }
+  QIR_NEED_STMT(f, h.Get(tHolder::sLockFlag, err));
+  tStatement st(f);
+  st.BindInt(1, recNo);
+  const int rc = st.Step(err);
+  if (rc == SQLITE_ROW) return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
+  if (rc == SQLITE_DONE) return SetStatus(kNoSuchRecord, "");
+  Fail(err);
+}
+
+void tSoubor::StepUnlockRec(std::int32_t recNo) {
+  ResetStatus();
+  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
+  QIR_NEED_TABLE();
+  QIR_NEED_STMT(s, holder_->Get(tHolder::sUnlock, err));
+  tStatement st(s);
+  st.BindInt(1, recNo);
+  if (st.Step(err) != SQLITE_DONE) return Fail(err);
+  if (sqlite3_changes(sqlite3_db_handle(s)) == 0) SetStatus(kNoSuchRecord, "");
+}
+
 #undef QIR_NEED_TABLE
 #undef QIR_NEED_STMT
 
@@ -1218,6 +1170,167 @@ int tSoubor::FindDuplicateKey(bool isNew, const void* oldRec, const void* newRec
     if (FindKey(k, RecNo, key)) return k;
   }
   return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Table and record locks
+
+bool tSoubor::TableLock(bool exclusive, std::uint8_t waitMode) {
+  const std::string_view waitText = exclusive
+                                        ? "Čekám na zamčení souboru pro čtení a zápis (BtLockFileBlock)."_w
+                                        : "Čekám na zamčení souboru pro čtení (BtReadLockFileBlock)."_w;
+  for (;;) {
+    StepTableLock(exclusive);
+    if (ErrorNumber != kTableLockRefused || waitMode == 1) break;
+    if (WaitForFileAccess(*this, waitText, waitMode == 2)) break;  // Esc: the refusal stands
+  }
+  if (Ok) return true;
+  if (ErrorNumber == kTableLockRefused) return false;
+  Fatal(exclusive ? "LOCK" : "READLOCK", "", "", "", Message);
+  return false;
+}
+
+bool tSoubor::Lock(std::uint8_t waitMode) { return TableLock(true, waitMode); }
+
+bool tSoubor::ReadLock(std::uint8_t waitMode) { return TableLock(false, waitMode); }
+
+void tSoubor::ReleaseTableLocks() {
+  // Every write is on disk when its statement ends: there is nothing to flush.
+  if (holder_) holder_->tableLock.Release();
+  ReadLocked = WriteLocked = false;
+}
+
+bool tSoubor::UnLock() {
+  ResetStatus();
+  ReleaseTableLocks();
+  return true;
+}
+
+bool tSoubor::LockRec(std::uint8_t lockMode, std::int32_t recNo) {
+  if (lockMode > 1) ShowErrorMessage("Nepřípustná metoda zamčení věty\rtSoubor.LockRec: _WaitQuestione"_w);
+  const Str waitText = "Čekám na zamčení věty č."_w + Str(Num(recNo)) + " pro čtení a zápis (BtLockRec)."_w;
+  for (;;) {
+    StepLockRec(recNo);
+    if (ErrorNumber == kFileBusy || (ErrorNumber == kRecordLocked && lockMode == 0)) {
+      WaitForFileAccess(*this, waitText, false);
+      continue;
+    }
+    break;
+  }
+  if (Ok || ErrorNumber == kRecordLocked) return Ok;
+  if (ErrorNumber == kNoSuchRecord) return Vanished(recNo, " Větu nelze zamknout."_w);
+  Fatal("LOCKrec", "", "", Num(recNo), Message);
+  return false;
+}
+
+bool tSoubor::UnLockRec(std::int32_t recNo) {
+  ResetStatus();
+  // Only a lock this object took is released here: a flag set by another
+  // station or object belongs to that one's edit.
+  if (std::find(HeldLocks.begin(), HeldLocks.end(), recNo) == HeldLocks.end()) return true;
+  Repeat(*this, "Čekám na přístup do souboru (BtUnLockRec)."_w, [&] { StepUnlockRec(recNo); });
+  HeldLocks.erase(std::remove(HeldLocks.begin(), HeldLocks.end(), recNo), HeldLocks.end());
+  if (Ok) return true;
+  Fatal("UNLOCKrec", "", "", Num(recNo), Message);
+  return false;
+}
+
+bool tSoubor::UnLockAllRecs() {
+  ResetStatus();
+  if (HeldLocks.empty()) return true;
+  const bool lockedHere = !WriteLocked;
+  if (lockedHere) Lock(0);
+  bool failed = false;
+  std::int32_t failedNumber = 0;
+  Str failedMessage;
+  for (const std::int32_t n : HeldLocks) {
+    Repeat(*this, "Čekám na přístup do souboru (BtUnLockRec)."_w, [&] { StepUnlockRec(n); });
+    // A row that is gone has no flag to clear.
+    if (Ok || ErrorNumber == kNoSuchRecord) continue;
+    ReleaseTableLocks();
+    failed = true;
+    failedNumber = ErrorNumber;
+    failedMessage = Message;
+  }
+  HeldLocks.clear();
+  if (lockedHere) ReleaseTableLocks();
+  if (!failed) {
+    ResetStatus();
+    return true;
+  }
+  SetStatus(failedNumber, failedMessage);
+  Fatal("UNLOCKallRecs", "", "", "", Message);
+  return false;
+}
+
+namespace {
+// Two keys of an index are equal when their stored forms are.
+bool SameKey(std::string_view a, std::string_view b, int length) {
+  return StoredKey(a, length) == StoredKey(b, length);
+}
+}  // namespace
+
+bool tSoubor::LockRecByKeys(bool warn, bool lockTableFirst, void* buffer, std::int32_t& recNo) {
+  if (KeyCount == 0) return false;
+  std::int32_t target = recNo;
+  // A table lock the caller holds already stays held.
+  const bool lockedHere = lockTableFirst && !WriteLocked;
+  if (lockTableFirst && !Lock(2)) return false;
+  auto release = [&] {
+    if (lockedHere) ReleaseTableLocks();
+  };
+  auto warnMissing = [&](std::string_view text) {
+    if (warn)
+      ReportDataWarning(" UPOZORNĚNÍ :"_w,
+                        std::string(text) + std::string(" Akce nebude provedena.\r\n\r\n"_w) +
+                            std::string(" Jedná se o soubor "_w) + GetFileName().str() + ".");
+  };
+
+  const int unique = FirstUniqueKey(Keys, KeyCount);
+  if (unique != 0) {
+    Key = BuildKey(static_cast<std::int16_t>(unique), buffer);
+    std::int32_t found = 0;
+    if (!FindKey(unique, found, Key)) {
+      release();
+      warnMissing(std::string(" Hledaný klíč nebyl nalezen. ["_w) + Key.str() + "]\r\n" +
+                  std::string(" Věta byla patrně zrušena jinou stanicí.\r\n"_w));
+      return false;
+    }
+    target = found;
+  } else {
+    Key = BuildKey(1, buffer);
+    ClearKey(1);
+    std::int32_t n = 0;
+    Str key = Key;
+    bool found = false;
+    // The record SearchKey stands on is the first candidate.
+    for (bool more = SearchKey(1, n, key); more && SameKey(key, Key, Keys[1].Length);
+         more = NextKey(1, n, key)) {
+      if (n == target) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      release();
+      warnMissing(" Věta byla změněna jinou stanicí.\r\n"_w);
+      return false;
+    }
+  }
+
+  if (!LockRec(1, target)) {
+    release();
+    // A vanished row has been reported by LockRec itself.
+    if (warn && ErrorNumber == kRecordLocked) ShowRecordLockFailure(Key, Name, GetFileName(), Description);
+    return false;
+  }
+  release();
+  recNo = target;
+  return GetRec(target, buffer);
+}
+
+bool tSoubor::LockRecForEdit(std::int32_t& recNo, void* buffer) {
+  return LockRecByKeys(true, true, buffer, recNo);
 }
 
 Str tSoubor::BuildKey(std::int16_t index, const void* source) {

@@ -89,6 +89,7 @@ bool CheckStructure(tFieldList& fields, int keyCount, std::int32_t& fieldCount, 
 
 class tSoubor;
 class tStatement;
+class tDirDb;
 
 // The wait between two attempts on a busy file: one round of the wait window.
 // True when the user broke the wait (only when Esc is allowed).
@@ -154,6 +155,33 @@ class tSoubor {
   // for types whose GetRec reads their memos.
   bool ReadMemo(std::int32_t recNo, int field, std::string& text);
 
+  // Table locks, held until UnLock or the closing of the table. Wait modes:
+  // 0 wait until granted; 1 one attempt; 2 wait, Esc breaks. A refusal
+  // returns false with 10330.
+  bool Lock(std::uint8_t waitMode);
+  bool ReadLock(std::uint8_t waitMode);
+  bool UnLock();
+  // Record locks: the W_LOCKREC flag of the row, seen by every station.
+  // Lock modes: 0 wait until granted; 1 one attempt. A refusal returns false
+  // with 10335 and leaves the row as it was.
+  bool LockRec(std::uint8_t lockMode, std::int32_t recNo);
+  // Releases a lock this object holds; a flag set by anyone else stays.
+  bool UnLockRec(std::int32_t recNo);
+  bool UnLockAllRecs();
+  // Finds the record held in buffer again by its keys (recNo: the number it
+  // was read under), locks it and re-reads it into buffer; recNo becomes its
+  // number. False, after a warning when warn is set, when the record
+  // vanished, changed or is locked elsewhere: never ends the program.
+  bool LockRecByKeys(bool warn, bool lockTableFirst, void* buffer, std::int32_t& recNo);
+  bool LockRecForEdit(std::int32_t& recNo, void* buffer);
+
+  // Re-creates the table from the definition and copies every row into it:
+  // numbers from 1 in the old order, keys rebuilt, locks cleared, memos
+  // carried. The whole rebuild is one change. Called on a defined object
+  // whose table is not open; true also when there is no table to rebuild.
+  // (records/Rebuild.cpp)
+  bool RebuildTable(bool showProgress);
+
   // Object data.
   std::uint8_t TableType = kParadox;
   Str Name;
@@ -189,9 +217,10 @@ class tSoubor {
 
   void ResetStatus();
   void SetStatus(int errorNumber, std::string_view message);
+  std::string LockFileName() const;
   void Fatal(std::string_view procedure, std::string_view index, std::string_view key, std::string_view recNo,
              std::string_view extra);
-  bool ResolveDirectory(std::string& native);
+  bool ResolveDirectory(std::string& native) const;
   void CloseTable();
   bool Vanished(std::int32_t recNo, std::string_view action);
   void BindRecord(tStatement& st, int& p, const void* buffer);
@@ -205,6 +234,13 @@ class tSoubor {
   void StepRewrite(std::int32_t recNo, const void* buffer);
   void StepAppend(std::int32_t& recNo, const void* buffer);
   void StepDelete(std::int32_t recNo);
+  void StepTableLock(bool exclusive);
+  void StepLockRec(std::int32_t recNo);
+  void StepUnlockRec(std::int32_t recNo);
+
+  bool TableLock(bool exclusive, std::uint8_t waitMode);
+  void ReleaseTableLocks();
+  bool RebuildCopy(const std::shared_ptr<tDirDb>& dir, bool showProgress);
 };
 
 }  // namespace qir

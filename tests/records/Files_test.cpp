@@ -7,12 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "base/RunState.h"
 #include "base/Text.h"
 #include "records/Engine.h"
+#include "records/Errors.h"
 #include "records/Paths.h"
 #include "tests/support/FakeUi.h"
 
@@ -683,6 +685,361 @@ TEST_F(FilesTest, BusyDatabaseWaitsBehindTheWindow) {
 }
 
 // ---------------------------------------------------------------------------
+// Table and record locks
+
+// A wait window that, at its first round, lets the other object give way.
+struct tGivingWayUi : tFakeUi {
+  std::function<void()> giveWay;
+  bool WaitForFileAccess(std::string_view text, std::string_view line, bool esc) override {
+    if (waits == 0 && giveWay) giveWay();
+    return tFakeUi::WaitForFileAccess(text, line, esc);
+  }
+};
+
+// Table locks behave alike for a table of a data directory and for a work
+// table (locked within the process only).
+class TableLockTest : public FilesTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    const bool work = GetParam();
+    const std::string where = work ? tTempWorld::root + "/" : dir;
+    const std::string name = work ? "!LK" + std::to_string(::getpid() % 100000) : "TEST2024";
+    f = std::make_unique<tTestFile>(where, name);
+    g = std::make_unique<tTestFile>(where, name);
+    ASSERT_TRUE(f->Init(2, 0));
+    ASSERT_TRUE(g->Init(2, 0));
+    if (work) {
+      EXPECT_FALSE(fs::exists(where + std::string(kDirDatabaseName))) << "kept in the work database";
+    }
+  }
+  std::unique_ptr<tTestFile> f, g;
+};
+
+INSTANTIATE_TEST_SUITE_P(DataAndWork, TableLockTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WorkTable" : "DataTable"; });
+
+TEST_P(TableLockTest, ConflictsAndOneAttemptRefusals) {
+  struct Row {
+    const char* name;
+    char held;    // what g holds: 'r' read, 'w' write
+    char wanted;  // what f asks for with one attempt
+    bool granted;
+    const char* message;  // UTF-8, when refused
+  };
+  const Row rows[] = {
+      {"write over write", 'w', 'w', false, "Soubor je zamčen jiným uživatelem.\r\nFile is locked."},
+      {"read over write", 'w', 'r', false, "Soubor je zamčen jiným uživatelem.\r\nFile is locked."},
+      {"write over read", 'r', 'w', false, "Soubor je zamčen jiným uživatelem.\r\nFile is locked."},
+      {"read beside read", 'r', 'r', true, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(row.held == 'w' ? g->Lock(1) : g->ReadLock(1));
+    const bool granted = row.wanted == 'w' ? f->Lock(1) : f->ReadLock(1);
+    EXPECT_EQ(granted, row.granted);
+    EXPECT_EQ(f->ErrorNumber, row.granted ? 0 : 10330);
+    EXPECT_EQ(ToUtf8(f->Message), row.message);
+    EXPECT_EQ(row.wanted == 'w' ? f->WriteLocked : f->ReadLocked, row.granted);
+    EXPECT_TRUE(f->UnLock());
+    EXPECT_TRUE(g->UnLock());
+    EXPECT_FALSE(g->ReadLocked || g->WriteLocked);
+  }
+  EXPECT_EQ(ui.waits, 0) << "one attempt shows no window";
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_P(TableLockTest, OwnReadLockTurnsIntoTheWriteLock) {
+  ASSERT_TRUE(f->ReadLock(1));
+  ASSERT_TRUE(f->Lock(1));
+  EXPECT_TRUE(f->ReadLocked && f->WriteLocked);
+  EXPECT_FALSE(g->ReadLock(1));
+  EXPECT_TRUE(f->UnLock());
+  EXPECT_TRUE(g->Lock(1));
+  EXPECT_FALSE(f->ReadLock(1)) << "a refused read lock leaves nothing held";
+  EXPECT_FALSE(f->ReadLocked);
+}
+
+TEST_P(TableLockTest, WaitsBehindTheWindow) {
+  ASSERT_TRUE(g->Lock(1));
+  {
+    SCOPED_TRACE("mode 2: Esc ends the wait with a refusal");
+    ui.waitBreaks = {false, true};
+    EXPECT_FALSE(f->Lock(2));
+    EXPECT_EQ(f->ErrorNumber, 10330);
+    EXPECT_EQ(ui.waits, 2);
+    EXPECT_EQ(ui.log.back(),
+              "ČEKÁNÍ: Čekám na zamčení souboru pro čtení a zápis (BtLockFileBlock). | Jedná se o soubor [" +
+                  ToUtf8(f->GetFileName()) + "].");
+  }
+  {
+    SCOPED_TRACE("mode 0: Esc does not break; granted once the holder gives way");
+    tGivingWayUi waiting;
+    waiting.waitBreaks = {true};
+    waiting.giveWay = [&] { g->UnLock(); };
+    EXPECT_TRUE(f->ReadLock(0));
+    EXPECT_EQ(waiting.waits, 1);
+    EXPECT_NE(waiting.log[0].find("Čekám na zamčení souboru pro čtení (BtReadLockFileBlock)."),
+              std::string::npos);
+  }
+}
+
+TEST_P(TableLockTest, ClosingTheTableReleasesItsLocks) {
+  ASSERT_TRUE(f->Lock(1));
+  f->Done();
+  EXPECT_FALSE(f->WriteLocked);
+  EXPECT_TRUE(g->Lock(1));
+}
+
+class RecordLockTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(f.Init(2, 0));
+    ASSERT_TRUE(g.Init(2, 0));
+    Fill(f, {{"A", "alfa"}, {"B", "beta"}, {"C", "gama"}});
+  }
+  long long Flag(int n) {
+    return other.Value("SELECT W_LOCKREC FROM TEST2024 WHERE W_INDEX_PR=" + std::to_string(n));
+  }
+  std::string Row(int n) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(other.db, ("SELECT * FROM TEST2024 WHERE W_INDEX_PR=" + std::to_string(n)).c_str(), -1,
+                       &s, nullptr);
+    std::string row;
+    if (sqlite3_step(s) == SQLITE_ROW)
+      for (int c = 0; c < sqlite3_column_count(s); ++c)
+        row += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, c)
+                                                             ? sqlite3_column_text(s, c)
+                                                             : reinterpret_cast<const unsigned char*>(""))) +
+               "|";
+    sqlite3_finalize(s);
+    return row;
+  }
+  tTestFile f{dir}, g{dir};
+  tStation other{dir};
+};
+
+TEST_F(RecordLockTest, LockRecRefusals) {
+  ASSERT_TRUE(g.LockRec(1, 2));
+  EXPECT_EQ(g.HeldLocks, (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(Flag(2), 1);
+  const std::string before = Row(2);
+  struct Case {
+    const char* name;
+    tTestFile* who;
+  };
+  for (const Case& c : {Case{"another object's lock", &f}, Case{"the object's own lock, taken again", &g}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.who->LockRec(1, 2));
+    EXPECT_EQ(c.who->ErrorNumber, 10335);
+    EXPECT_EQ(ToUtf8(c.who->Message), "Záznam je zamčen jiným uživatelem");
+    EXPECT_EQ(Row(2), before);
+  }
+  EXPECT_TRUE(f.HeldLocks.empty());
+  EXPECT_EQ(g.HeldLocks, (std::vector<std::int32_t>{2}));
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(RecordLockTest, LockRecModes) {
+  ASSERT_TRUE(g.LockRec(1, 1));
+  {
+    SCOPED_TRACE("mode 0 waits until the holder gives way");
+    tGivingWayUi waiting;
+    waiting.giveWay = [&] { g.UnLockRec(1); };
+    EXPECT_TRUE(f.LockRec(0, 1));
+    ASSERT_EQ(waiting.waits, 1);
+    EXPECT_EQ(waiting.log[0],
+              "ČEKÁNÍ: Čekám na zamčení věty č.1 pro čtení a zápis (BtLockRec). | Jedná se o soubor [" +
+                  ToUtf8(f.GetFileName()) + "].");
+  }
+  {
+    SCOPED_TRACE("mode 2 is refused as a method and tried once");
+    EXPECT_FALSE(g.LockRec(2, 1));
+    EXPECT_EQ(g.ErrorNumber, 10335);
+    ASSERT_EQ(ui.log.size(), 1u);
+    EXPECT_EQ(ui.log[0], "CHYBA: Nepřípustná metoda zamčení věty\rtSoubor.LockRec: _WaitQuestione");
+    EXPECT_TRUE(g.LockRec(2, 2));
+  }
+}
+
+// Regression: a record deleted by another station between reading and
+// locking ended the program with error 0.
+TEST_F(RecordLockTest, LockRecOfAVanishedRowIsAQuietMissWithAWarning) {
+  other.Exec("DELETE FROM TEST2024 WHERE W_INDEX_PR=3");
+  EXPECT_NO_THROW(EXPECT_FALSE(f.LockRec(1, 3)));
+  EXPECT_EQ(f.ErrorNumber, 0);
+  ASSERT_FALSE(ui.warningLines.empty());
+  EXPECT_NE(ui.warningLines.back().find("Věta byla patrně zrušena jinou stanicí."), std::string::npos);
+  EXPECT_TRUE(f.HeldLocks.empty());
+}
+
+// Regression: UnLockRec cleared a lock whoever had set it, so a second
+// station could take a record another station was editing.
+TEST_F(RecordLockTest, UnLockRecReleasesOnlyTheObjectsOwnLocks) {
+  ASSERT_TRUE(g.LockRec(1, 1));
+  EXPECT_TRUE(f.UnLockRec(1));
+  EXPECT_EQ(Flag(1), 1);
+  EXPECT_FALSE(f.LockRec(1, 1));
+  EXPECT_TRUE(f.HeldLocks.empty());
+  EXPECT_TRUE(g.UnLockRec(1));
+  EXPECT_EQ(Flag(1), 0);
+  EXPECT_TRUE(g.HeldLocks.empty());
+  EXPECT_TRUE(f.LockRec(1, 1));
+}
+
+TEST_F(RecordLockTest, UnLockAllRecs) {
+  {
+    SCOPED_TRACE("an empty list takes no table lock");
+    ASSERT_TRUE(g.Lock(1));
+    EXPECT_TRUE(f.UnLockAllRecs());
+    EXPECT_EQ(ui.waits, 0);
+    g.UnLock();
+  }
+  ASSERT_TRUE(f.LockRec(1, 3));
+  ASSERT_TRUE(f.LockRec(1, 1));
+  ASSERT_TRUE(g.LockRec(1, 2));
+  EXPECT_TRUE(f.UnLockAllRecs());
+  EXPECT_TRUE(f.HeldLocks.empty());
+  EXPECT_EQ(Flag(1), 0);
+  EXPECT_EQ(Flag(3), 0);
+  EXPECT_EQ(Flag(2), 1) << "another object's lock stays";
+  EXPECT_FALSE(f.WriteLocked);
+  EXPECT_TRUE(g.Lock(1)) << "the table lock taken for the walk is released";
+  g.UnLock();
+  {
+    SCOPED_TRACE("a table lock the caller holds stays held");
+    ASSERT_TRUE(f.LockRec(1, 1));
+    ASSERT_TRUE(f.Lock(1));
+    EXPECT_TRUE(f.UnLockAllRecs());
+    EXPECT_TRUE(f.WriteLocked);
+  }
+  {
+    SCOPED_TRACE("Done releases the held locks");
+    ASSERT_TRUE(g.LockRec(1, 3));
+    g.Done();
+    EXPECT_EQ(Flag(3), 0);
+    EXPECT_EQ(Flag(2), 0);
+  }
+}
+
+TEST_F(RecordLockTest, LockRecForEditFindsLocksAndRereadsTheStoredRecord) {
+  tTestRec r = Rec("B", "stale");
+  std::int32_t n = 99;  // a number the record no longer has: the unique key finds it
+  ASSERT_TRUE(f.LockRecForEdit(n, &r));
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(ToUtf8(r.Nazev), "beta");
+  EXPECT_EQ(f.HeldLocks, (std::vector<std::int32_t>{2}));
+  EXPECT_FALSE(f.WriteLocked);
+  EXPECT_TRUE(g.Lock(1)) << "the table lock is released";
+  g.UnLock();
+  EXPECT_TRUE(ui.log.empty());
+
+  ASSERT_TRUE(f.Lock(1));
+  r = Rec("C", "");
+  n = 3;
+  ASSERT_TRUE(f.LockRecForEdit(n, &r));
+  EXPECT_TRUE(f.WriteLocked) << "a table lock the caller holds stays held";
+}
+
+TEST_F(RecordLockTest, LockRecForEditOfARecordGoneOrChangedWarnsAndGoesOn) {
+  struct Case {
+    const char* name;
+    const char* sql;  // what another station did to record 1 ("A")
+  };
+  const Case cases[] = {
+      {"deleted", "DELETE FROM TEST2024 WHERE W_INDEX_PR=1"},
+      {"unique key changed", "UPDATE TEST2024 SET Code='X', W_INDEX_01=CAST('X' AS BLOB) WHERE W_INDEX_PR=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.warningLines.clear();
+    fs::remove("Qir-Zurn.Err");
+    other.Exec(c.sql);
+    tTestRec r = Rec("A", "alfa");
+    std::int32_t n = 1;
+    EXPECT_NO_THROW(EXPECT_FALSE(f.LockRecForEdit(n, &r)));
+    ASSERT_GE(ui.warningLines.size(), 7u);
+    EXPECT_EQ(ui.warningLines[kReportCaption], " UPOZORNĚNÍ :");
+    EXPECT_EQ(ui.warningLines[kReportExtra],
+              " Hledaný klíč nebyl nalezen. [A         ]\r\n"
+              " Věta byla patrně zrušena jinou stanicí.\r\n"
+              " Akce nebude provedena.\r\n\r\n"
+              " Jedná se o soubor " +
+                  ToUtf8(f.GetFileName()) + ".");
+    std::ifstream journal("Qir-Zurn.Err", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(journal)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string(" Hledaný klíč nebyl nalezen. [A         ]"_w)), std::string::npos);
+    EXPECT_FALSE(f.WriteLocked);
+    EXPECT_TRUE(f.HeldLocks.empty());
+    other.Exec("DELETE FROM TEST2024 WHERE W_INDEX_PR=1");
+    other.Exec(
+        "INSERT INTO TEST2024 (W_INDEX_PR, W_INDEX_01, W_INDEX_02, Code, Nazev) VALUES "
+        "(1, CAST('A' AS BLOB), CAST('ALFA' AS BLOB), 'A', 'alfa')");
+  }
+  EXPECT_TRUE(ui.fatalLines.empty());
+}
+
+TEST_F(RecordLockTest, LockRecForEditOfARecordLockedElsewhereExplainsTheRefusal) {
+  ASSERT_TRUE(g.LockRec(1, 1));
+  tTestRec r = Rec("A", "");
+  std::int32_t n = 1;
+  EXPECT_FALSE(f.LockRecForEdit(n, &r));
+  EXPECT_EQ(f.ErrorNumber, 10335);
+  ASSERT_FALSE(ui.log.empty());
+  EXPECT_EQ(ui.log.back(), "UPOZORNĚNÍ: Upozornění: VĚTU NELZE ZAMKNOUT");
+  EXPECT_NE(std::find(ui.noticeRows.begin(), ui.noticeRows.end(), "Klíč | A         "), ui.noticeRows.end());
+  EXPECT_FALSE(f.WriteLocked);
+  ui.log.clear();
+  EXPECT_FALSE(f.LockRecByKeys(false, false, &r, n)) << "without warnings";
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(FilesTest, LockRecByKeysWithoutAUniqueKeyWalksTheEqualKeys) {
+  tTestFile f(dir, "DUPS2024");
+  f.uniqueFirst = 1;  // no unique key: key 1 and the record number find the record
+  ASSERT_TRUE(f.Init(2, 0));
+  Fill(f, {{"A", "x"}, {"A", "y"}, {"B", "z"}});
+  struct Case {
+    const char* name;
+    std::int32_t recNo;
+    const char* code;
+    bool found;
+  };
+  // Regression: the record that SearchKey stood on was never tested, so the
+  // first record of a key could not be locked for editing.
+  const Case cases[] = {
+      {"the first of equal keys", 1, "A", true},
+      {"the second of equal keys", 2, "A", true},
+      {"the only one of its key", 3, "B", true},
+      {"a number of another key", 3, "A", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.warningLines.clear();
+    tTestRec r = Rec(c.code, "");
+    std::int32_t n = c.recNo;
+    EXPECT_EQ(f.LockRecForEdit(n, &r), c.found);
+    EXPECT_EQ(n, c.recNo);
+    if (c.found) {
+      EXPECT_EQ(f.HeldLocks, (std::vector<std::int32_t>{c.recNo}));
+      EXPECT_TRUE(ui.warningLines.empty());
+    } else {
+      ASSERT_GE(ui.warningLines.size(), 7u);
+      EXPECT_EQ(ui.warningLines[kReportExtra],
+                " Věta byla změněna jinou stanicí.\r\n Akce nebude provedena.\r\n\r\n"
+                " Jedná se o soubor " +
+                    ToUtf8(f.GetFileName()) + ".");
+    }
+    f.UnLockAllRecs();
+  }
+  tTestFile keyless(dir, "NOKEY");
+  keyless.keyCount = 0;
+  ASSERT_TRUE(keyless.Init(2, 0));
+  tTestRec r = Rec("A", "");
+  std::int32_t n = 1;
+  EXPECT_FALSE(keyless.LockRecForEdit(n, &r));
+}
+
+// ---------------------------------------------------------------------------
 // Changes over several tables
 
 struct tThreeTables {
@@ -784,6 +1141,12 @@ TEST(FilesChild, DISABLED_Role) {
       std::int32_t n = 0;
       ASSERT_TRUE(f.AddRec(n, &r));
     }
+  } else if (role == "lock") {
+    tTestFile f(d1);
+    ASSERT_TRUE(f.Init(2, 0));
+    ASSERT_TRUE(f.Lock(1));
+    std::ofstream(d1 + "ready") << "x";
+    std::this_thread::sleep_for(std::chrono::seconds(60));
   } else if (role == "kill") {
     tThreeTables t(d1, d2);
     ASSERT_TRUE(t.Open());
@@ -838,6 +1201,24 @@ TEST_F(FilesTest, KilledProcessLeavesTheChangeUnsaved) {
   tThreeTables t(dir, dir2);
   ASSERT_TRUE(t.Open());
   EXPECT_EQ(t.Contents(), before);
+}
+
+TEST_F(FilesTest, TableLockOfAKilledProcessIsFreeAtOnce) {
+  {
+    tTestFile f(dir);
+    ASSERT_TRUE(f.Init(2, 0));
+  }
+  const pid_t child = Spawn("lock", dir, dir);
+  ASSERT_GT(child, 0);
+  WaitForFile(dir + "ready");
+  ASSERT_TRUE(fs::exists(dir + "ready"));
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  EXPECT_FALSE(f.Lock(1));
+  EXPECT_EQ(f.ErrorNumber, 10330);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_TRUE(f.Lock(1));
 }
 
 }  // namespace

@@ -49,6 +49,16 @@ void tFakeUi::ShowNotice(std::string_view title, const std::vector<tNoticeRow>& 
   log.push_back("UPOZORNĚNÍ: " + ToUtf8(title));
 }
 
+void tFakeUi::ProgressBegin(std::int32_t maximum, std::string_view text, std::string_view second) {
+  std::string line = "POSTUP: " + ToUtf8(text);
+  if (!second.empty()) line += " | " + ToUtf8(second);
+  log.push_back(line + " (" + std::to_string(maximum) + ")");
+}
+
+void tFakeUi::ProgressStep() { ++progressSteps; }
+
+void tFakeUi::ProgressEnd() { log.push_back("POSTUP: konec"); }
+
 void tFakeUi::Terminate(int exitCode) { throw tTerminated(exitCode); }
 
 }  // namespace qir::test

@@ -31,6 +31,9 @@ class tFakeUi : public tUiPort {
   void ShowDataWarning(const std::vector<std::string>& lines) override;
   void ShowNotice(std::string_view title, const std::vector<tNoticeRow>& rows,
                   std::string_view explanation) override;
+  void ProgressBegin(std::int32_t maximum, std::string_view text, std::string_view second) override;
+  void ProgressStep() override;
+  void ProgressEnd() override;
   [[noreturn]] void Terminate(int exitCode) override;
 
   std::vector<std::string> log;       // UTF-8, one entry per call
@@ -41,6 +44,7 @@ class tFakeUi : public tUiPort {
   std::vector<std::string> warningLines;  // UTF-8
   std::vector<std::string> noticeRows;    // UTF-8, "caption | value"
   std::string noticeExplanation;          // UTF-8
+  int progressSteps = 0;                  // Step calls of the progress window
 
  private:
   tUiPort* previous_;

@@ -1,0 +1,156 @@
+// What the record-file units share: the table holder behind a tSoubor.
+// Included only by records/Files.cpp and records/Rebuild.cpp.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "records/Engine.h"
+#include "records/Files.h"
+
+namespace qir {
+namespace files_internal {
+
+inline std::string Num(long long v) { return std::to_string(v); }
+
+// Field kinds of the record buffer.
+enum class tKind : std::uint8_t { Str, Byte, Integer, Word, LongInt, Real, Single, Double, Boolean, Memo };
+
+}  // namespace files_internal
+
+// The table holder: the table's database, its locks and its statements.
+struct tSoubor::tHolder {
+  using tKind = files_internal::tKind;
+  static std::string Num(long long v) { return files_internal::Num(v); }
+
+  struct tSlot {
+    tKind kind;
+    int width;
+    int strLen;
+    int offset;
+  };
+  enum Stmt { sCount, sRead, sInsert, sUpdate, sDelete, sLockFlag, sLockSet, sUnlock, sMaxPr, sMemo, kFixed };
+  enum PerIndex { iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iSearch, kPerIndex };
+
+  std::shared_ptr<tDirDb> dir;
+  std::string table;  // "schema"."name"
+  std::string name;   // the bare table name, UTF-8
+  std::string nativeDir;
+  tLockFile lock;                    // the open
+  tTableLock tableLock;              // Lock / ReadLock
+  std::vector<std::string> columns;  // quoted names of the table's columns
+  std::vector<tSlot> layout;
+  int keyCount = 0;
+  sqlite3_stmt* fixed[kFixed]{};
+  sqlite3_stmt* perIndex[10][kPerIndex]{};
+  std::string memoSql;
+
+  // The row the object stands on: its record number and, for curIndex >= 1,
+  // its key bytes in that index. curPr 0: no row.
+  std::int32_t curPr = 0;
+  int curIndex = 0;
+  std::string curKey;
+
+  std::string Col(int n) const { return QuoteIdent(KeyColumnName(n).str()); }
+  int FirstField() const { return keyCount + 2; }
+
+  std::string FixedSql(int which) const {
+    const std::string pr = Col(0);
+    switch (which) {
+      case sCount:
+        return "SELECT COUNT(*) FROM " + table;
+      case sRead:
+        return "SELECT * FROM " + table + " WHERE " + pr + "=?1";
+      case sInsert: {
+        std::string cols, vals;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+          if (i) cols += ",", vals += ",";
+          cols += columns[i];
+          if (i == 0)
+            vals += "NULL";  // the engine gives the highest number + 1 in the same write
+          else if (static_cast<int>(i) == keyCount + 1)
+            vals += "0";
+          else
+            vals += "?" + Num(static_cast<int>(i) - (static_cast<int>(i) > keyCount + 1 ? 1 : 0));
+        }
+        return "INSERT INTO " + table + " (" + cols + ") VALUES (" + vals + ")";
+      }
+      case sUpdate: {
+        std::string sets;
+        int p = 0;
+        for (std::size_t i = 1; i < columns.size(); ++i) {
+          if (static_cast<int>(i) == keyCount + 1) continue;  // W_LOCKREC stays as it is
+          if (!sets.empty()) sets += ",";
+          ++p;
+          const bool memo = static_cast<int>(i) >= FirstField() &&
+                            layout[i - static_cast<std::size_t>(FirstField())].kind == tKind::Memo;
+          sets += columns[i] + "=" + (memo ? "COALESCE(?" + Num(p) + "," + columns[i] + ")" : "?" + Num(p));
+        }
+        return "UPDATE " + table + " SET " + sets + " WHERE " + pr + "=?" + Num(p + 1);
+      }
+      case sDelete:
+        return "DELETE FROM " + table + " WHERE " + pr + "=?1 AND (" + columns[keyCount + 1] + "=0 OR ?2)";
+      case sLockFlag:
+        return "SELECT " + columns[keyCount + 1] + " FROM " + table + " WHERE " + pr + "=?1";
+      case sLockSet:
+        // Tested and set in one step, so two stations cannot both set it.
+        return "UPDATE " + table + " SET " + columns[keyCount + 1] + "=1 WHERE " + pr + "=?1 AND " +
+               columns[keyCount + 1] + "=0";
+      case sUnlock:
+        return "UPDATE " + table + " SET " + columns[keyCount + 1] + "=0 WHERE " + pr + "=?1";
+      case sMaxPr:
+        return "SELECT COALESCE(MAX(" + pr + "),0)+1 FROM " + table;
+    }
+    return {};
+  }
+
+  // Every walk orders by the key and then the record number (the rowid that
+  // each index carries), so equal keys walk in a defined order.
+  std::string IndexSql(int n, int which) const {
+    const std::string pr = Col(0);
+    const std::string k = n == 0 ? pr : Col(n);
+    const std::string head = "SELECT " + pr + "," + k + " FROM " + table;
+    const std::string asc = " ORDER BY " + k + (n ? "," + pr : "") + " LIMIT 1";
+    const std::string desc = " ORDER BY " + k + " DESC" + (n ? "," + pr + " DESC" : "") + " LIMIT 1";
+    switch (which) {
+      case iKeyOf:
+        return "SELECT " + k + " FROM " + table + " WHERE " + pr + "=?1";
+      case iFirst:
+        return head + asc;
+      case iLast:
+        return head + desc;
+      case iNext:
+        return head +
+               (n ? " WHERE " + k + ">=?1 AND (" + k + ">?1 OR " + pr + ">?2)" : " WHERE " + pr + ">?2") +
+               asc;
+      case iPrev:
+        return head +
+               (n ? " WHERE " + k + "<=?1 AND (" + k + "<?1 OR " + pr + "<?2)" : " WHERE " + pr + "<?2") +
+               desc;
+      case iFind:
+        return head + " WHERE " + k + "=?1" + asc;
+      case iSearch:
+        return head + " WHERE " + k + ">=?1" + asc;
+    }
+    return {};
+  }
+
+  // Reads the data fields of the row `s` stands on (its columns in table
+  // order) into a record buffer; memo fields are left as they are.
+  void DecodeRow(sqlite3_stmt* s, void* buffer) const;
+
+  sqlite3_stmt* Get(int which, tEngineError& err) {
+    if (!fixed[which]) fixed[which] = dir->Statement(FixedSql(which), err);
+    return fixed[which];
+  }
+  sqlite3_stmt* GetIndex(int n, int which, tEngineError& err) {
+    if (!perIndex[n][which]) perIndex[n][which] = dir->Statement(IndexSql(n, which), err);
+    return perIndex[n][which];
+  }
+};
+
+}  // namespace qir

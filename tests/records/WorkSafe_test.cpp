@@ -1,0 +1,184 @@
+#include "records/WorkSafe.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "base/Cp1250.h"
+#include "records/Engine.h"
+#include "records/Paths.h"
+#include "tests/support/FakeUi.h"
+
+namespace qir {
+namespace {
+
+namespace fs = std::filesystem;
+using test::tFakeUi;
+
+class tTempWorld : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::string tmpl = "/tmp/qir-worksafe-XXXXXX";
+    root = ::mkdtemp(tmpl.data());
+    fs::current_path(root);
+    WorkDir = root + "/";
+  }
+  void TearDown() override {
+    tEngine::Get().Shutdown();
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  static inline std::string root;
+};
+const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld);
+
+bool InWorkDatabase(const std::string& name) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(tEngine::Get().Db(), "SELECT 1 FROM main.sqlite_master WHERE type='table' AND name=?1",
+                     -1, &s, nullptr);
+  sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  const bool found = sqlite3_step(s) == SQLITE_ROW;
+  sqlite3_finalize(s);
+  return found;
+}
+
+#pragma pack(push, 1)
+struct tLine {
+  std::int32_t Line;
+  ShortStr<20> Text;
+};
+#pragma pack(pop)
+
+void LineFields(tSoubor& safe) {
+  safe.AddField("Line", "LONGINT");
+  safe.AddField("Text", "STR20");
+}
+
+tLine L(std::int32_t line, std::string_view text) {
+  tLine l{};
+  l.Line = line;
+  l.Text = text;
+  return l;
+}
+
+class WorkSafeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    safe = TWorkSafe::Create(sizeof(tLine), LineFields);
+    ASSERT_TRUE(safe);
+  }
+  std::vector<std::string> Keys() {
+    std::vector<std::string> keys;
+    std::int32_t n = 0;
+    Str key;
+    safe->ClearKey(1);
+    while (safe->NextKey(1, n, key)) keys.push_back(key.str());
+    return keys;
+  }
+  bool Put(std::int32_t number, std::string_view utf8) {
+    const tLine l = L(number, FromUtf8(utf8));
+    return safe->Put(number, &l);
+  }
+  // The text stored under number, as GetByKey leaves the buffer (UTF-8).
+  std::string TextUnder(std::int32_t number) {
+    tLine l = L(-1, "untouched");
+    safe->GetByKey(number, &l);
+    return ToUtf8(l.Text);
+  }
+  tFakeUi ui;
+  std::unique_ptr<TWorkSafe> safe;
+};
+
+TEST_F(WorkSafeTest, CreateMakesAnEmptyLockedSafeInTheWorkDatabase) {
+  EXPECT_TRUE(std::regex_match(safe->Name.str(), std::regex(R"(!TR[0-9]{5})"))) << safe->Name.str();
+  EXPECT_EQ(ToUtf8(safe->Description), "Pracovní trezor pro editaci dokladu");
+  EXPECT_EQ(safe->YearDir, WorkDir);
+  EXPECT_EQ(safe->KeyCount, 1);
+  EXPECT_EQ(safe->Keys[1].Length, 5);
+  EXPECT_EQ(safe->Keys[1].Duplicates, 0);
+  EXPECT_EQ(safe->Fields.size(), 2u);
+  EXPECT_TRUE(safe->WriteLocked);
+  EXPECT_EQ(safe->UsedRecs(), 0);
+  EXPECT_TRUE(InWorkDatabase(safe->Name.str()));
+  EXPECT_FALSE(TWorkSafe::Create(sizeof(tLine), nullptr)) << "no field routine";
+}
+
+TEST_F(WorkSafeTest, PutReplacesAndKeysWalkInNumberOrder) {
+  ASSERT_TRUE(Put(70, "sedmdesát"));
+  ASSERT_TRUE(Put(7, "první"));
+  ASSERT_TRUE(Put(7, "druhý"));
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"00007", "00070"}));
+  EXPECT_EQ(safe->UsedRecs(), 2);
+  EXPECT_EQ(TextUnder(7), "druhý");
+  EXPECT_EQ(TextUnder(70), "sedmdesát");
+  EXPECT_EQ(TextUnder(8), "untouched") << "a number never put leaves the buffer alone";
+  tLine l{};
+  EXPECT_FALSE(safe->GetByKey(8, &l));
+}
+
+// Regression: numbers of more than 5 digits were cut to the key of another
+// number, so storing line 100000 replaced line 10000.
+TEST_F(WorkSafeTest, NumbersOutsideTheKeyWidthAreRefused) {
+  ASSERT_TRUE(Put(10000, "deset tisíc"));
+  ASSERT_TRUE(Put(99999, "poslední"));
+  for (std::int32_t number : {100000, -1, -10000}) {
+    SCOPED_TRACE(number);
+    EXPECT_FALSE(Put(number, "cizí"));
+    EXPECT_EQ(TextUnder(number), "untouched");
+  }
+  EXPECT_EQ(TextUnder(10000), "deset tisíc");
+  EXPECT_EQ(safe->UsedRecs(), 2);
+}
+
+TEST_F(WorkSafeTest, ResetDeletesOneNumberAndResetAllEmptiesTheSafe) {
+  for (std::int32_t n : {7, 65535, 65534}) ASSERT_TRUE(Put(n, "x"));
+  TWorkSafe::Reset(safe, 8);
+  EXPECT_EQ(safe->UsedRecs(), 3) << "a number not stored: nothing happens";
+  // Regression: 65535 threw the whole safe away although it is a valid
+  // line number.
+  TWorkSafe::Reset(safe, 65535);
+  ASSERT_TRUE(safe);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{"00007", "65534"}));
+
+  const std::string oldName = safe->Name.str();
+  TWorkSafe::ResetAll(safe, sizeof(tLine), LineFields);
+  ASSERT_TRUE(safe);
+  EXPECT_EQ(safe->UsedRecs(), 0);
+  EXPECT_FALSE(InWorkDatabase(oldName)) << "the old safe is erased";
+
+  std::unique_ptr<TWorkSafe> none;
+  TWorkSafe::Reset(none, 7);
+  EXPECT_FALSE(none);
+  TWorkSafe::ResetAll(none, sizeof(tLine), LineFields);
+  ASSERT_TRUE(none) << "a safe that was none is created";
+  EXPECT_EQ(none->UsedRecs(), 0);
+}
+
+TEST_F(WorkSafeTest, FreeKeepsTheFileAndFreeAndEraseErasesIt) {
+  const std::string name = safe->Name.str();
+  ASSERT_TRUE(Put(1, "x"));
+  TWorkSafe::Free(safe);
+  EXPECT_FALSE(safe);
+  EXPECT_TRUE(InWorkDatabase(name));
+  TWorkSafe::Free(safe);
+  EXPECT_FALSE(safe);
+
+  safe = TWorkSafe::Create(sizeof(tLine), LineFields);
+  ASSERT_TRUE(safe);
+  const std::string erased = safe->Name.str();
+  TWorkSafe::FreeAndErase(safe);
+  EXPECT_FALSE(safe);
+  EXPECT_FALSE(InWorkDatabase(erased));
+  EXPECT_FALSE(fs::exists(tTempWorld::root + "/" + erased));
+  TWorkSafe::FreeAndErase(safe);
+  EXPECT_FALSE(safe);
+  EXPECT_TRUE(ui.log.empty());
+}
+
+}  // namespace
+}  // namespace qir
