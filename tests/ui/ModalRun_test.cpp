@@ -1,0 +1,150 @@
+#include "ui/ModalRun.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+
+#include "base/Cp1250.h"
+#include "tests/support_gui/GuiScript.h"
+#include "ui/Screen.h"
+
+namespace qir {
+namespace {
+
+using namespace std::chrono_literals;
+using test::tGuiScript;
+
+class ModalRunTest : public ::testing::Test {
+  test::tRealWindows real_;
+};
+
+TEST_F(ModalRunTest, ResultsAreTheSystemsModalResults) {
+  const struct {
+    const char* name;
+    std::function<void(QDialog&)> end;
+    int result;
+  } cases[] = {
+      {"accepted", [](QDialog& d) { d.accept(); }, mrOk},
+      {"rejected (Esc)", [](QDialog& d) { d.reject(); }, mrBack},
+      {"close box", [](QDialog& d) { d.close(); }, mrBack},
+      {"answer 3", [](QDialog& d) { d.done(300); }, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDialog dialog;
+    dialog.setWindowTitle("Okno");
+    tGuiScript script;
+    script.Expect("Okno").Inspect(c.end);
+    EXPECT_EQ(RunModal(dialog), c.result);
+    EXPECT_TRUE(ModalWindows().empty());
+  }
+}
+
+TEST_F(ModalRunTest, EscOnAPlainDialogGivesTwo) {
+  QDialog dialog;
+  tGuiScript script;
+  script.Key(Qt::Key_Escape);
+  EXPECT_EQ(RunModal(dialog), mrBack);
+}
+
+// A list window whose Delete button asks first and then reports.
+class tListDialog : public QDialog {
+ public:
+  tListDialog() {
+    setWindowTitle("Seznam");
+    auto* remove = new QPushButton("Smazat", this);
+    connect(remove, &QPushButton::clicked, this, [this] {
+      depthInside = ModalWindows().size();
+      if (AskYesNo("Opravdu smazat ?", " ~A~no ", " <Esc> ~z~pět "_w, 2)) ShowInfoMessage("Smazáno"_w);
+    });
+  }
+  std::size_t depthInside = 0;
+};
+
+TEST_F(ModalRunTest, NestedWindowsFollowTheScript) {
+  tListDialog list;
+  tGuiScript script;
+  script.Expect("Seznam")
+      .Click("Smazat")
+      .Expect(" ROZHODNUTÍ")
+      .Inspect([](QDialog&) { EXPECT_EQ(ModalWindows().size(), 2u); })
+      .Click("Ano")
+      .Expect("Smazáno")
+      .Inspect([](QDialog&) { EXPECT_EQ(ModalWindows().size(), 2u); })
+      .Key(Qt::Key_Return)
+      .Expect("Seznam")
+      .Key(Qt::Key_Escape);
+  EXPECT_EQ(RunModal(list), mrBack);
+  EXPECT_EQ(list.depthInside, 1u);
+  EXPECT_EQ(script.Opened(), (std::vector<std::string>{"Seznam", " ROZHODNUTÍ", " INFORMACE"}));
+  EXPECT_EQ(script.Results(), (std::vector<int>{100, 2, 2}));
+}
+
+TEST_F(ModalRunTest, TypesIntoTheFocusedField) {
+  QDialog dialog;
+  auto* edit = new QLineEdit(&dialog);
+  edit->setFocus();
+  tGuiScript script;
+  script.Type("Čekám 12")
+      .Inspect([edit](QDialog&) { EXPECT_EQ(edit->text().toStdString(), "Čekám 12"); })
+      .Key(Qt::Key_Escape);
+  RunModal(dialog);
+}
+
+TEST_F(ModalRunTest, WindowLeftOpenFailsInsteadOfHanging) {
+  int result = 0;
+  const auto run = [&result] {
+    tGuiScript script(100ms);
+    result = ShowInfoMessage("Nikdo neodpoví");
+  };
+  EXPECT_NONFATAL_FAILURE(run(), "stayed open with no step left");
+  EXPECT_EQ(result, 2);
+}
+
+TEST_F(ModalRunTest, StepThatDoesNotFitFailsAndClosesTheRest) {
+  int first = 0, second = 0;
+  const auto run = [&] {
+    tGuiScript script;
+    script.Expect("jiné okno").Key(Qt::Key_Return);
+    first = ShowInfoMessage("První");
+    second = ShowInfoMessage("Druhé");
+  };
+  EXPECT_NONFATAL_FAILURE(run(), "does not show it");
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 2);
+}
+
+TEST_F(ModalRunTest, MissingButtonFails) {
+  const auto run = [] {
+    tGuiScript script;
+    script.Click("Storno");
+    ShowInfoMessage("Jen O.K.");
+  };
+  EXPECT_NONFATAL_FAILURE(run(), "no such button");
+}
+
+TEST_F(ModalRunTest, WindowWithoutScriptFailsAndCloses) {
+  int result = 0;
+  const auto run = [&result] {
+    QDialog dialog;
+    dialog.setWindowTitle("Nikdo");
+    result = RunModal(dialog);
+  };
+  EXPECT_NONFATAL_FAILURE(run(), "no script to answer it");
+  EXPECT_EQ(result, mrBack);
+}
+
+TEST_F(ModalRunTest, UnusedStepsFail) {
+  const auto run = [] {
+    tGuiScript script;
+    script.Expect("Okno, které nepřijde").Key(Qt::Key_Escape);
+  };
+  EXPECT_NONFATAL_FAILURE(run(), "steps never taken");
+}
+
+}  // namespace
+}  // namespace qir
