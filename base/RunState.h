@@ -75,4 +75,13 @@ inline bool SelectDayOnEntry = false;
 // The chart-of-accounts file code: "Roz" and one letter.
 inline str4 ChartOfAccountsCode{"Rozp"};
 
+// The running suite module's number (ModuleNumber of the shell, 7 for this
+// bank module); the list windows form their placement groups from it.
+inline std::uint16_t RunningModuleNumber = 7;
+
+// The module data path of the common code lists (CA_C_Cesta of the program
+// installation record): the external-address file lies in its fiscal-year
+// directory. Empty until the shell reads the installation record.
+inline ShortStr<79> CodeListDataPath;
+
 }  // namespace qir

@@ -1,0 +1,197 @@
+// A list browser over a small record file, for the tests of the browser and
+// of the listings it prints.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Cp1250.h"
+#include "base/Text.h"
+#include "records/Engine.h"
+#include "records/Files.h"
+#include "records/Paths.h"
+#include "ui/a_Browse.h"
+
+namespace qir::test {
+
+#pragma pack(push, 1)
+struct tItemRec {
+  str10 Code;          // key 1, unique
+  ShortStr<20> Nazev;  // key 2, duplicates
+};
+#pragma pack(pop)
+
+class tItemFile : public tSoubor {
+ public:
+  explicit tItemFile(std::string dir) : dir_(std::move(dir)) {}
+  void DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
+                  tKeyTable& keys) override {
+    DefineNoFile(name, description, recordLength, keyCount, keys);
+    YearDir = dir_;
+    name = "ITEM2024";
+    description = "Položky"_w;
+    recordLength = sizeof(tItemRec);
+    keyCount = 2;
+    keys[1].Length = 10;
+    keys[2].Length = 20;
+    keys[2].Duplicates = 1;
+    AddField("Code", "STR10");
+    AddField("Nazev", "STR20");
+  }
+  Str BuildKey(std::int16_t index, const void* source) override {
+    const auto* r = static_cast<const tItemRec*>(source);
+    if (index == 1) return CollationKey(r->Code, 10);
+    if (index == 2) return CollationKey(r->Nazev, 20);
+    return tSoubor::BuildKey(index, source);
+  }
+
+ private:
+  std::string dir_;
+};
+
+// One temporary data directory per test; the record file in it.
+struct tItemWorld {
+  std::string dir;
+  std::unique_ptr<tItemFile> file;
+
+  tItemWorld() {
+    char tmpl[] = "/tmp/qir-browse-XXXXXX";
+    dir = std::string(::mkdtemp(tmpl)) + "/";
+    WorkDir = dir;
+    file = std::make_unique<tItemFile>(dir);
+    file->Init(3, 0);
+  }
+  ~tItemWorld() {
+    file->Done();
+    file.reset();
+    tEngine::Get().Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::int32_t Add(std::string_view code, std::string_view name) {
+    tItemRec r{};
+    r.Code = code;
+    r.Nazev = name;
+    std::int32_t recNo = 0;
+    file->AddRec(recNo, &r);
+    return recNo;
+  }
+  // Codes "C001".. with names of the caller.
+  void Fill(int count, const std::function<std::string(int)>& name = {}) {
+    tChange change;  // one write for the whole fill
+    for (int i = 1; i <= count; ++i) {
+      char code[16];
+      std::snprintf(code, sizeof code, "C%03d", i);
+      Add(code, FromUtf8(name ? name(i) : "Název " + std::to_string(i)));  // names are given in UTF-8
+    }
+    change.Commit();
+  }
+};
+
+// The browser of the tests: rows "code name", actions scripted by the test.
+class tItemBrowser : public TBrowser {
+ public:
+  explicit tItemBrowser(tSoubor& file, std::uint8_t access = kAccessFull) : file_(file), access_(access) {}
+
+  std::vector<tItemRec> BufferOfRecord;
+  std::function<void(int row, Str& key, std::int32_t& recNo)> onEnter;
+  std::function<void(Str& key, std::int32_t& recNo)> onInsert;
+  std::function<void(int row)> onDelete;
+  std::function<bool(const tItemRec&)> accept;
+  std::vector<std::string> calls;  // "enter C005", "insert", "delete C003", "other 65"
+
+  bool OpenFile() override {
+    DataFile = &file_;
+    return true;
+  }
+  bool SetLength_BufferOfRecord_BufferOfHash() override {
+    BufferOfRecord.assign(static_cast<std::size_t>(BufferRows) + 1, tItemRec{});
+    BufferOfHash.assign(static_cast<std::size_t>(BufferRows) + 1, 0);
+    return true;
+  }
+  void ApplyAccessRights() override {
+    AccessMode = access_;
+    TBrowser::ApplyAccessRights();
+  }
+  bool AcceptRecord() override {
+    RecordRead = false;
+    if (!accept) return true;
+    tItemRec r{};
+    DataFile->GetRec(CurrentRecNo, &r);
+    return accept(r);
+  }
+  void LoadRow(int n) override {
+    DataFile->GetRec(CurrentRecNo, &BufferOfRecord[static_cast<std::size_t>(n)]);
+    BufferOfHash[static_cast<std::size_t>(n)] = CurrentRecNo;
+  }
+  void CopyRow(int from, int to) override {
+    BufferOfRecord[static_cast<std::size_t>(to)] = BufferOfRecord[static_cast<std::size_t>(from)];
+    BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
+  }
+  void FormatLine(int row, Str& line) override {
+    const tItemRec& r = BufferOfRecord[static_cast<std::size_t>(row)];
+    line = PadRight(r.Code, 10) + " " + r.Nazev;
+  }
+  void KeyOfRow(int row, Str& key) override {
+    key = DataFile->BuildKey(static_cast<std::int16_t>(CurrentIndex), &BufferOfRecord[static_cast<std::size_t>(row)]);
+  }
+  void IndexCaption(Str& caption) override { caption = CurrentIndex == 1 ? "dle kódu"_w : "dle názvu"_w; }
+  void ZpracujRadek(int row, Str& key, std::int32_t& recNo) override {
+    calls.push_back("enter " + Code(row));
+    if (onEnter)
+      onEnter(row, key, recNo);
+    else
+      TBrowser::ZpracujRadek(row, key, recNo);
+  }
+  void PridejVetu(Str& key, std::int32_t& recNo) override {
+    calls.push_back("insert");
+    if (onInsert)
+      onInsert(key, recNo);
+    else
+      TBrowser::PridejVetu(key, recNo);
+  }
+  void ZrusVetu(int row) override {
+    calls.push_back("delete " + Code(row));
+    if (onDelete)
+      onDelete(row);
+    else
+      TBrowser::ZrusVetu(row);
+  }
+  void OtherKey(std::uint16_t command) override { calls.push_back("other " + std::to_string(command)); }
+  std::uint16_t TranslateKey(int key, Qt::KeyboardModifiers shift) override {
+    return translate ? translate(key, shift) : 0;
+  }
+  std::function<std::uint16_t(int, Qt::KeyboardModifiers)> translate;
+
+  std::string Code(int row) const { return TrimRightStr(BufferOfRecord[static_cast<std::size_t>(row)].Code).str(); }
+  std::string CurrentCode() const { return Code(CurrentRow); }
+  // The codes of the shown rows 1..LastRow.
+  std::vector<std::string> Page() const {
+    std::vector<std::string> codes;
+    for (int r = 1; r <= LastRow; ++r) codes.push_back(Code(r));
+    return codes;
+  }
+  // What Execute does before the window is shown, without showing it.
+  void Load() {
+    ApplyAccessRights();
+    if (!KeyPrefix.empty()) StopOutsidePrefix = !StopAtFirstRejected;
+    RecordCount = 2147483647;
+    PrvniNacteni();
+    if (RecordCount > 0) {
+      FindBoundaryKeys();
+      RedrawList();
+    }
+  }
+
+ private:
+  tSoubor& file_;
+  std::uint8_t access_;
+};
+
+}  // namespace qir::test

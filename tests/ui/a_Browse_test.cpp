@@ -1,0 +1,428 @@
+#include "ui/a_Browse.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+
+#include "base/RunState.h"
+#include "tests/support/FakeUi.h"
+#include "tests/support_gui/GuiScript.h"
+#include "tests/ui/BrowseFixture.h"
+#include "ui/Keys.h"
+#include "ui/ParamStore.h"
+
+namespace qir {
+namespace {
+
+using test::tGuiScript;
+using test::tItemBrowser;
+using test::tItemRec;
+using test::tItemWorld;
+
+std::vector<std::string> Codes(int from, int to) {
+  std::vector<std::string> v;
+  for (int i = from; i <= to; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "C%03d", i);
+    v.push_back(code);
+  }
+  return v;
+}
+
+class BrowseTest : public ::testing::Test {
+ protected:
+  test::tFakeUi ui;  // messages are recorded, windows of the browser are real
+  tItemWorld world;
+  std::unique_ptr<tItemBrowser> Make(std::uint8_t access = kAccessFull) {
+    auto b = std::make_unique<tItemBrowser>(*world.file, access);
+    EXPECT_TRUE(b->Init(0, 0, "Položky"_w, "Kód        Název"_w, "A", 0));
+    return b;
+  }
+};
+
+TEST_F(BrowseTest, EmptyFileWithTextShowsMessageAndNoWindow) {
+  auto b = Make();
+  b->EmptyListText = "Seznam je prázdný."_w;
+  tGuiScript script;
+  EXPECT_EQ(b->Execute(), 0);
+  EXPECT_TRUE(script.Opened().empty());
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"INFORMACE: Seznam je prázdný."}));
+  b->Done();
+}
+
+TEST_F(BrowseTest, EmptyWindowTurnsAnyKeyButEscIntoInsert) {
+  auto b = Make();
+  tGuiScript script;
+  script.Key(Qt::Key_X).Key(Qt::Key_Down).Key(Qt::Key_F2);
+  EXPECT_EQ(b->Execute(), mrBack);
+  EXPECT_EQ(b->calls, (std::vector<std::string>{"insert", "insert"}));
+  b->Done();
+}
+
+TEST_F(BrowseTest, PagingOverThirtyRecords) {
+  world.Fill(30);
+  struct Step {
+    const char* name;
+    std::uint16_t command;
+    std::vector<std::string> page;
+    int row;
+  };
+  const Step steps[] = {
+      {"page down to the last row", vkNext, Codes(1, 12), 12},
+      {"page down: the cursor's record becomes row 1", vkNext, Codes(12, 23), 12},
+      {"page down stops at the last record", vkNext, Codes(19, 30), 12},
+      {"page down at the end stays", vkNext, Codes(19, 30), 12},
+      {"page up to the first row", vkPrior, Codes(19, 30), 1},
+      {"page up: the cursor's record becomes the last row", vkPrior, Codes(8, 19), 1},
+      {"ctrl+home", cmCtrlHome, Codes(1, 12), 1},
+      {"up at the first record stays", vkUp, Codes(1, 12), 1},
+      {"ctrl+end", cmCtrlEnd, Codes(19, 30), 12},
+      {"down at the last record stays", vkDown, Codes(19, 30), 12},
+      {"ctrl+page up", cmCtrlPageUp, Codes(19, 30), 1},
+      {"up scrolls one row", vkUp, Codes(18, 29), 1},
+      {"ctrl+home again", cmCtrlHome, Codes(1, 12), 1},
+      {"ctrl+page down", cmCtrlPageDown, Codes(1, 12), 12},
+      {"down scrolls one row", vkDown, Codes(2, 13), 12},
+  };
+  auto b = Make();
+  b->Load();
+  EXPECT_EQ(b->Page(), Codes(1, 12));
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    b->Navigate(s.command);
+    EXPECT_EQ(b->Page(), s.page);
+    EXPECT_EQ(b->CurrentRow, s.row);
+    EXPECT_EQ(b->ListBox->currentRow(), s.row - 1);
+  }
+}
+
+TEST_F(BrowseTest, ShortListMovesOnlyTheCursor) {
+  world.Fill(5);
+  auto b = Make();
+  b->Load();
+  EXPECT_EQ(b->Page(), Codes(1, 5));
+  EXPECT_EQ(b->ListBox->count(), 5);
+  b->Navigate(vkUp);
+  EXPECT_EQ(b->CurrentRow, 1);
+  b->Navigate(vkNext);
+  EXPECT_EQ(b->CurrentRow, 5);
+  b->Navigate(vkDown);
+  EXPECT_EQ(b->CurrentRow, 5);
+  EXPECT_EQ(b->Page(), Codes(1, 5));
+}
+
+TEST_F(BrowseTest, EditedRecordMovedFarIsShownAtHalfPage) {
+  world.Fill(40);
+  auto b = Make();
+  b->onEnter = [&](int row, Str& key, std::int32_t& recNo) {
+    tItemRec r = b->BufferOfRecord[static_cast<std::size_t>(row)];
+    recNo = b->RecordOfRow(row);
+    r.Code = "C035A";
+    world.file->PutRec(recNo, &r);
+    key = world.file->BuildKey(1, &r);
+  };
+  b->Load();
+  b->Navigate(vkDown);  // row 2: C002
+  b->DoCommand(cmCtrlEnter);
+  EXPECT_EQ(b->CurrentCode(), "C035A");
+  EXPECT_EQ(b->CurrentRow, b->HalfPage);
+  EXPECT_EQ(b->Code(b->HalfPage + 1), "C036");
+}
+
+TEST_F(BrowseTest, EditedRecordBecomingLastIsShownInLastRow) {
+  world.Fill(40);
+  auto b = Make();
+  b->onEnter = [&](int row, Str& key, std::int32_t& recNo) {
+    tItemRec r = b->BufferOfRecord[static_cast<std::size_t>(row)];
+    recNo = b->RecordOfRow(row);
+    r.Code = "Z";
+    world.file->PutRec(recNo, &r);
+    key = world.file->BuildKey(1, &r);
+  };
+  b->Load();
+  b->DoCommand(cmCtrlEnter);
+  EXPECT_EQ(b->CurrentCode(), "Z");
+  EXPECT_EQ(b->CurrentRow, b->PageSize);
+}
+
+TEST_F(BrowseTest, DeletingPutsTheCursorOnTheFollowingRecord) {
+  world.Fill(40);
+  auto b = Make();
+  b->onDelete = [&](int row) { world.file->DeleteRec(b->RecordOfRow(row)); };
+  b->Load();
+  b->Navigate(vkNext);
+  b->Navigate(vkNext);  // rows C012..C023, cursor on C023
+  b->DoCommand(vkDelete);
+  EXPECT_EQ(b->calls.back(), "delete C023");
+  EXPECT_EQ(b->CurrentCode(), "C024");
+}
+
+TEST_F(BrowseTest, DeletingTheLastRecordOfAShortList) {
+  world.Fill(3);
+  auto b = Make();
+  b->onDelete = [&](int row) { world.file->DeleteRec(b->RecordOfRow(row)); };
+  b->Load();
+  b->Navigate(vkNext);
+  b->DoCommand(vkDelete);
+  EXPECT_EQ(b->Page(), Codes(1, 2));
+  EXPECT_EQ(b->CurrentCode(), "C001");
+}
+
+TEST_F(BrowseTest, ModeLettersChooseTheButtons) {
+  struct Row {
+    const char* name;
+    const char* mode;
+    int width;
+    std::vector<std::string> fromLeft;
+  };
+  const Row rows[] = {
+      {"A", "A", 0, {"Kopie", "Zrušení", "Oprava", "Přidání", "Zpět"}},
+      {"C", "C", 70, {"Kopie", "Zrušení", "Oprava", "Přidání", "O.K.", "Zpět"}},
+      {"L with words", "L VYBER DEL", 0, {"Zrušení", "O.K.", "Zpět"}},
+      {"no buttons", "X", 0, {"Zpět"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tItemBrowser b(*world.file);
+    ASSERT_TRUE(b.Init(r.width, 0, "Položky"_w, "", r.mode, 0));
+    std::vector<QPushButton*> shown;
+    for (QPushButton* p : b.PanelButtonu->findChildren<QPushButton*>())
+      if (!p->isHidden()) shown.push_back(p);
+    std::sort(shown.begin(), shown.end(), [](auto* a, auto* c) { return a->x() < c->x(); });
+    std::vector<std::string> captions;
+    for (auto* p : shown) captions.push_back(p->text().toStdString());
+    EXPECT_EQ(captions, r.fromLeft);
+  }
+  tItemBrowser c(*world.file);
+  ASSERT_TRUE(c.Init(70, 0, "x", "", "C", 0));
+  EXPECT_EQ(c.width(), 550);
+  tItemBrowser m(*world.file);
+  ASSERT_TRUE(m.Init(0, 0, "x", "", "A MAXSIRKABUTTON=060", 0));
+  EXPECT_EQ(m.ButtonKopie->width(), 60);
+}
+
+TEST_F(BrowseTest, ViewOnlyRefusesEditingKeys) {
+  world.Fill(5);
+  auto b = Make(kAccessViewOnly);
+  tGuiScript script;
+  script.Key(Qt::Key_Return, Qt::ControlModifier)
+      .Key(Qt::Key_Insert)
+      .Key(Qt::Key_F7, Qt::AltModifier)
+      .Key(Qt::Key_Delete)
+      .Key(Qt::Key_Return)  // no O.K. button in mode "A": Enter does nothing either
+      .Inspect([&](QDialog&) {
+        EXPECT_FALSE(b->ButtonPridani->isEnabled());
+        EXPECT_FALSE(b->ButtonKopie->isEnabled());
+      })
+      .Key(Qt::Key_Escape);
+  EXPECT_EQ(b->Execute(), mrBack);
+  EXPECT_TRUE(b->calls.empty());
+}
+
+// A descendant that gives no rights decision must not get a writable list.
+TEST_F(BrowseTest, ListWithoutRightsDecisionIsViewOnly) {
+  world.Fill(3);
+  auto b = Make(kAccessUndecided);
+  b->Load();
+  EXPECT_EQ(b->AccessMode, kAccessViewOnly);
+  b->DoCommand(vkInsert);
+  b->DoCommand(vkDelete);
+  EXPECT_TRUE(b->calls.empty());
+
+  auto previous = SetCodeListRightsCheck([](std::string_view code, std::uint8_t& state) {
+    state = code == "B.1" ? kAccessViewOnly : kAccessFull;
+  });
+  std::uint8_t state = kAccessUndecided;
+  CheckCodeListRights("B.2", state);
+  EXPECT_EQ(state, kAccessFull);
+  state = kAccessUndecided;
+  CheckCodeListRights("B.1", state);
+  EXPECT_EQ(state, kAccessViewOnly);
+  SetCodeListRightsCheck(previous);
+  state = kAccessUndecided;
+  CheckCodeListRights("B.2", state);
+  EXPECT_EQ(state, kAccessUndecided);
+}
+
+TEST_F(BrowseTest, CtrlFTranslatedByDescendantGoesToOtherKey) {
+  world.Fill(3);
+  auto b = Make();
+  b->translate = [](int key, Qt::KeyboardModifiers) -> std::uint16_t { return key == 'F' ? cmCtrlF : 0; };
+  tGuiScript script;
+  script.Key(Qt::Key_F, Qt::ControlModifier).Key(Qt::Key_Escape);
+  EXPECT_EQ(b->Execute(), mrBack);
+  EXPECT_EQ(b->calls, (std::vector<std::string>{"other 8454"}));
+}
+
+TEST_F(BrowseTest, SearchNotFoundKeepsThePage) {
+  world.Fill(20);
+  auto b = Make();
+  b->Load();
+  b->Navigate(vkNext);
+  const auto page = b->Page();
+  b->SearchText = "nic takového"_w;
+  EXPECT_TRUE(b->Search(false));
+  EXPECT_EQ(b->Page(), page);
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"INFORMACE: Hledaný řetězec\r[nic takového]\rnebyl nalezen."}));
+}
+
+TEST_F(BrowseTest, WholeWordSearch) {
+  world.Add("A1", "xabc");
+  world.Add("A2", "jiné");
+  world.Add("A3", "text (abc) dál");
+  struct Row {
+    const char* name;
+    const char* text;
+    bool whole;
+    std::string found;  // empty: not found
+  };
+  const Row rows[] = {
+      {"whole word in parentheses", "abc", true, "A3"},
+      {"part of a word", "abc", false, "A1"},
+      {"case ignored", "XABC", false, "A1"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto b = Make();
+    b->Load();
+    b->SearchText = r.text;
+    b->SearchWholeWords = r.whole;
+    b->SearchDirection = 3;
+    b->Navigate(cmCtrlHome);
+    b->CurrentRow = 1;
+    // From the current position down starts after row 1; put the cursor
+    // before everything by searching from the first record with the dialog.
+    tGuiScript script;
+    script.Expect("Hledání zadaného textu").Click("start hledání");
+    b->SearchDirection = 0;
+    EXPECT_TRUE(b->Search(true));
+    EXPECT_EQ(b->CurrentCode(), r.found);
+  }
+}
+
+TEST_F(BrowseTest, SearchDialogRefusesEmptyTextAndKeepsOptionsWhenCancelled) {
+  world.Fill(3);
+  auto b = Make();
+  b->Load();
+  b->SearchText = "abc";
+  b->SearchDirection = 2;
+  tGuiScript script;
+  script.Expect("Hledání zadaného textu")
+      .Key(Qt::Key_A, Qt::ControlModifier)
+      .Key(Qt::Key_Delete)
+      .Key(Qt::Key_F2)
+      .Expect("Hledání zadaného textu")
+      .Key(Qt::Key_Escape);
+  EXPECT_FALSE(b->SearchDialog());
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"CHYBA: Nezadali jste hledaný text !"}));
+  EXPECT_EQ(b->SearchText, "abc");
+  EXPECT_EQ(b->SearchDirection, 2);
+}
+
+TEST_F(BrowseTest, SortOrderKeepsTheCurrentRecord) {
+  world.Fill(30, [](int i) { return "N" + std::to_string(100 - i); });
+  auto b = Make();
+  b->Load();
+  b->Navigate(vkDown);  // C002, name N98
+  b->DoCommand(static_cast<std::uint16_t>(cmCtrlF1 + 1));
+  EXPECT_EQ(b->CurrentIndex, 2);
+  EXPECT_EQ(b->CurrentCode(), "C002");
+  EXPECT_EQ(b->CurrentRow, b->HalfPage);
+  b->DoCommand(cmCtrlF1);
+  EXPECT_EQ(b->CurrentIndex, 1);
+  EXPECT_EQ(b->CurrentCode(), "C002");
+}
+
+TEST_F(BrowseTest, PrefixRestrictionEndsAtThePrefix) {
+  world.Add("A1", "a");
+  world.Add("B1", "b");
+  world.Add("B2", "b");
+  world.Add("C1", "c");
+  struct Row {
+    const char* name;
+    std::string prefix;
+    std::vector<std::string> page;
+  };
+  const Row rows[] = {
+      {"prefix B", "B", {"B1", "B2"}},
+      // The key after a prefix ending with FFh cannot be formed by adding one.
+      {"prefix ending with FFh", "B\xFF", {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto b = Make();
+    b->KeyPrefix = r.prefix;
+    b->KeyPrefixIndex = 1;
+    b->Load();
+    EXPECT_EQ(b->Page(), r.page);
+    if (!r.page.empty()) {
+      EXPECT_EQ(TrimRightStr(b->LastKey), r.page.back());
+    }
+  }
+  world.Add("B\xFF\xFF", "x");
+  world.Add("B\xFF" "1", "y");
+  auto b = Make();
+  b->KeyPrefix = "B\xFF";
+  b->KeyPrefixIndex = 1;
+  b->Load();
+  EXPECT_EQ(b->Page(), (std::vector<std::string>{"B\xFF" "1", "B\xFF\xFF"}));
+  EXPECT_EQ(TrimRightStr(b->LastKey), "B\xFF\xFF");
+}
+
+TEST_F(BrowseTest, PlacementIsSavedAndForgottenWhenOffScreen) {
+  world.Fill(3);
+  struct Row {
+    const char* name;
+    QRect geometry;
+    bool kept;
+  };
+  const Row rows[] = {
+      {"on the screen", QRect(10, 20, 600, 400), true},
+      {"partly off the screen", QRect(-5, 20, 600, 400), false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto b = std::make_unique<tItemBrowser>(*world.file);
+    ASSERT_TRUE(b->Init(0, 0, "x", "", "A", 5));
+    tGuiScript script;
+    script.Inspect([&](QDialog& w) { w.setGeometry(r.geometry); }).Key(Qt::Key_Escape);
+    b->Execute();
+    unsigned char block[kPlacementBlockSize];
+    EXPECT_EQ(LoadParams(RunningModuleNumber + 200, 5, block, sizeof block), r.kept);
+    if (r.kept) {
+      std::int32_t v[4];
+      std::memcpy(v, block + 1, sizeof v);
+      EXPECT_EQ(v[2], 600);
+      EXPECT_EQ(v[3], 400);
+    }
+  }
+}
+
+// The harness drives a browser over a thousand records the way a user does.
+TEST_F(BrowseTest, HarnessOverThousandRecords) {
+  world.Fill(1000, [](int i) { return "Položka " + std::to_string(i); });
+  auto b = Make();
+  std::vector<std::int32_t> chosen;
+  b->onEnter = [&](int row, Str& key, std::int32_t& recNo) { chosen.push_back(b->RecordOfRow(row)); };
+  tGuiScript script;
+  script.Key(Qt::Key_PageDown)
+      .Key(Qt::Key_PageDown)
+      .Inspect([&](QDialog&) { EXPECT_EQ(b->CurrentCode(), "C023"); })
+      .Key(Qt::Key_F7)
+      .Expect("Hledání zadaného textu")
+      .Type("C777")
+      .Key(Qt::Key_F2)
+      .Inspect([&](QDialog&) { EXPECT_EQ(b->CurrentCode(), "C777"); })
+      .Key(Qt::Key_Return);
+  EXPECT_EQ(b->Execute(), mrOk);
+  ASSERT_EQ(chosen.size(), 1u);
+  tItemRec r{};
+  world.file->GetRec(chosen[0], &r);
+  EXPECT_EQ(TrimRightStr(r.Code), "C777");
+}
+
+}  // namespace
+}  // namespace qir

@@ -1,0 +1,900 @@
+// The window of the list browser: layout, action buttons by mode letters,
+// keys and commands, horizontal scrolling, sort orders, refresh, resizing and
+// the saved window placement.
+#include <QApplication>
+#include <QCursor>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <cstring>
+
+#include "base/Cp1250.h"
+#include "base/RunState.h"
+#include "base/Text.h"
+#include "base/UiPort.h"
+#include "records/Files.h"
+#include "ui/Fonts.h"
+#include "ui/Keys.h"
+#include "ui/ModalRun.h"
+#include "ui/ParamStore.h"
+#include "ui/Progress.h"
+#include "ui/QtText.h"
+#include "ui/Screen.h"
+#include "ui/a_Browse.h"
+
+namespace qir {
+namespace {
+
+constexpr int kToolPanelHeight = 26;
+constexpr int kButtonPanelHeight = 26;
+constexpr int kRowHeight = 20;
+constexpr int kToolTag = 10;
+
+struct tActionButton {
+  const char* caption;  // UTF-8
+  const char* hint;
+  std::uint16_t command;
+};
+
+// Button codes 2..8.
+const tActionButton kActions[] = {
+    {"Přidání", "vložení další položky <Insert>", vkInsert},
+    {"Oprava", "oprava vybraného údaje, dokladu, popř. položky číselníku <Enter>", cmCtrlEnter},
+    {"Zrušení", "zrušení vybraného údaje, dokladu, popř. položky číselníku <Delete>", vkDelete},
+    {"O.K.", "výběr údaje, dokladu, popř. položky číselníku pro další zpracování <Enter>", vkReturn},
+    {"Prohlížení", "prohlížení vybraného dokladu <Enter>", cmCtrlEnter},
+    {"STORNO", "STORNO vybraného dokladu <Enter>", cmCtrlEnter},
+    {"Kopie", "kopie vybrané položky <AltF7>", cmAltF7},
+};
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The button codes of a mode text, at most 10.
+std::vector<int> ModeCodes(std::string_view mode) {
+  std::vector<int> codes;
+  if (mode.empty()) return codes;
+  switch (mode.front()) {
+    case 'A':
+      codes = {2, 3, 4, 8};
+      break;
+    case 'B':
+    case 'V':
+      codes = {5};
+      break;
+    case 'C':
+    case 'I':
+      codes = {5, 2, 3, 4, 8};
+      break;
+    case 'L':
+    case 'Z': {
+      static const std::pair<std::string_view, int> kWords[] = {{"VYBER", 5}, {"INS", 2},    {"ENTER", 3},
+                                                                {"VIEW", 6},  {"STORNO", 7}, {"DEL", 4},
+                                                                {"KOPIE", 8}};
+      for (const auto& [word, code] : kWords)
+        if (mode.find(word) != std::string_view::npos) codes.push_back(code);
+      break;
+    }
+    default:
+      break;
+  }
+  if (codes.size() > 10) codes.resize(10);
+  return codes;
+}
+
+// The "MAXSIRKABUTTON" width of a mode text; 0 when not given.
+int ModeButtonWidth(std::string_view mode) {
+  const std::size_t p = mode.find("MAXSIRKABUTTON");
+  if (p == std::string_view::npos || p + 15 >= mode.size()) return 0;
+  int value = 0;
+  for (const char c : mode.substr(p + 15, 3)) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+TBrowser::TBrowser(QWidget* parent) : TDialogQIR_Ancestor(parent) {
+  setFont(SystemFont("Courier New", PointsToPixels(10), true));
+  setModal(true);
+
+  PanelNastroju = new QFrame(this);
+  PanelNastroju->setToolTip(U("panel nástrojů k ovládání zobrazených údajů"));
+  ButtonSipkaVlevo = NewToolButton("<", "posun o jednu pozici vlevo", [this] { DoCommand(vkLeft); });
+  ButtonSipkaNahoru = NewToolButton("^", "posun o jednu pozici nahoru", [this] { DoCommand(vkUp); });
+  ButtonSipkaDolu = NewToolButton("v", "posun o jednu pozici dolů", [this] { DoCommand(vkDown); });
+  ButtonSipkaVpravo = NewToolButton(">", "posun o jednu pozici vpravo", [this] { DoCommand(vkRight); });
+  ButtonHome = NewToolButton("|<", "zobrazení levé strany údajů <Home>", [this] { DoCommand(vkHome); });
+  ButtonPageUp = NewToolButton("^^", "posun o stranu nahoru <Page Up>", [this] { DoCommand(vkPrior); });
+  ButtonPageDown = NewToolButton("vv", "posun o stranu dolů <Page Down>", [this] { DoCommand(vkNext); });
+  ButtonEnd = NewToolButton(">|", "zobrazení pravé strany údajů <End>", [this] { DoCommand(vkEnd); });
+  ButtonCtrlEnd = NewToolButton("vI", "posun na poslední pozici <Ctrl End>", [this] { DoCommand(cmCtrlEnd); });
+  ButtonCtrlHome = NewToolButton("^I", "posun na první pozici <Ctrl Home>", [this] { DoCommand(cmCtrlHome); });
+  ButtonSort = NewToolButton("S", "změna třídění údajů <Ctrl Fn>", [this] { ButtonSortClick(); });
+  ButtonFind = NewToolButton("F", "", [this] { DoCommand(vkF7); });
+  ButtonShift = NewToolButton(
+      "H", "nastavení režimu přímého vyhledávání údajů dle aktuálního třídění <Shift>", [this] { ShowDirectSearch(); });
+  ButtonPrint = NewToolButton("P", "opis vybraného údaje, dokladu (popř. opis číselníku) <F4>",
+                              [this] { DoCommand(vkF4); });
+  ButtonPrintScreen = NewToolButton("PS", "opis obrazovky", [this] { ButtonPrintScreenClick(); });
+  ButtonRefresh = NewToolButton("R", "refresh - aktualizace zobrazených údajů", [this] { ButtonRefreshClick(); });
+
+  Hlavicka = new QLabel(this);
+  Hlavicka->setFont(SystemFont("Courier New", PointsToPixels(10), true));
+  ListBox = new QListWidget(this);
+  ListBox->setFont(SystemFont("Courier New", PointsToPixels(10), true));
+  ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ListBox->setUniformItemSizes(true);
+  ListBox->installEventFilter(this);
+  ListBox->viewport()->installEventFilter(this);
+  connect(ListBox, &QListWidget::clicked, this, [this] { CurrentRow = ListBox->currentRow() + 1; });
+  connect(ListBox, &QListWidget::doubleClicked, this, [this] {
+    CurrentRow = ListBox->currentRow() + 1;
+    DoCommand(vkReturn);
+  });
+
+  AktualniIndex = new QLabel(this);
+  AktualniIndex->setFont(RoleFont(tFontRole::Message));
+  AktualniIndex->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  SearchOkno = new QFrame(this);
+  SearchOkno->setFont(RoleFont(tFontRole::Message));
+  auto* searchCaption = new QLabel(U(" Hledá"), SearchOkno);
+  searchCaption->setGeometry(2, 2, 44, 17);
+  SearchEdit = new QLineEdit(SearchOkno);
+  SearchEdit->installEventFilter(this);
+  connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchEditChange(); });
+  SearchOkno->hide();
+
+  PanelButtonu = new QFrame(this);
+  PanelButtonu->setFont(RoleFont(tFontRole::Message));
+  auto makeButton = [this](const char* caption, const char* hint, std::uint16_t command, int tag) {
+    auto* b = new QPushButton(U(caption), PanelButtonu);
+    b->setToolTip(U(hint));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    b->hide();
+    SetTag(b, tag);
+    connect(b, &QPushButton::clicked, this, [this, command] { DoCommand(command); });
+    return b;
+  };
+  ButtonPridani = makeButton(kActions[0].caption, kActions[0].hint, kActions[0].command, 2);
+  ButtonOprava = makeButton(kActions[1].caption, kActions[1].hint, kActions[1].command, 3);
+  ButtonZruseni = makeButton(kActions[2].caption, kActions[2].hint, kActions[2].command, 4);
+  ButtonVyber = makeButton(kActions[3].caption, kActions[3].hint, kActions[3].command, 5);
+  ButtonView = makeButton(kActions[4].caption, kActions[4].hint, kActions[4].command, 6);
+  ButtonStorno = makeButton(kActions[5].caption, kActions[5].hint, kActions[5].command, 7);
+  ButtonKopie = makeButton(kActions[6].caption, kActions[6].hint, kActions[6].command, 8);
+  ButtonExit = makeButton("Zpět", "ukončení práce <Esc>", vkEscape, 1);
+  ButtonExit->show();
+  IndexOfOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+}
+
+TBrowser::~TBrowser() = default;
+
+QToolButton* TBrowser::NewToolButton(std::string_view text, std::string_view hint, std::function<void()> action) {
+  auto* b = new QToolButton(PanelNastroju);
+  b->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  b->setToolTip(QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size())));
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setGeometry(2 + static_cast<int>(toolButtons_.size()) * 26, 1, 26, 24);
+  SetTag(b, kToolTag);
+  connect(b, &QToolButton::clicked, this, [this, action = std::move(action)] {
+    if (ListBox) ListBox->setFocus();
+    action();
+  });
+  toolButtons_.push_back(b);
+  return b;
+}
+
+QToolButton* TBrowser::AddToolButton(int n) {
+  const int side = PanelNastroju->height();
+  auto* b = new QToolButton(PanelNastroju);
+  b->setGeometry(PanelNastroju->width() - n * side - 1, 0, side, side);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->show();
+  return b;
+}
+
+// ---------------------------------------------------------------------------
+// Init, Execute, Done
+
+bool TBrowser::SetLength_BufferOfRecord_BufferOfHash() {
+  ShowErrorMessage("Chybí definice metody SetLength_BufferOfRecord_BufferOfHash !\r\r"_w + StrOf(windowTitle()));
+  return false;
+}
+
+bool TBrowser::Init(int width, int rows, std::string_view caption, std::string_view header, std::string_view mode,
+                    std::uint16_t windowNumber) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  SetPageSize();
+  HalfPage = PageSize / 2 + 1;
+  BufferRows = std::max<std::int32_t>((ScreenSize().height() - 140) / kRowHeight, PageSize);
+  if (!OpenFile()) {
+    CloseFile();
+    QApplication::restoreOverrideCursor();
+    return false;
+  }
+  setWindowTitle(QStr(" " + TrimStr(caption)));
+  BufferOfHash.clear();
+  if (!SetLength_BufferOfRecord_BufferOfHash()) {
+    CloseFile();
+    QApplication::restoreOverrideCursor();
+    return false;
+  }
+  setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(true);
+
+  HeaderLine = header;
+  Hlavicka->setVisible(!header.empty());
+  Hlavicka->setText(QStr(header));
+  ModeLetters = mode;
+  initWidth_ = width;
+  initRows_ = rows;
+  SetColorScheme(ColorSchemeNumber);
+  SetWindowColors(*this, ColorTable.ListWindowColor, ColorTable.ListWindowTextColor);
+  SetWindowColors(*Hlavicka, ColorTable.ListWindowColor, ColorTable.ListWindowTextColor);
+  SetWindowColors(*AktualniIndex, ColorTable.ListWindowColor, ColorTable.ListWindowTextColor);
+  SetWindowColors(*ListBox, ColorTable.ListColor, ColorTable.ListTextColor);
+  SetWindowColors(*SearchOkno, ColorTable.PanelColor, ColorTable.PanelTextColor);
+  SetWindowColors(*SearchEdit, ColorTable.InputColor, ColorTable.InputTextColor);
+  LayoutWindow(width, rows);
+
+  PlacementItem = windowNumber;
+  if (!RestorePlacement()) {
+    SetPageSize();
+    HalfPage = PageSize / 2 + 1;
+    LayoutWindow(width, rows);
+  }
+  ButtonFind->setToolTip(
+      QStr("vyhledání zadaného údaje <F7> nebo <Ctrl F>\rvyhledání dalšího výskytu <Ctrl F7> nebo <Ctrl L>")
+          .replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  return true;
+}
+
+void TBrowser::LayoutWindow(int width, int rows) {
+  int w = 0;
+  if (width > 0) {
+    w = std::min((width == 79 ? 80 : width) * 8, 640);
+    if ((ModeLetters.view().starts_with('C') || ModeLetters.view().starts_with('I')) && width == 70) w = 550;
+  }
+  int h = 0;
+  if (rows > 0) h = std::min((rows + 1) * 21 + kToolPanelHeight, 480);
+  if (h == 0) h = 372;
+  if (w == 0) w = 640;
+  MinWidth = w;
+  MinHeight = h;
+  TextColumns = std::min(w / 8, 80);
+  resize(w, h);
+  if (QWidget* owner = parentWidget() ? parentWidget()->window() : MainForm()) {
+    const QRect r = owner->geometry();
+    move(r.left() + (r.width() - w) / 2, r.top() + (r.height() - h) / 2);
+  }
+  // The list keeps its designed height until FitRows runs on a resize.
+  ListBox->setGeometry(1, kToolPanelHeight + 23, w - 2, h - 121);
+  LayoutActionButtons();
+}
+
+void TBrowser::resizeEvent(QResizeEvent* event) {
+  TDialogQIR_Ancestor::resizeEvent(event);
+  const int w = width(), h = height();
+  PanelNastroju->setGeometry(0, 0, w, kToolPanelHeight);
+  Hlavicka->setGeometry(5, kToolPanelHeight + 6, w - 4, 21);
+  PanelButtonu->setGeometry(0, h - kButtonPanelHeight, w, kButtonPanelHeight);
+  AktualniIndex->setGeometry(0, PanelButtonu->y() - 21, w - 4, 21);
+  SearchOkno->setGeometry(0, PanelButtonu->y() - 22, w / 2, 21);
+  SearchEdit->setGeometry(48, 1, w / 2 - 50, 19);
+  LayoutActionButtons();
+  if (!isVisible()) {
+    ListBox->setGeometry(1, kToolPanelHeight + 23, w - 2, ListBox->height());
+    return;
+  }
+  CheckMinimized();
+  int listHeight = ListBox->height();
+  const int rows = FitRows(listHeight);
+  if (rows > 0 && rows != PageSize) {
+    PageSize = rows;
+    HalfPage = rows / 2 + 1;
+    ButtonRefreshClick();
+  }
+  TextColumns = std::min(w / 8, 80);
+  ListBox->setGeometry(1, kToolPanelHeight + 23, w - 2, listHeight);
+}
+
+int TBrowser::FitRows(int& listHeight) {
+  const int h = height();
+  int available;
+  if (!AktualniIndex->isHidden())
+    available = h - 121;
+  else if (!PanelNastroju->isHidden())
+    available = h - 116;
+  else
+    available = h - 90;
+  int rows = available / kRowHeight;
+  if (rows < 0 || rows > 255) return 0;
+  rows = std::min(rows, BufferRows);
+  const int listTop = kToolPanelHeight + 23;
+  const int limit = !AktualniIndex->isHidden() ? h - kButtonPanelHeight - 21 : h - kButtonPanelHeight;
+  while (rows > 0 && listTop + rows * kRowHeight + 6 > limit) --rows;
+  if (rows <= 0) return 0;
+  listHeight = rows * kRowHeight + 6;
+  return rows;
+}
+
+void TBrowser::LayoutActionButtons() {
+  const std::vector<int> codes = ModeCodes(ModeLetters);
+  const int clientWidth = width();
+  for (QPushButton* b : {ButtonPridani, ButtonOprava, ButtonZruseni, ButtonVyber, ButtonView, ButtonStorno,
+                         ButtonKopie})
+    b->hide();
+  if (codes.empty()) {
+    ButtonExit->setGeometry(clientWidth - 90 - 1, 1, 90, 24);
+    return;
+  }
+  int b = ModeButtonWidth(ModeLetters);
+  if (b == 0) b = std::min(clientWidth / static_cast<int>(codes.size()) - 3, 90);
+  ButtonExit->setGeometry(clientWidth - b - 1, 1, b, 24);
+  int x = ButtonExit->x() - b;
+  for (const int code : codes) {
+    QPushButton* button = nullptr;
+    switch (code) {
+      case 2: button = ButtonPridani; break;
+      case 3: button = ButtonOprava; break;
+      case 4: button = ButtonZruseni; break;
+      case 5: button = ButtonVyber; break;
+      case 6: button = ButtonView; break;
+      case 7: button = ButtonStorno; break;
+      case 8: button = ButtonKopie; break;
+      default: continue;
+    }
+    if (code == 3)
+      button->setToolTip(!ButtonVyber->isHidden()
+                             ? U("oprava vybraného údaje, dokladu, popř. položky číselníku <Ctrl Enter>")
+                             : U("oprava vybraného údaje, dokladu, popř. položky číselníku <Enter>"));
+    int left = x, bw = b;
+    if (left <= 0) {
+      bw = b + left - 1;
+      left = 1;
+    }
+    button->setGeometry(left, 1, std::max(bw, 0), 24);
+    button->show();
+    x -= bw;
+  }
+}
+
+bool TBrowser::RestorePlacement() {
+  if (PlacementItem == 0) return true;
+  PlacementGroup = static_cast<std::uint16_t>(RunningModuleNumber + 200);
+  unsigned char block[kPlacementBlockSize];
+  if (!LoadParams(PlacementGroup, PlacementItem, block, sizeof block)) return true;
+  std::int32_t v[4];
+  std::memcpy(v, block + 1, sizeof v);
+  setGeometry(v[0], v[1], v[2], v[3]);
+  TextColumns = std::min(v[2] / 8, 80);
+  int listHeight = ListBox->height();
+  const int rows = FitRows(listHeight);
+  if (rows == 0) {
+    DeleteParams(PlacementGroup, PlacementItem);
+    return false;
+  }
+  PageSize = rows;
+  HalfPage = PageSize / 2 + 1;
+  ListBox->setGeometry(1, kToolPanelHeight + 23, v[2] - 2, listHeight);
+  if (block[0] == 1) {
+    if (QWidget* main = MainForm()) move(main->x(), main->y() + 25);
+    setWindowState(windowState() | Qt::WindowMaximized);
+  }
+  return true;
+}
+
+void TBrowser::SavePlacement() {
+  if (PlacementGroup == 0 || PlacementItem == 0) return;
+  const bool maximised = isMaximized();
+  const QRect r = geometry();
+  const QSize screen = ScreenSize();
+  if (!maximised && (r.left() < 0 || r.top() < 0 || r.right() + 1 > screen.width() ||
+                     r.bottom() + 1 > screen.height())) {
+    DeleteParams(PlacementGroup, PlacementItem);
+    return;
+  }
+  unsigned char block[kPlacementBlockSize];
+  block[0] = maximised ? 1 : 0;
+  const std::int32_t v[4] = {r.left(), r.top(), r.width(), r.height()};
+  std::memcpy(block + 1, v, sizeof v);  // little-endian, as the block is stored
+  SaveParams(PlacementGroup, PlacementItem, block, sizeof block);
+}
+
+void TBrowser::ApplyAccessRights() {
+  // Without a decision from the descendant the list is view-only.
+  if (AccessMode == kAccessUndecided) AccessMode = kAccessViewOnly;
+  if (AccessMode == kAccessViewOnly)
+    for (QPushButton* b : {ButtonPridani, ButtonOprava, ButtonZruseni, ButtonKopie}) b->setEnabled(false);
+}
+
+int TBrowser::Execute() {
+  ApplyAccessRights();
+  SearchEdit->clear();
+  if (!CanExecute()) {
+    RecordCount = 0;
+    ProcessMessages();
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    return 0;
+  }
+  std::unique_ptr<TMessageWindow> busy;
+  if (!WaitText.empty()) busy = ShowBusyWindow(WaitText);
+  ShowIndexCaption();
+  if (!KeyPrefix.empty()) StopOutsidePrefix = !StopAtFirstRejected;
+  if (FirstLoad) {
+    RecordCount = 2147483647;
+    PrvniNacteni();
+  }
+  if (RecordCount > 0) {
+    FindBoundaryKeys();
+    if (!TypedKey.empty()) ApplyStartKey(true);
+    if (!StartKey.empty()) ApplyStartKey(false);
+    RedrawList();
+    SetSelection();
+  } else if (!EmptyListText.empty()) {
+    if (busy) busy->Done();
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    ShowInfoMessage(EmptyListText);
+    return 0;
+  }
+  if (JumpToEnd) {
+    Navigate(cmCtrlEnd);
+    JumpToEnd = false;
+  }
+  HideDirectSearch();
+  if (busy) busy->Done();
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  if (DataFile && DataFile->KeyCount <= 1) ButtonSort->setEnabled(false);
+  ListBox->setFocus();
+  closing_ = false;
+  const int result = RunModal(*this);
+  ProcessMessages();
+  SavePlacement();
+  return result;
+}
+
+void TBrowser::Done() {
+  CloseFile();
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  ProcessMessages();
+}
+
+// ---------------------------------------------------------------------------
+// Drawing and captions
+
+void TBrowser::SetSelection() {
+  if (ListBox && CurrentRow >= 1 && CurrentRow <= ListBox->count()) ListBox->setCurrentRow(CurrentRow - 1);
+}
+
+void TBrowser::ShowHeader() {
+  const std::size_t skip = static_cast<std::size_t>(std::max(HorizontalOffset - 1, 0));
+  Hlavicka->setText(QStr(skip < HeaderLine.size() ? HeaderLine.view().substr(skip) : std::string_view()));
+}
+
+void TBrowser::RedrawList() {
+  ShowHeader();
+  for (int row = 1; row <= LastRow; ++row) DrawLine(row);
+  while (ListBox->count() > std::max(LastRow, 0)) delete ListBox->takeItem(ListBox->count() - 1);
+  if (ListBox->currentRow() < 0 && ListBox->count() > 0) ListBox->setCurrentRow(0);
+  Str text;
+  RowText(CurrentRow, text);
+  const int visible = TextColumns - 3;
+  const int length = static_cast<int>(text.size());
+  ButtonSipkaVpravo->setEnabled(HorizontalOffset + visible < length);
+  ButtonEnd->setEnabled(HorizontalOffset + visible < length);
+  ButtonSipkaVlevo->setEnabled(HorizontalOffset > 1);
+  ButtonHome->setEnabled(HorizontalOffset > 1);
+}
+
+void TBrowser::ShowIndexCaption() {
+  Str caption;
+  IndexCaption(caption);
+  AktualniIndex->setText(QStr(caption));
+  AktualniIndex->setVisible(!TrimStr(caption).empty());
+}
+
+void TBrowser::EnableControls(bool enable) {
+  static const char* kSaved = "qirEnabledBefore";
+  for (QWidget* w : std::initializer_list<QWidget*>{PanelNastroju, ButtonExit, ButtonVyber, ButtonPridani,
+                                                   ButtonOprava, ButtonZruseni, ButtonView, ButtonStorno,
+                                                   ButtonKopie, PanelButtonu}) {
+    // A control disabled before (view-only buttons) stays so.
+    if (!enable) {
+      w->setProperty(kSaved, w->isEnabled());
+      w->setEnabled(false);
+    } else {
+      const QVariant before = w->property(kSaved);
+      w->setEnabled(before.isValid() ? before.toBool() : true);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+bool TBrowser::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == SearchEdit) {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      return SearchEditKey(key->key(), key->modifiers());
+    }
+    if (event->type() == QEvent::FocusOut) HideDirectSearch();
+    return false;
+  }
+  if (watched == ListBox && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    return FormKeyDown(key->key(), key->modifiers());
+  }
+  if (ListBox && watched == ListBox->viewport() && event->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return TDialogQIR_Ancestor::eventFilter(watched, event);
+}
+
+void TBrowser::keyPressEvent(QKeyEvent* event) {
+  if (!FormKeyDown(event->key(), event->modifiers())) event->ignore();
+}
+
+void TBrowser::wheelEvent(QWheelEvent* event) {
+  DoCommand(event->angleDelta().y() > 0 ? vkPrior : vkNext);
+  event->accept();
+}
+
+bool TBrowser::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  if (SearchEdit->hasFocus()) return false;
+  if (static_cast<std::int32_t>(BufferOfHash.size()) - 1 < PageSize) {
+    ShowErrorMessage("Problém v rozsahu bufferu objectu !\r\r"_w + StrOf(windowTitle()));
+    done(mrBack);
+    return true;
+  }
+  const int vk = VirtualKeyOf(key, modifiers);
+  const tShiftState shift = ShiftStateOf(modifiers);
+  bool translated = false;
+  Command = 0;
+  if (key == Qt::Key_Shift || shift == tShiftState::Shift) {
+    ShowDirectSearch();
+    return true;
+  }
+  if (key == Qt::Key_Control || key == Qt::Key_Alt) return false;
+  switch (shift) {
+    case tShiftState::Alt:
+      if (vk == vkF7 && !ButtonKopie->isHidden())
+        Command = cmAltF7;
+      else {
+        Command = TranslateKey(vk, Qt::AltModifier);
+        translated = Command != 0;
+      }
+      if (Command == 0) return false;
+      break;
+    case tShiftState::Ctrl: {
+      const std::uint16_t code = CommandCode(vk, tShiftState::Ctrl);
+      if (code != 0 && code != cmCtrlF && code != cmCtrlL) {
+        Command = code;
+      } else {
+        Command = TranslateKey(vk, Qt::ControlModifier);
+        translated = Command != 0;
+        if (Command != cmCtrlF && Command != cmCtrlL && (code == cmCtrlF || code == cmCtrlL)) {
+          Command = code;
+          translated = false;
+        }
+      }
+      if (Command == 0) return false;
+      break;
+    }
+    case tShiftState::None:
+      Command = static_cast<std::uint16_t>(vk);
+      if (Command == 0) return false;
+      break;
+    default:
+      return false;
+  }
+  ReceivedCommand = Command;
+  if (shift == tShiftState::None && vk == vkF2) Command = vkEscape;
+  if (RecordCount <= 0 && Command != vkEscape) Command = vkInsert;
+  if (ExtraKey != 0 && Command == ExtraKey) {
+    ExtraKeyAction();
+  } else if (!translated) {
+    if (Command == cmCtrlF) Command = vkF7;
+    if (Command == cmCtrlL) Command = cmCtrlF7;
+  }
+  DoCommand(Command);
+  return true;
+}
+
+void TBrowser::DoCommand(std::uint16_t command) {
+  Command = command;
+  switch (command) {
+    case 0:
+      break;
+    case vkReturn:
+    case cmCtrlEnter:
+    case vkInsert:
+    case cmAltF7:
+    case vkDelete:
+      DoAction(command);
+      break;
+    case vkEscape:
+      closing_ = true;
+      done(mrBack);
+      return;
+    case vkPrior:
+    case vkNext:
+    case vkUp:
+    case vkDown:
+    case cmCtrlEnd:
+    case cmCtrlPageUp:
+    case cmCtrlPageDown:
+    case cmCtrlHome:
+      Navigate(command);
+      break;
+    case vkEnd:
+    case vkHome:
+    case vkLeft:
+    case vkRight:
+    case cmCtrlRight:
+    case cmCtrlLeft:
+      ScrollHorizontally(command);
+      break;
+    case vkF4:
+      if (!ButtonPrint->isHidden() && ButtonPrint->isEnabled()) PrintList();
+      break;
+    case vkF7:
+    case cmCtrlF7:
+      if (!Search(command == vkF7)) Navigate(cmCtrlHome);
+      break;
+    default:
+      if (command >= cmCtrlF1 && command <= cmCtrlF1 + 5)
+        ChangeSortOrder(command);
+      else
+        OtherKey(command);
+      break;
+  }
+  if (closing_ || result() == mrOk) return;
+  DirectSearchText.clear();
+  HideDirectSearch();
+  if (isVisible() && ListBox->isEnabled()) ListBox->setFocus();
+}
+
+void TBrowser::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
+  key.clear();
+  recNo = 0;
+  NothingDone = true;
+}
+
+void TBrowser::PridejVetu(Str& key, std::int32_t& recNo) {
+  key.clear();
+  recNo = 0;
+  NothingDone = true;
+}
+
+void TBrowser::DoAction(std::uint16_t command) {
+  NothingDone = false;
+  if (AccessMode == kAccessViewOnly) {
+    if (command == vkReturn)
+      NothingDone = ButtonVyber->isHidden() || !ButtonVyber->isEnabled();
+    else
+      NothingDone = true;
+  }
+  if (NothingDone) return;
+  EnableControls(false);
+  Str key;
+  std::int32_t recNo = 0;
+  if (command == vkInsert || command == cmAltF7) {
+    PridejVetu(key, recNo);
+    if (result() == mrOk) {
+      EnableControls(true);
+      closing_ = true;
+      done(mrOk);
+      return;
+    }
+  } else if (command == vkReturn || command == cmCtrlEnter) {
+    ZpracujRadek(CurrentRow, key, recNo);
+    if (!NothingDone && key.empty()) {
+      EnableControls(true);
+      closing_ = true;
+      done(mrOk);
+      return;
+    }
+  } else {
+    KeyOfRow(CurrentRow, key);
+    ZrusVetu(CurrentRow);
+  }
+  if (!NothingDone) RelocateAfterAction(key, recNo);
+  EnableControls(true);
+}
+
+void TBrowser::ScrollHorizontally(std::uint16_t command) {
+  Str text;
+  RowText(CurrentRow, text);
+  const int length = static_cast<int>(text.size());
+  const int visible = TextColumns - 3;
+  auto toEnd = [&] { HorizontalOffset = visible < length ? length - visible : 1; };
+  switch (command) {
+    case vkHome: HorizontalOffset = 1; break;
+    case vkEnd: toEnd(); break;
+    case vkLeft:
+      if (HorizontalOffset > 1) --HorizontalOffset;
+      break;
+    case vkRight:
+      if (length > HorizontalOffset + visible) ++HorizontalOffset;
+      break;
+    case cmCtrlLeft: HorizontalOffset = HorizontalOffset >= 21 ? HorizontalOffset - 20 : 1; break;
+    case cmCtrlRight:
+      if (length > HorizontalOffset + 20 + visible)
+        HorizontalOffset += 20;
+      else
+        toEnd();
+      break;
+    default: break;
+  }
+  RedrawList();
+  SetSelection();
+}
+
+// ---------------------------------------------------------------------------
+// Sort orders and refresh
+
+void TBrowser::ChangeSortOrder(std::uint16_t command) {
+  int n;
+  if (command >= cmCtrlF1 && command <= cmCtrlF1 + 5)
+    n = command - cmCtrlF1 + 1;
+  else if (command == cmCtrlF7)
+    n = 7;
+  else if (command == 25856)
+    n = 8;
+  else if (command == 26112)
+    n = 9;
+  else
+    return;
+  const std::uint16_t old = CurrentIndex;
+  const std::uint16_t index = IndexOfOrder[static_cast<std::size_t>(n)];
+  if (index != 0 && DataFile && DataFile->KeyCount >= index) CurrentIndex = index;
+  if (CurrentIndex == old) return;
+  ShowIndexCaption();
+  FindBoundaryKeys();
+  ResyncCurrentRecord();
+}
+
+std::vector<Str> TBrowser::SortOrderCaptions() {
+  std::vector<Str> captions;
+  if (ButtonSort->isHidden() || !ButtonSort->isEnabled()) return captions;
+  for (int n = 1; n <= 9 && IndexOfOrder[static_cast<std::size_t>(n)] != 0; ++n) {
+    const std::uint16_t saved = CurrentIndex;
+    CurrentIndex = IndexOfOrder[static_cast<std::size_t>(n)];
+    Str caption;
+    IndexCaption(caption);
+    CurrentIndex = saved;
+    caption = TrimStr(caption);
+    if (caption.empty()) break;
+    if (n <= 6) caption += " [Ctrl F" + Str(std::to_string(n)) + "]";
+    captions.push_back(caption);
+  }
+  if (captions.size() < 2) captions.clear();
+  return captions;
+}
+
+void TBrowser::ShowSortMenu() {
+  const std::vector<Str> captions = SortOrderCaptions();
+  if (!sortMenu_) {
+    sortMenu_ = new QMenu(this);
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+      QAction* a = sortMenu_->addAction(QStr(captions[i]));
+      const int n = static_cast<int>(i) + 1;
+      a->setCheckable(true);
+      connect(a, &QAction::triggered, this, [this, n] {
+        if (n <= 6)
+          DoCommand(static_cast<std::uint16_t>(cmCtrlF1 + n - 1));
+        else
+          ChangeSortOrder(n == 7 ? cmCtrlF7 : n == 8 ? 25856 : 26112);
+        ListBox->setFocus();
+      });
+    }
+  }
+  const QList<QAction*> actions = sortMenu_->actions();
+  for (int i = 0; i < actions.size(); ++i)
+    actions[i]->setChecked(IndexOfOrder[static_cast<std::size_t>(i + 1)] == CurrentIndex);
+  sortMenu_->popup(QPoint(ButtonSort->x() + x() + ButtonSort->width(), ButtonSort->y() + y() + ButtonSort->height()));
+}
+
+void TBrowser::ButtonSortClick() {
+  if (SortOrderCaptions().size() >= 2) {
+    ShowSortMenu();
+    return;
+  }
+  int order = 1;
+  for (int n = 1; n <= 8; ++n)
+    if (IndexOfOrder[static_cast<std::size_t>(n)] == CurrentIndex) {
+      order = n + 1;
+      break;
+    }
+  if (order > 9 || IndexOfOrder[static_cast<std::size_t>(order)] == 0 || !DataFile || order > DataFile->KeyCount)
+    order = 1;
+  if (order <= 6)
+    DoCommand(static_cast<std::uint16_t>(cmCtrlF1 + order - 1));
+  else
+    ChangeSortOrder(order == 7 ? cmCtrlF7 : order == 8 ? 25856 : 26112);
+}
+
+void TBrowser::ButtonRefreshClick() {
+  if (!DataFile) return;
+  FindBoundaryKeys();
+  Str key;
+  KeyOfRow(CurrentRow, key);
+  const std::int32_t target = RecordOfRow(CurrentRow);
+  if (key.empty()) {
+    FillPage(true);
+    RedrawList();
+  } else {
+    RecordCount = CountRecords();
+    std::int32_t recNo = 0;
+    if (DataFile->FindKey(CurrentIndex, recNo, key)) {
+      CurrentRecNo = recNo;
+      CurrentKey = key;
+      if (DataFile->Keys[CurrentIndex].Duplicates != 0)
+        while (CurrentRecNo != target && Next()) {
+        }
+    } else {
+      Str k = TrimRightStr(key);
+      if (DataFile->SearchKey(CurrentIndex, recNo, k)) {
+        CurrentRecNo = recNo;
+        CurrentKey = k;
+      }
+    }
+    bool onRecord = DataFile->Ok;
+    if (!onRecord) {
+      DataFile->ClearKey(CurrentIndex);
+      onRecord = Next();
+    }
+    if (onRecord && !AcceptRecord() && !SkipNextAccepted()) {
+      key.clear();
+      DataFile->ClearKey(CurrentIndex);
+    }
+    if (RecordCount >= PageSize && !key.empty()) {
+      RelocateKey = key;
+      RelocateRecord(true);
+    } else {
+      const std::int32_t reached = CurrentRecNo;
+      DataFile->ClearKey(CurrentIndex);
+      PrvniNacteni();
+      CurrentRow = RowOfRecord(reached);
+      RedrawList();
+    }
+  }
+  SetSelection();
+  ListBox->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Progress bars
+
+std::unique_ptr<TProgressBarPanel> TBrowser::CreateProgressBarInButtons(std::int32_t maximum,
+                                                                        std::string_view hint) {
+  auto bar = TProgressBarPanel::Init(this, 4, height() - 47, width() - 294, 18, maximum, hint);
+  if (bar && ColorSchemeNumber == 0 && bar->Bar) {
+    bar->Bar->setParent(PanelButtonu);
+    bar->Bar->move(4, 5);
+    bar->Bar->show();
+  }
+  return bar;
+}
+
+std::unique_ptr<TProgressBarPanel> TBrowser::CreateProgressBarAbove(std::int32_t maximum, std::string_view hint) {
+  auto bar = TProgressBarPanel::Init(this, 1, PanelButtonu->y() - 20, width() - 384, 18, maximum, hint);
+  if (bar) bar->Dock(false);
+  return bar;
+}
+
+}  // namespace qir
