@@ -1,0 +1,220 @@
+#include "bank/formats/PaymentOrderFiles.h"
+
+#include <optional>
+#include <vector>
+
+#include "bank/formats/Writer_internal.h"
+#include "base/Cp1250.h"
+#include "base/Numbers.h"
+#include "base/Rounding.h"
+#include "base/Text.h"
+#include "base/UiPort.h"
+#include "records/Engine.h"
+#include "records/Paths.h"
+#include "ui/BankAccount.h"
+
+namespace qir {
+
+namespace {
+
+// The table's name: the 8-character file name that MakeTempFileName reserved.
+Str ReservedName(Str& reserved) {
+  if (reserved.empty()) reserved = MakeTempFileName(WorkDir, "BH");
+  const std::size_t cut = reserved.view().find_last_of("\\/");
+  return cut == std::string_view::npos ? reserved : Str(reserved.view().substr(cut + 1));
+}
+
+void DefineOrderFile(tSoubor& file, Str& reserved, std::string_view text, std::uint8_t keyLength,
+                     std::uint8_t duplicates, Str& name, Str& description, std::int32_t& recordLength,
+                     std::uint8_t& keyCount, tKeyTable& keys) {
+  file.DefineNoFile(name, description, recordLength, keyCount, keys);
+  file.YearDir = WorkDir;
+  name = ReservedName(reserved);
+  description = text;
+  recordLength = sizeof(TPaymentOrderValueRec);
+  keyCount = 1;
+  keys[1].Length = keyLength;
+  keys[1].Duplicates = duplicates;
+  DescribePaymentOrderValueFields({}, file);
+}
+
+const TPaymentOrderValueRec& Rec(const void* source) {
+  return *static_cast<const TPaymentOrderValueRec*>(source);
+}
+
+// "pppppp-nnnnnnnnnn" padded to 18.
+Str HodnotaAccount(std::string_view stored) {
+  ShortStr<16> digits;
+  NormalizeAccountNumber(stored, digits);
+  ShortStr<18> shown;
+  FormatAccountNumber(digits, shown);
+  return PadRight(shown, 18);
+}
+
+// A bank code is four digits; a larger word must not shift the fields after it.
+Str BankCode(std::uint16_t code) { return PadLeft(WordToStrZ(code, 4), 4); }
+
+// yyyy/mm/dd of a date text, its blanks as "0".
+Str SlashDate(std::string_view date) {
+  const Str d = ReplaceChar(PadRight(date, 10), ' ', '0');
+  return Str(d.view().substr(6, 4)) + "/" + d.view().substr(3, 2) + "/" + d.view().substr(0, 2);
+}
+
+Str Amount12(double amount) { return RealToStr(12, 2, amount); }
+
+}  // namespace
+
+Str PaymentOrderLineKey(std::string_view kind, std::int32_t order, std::int32_t line) {
+  return PadRight(kind, 2) + LongToStrZ(order, 5) + LongToStrZ(line, 5);
+}
+
+Str PaymentOrderLineKey(const TPaymentOrderValueRec& rec) {
+  return PaymentOrderLineKey(rec.UhradaInkaso, rec.CisloPrikazu, rec.RadekPrikazu);
+}
+
+str2 PaymentOrderKind(const TPaymentOrderRec& firstLine) {
+  return UpperStr(firstLine.FORMULAR).view().find("INKAS") != std::string_view::npos ? "02" : "01";
+}
+
+double PaymentOrderLineAmount(const TPaymentOrderRec& line) {
+  return TrimStr(line.MENA).empty() ? line.UHRADA : line.UHRADA_CIZI_MENA;
+}
+
+bool PaymentOrderAmountFits(double amount) { return Amount12(amount).size() <= 12; }
+
+Str OrderLineHodnota(const TPaymentOrderRec& line, double amount) {
+  Str h = "  ";
+  h += HodnotaAccount(line.BS_DOD);
+  h += "/";
+  h += BankCode(line.KOD_BANKY_DOD);
+  h += " ";
+  h += Amount12(amount);
+  h += " ";
+  h += PadRight(RemoveSpaces(line.CISLO_FA), 10);
+  h += " ";
+  h += orders::ZeroFill(RemoveSpaces(line.KONST_S), 4);
+  h += " ";
+  h += PadRight(RemoveSpaces(line.SPEC_SYM_DOD), 10);
+  return h;
+}
+
+Str OrderHeaderHodnota(const TPaymentOrderRec& lastLine, std::string_view kind, int lineCount, double total) {
+  Str h = "  ";
+  h += HodnotaAccount(lastLine.BS_ODB);
+  h += "/";
+  h += BankCode(lastLine.KOD_BANKY_ODB);
+  h += " ";
+  h += PadRight(kind, 2);
+  h += " ";
+  h += SlashDate(lastLine.DATUM_SPLATNOSTI);
+  h += lineCount == 1 ? " J " : " H ";
+  h += Amount12(Rounded(2, total));
+  h += " ";
+  h += SlashDate(lastLine.DATUM_VYSTAVENI);
+  return Str(h.view().substr(0, 80));
+}
+
+void TPaymentOrderLinesFile::DefineFile(Str& name, Str& description, std::int32_t& recordLength,
+                                        std::uint8_t& keyCount, tKeyTable& keys) {
+  DefineOrderFile(*this, reserved_, "Pracovní soubor řádků bankovních výpisů"_w, 12, 0, name, description,
+                  recordLength, keyCount, keys);
+}
+
+Str TPaymentOrderLinesFile::BuildKey(std::int16_t index, const void* source) {
+  return index == 1 ? PaymentOrderLineKey(Rec(source)) : Str();
+}
+
+void TPaymentOrderHeadersFile::DefineFile(Str& name, Str& description, std::int32_t& recordLength,
+                                          std::uint8_t& keyCount, tKeyTable& keys) {
+  DefineOrderFile(*this, reserved_, "Pracovní soubor hlaviček bankovních výpisů"_w, 81, 1, name, description,
+                  recordLength, keyCount, keys);
+}
+
+Str TPaymentOrderHeadersFile::BuildKey(std::int16_t index, const void* source) {
+  return index == 1 ? Str(Rec(source).Hodnota) : Str();
+}
+
+void TPaymentOrderAccountsFile::DefineFile(Str& name, Str& description, std::int32_t& recordLength,
+                                           std::uint8_t& keyCount, tKeyTable& keys) {
+  DefineOrderFile(*this, reserved_, "Pracovní soubor účtů bankovních výpisů"_w, 23, 0, name, description,
+                  recordLength, keyCount, keys);
+}
+
+Str TPaymentOrderAccountsFile::BuildKey(std::int16_t index, const void* source) {
+  return index == 1 ? Str(Rec(source).Hodnota.view().substr(2, 23)) : Str();
+}
+
+bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaymentOrderLinesFile& lines,
+                               TPaymentOrderHeadersFile& headers, TPaymentOrderAccountsFile& accounts,
+                               std::uint16_t& accountCount) {
+  accountCount = 0;
+  const std::string_view bank = formatId.substr(0, 4);
+  std::vector<TPaymentOrderRec> order;
+  Str orderPrefix;
+
+  // One order's records are written as one change.
+  auto writeOrder = [&]() -> bool {
+    if (order.empty()) return true;
+    const std::int32_t number = StrToLongInt(orderPrefix);
+    const str2 kind = PaymentOrderKind(order.front());
+    double total = 0;
+    for (const TPaymentOrderRec& line : order) {
+      const double amount = PaymentOrderLineAmount(line);
+      total += amount;
+      if (!PaymentOrderAmountFits(amount) || !PaymentOrderAmountFits(Rounded(2, total))) {
+        Ui().ShowMessage(MessageKind::Error,
+                         orders::Cat({"CHYBA - Částka příkazu č."_w, std::to_string(number),
+                                      " se nevejde do 12 znaků."_w}),
+                         "Funkce končí."_w);
+        return false;
+      }
+    }
+    tChange change;
+    total = 0;
+    for (const TPaymentOrderRec& line : order) {
+      const double amount = PaymentOrderLineAmount(line);
+      total += amount;
+      TPaymentOrderValueRec rec{};
+      rec.UhradaInkaso = kind;
+      rec.CisloPrikazu = number;
+      rec.RadekPrikazu = line.RADEK_BPU;
+      rec.Hodnota = OrderLineHodnota(line, amount);
+      rec.B = line;
+      lines.AddRecord(&rec);
+    }
+    TPaymentOrderValueRec head{};
+    head.UhradaInkaso = kind;
+    head.CisloPrikazu = number;
+    head.RadekPrikazu = 0;
+    head.Hodnota = OrderHeaderHodnota(order.back(), kind, static_cast<int>(order.size()), total);
+    head.B = order.back();
+    lines.AddRecord(&head);
+    headers.AddRecord(&head);
+    std::int32_t recNo = 0;
+    if (!accounts.FindKey(1, recNo, accounts.BuildKey(1, &head))) {
+      accounts.AddRecord(&head);
+      ++accountCount;
+    }
+    change.Commit();
+    order.clear();
+    return true;
+  };
+
+  std::int32_t recNo = 0;
+  Str key;
+  orders.ClearKey(1);
+  while (orders.NextKey(1, recNo, key)) {
+    TPaymentOrderRec line{};
+    if (!orders.GetRec(recNo, &line)) continue;
+    if (line.IMPORT_BANKA != 0 || BankCode(line.KOD_BANKY_ODB) != bank) continue;
+    const std::string_view prefix = key.view().substr(0, 5);
+    if (!order.empty() && prefix != orderPrefix.view()) {
+      if (!writeOrder()) return false;
+    }
+    if (order.empty()) orderPrefix = prefix;
+    order.push_back(line);
+  }
+  return writeOrder();
+}
+
+}  // namespace qir

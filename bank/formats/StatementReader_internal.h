@@ -1,0 +1,115 @@
+// The frame of the statement readers; included by the reader families only.
+//
+// The frame asks for the input file, opens it, reads it line by line (lines
+// end at LF or CR LF, windows-1250 kept as bytes), keeps the statement in
+// progress, writes headers and items to the work files and shows the
+// messages that all readers share. A member maps the fields of one line and
+// reports its own faults through Stop, which adds nothing but the message:
+// the frame closes the file on every way out.
+//
+// A statement's header reaches "BH" when the next statement begins or the
+// file ends. A repeated statement is refused when it begins, before any of
+// its items could collide with those of its first copy in "BR".
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bank/formats/BankInput.h"
+#include "bank/formats/StatementFiles.h"
+#include "base/Cp1250.h"
+#include "base/Str.h"
+#include "records/Engine.h"
+
+namespace qir {
+
+struct TBankParamBlock;
+
+class tStatementFrame {
+ public:
+  tStatementFrame(TStatementHeaderFile& headers, TStatementLineFile& lines);
+  ~tStatementFrame();
+  tStatementFrame(const tStatementFrame&) = delete;
+  tStatementFrame& operator=(const tStatementFrame&) = delete;
+
+  // Called with every line; false stops the reading (after a message).
+  using tLineMapper = std::function<bool(std::string_view line)>;
+  // The whole reading. True when the file was read to its end; false when
+  // the user cancelled the dialog or after a message.
+  bool Run(const TBankParamBlock& block, const tLineMapper& mapLine);
+
+  // The number of the line being mapped, from 1.
+  int LineNumber() const { return lineNumber_; }
+
+  // A record that opens a statement: the statement in progress is finished
+  // and `header` becomes the new one. False after the message when a
+  // statement of the same account and number was read before.
+  bool StartStatement(const TStatementHeaderRec& header);
+  // The header of the statement in progress (written when it is finished).
+  TStatementHeaderRec& Header() { return header_; }
+
+  // A record that carries an item: the cleared item buffer with the
+  // statement's account and number and the next item number, for the member
+  // to fill and pass to AddItem. nullptr after the message when no statement
+  // is in progress.
+  TStatementLineRec* NewItem();
+  void AddItem();
+
+  // Shows a member's message (text, then second on a new line); false.
+  bool Stop(std::string_view text, std::string_view second);
+
+  // The longest a change stays open: half the engine's busy timeout, so that
+  // another process writing into a database that happens to be attached
+  // waits inside the engine and never meets the wait window.
+  static std::chrono::milliseconds ChangeSpan();
+
+ private:
+  void FinishStatement();
+  void Write(tSoubor& file, const void* record);
+  void Flush();
+
+  TStatementHeaderFile& headers_;
+  TStatementLineFile& lines_;
+  tBankInputFile file_;
+  int lineNumber_ = 0;
+  bool inStatement_ = false;
+  std::uint32_t itemCount_ = 0;
+  TStatementHeaderRec header_{};
+  TStatementLineRec item_{};
+  std::optional<tChange> change_;
+  std::chrono::steady_clock::time_point changeBegan_;
+};
+
+// Helpers of the readers' field mapping and messages.
+namespace reader {
+
+inline constexpr std::string_view kFunctionEnds = "Funkce končí."_w;
+
+// Decimal digits without leading spaces, as every message writes numbers.
+inline std::string Num(long long n) { return std::to_string(n); }
+// The parts of a message, one after another.
+inline std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view p : parts) text += p;
+  return text;
+}
+
+// The characters at 1-based positions pos .. pos + length - 1 of a line, as
+// far as the line reaches.
+inline std::string_view Field(std::string_view line, std::size_t pos, std::size_t length) {
+  return pos >= 1 && pos <= line.size() ? line.substr(pos - 1, length) : std::string_view();
+}
+
+// The number at the start of a text: spaces skipped, an optional sign, then
+// the digits up to the first character that is not one (0 without digits).
+double LeadingNumber(std::string_view text);
+// The same for a word-sized field, kept within 0 .. 65535.
+std::uint16_t LeadingWord(std::string_view text);
+
+}  // namespace reader
+}  // namespace qir

@@ -1,0 +1,244 @@
+#include "bank/formats/WriterFrame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "bank/formats/BankParams.h"
+#include "bank/formats/Writer_internal.h"
+#include "base/Dates.h"
+#include "base/Objects.h"
+#include "base/Text.h"
+#include "base/UiPort.h"
+#include "records/Paths.h"
+
+namespace qir {
+
+namespace {
+
+tOrderDialogRunner gDialogRunner;
+int gWriteFault = 0;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Overwrites a secret before its memory is given back.
+template <std::size_t N>
+void Wipe(ShortStr<N>& text) {
+  volatile char* p = text.data();
+  for (std::size_t i = 0; i < N; ++i) p[i] = 0;
+  text.clear();
+}
+
+}  // namespace
+
+// Defined with the output window; the window is the runner unless a test
+// replaced it.
+bool RunOrderDialogWindow(const tOrderDialogLayout& layout, tOrderOutputValues& values);
+
+namespace orders {
+
+std::string PlainText(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  return s;
+}
+
+std::string ZeroFill(std::string_view text, std::size_t width) {
+  text = text.substr(0, width);
+  return std::string(width - text.size(), '0') + std::string(text);
+}
+
+std::string Ddmmyy(std::string_view date) {
+  const Str d = ReplaceChar(PadRight(date, 10), ' ', '0');
+  return Cat({d.view().substr(0, 2), d.view().substr(3, 2), d.view().substr(8, 2)});
+}
+
+std::string Yymmdd(std::string_view date) {
+  const Str d = ReplaceChar(PadRight(date, 10), ' ', '0');
+  return Cat({d.view().substr(8, 2), d.view().substr(3, 2), d.view().substr(0, 2)});
+}
+
+std::string Hellers(std::string_view amount) {
+  std::string s(amount);
+  const std::size_t dot = s.find('.');
+  if (dot != std::string::npos) s.erase(dot, 1);
+  return std::string(TrimStr(s).view());
+}
+
+std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view p : parts) text += p;
+  return text;
+}
+
+tOrderFrame::tOrderFrame(const tCollection& selected, TPaymentOrderLinesFile& lines, str10& created)
+    : selected_(selected), lines_(lines), created_(created) {}
+
+tOrderFrame::~tOrderFrame() {
+  Drop();
+  Wipe(values_.Code);
+}
+
+bool tOrderFrame::ReadLocation(const TBankParamBlock& params, const tOrderUnit& unit) {
+  Str path, prefix, extension;
+  if (!GetBankParam(params, kParamOutputPath, 0, 0, false, path)) {
+    if (unit.Required) return false;
+    path.clear();
+  }
+  if (!path.empty() && !IsSeparator(path.back())) path += '\\';
+  if (!GetBankParam(params, unit.PrefixParam, 1, 4, unit.Required, prefix)) {
+    if (unit.Required) return false;
+    prefix.clear();
+  }
+  if (!GetBankParam(params, unit.ExtParam, 1, 3, unit.Required, extension)) {
+    if (unit.Required) return false;
+    extension.clear();
+  }
+  values_.Path = path;
+  values_.Prefix = prefix;
+  values_.Extension = extension;
+  values_.NameOrder = unit.NameOrder;
+  return true;
+}
+
+bool tOrderFrame::Open(const tOrderUnit& unit) {
+  if (!RunOrderOutputDialog(*unit.Dialog, values_)) return false;
+  created_ = values_.Created;
+  const std::string_view name = values_.FileName;
+  if (FileExists(name)) {
+    const int answer = Ui().AskDecision(Cat({"Výstupní soubor "_w, name, " existuje"}),
+                                        {std::string(" ~p~řepsat "_w), std::string(" Esc - ~k~onec ")}, 1);
+    if (answer != 1) return false;
+  }
+  EraseFile(name);
+
+  // Written beside its final place, so that the rename at the end stays on
+  // one file system.
+  const std::size_t cut = name.find_last_of("\\/");
+  const std::string_view directory =
+      cut == std::string_view::npos ? std::string_view() : name.substr(0, cut + 1);
+  tempName_ = RandomNotExistKomplName(directory, "BP", "TMP");
+  if (!tempName_.empty()) file_ = std::fopen(NativePath(tempName_).c_str(), "wb");
+  if (!file_) {
+    Drop();
+    Ui().ShowMessage(MessageKind::Error, "Chyba při zakládání souboru"_w, Cat({"[", name, "]."}));
+    return false;
+  }
+  written_ = 0;
+  return true;
+}
+
+int tOrderFrame::OrderCount() const { return selected_.Count(); }
+
+std::string_view tOrderFrame::OrderKey(int i) const {
+  const auto* key = static_cast<const Str*>(selected_.At(i));
+  return key ? key->view() : std::string_view();
+}
+
+bool tOrderFrame::ReadOrder(int i, tOrder& order) {
+  const std::string_view key = OrderKey(i);
+  order.Lines.clear();
+  std::int32_t recNo = 0;
+  if (!lines_.FindKey(1, recNo, key))
+    return Fail("CHYBA - Nelze najít příkaz."_w, "Volejte distributora programu."_w);
+  lines_.GetRec(recNo, &order.Header);
+  const std::string_view same = key.substr(0, 7);
+  Str next;
+  while (lines_.NextKey(1, recNo, next) && next.view().substr(0, 7) == same) {
+    TPaymentOrderValueRec line{};
+    lines_.GetRec(recNo, &line);
+    order.Lines.push_back(line);
+  }
+  if (order.Lines.empty())
+    return Fail(Cat({"CHYBA - Příkaz s klíčem "_w, key, " neobsahuje"}), "jedinou položku. Funkce končí."_w);
+  return true;
+}
+
+bool tOrderFrame::WriteLine(std::string_view record) {
+  if (!file_) return false;
+  ++written_;
+  bool ok = std::fwrite(record.data(), 1, record.size(), file_) == record.size() &&
+            std::fwrite("\r\n", 1, 2, file_) == 2 && !std::ferror(file_);
+  if (gWriteFault != 0 && written_ == gWriteFault) ok = false;
+  if (!ok) return Fail("Chyba při zápisu do souboru"_w, Cat({"[", values_.FileName, "]."}));
+  return true;
+}
+
+bool tOrderFrame::Fail(std::string_view text, std::string_view second) {
+  Drop();
+  Ui().ShowMessage(MessageKind::Error, text, second);
+  return false;
+}
+
+bool tOrderFrame::Finish() {
+  if (!file_) return false;
+  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  if (!ok || !RenameFileSafe(tempName_, values_.FileName))
+    return Fail("Chyba při zavření souboru"_w, Cat({"[", values_.FileName, "]."}));
+  tempName_.clear();
+  return true;
+}
+
+void tOrderFrame::Drop() {
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
+  if (!tempName_.empty()) EraseFile(tempName_);
+  tempName_.clear();
+}
+
+}  // namespace orders
+
+ShortStr<79> BuildOrderFileName(const tOrderOutputValues& dialog) {
+  const Str date = ReplaceChar(PadRight(dialog.Created, 10), ' ', '0');
+  const std::string_view dd = date.view().substr(0, 2);
+  const std::string_view mm = date.view().substr(3, 2);
+  const std::string_view prefix = dialog.Prefix;
+  std::string name(dialog.Path.view());
+  switch (dialog.NameOrder) {
+    case tOrderNameOrder::PrefixMonthDay:
+      name += orders::Cat({prefix, mm, dd});
+      break;
+    case tOrderNameOrder::DayMonthPrefix:
+      name += orders::Cat({dd, mm, prefix});
+      break;
+    case tOrderNameOrder::MonthDayPrefix:
+      name += orders::Cat({mm, dd, prefix});
+      break;
+  }
+  name += ".";
+  name += dialog.Extension.view();
+  return ShortStr<79>(name);
+}
+
+void OrderDateFieldExit(tOrderOutputValues& dialog, std::string_view date) {
+  dialog.Created = date;
+  dialog.FileName = BuildOrderFileName(dialog);
+}
+
+void SetOrderDialogRunner(tOrderDialogRunner runner) { gDialogRunner = std::move(runner); }
+
+bool RunOrderOutputDialog(const tOrderDialogLayout& layout, tOrderOutputValues& values) {
+  values.Created = ProgramDate;
+  values.FileName = BuildOrderFileName(values);
+  for (;;) {
+    const bool confirmed =
+        gDialogRunner ? gDialogRunner(layout, values) : RunOrderDialogWindow(layout, values);
+    if (!confirmed) return false;
+    if (layout.HasCode() && values.Code.size() != 6) {
+      ShowErrorMessage("Položka tajný kód musí být vyplněna na 6 znaků."_w);
+      continue;
+    }
+    if (TrimStr(values.FileName).empty()) {
+      ShowErrorMessage("Položka jméno výstupního souboru musí být vyplněna."_w);
+      continue;
+    }
+    return true;
+  }
+}
+
+void SetOrderWriteFault(int n) { gWriteFault = n; }
+
+}  // namespace qir

@@ -1,0 +1,104 @@
+// The frame of the payment-order writers: the output dialog "Zadání hodnot
+// pro výstup do banky", the output file name, and the test hooks of the
+// frame. The writing itself (overwrite question, the file written under a
+// temporary name and renamed when whole, the walk over the chosen orders and
+// the frame's messages) is shared by the writer families only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "base/Cp1250.h"
+#include "base/Str.h"
+
+namespace qir {
+
+// How the parts of the output file name follow the path.
+enum class tOrderNameOrder : std::uint8_t {
+  PrefixMonthDay,  // path + prefix + MM + DD + "." + extension
+  DayMonthPrefix,  // path + DD + MM + prefix + "." + extension
+  MonthDayPrefix,  // path + MM + DD + prefix + "." + extension
+};
+
+// What the output dialog holds. The security code of the day is typed for
+// each export and lives only here and in the file being written.
+struct tOrderOutputValues {
+  str10 Created;  // the creation date, a date text
+  ShortStr<6> Code;
+  ShortStr<79> FileName;
+  Str Path;  // empty, or ending with "\"
+  str4 Prefix;
+  str3 Extension;
+  tOrderNameOrder NameOrder = tOrderNameOrder::DayMonthPrefix;
+};
+
+// The output file name from the path, prefix, extension and creation date
+// (spaces of day and month read as "0"), cut to 79 characters.
+ShortStr<79> BuildOrderFileName(const tOrderOutputValues& dialog);
+
+// The date field was left with an accepted date: it becomes the creation
+// date and the file name is built anew (a typed name is replaced).
+void OrderDateFieldExit(tOrderOutputValues& dialog, std::string_view date);
+
+// The layout of one unit's output dialog: grid size, the column of the
+// labels, the date label on row 2, the code label on row 4 (empty: the unit
+// asks for no code), the file-name label and field, the buttons' row.
+struct tOrderDialogLayout {
+  std::uint8_t Cols = 0;
+  std::uint8_t Rows = 0;
+  std::uint8_t LabelCol = 0;
+  std::string_view DateLabel;
+  std::string_view CodeLabel;
+  std::string_view NameLabel;
+  std::uint8_t NameLabelRow = 0;
+  std::uint8_t NameFieldRow = 0;
+  std::uint8_t NameVisible = 0;
+  std::uint8_t ButtonRow = 0;
+  bool NameLabelFocusesField = false;
+
+  bool HasCode() const { return !CodeLabel.empty(); }
+};
+
+inline constexpr std::string_view kOrderDialogCaption = "Zadání hodnot pro výstup do banky"_w;
+
+inline constexpr std::string_view kDateLabelWide = "&Datum vytvoření výstupního souboru :               "_w;
+inline constexpr std::string_view kDateLabelNarrow = "&Datum vytvoření výstupního souboru                "_w;
+inline constexpr std::string_view kCodeLabel = "&Tajný kód z tabulky denních zabezpečovacích kódů  "_w;
+
+inline constexpr tOrderDialogLayout kOrderDialogRaif2{
+    65, 12, 2, kDateLabelWide, {}, "Jméno výstupního souboru :"_w, 7, 8, 62, 10, false};
+inline constexpr tOrderDialogLayout kOrderDialogComm{
+    68, 10, 4, kDateLabelNarrow, {}, "Jméno výstupního souboru :"_w, 7, 8, 61, 9, true};
+inline constexpr tOrderDialogLayout kOrderDialogVolks{
+    68, 10, 4, kDateLabelNarrow, {}, "Jméno výstupního souboru "_w, 7, 8, 61, 9, true};
+inline constexpr tOrderDialogLayout kOrderDialogCsas{
+    65, 9, 2, kDateLabelWide, {}, "Jméno výstupního souboru :"_w, 4, 5, 62, 7, false};
+inline constexpr tOrderDialogLayout kOrderDialogKb{
+    68, 10, 4, kDateLabelNarrow, kCodeLabel, "Jméno výstupního souboru"_w, 7, 8, 61, 9, true};
+inline constexpr tOrderDialogLayout kOrderDialogIpb{
+    68, 10, 4, kDateLabelNarrow, kCodeLabel, "Jméno výstupního souboru "_w, 7, 8, 61, 9, true};
+// The files of these units carry no security code, so their dialog asks
+// for none.
+inline constexpr tOrderDialogLayout kOrderDialogFio{
+    68, 10, 4, kDateLabelNarrow, {}, "Jméno výstupního souboru"_w, 7, 8, 61, 9, true};
+
+// Shows the output dialog over the values once: true when it was confirmed
+// (the values then hold what the user confirmed), false after Esc.
+using tOrderDialogRunner = std::function<bool(const tOrderDialogLayout& layout, tOrderOutputValues& values)>;
+// Replaces the dialog (tests); an empty function restores the window.
+void SetOrderDialogRunner(tOrderDialogRunner runner);
+
+// The output dialog of a writer. values brings the path, prefix, extension,
+// name order and the preset of the code; the creation date is preset with
+// the program's working date and the file name built from it. The dialog
+// is shown again after a message while the code (when asked for) is not of
+// 6 characters or the file name is empty. True with the confirmed values;
+// false when the user left with Esc.
+bool RunOrderOutputDialog(const tOrderDialogLayout& layout, tOrderOutputValues& values);
+
+// Tests: the n-th line written by the next writers fails as a write error
+// (counted from 1 in every file; 0: none).
+void SetOrderWriteFault(int n);
+
+}  // namespace qir

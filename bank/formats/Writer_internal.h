@@ -1,0 +1,137 @@
+// Shared by the payment-order work files and the writer families (ABO,
+// fixed-record); no other unit includes it.
+//
+// A writer reads its output location, runs the output dialog, asks before
+// overwriting, then writes lines through the frame. The frame writes under a
+// temporary name beside the output file and gives the file its name only
+// when the writer finishes: a writer that stops on the way leaves no file
+// that could be sent to the bank. Every way out of the frame without Finish
+// erases what was written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bank/formats/PaymentOrderFiles.h"
+#include "bank/formats/WriterFrame.h"
+#include "base/Cp1250.h"
+#include "base/Str.h"
+
+namespace qir {
+
+class tCollection;
+struct TBankParamBlock;
+
+namespace orders {
+
+// Control characters of stored texts as blanks: a line break inside a
+// partner's name would split a record of the bank file.
+std::string PlainText(std::string_view text);
+
+// A field of Hodnota: 1-based position and width.
+struct tSpan {
+  std::size_t Pos;
+  std::size_t Len;
+};
+inline constexpr tSpan kAccount{3, 18};    // own account (order), counter-account (line)
+inline constexpr tSpan kBankCode{22, 4};   // own bank code (order), counter-party's (line)
+inline constexpr tSpan kKind{27, 2};       // order
+inline constexpr tSpan kDueYear2{32, 2};   // order
+inline constexpr tSpan kDueMonth{35, 2};   // order
+inline constexpr tSpan kDueDay{38, 2};     // order
+inline constexpr tSpan kLineCount{41, 1};  // order: "J" one line, "H" more
+inline constexpr tSpan kTotal{43, 12};     // order
+inline constexpr tSpan kAmount{27, 12};    // line
+inline constexpr tSpan kVarSym{40, 10};    // line
+inline constexpr tSpan kConstSym{51, 4};   // line
+inline constexpr tSpan kSpecSym{56, 10};   // line
+
+// The characters of the span, as far as the text reaches.
+inline std::string_view Part(std::string_view text, tSpan span) {
+  return span.Pos >= 1 && span.Pos <= text.size() ? text.substr(span.Pos - 1, span.Len) : std::string_view();
+}
+inline std::string_view Part(const TPaymentOrderValueRec& rec, tSpan span) {
+  return Part(rec.Hodnota.view(), span);
+}
+
+// A date text (day and month led by a blank) as DDMMYY and as YYMMDD, its
+// blanks as "0".
+std::string Ddmmyy(std::string_view date);
+std::string Yymmdd(std::string_view date);
+// The text left-padded with "0" to width; a longer one keeps its first
+// width characters, so no field shifts the ones after it.
+std::string ZeroFill(std::string_view text, std::size_t width);
+// An amount of Hodnota without its "." and blanks: whole hellers.
+std::string Hellers(std::string_view amount);
+
+// The parts of a message, one after another.
+std::string Cat(std::initializer_list<std::string_view> parts);
+
+// One writer's output location: the parameter names of prefix and
+// extension, whether they are required (then a missing path also stops the
+// writer, without a message), the file-name order and the dialog.
+struct tOrderUnit {
+  tOrderNameOrder NameOrder;
+  std::string_view PrefixParam;
+  std::string_view ExtParam;
+  bool Required;
+  const tOrderDialogLayout* Dialog;
+};
+
+// One chosen order: its order record and its lines.
+struct tOrder {
+  TPaymentOrderValueRec Header{};
+  std::vector<TPaymentOrderValueRec> Lines;
+};
+
+class tOrderFrame {
+ public:
+  // created receives the creation date as soon as the dialog is confirmed.
+  tOrderFrame(const tCollection& selected, TPaymentOrderLinesFile& lines, str10& created);
+  ~tOrderFrame();
+  tOrderFrame(const tOrderFrame&) = delete;
+  tOrderFrame& operator=(const tOrderFrame&) = delete;
+
+  // Path, prefix and extension from the parameters. False when the writer
+  // stops (a required one missing, after its message; a missing path).
+  bool ReadLocation(const TBankParamBlock& params, const tOrderUnit& unit);
+  // The dialog (Values().Code holds the code preset), the overwrite
+  // question and the new file. False when the user stopped or the file
+  // cannot be created (after the message).
+  bool Open(const tOrderUnit& unit);
+
+  tOrderOutputValues& Values() { return values_; }
+  int OrderCount() const;
+  // The lines-file key of the i-th chosen order (0-based).
+  std::string_view OrderKey(int i) const;
+  // The i-th chosen order from the lines file. False after the message when
+  // it is missing or has no line.
+  bool ReadOrder(int i, tOrder& order);
+
+  // One record and CR LF. False after the message on a write error.
+  bool WriteLine(std::string_view record);
+  // Shows the message of a writer's fault (text, then second); the file
+  // is dropped. Always false.
+  bool Fail(std::string_view text, std::string_view second);
+  // Closes the file and gives it its name. False after the message.
+  bool Finish();
+
+ private:
+  void Drop();
+
+  const tCollection& selected_;
+  TPaymentOrderLinesFile& lines_;
+  str10& created_;
+  tOrderOutputValues values_;
+  Str tempName_;
+  std::FILE* file_ = nullptr;
+  int written_ = 0;
+};
+
+}  // namespace orders
+}  // namespace qir

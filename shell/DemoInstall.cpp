@@ -1,0 +1,164 @@
+#include "shell/DemoInstall.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/Cp1250.h"
+#include "base/UiPort.h"
+#include "records/Paths.h"
+#include "shell/InstallFiles.h"
+#include "shell/SuiteModules.h"
+
+namespace qir {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kWorkDirMax = 75;  // QIR_TEMP
+
+// VAT rate rows: from, to (date texts), three rates of 5 characters.
+constexpr std::string_view kDemoVatRates[] = {
+    " 1. 1.201531.12.202321.0015.0010.00",
+    " 1. 1.202431.12.202521.0012.00 0.00",
+};
+
+TProgramInstallRecord DemoProgramRecord(const Str& dataPath) {
+  TProgramInstallRecord r{};
+  r.CisloVerze = ProgramDataVersion;
+  r.prUcto = r.prBanka = r.prVfv = r.prLfd = r.prPokladna = true;
+  r.Prodejce = 0;
+  r.CisloProgramu = 1;
+  r.HesloSupervizora = kDemoSupervisorPassword;
+  r.CisloStanice = 1;
+  for (int i = 0; i <= kDataPathCount; ++i) DataPath(r, i) = dataPath;
+  r.ZnakMeny = "Kč"_w;
+  r.NastaveniBarev = 1;
+  r.MaxFPMRadekPortrait = 60;
+  r.MaxFPMRadekLandScape = 40;
+  r.PopisFirmy = "Demo firma s.r.o.";
+  r.OBD[0] = {str4(kDemoFiscalYear), 1, 2024, 12, 2024};
+  r.OBD[1] = {"2025", 1, 2025, 12, 2025};
+  for (std::size_t i = 0; i < std::size(kDemoVatRates); ++i) r.DPH_Sazby[i] = kDemoVatRates[i];
+  r.VatRows[0].OdObdobi = 201501;
+  r.VatRows[0].DoObdobi = 202512;
+  r.VatRows[0].UZP = "00001000020000300004000050000600020000210002200023000240002500026";
+  r.VatRows[0].PZP = "00040000410004200043000440004500047";
+  return r;
+}
+
+TDataInstallRecord DemoDataRecord() {
+  TDataInstallRecord r{};
+  r.CisloVerze = ProgramDataVersion;
+  r.NazevFirmy = "Demo firma s.r.o.";
+  r.AdresaFirmy = "Na Příkopě 1, 110 00 Praha 1"_w;
+  r.IcoFirmy = "12345679";
+  r.DIC = "CZ12345679";
+  r.TelefonFirmy = "+420 222 000 000";
+  r.PlatceDPH = true;
+  r.CharakterFirmy = 0;
+  r.OBD_Cesta = kDemoFiscalYear;
+  r.OBD_PocMes = 1;
+  r.OBD_PocRok = 2024;
+  r.OBD_KoncMes = 12;
+  r.OBD_KoncRok = 2024;
+  r.KoeficientDPH = 1.0;
+  r.FV_CenaMJ_PocetDM = 2;
+  r.SKLAD_CenaMJ_PocetDM = 2;
+  return r;
+}
+
+TUserInstallRecord DemoUser(std::string_view name, std::string_view password, std::string_view issuer,
+                            std::string_view forbidden) {
+  TUserInstallRecord r{};
+  r.JmenoUzivatele = name;
+  r.HesloUzivatele = password;
+  r.Vystavil = issuer;
+  r.ZakazaneCinnosti[0] = forbidden;
+  r.OpravneniGDPR = forbidden.empty();
+  return r;
+}
+
+// Writes the records into a new table of the file type in dir.
+template <class TFile, class TRec>
+bool WriteTable(const Str& dir, std::initializer_list<TRec> records) {
+  TFile file;
+  if (!file.InitInDir(dir, 3, 0)) return false;
+  for (const TRec& r : records) {
+    std::int32_t recNo = 0;
+    if (!file.AddRec(recNo, &r)) return false;
+  }
+  file.Done();
+  return true;
+}
+
+bool WriteConfig(const Str& programDir, const Str& workDir) {
+  std::ofstream out(NativePath(programDir + "QIR.CFG"), std::ios::binary | std::ios::trunc);
+  out << "QIR_TEMP=" << std::string(workDir) << "\r\n";
+  out.close();
+  return static_cast<bool>(out);
+}
+
+bool IsEmptyOrMissing(const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::exists(dir, ec)) return true;
+  return fs::is_directory(dir, ec) && fs::is_empty(dir, ec);
+}
+
+}  // namespace
+
+bool MakeDemoInstallation(std::string_view root, tDemoInstallation& made) {
+  made = tDemoInstallation{};
+  std::error_code ec;
+  const fs::path rootPath = fs::absolute(NativePath(root), ec).lexically_normal();
+  Str programDir;
+  if (ec || !PathText((rootPath / "").string(), programDir)) return false;
+  if (!programDir.view().ends_with("/")) programDir.push_back('/');
+
+  made.ProgramDir = programDir;
+  made.DataPath = programDir + "data/";
+  made.YearDir = made.DataPath + kDemoFiscalYear + "/";
+  made.WorkDir = programDir + "temp/";
+  if (made.YearDir.size() > str79::capacity() || made.WorkDir.size() > kWorkDirMax) {
+    ShowErrorMessage("Cesta demonstrační instalace je příliš dlouhá ["_w + programDir +
+                     "]: data nejvýše 79 a "
+                     "pracovní adresář nejvýše 75 znaků."_w);
+    return false;
+  }
+  if (!IsEmptyOrMissing(rootPath)) {
+    ShowErrorMessage("Demonstrační instalace se zakládá jen do prázdného adresáře ["_w + programDir + "]."_w);
+    return false;
+  }
+
+  const bool rootExisted = fs::exists(rootPath, ec);
+  // Nothing half-written stays behind: the folder was empty, so all of it goes.
+  auto fail = [&] {
+    std::error_code e;
+    if (rootExisted) {
+      for (const auto& entry : fs::directory_iterator(rootPath, e)) fs::remove_all(entry.path(), e);
+    } else {
+      fs::remove_all(rootPath, e);
+    }
+    ShowErrorMessage("Demonstrační instalaci nelze založit ["_w + programDir + "]."_w);
+    return false;
+  };
+
+  if (!fs::create_directories(NativePath(made.YearDir), ec) && ec) return fail();
+  if (!fs::create_directories(NativePath(made.WorkDir), ec) && ec) return fail();
+
+  const TProgramInstallRecord program = DemoProgramRecord(made.DataPath);
+  const TDataInstallRecord data = DemoDataRecord();
+  const TUserInstallRecord full = DemoUser(kDemoFullUser, kDemoFullPassword, "Jan Správce"_w, "");
+  const TUserInstallRecord limited = DemoUser(kDemoLimitedUser, kDemoLimitedPassword, "Eva Účetní"_w, "B.1");
+
+  if (!WriteTable<tProgramInstallFile>(made.ProgramDir, {program})) return fail();
+  if (!WriteTable<tDataInstallFile>(made.YearDir, {data})) return fail();
+  if (!WriteTable<tUserInstallFile>(made.YearDir, {full, limited})) return fail();
+  if (!WriteConfig(made.ProgramDir, made.WorkDir)) return fail();
+  // Later parts of the demo (bank-format definitions, code lists, sample
+  // statements) are written here, after the installation files.
+  return true;
+}
+
+}  // namespace qir

@@ -1,0 +1,38 @@
+// The demo installation: a program directory with the PROGRAM file and the
+// configuration, one data folder that all nine data paths name, and the
+// fiscal-year folder 2024 with the DATA and USER files. Written through the
+// record-file layer; used by the tests and the program qir_make_demo.
+//
+//   <root>/             QIR.DB (one record), QIR.CFG (QIR_TEMP)
+//   <root>/data/2024/   QIR-DATA.DB, QIR-USER.DB (two users)
+//   <root>/temp/        the work directory
+#pragma once
+
+#include <string_view>
+
+#include "base/Str.h"
+
+namespace qir {
+
+// The passwords of the demo (also in README.md).
+inline constexpr std::string_view kDemoSupervisorPassword = "SUPERV";
+inline constexpr std::string_view kDemoFullUser = "SPRAVCE";  // every right
+inline constexpr std::string_view kDemoFullPassword = "spravce";
+inline constexpr std::string_view kDemoLimitedUser = "UCETNI";  // "B.1" forbidden
+inline constexpr std::string_view kDemoLimitedPassword = "ucetni";
+
+inline constexpr std::string_view kDemoFiscalYear = "2024";
+
+struct tDemoInstallation {
+  Str ProgramDir;  // each ends with "/"
+  Str DataPath;
+  Str YearDir;
+  Str WorkDir;
+};
+
+// Writes a demo installation into root (a windows-1250 path; created when
+// missing, and it must be empty so that nothing is overwritten). On failure
+// it shows why, leaves no half-written installation and gives false.
+bool MakeDemoInstallation(std::string_view root, tDemoInstallation& made);
+
+}  // namespace qir

@@ -1,0 +1,233 @@
+#include "bank/formats/PaymentOrderFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/bank/formats/OrderFixture.h"
+
+namespace qir {
+namespace {
+
+using test::tLine;
+
+class PaymentOrderFilesTest : public test::tOrderTest {};
+
+std::string Text(const TPaymentOrderValueRec& r) { return ToUtf8(r.Hodnota); }
+
+// Kind, order number, line number and Hodnota of each record.
+std::vector<std::string> Dump(const std::vector<TPaymentOrderValueRec>& records) {
+  std::vector<std::string> out;
+  for (const auto& r : records)
+    out.push_back(ToUtf8(r.UhradaInkaso) + "|" + std::to_string(r.CisloPrikazu) + "|" +
+                  std::to_string(r.RadekPrikazu) + "|" + Text(r));
+  return out;
+}
+
+TEST_F(PaymentOrderFilesTest, LinesFileHoldsEachOrderRecordBeforeItsLines) {
+  Add({.order = 1, .line = 1, .amount = 1234.5, .varSym = "12 34", .specSym = "77"});
+  Add({.order = 1,
+       .line = 2,
+       .counter = "4567890",
+       .counterBank = 300,
+       .amount = 0.5,
+       .varSym = "",
+       .konstSym = "",
+       .specSym = ""});
+  Add({.order = 2,
+       .line = 1,
+       .counter = "000035-0000001111",
+       .counterBank = 2010,
+       .amount = 99,
+       .konstSym = "308",
+       .due = "31.12.2024",
+       .issue = "10.12.2024"});
+  ASSERT_TRUE(Fill());
+
+  EXPECT_EQ(Dump(Records(lines)),
+            (std::vector<std::string>{
+                "01|1|0|  000019-0000002000 /0100 01 2024/03/07 H      1235.00 2024/03/01",
+                "01|1|1|  000123-0004567890 /0800      1234.50 1234       0008 77        ",
+                "01|1|2|  000000-0004567890 /0300         0.50            0000           ",
+                "01|2|0|  000019-0000002000 /0100 01 2024/12/31 J        99.00 2024/12/10",
+                "01|2|1|  000035-0000001111 /2010        99.00 1234       0308           ",
+            }));
+  // The order record carries the order's last line.
+  const auto all = Records(lines);
+  EXPECT_EQ(all[0].B.RADEK_BPU, 2);
+  EXPECT_EQ(all[1].B.RADEK_BPU, 1);
+  EXPECT_EQ(Dump(Records(headers)), (std::vector<std::string>{Dump({all[0]})[0], Dump({all[3]})[0]}));
+  EXPECT_EQ(Dump(Records(accounts)), Dump({all[0]}));
+  EXPECT_EQ(accountCount, 1);
+  EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(PaymentOrderFilesTest, KindAmountAndAccountRules) {
+  struct tCase {
+    const char* name;
+    std::vector<tLine> lines;
+    std::vector<std::string> records;  // kind|order|line|Hodnota, key order
+    int accounts;
+  };
+  const tCase cases[] = {
+      {"a collection by its first line's form, in any case",
+       {{.order = 3, .line = 1, .amount = 5, .form = "Příkaz k inkasu"},
+        {.order = 3, .line = 2, .amount = 6}},
+       {"02|3|0|  000019-0000002000 /0100 02 2024/03/07 H        11.00 2024/03/01",
+        "02|3|1|  000123-0004567890 /0800         5.00 1234       0008           ",
+        "02|3|2|  000123-0004567890 /0800         6.00 1234       0008           "},
+       1},
+      {"a second line's form does not change the kind",
+       {{.order = 3, .line = 1, .amount = 5}, {.order = 3, .line = 2, .amount = 6, .form = "INKASO"}},
+       {"01|3|0|  000019-0000002000 /0100 01 2024/03/07 H        11.00 2024/03/01",
+        "01|3|1|  000123-0004567890 /0800         5.00 1234       0008           ",
+        "01|3|2|  000123-0004567890 /0800         6.00 1234       0008           "},
+       1},
+      {"a foreign-currency line counts in its currency",
+       {{.order = 4, .line = 1, .amount = 250, .currency = "EUR", .foreignAmount = 10.25},
+        {.order = 4, .line = 2, .amount = 20}},
+       {"01|4|0|  000019-0000002000 /0100 01 2024/03/07 H        30.25 2024/03/01",
+        "01|4|1|  000123-0004567890 /0800        10.25 1234       0008           ",
+        "01|4|2|  000123-0004567890 /0800        20.00 1234       0008           "},
+       1},
+      {"the total is rounded to hellers",
+       {{.order = 5, .line = 1, .amount = 0.1}, {.order = 5, .line = 2, .amount = 0.2}},
+       {"01|5|0|  000019-0000002000 /0100 01 2024/03/07 H         0.30 2024/03/01",
+        "01|5|1|  000123-0004567890 /0800         0.10 1234       0008           ",
+        "01|5|2|  000123-0004567890 /0800         0.20 1234       0008           "},
+       1},
+      {"two orders of one own account give one account",
+       {{.order = 6, .line = 1}, {.order = 7, .line = 1, .ownAccount = "0000190000002000"}},
+       {"01|6|0|  000019-0000002000 /0100 01 2024/03/07 J         1.00 2024/03/01",
+        "01|6|1|  000123-0004567890 /0800         1.00 1234       0008           ",
+        "01|7|0|  000019-0000002000 /0100 01 2024/03/07 J         1.00 2024/03/01",
+        "01|7|1|  000123-0004567890 /0800         1.00 1234       0008           "},
+       1},
+      {"orders of two own accounts give two",
+       {{.order = 6, .line = 1}, {.order = 7, .line = 1, .ownAccount = "2000"}},
+       {"01|6|0|  000019-0000002000 /0100 01 2024/03/07 J         1.00 2024/03/01",
+        "01|6|1|  000123-0004567890 /0800         1.00 1234       0008           ",
+        "01|7|0|  000000-0000002000 /0100 01 2024/03/07 J         1.00 2024/03/01",
+        "01|7|1|  000123-0004567890 /0800         1.00 1234       0008           "},
+       2},
+      {"sent lines and lines of other banks are left out",
+       {{.order = 8, .line = 1, .sent = 1},
+        {.order = 9, .line = 1, .ownBank = 800},
+        {.order = 10, .line = 1, .amount = 7}},
+       {"01|10|0|  000019-0000002000 /0100 01 2024/03/07 J         7.00 2024/03/01",
+        "01|10|1|  000123-0004567890 /0800         7.00 1234       0008           "},
+       1},
+      {"blank day and month of a date become zeros, an empty date all zeros",
+       {{.order = 11, .line = 1, .due = " 1. 1.2025", .issue = ""}},
+       {"01|11|0|  000019-0000002000 /0100 01 2025/01/01 J         1.00 0000/00/00",
+        "01|11|1|  000123-0004567890 /0800         1.00 1234       0008           "},
+       1},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    for (const tLine& l : c.lines) Add(l);
+    ASSERT_TRUE(Fill());
+    EXPECT_EQ(Dump(Records(lines)), c.records);
+    EXPECT_EQ(accountCount, c.accounts);
+    EXPECT_EQ(static_cast<int>(Records(accounts).size()), c.accounts);
+  }
+}
+
+TEST_F(PaymentOrderFilesTest, HeadersFileListsOrdersByTheirText) {
+  Add({.order = 1, .line = 1, .ownAccount = "2000", .due = "20. 3.2024"});
+  Add({.order = 2, .line = 1, .ownAccount = "19-2000", .due = "10. 3.2024"});
+  Add({.order = 3, .line = 1, .ownAccount = "2000", .due = " 1. 3.2024"});
+  ASSERT_TRUE(Fill());
+  std::vector<int> numbers;
+  for (const auto& r : Records(headers)) numbers.push_back(r.CisloPrikazu);
+  EXPECT_EQ(numbers, (std::vector<int>{3, 1, 2}));
+  std::vector<std::string> keys;
+  for (const auto& r : Records(accounts)) keys.push_back(ToUtf8(accounts.BuildKey(1, &r)));
+  EXPECT_EQ(keys, (std::vector<std::string>{"000000-0000002000 /0100", "000019-0000002000 /0100"}));
+}
+
+TEST_F(PaymentOrderFilesTest, WorkFilesDescribeThemselvesAndLiveInTheWorkDirectory) {
+  struct tCase {
+    const char* name;
+    tSoubor* file;
+    const char* description;
+    int keyLength;
+    int duplicates;
+  };
+  const tCase cases[] = {
+      {"lines", &lines, "Pracovní soubor řádků bankovních výpisů", 12, 0},
+      {"headers", &headers, "Pracovní soubor hlaviček bankovních výpisů", 81, 1},
+      {"accounts", &accounts, "Pracovní soubor účtů bankovních výpisů", 23, 0},
+  };
+  std::vector<std::string> names;
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ToUtf8(c.file->Description), c.description);
+    EXPECT_EQ(c.file->RecordLength, 970);
+    EXPECT_EQ(c.file->KeyCount, 1);
+    EXPECT_EQ(c.file->Keys[1].Length, c.keyLength);
+    EXPECT_EQ(c.file->Keys[1].Duplicates, c.duplicates);
+    EXPECT_EQ(c.file->Name.view().substr(0, 3), "!BH");
+    EXPECT_EQ(c.file->YearDir.view(), WorkDir.view());
+    EXPECT_EQ(c.file->BuildKey(2, &c), Str());
+    names.push_back(c.file->Name.str());
+  }
+  EXPECT_NE(names[0], names[1]);
+  EXPECT_NE(names[1], names[2]);
+  EXPECT_NE(names[0], names[2]);
+}
+
+TEST_F(PaymentOrderFilesTest, LineKeyIsKindOrderAndLineNumber) {
+  EXPECT_EQ(PaymentOrderLineKey("02", 42, 0).view(), "020004200000");
+  TPaymentOrderValueRec r{};
+  r.UhradaInkaso = "01";
+  r.CisloPrikazu = 7;
+  r.RadekPrikazu = 12;
+  EXPECT_EQ(PaymentOrderLineKey(r).view(), "010000700012");
+  EXPECT_EQ(lines.BuildKey(1, &r), PaymentOrderLineKey(r));
+}
+
+// A sum of a billion would have pushed the issue date out of its place and
+// the writers would have read wrong amounts.
+TEST_F(PaymentOrderFilesTest, AmountTooWideForTheWorkFilesStopsTheFilling) {
+  struct tCase {
+    const char* name;
+    std::vector<tLine> lines;
+  };
+  const tCase cases[] = {
+      {"one line", {{.order = 12, .line = 1, .amount = 1e9}}},
+      {"the total", {{.order = 12, .line = 1, .amount = 6e8}, {.order = 12, .line = 2, .amount = 6e8}}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ui.log.clear();
+    for (const tLine& l : c.lines) Add(l);
+    EXPECT_FALSE(Fill());
+    EXPECT_EQ(ui.log,
+              (std::vector<std::string>{"CHYBA: CHYBA - Částka příkazu č.12 se nevejde do 12 znaků. | "
+                                        "Funkce končí."}));
+    EXPECT_TRUE(Records(lines).empty());
+  }
+  // The largest that fits.
+  TearDown();
+  SetUp();
+  Add({.order = 13, .line = 1, .amount = 999999999.99});
+  EXPECT_TRUE(Fill());
+}
+
+TEST_F(PaymentOrderFilesTest, BankCodeOfTheFormatIsItsFirstFourCharacters) {
+  Add({.order = 1, .line = 1, .ownBank = 3500});
+  Add({.order = 2, .line = 1, .ownBank = 100});
+  ASSERT_TRUE(Fill("3500KB"));
+  const auto all = Records(lines);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].CisloPrikazu, 1);
+}
+
+}  // namespace
+}  // namespace qir

@@ -1,0 +1,485 @@
+#include "ui/Bmp.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "base/Cp1250.h"
+#include "base/Dates.h"
+#include "base/DocIdent.h"
+#include "base/Numbers.h"
+#include "base/RunState.h"
+#include "base/Text.h"
+#include "records/Paths.h"
+#include "ui/Dialog.h"
+#include "ui/DialogControls.h"
+#include "ui/Fonts.h"
+#include "ui/QtText.h"
+#include "ui/Screen.h"
+
+namespace qir {
+namespace {
+
+tSystemInfoSource gInfoSource;
+
+constexpr int kGlyphSize = 24;
+constexpr char kGlyphProperty[] = "qirGlyph";
+
+QPixmap Blank(int w, int h) {
+  QPixmap p(w, h);
+  p.fill(Qt::transparent);
+  return p;
+}
+
+// Tool-button picture n: a tile of its own colour with its number.
+QPixmap NumberedGlyph(int n) {
+  QPixmap p = Blank(kGlyphSize, kGlyphSize);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  const QColor tile = QColor::fromHsv((n * 47) % 360, 150, 190);
+  g.setPen(tile.darker(160));
+  g.setBrush(tile);
+  g.drawRoundedRect(QRectF(1.5, 1.5, kGlyphSize - 3, kGlyphSize - 3), 4, 4);
+  QFont f = SystemFont("MS Sans Serif", n >= 100 ? 9 : 11, true);
+  g.setFont(f);
+  g.setPen(Qt::white);
+  g.drawText(QRect(0, 0, kGlyphSize, kGlyphSize), Qt::AlignCenter, QString::number(n));
+  return p;
+}
+
+using tPainter = void (*)(QPainter&);
+
+QPixmap Drawn(tPainter paint, int w = kGlyphSize, int h = kGlyphSize) {
+  QPixmap p = Blank(w, h);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  paint(g);
+  return p;
+}
+
+void PaintPrinter(QPainter& g) {
+  g.setPen(QPen(Qt::black, 1));
+  g.setBrush(Qt::white);
+  g.drawRect(QRectF(6.5, 2.5, 11, 8));  // paper in
+  g.setBrush(QColor(160, 160, 160));
+  g.drawRoundedRect(QRectF(2.5, 9.5, 19, 9), 2, 2);
+  g.setBrush(Qt::white);
+  g.drawRect(QRectF(6.5, 15.5, 11, 6));  // paper out
+  g.setPen(Qt::green);
+  g.drawPoint(QPointF(19, 12));
+}
+
+void PaintPrinter2(QPainter& g) {
+  PaintPrinter(g);
+  g.setPen(QPen(Qt::blue, 1));
+  g.drawLine(QPointF(8, 18), QPointF(16, 18));
+  g.drawLine(QPointF(8, 20), QPointF(14, 20));
+}
+
+void PaintOk(QPainter& g) {
+  g.setPen(QPen(QColor(0, 140, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  g.drawPolyline(QPolygonF({QPointF(4, 12), QPointF(10, 18), QPointF(20, 5)}));
+}
+
+void PaintBack(QPainter& g) {
+  g.setPen(QPen(QColor(180, 0, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  g.drawLine(QPointF(5, 12), QPointF(19, 12));
+  g.drawPolyline(QPolygonF({QPointF(10, 6), QPointF(4, 12), QPointF(10, 18)}));
+}
+
+void PaintKey(QPainter& g, const char* text) {
+  g.setPen(QPen(Qt::darkGray, 1));
+  g.setBrush(QColor(235, 235, 235));
+  g.drawRoundedRect(QRectF(1.5, 3.5, 21, 17), 3, 3);
+  g.setPen(Qt::black);
+  g.setFont(SystemFont("MS Sans Serif", 10, true));
+  g.drawText(QRect(0, 3, kGlyphSize, 18), Qt::AlignCenter, QString::fromLatin1(text));
+}
+
+void PaintNote(QPainter& g) {
+  g.setPen(QPen(Qt::black, 1));
+  g.setBrush(QColor(255, 245, 150));
+  g.drawPolygon(QPolygonF({QPointF(4.5, 2.5), QPointF(15.5, 2.5), QPointF(19.5, 6.5), QPointF(19.5, 21.5),
+                           QPointF(4.5, 21.5)}));
+  for (int y = 8; y <= 18; y += 3) g.drawLine(QPointF(7, y), QPointF(17, y));
+}
+
+void PaintEye(QPainter& g) {
+  QPainterPath eye;
+  eye.moveTo(2, 12);
+  eye.quadTo(12, 2, 22, 12);
+  eye.quadTo(12, 22, 2, 12);
+  g.setPen(QPen(Qt::black, 1.2));
+  g.setBrush(Qt::white);
+  g.drawPath(eye);
+  g.setBrush(QColor(30, 90, 200));
+  g.drawEllipse(QPointF(12, 12), 3.5, 3.5);
+}
+
+void PaintHide(QPainter& g) {
+  PaintEye(g);
+  g.setPen(QPen(QColor(200, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+  g.drawLine(QPointF(4, 20), QPointF(20, 4));
+}
+
+void PaintPencil(QPainter& g) {
+  g.translate(12, 12);
+  g.rotate(45);
+  g.setPen(QPen(Qt::black, 1));
+  g.setBrush(QColor(240, 190, 40));
+  g.drawRect(QRectF(-3, -10, 6, 15));
+  g.setBrush(QColor(240, 210, 170));
+  g.drawPolygon(QPolygonF({QPointF(-3, 5), QPointF(3, 5), QPointF(0, 11)}));
+}
+
+void PaintCalendar(QPainter& g) {
+  g.setPen(QPen(Qt::black, 1));
+  g.setBrush(Qt::white);
+  g.drawRect(QRectF(2.5, 4.5, 19, 17));
+  g.setBrush(QColor(200, 30, 30));
+  g.drawRect(QRectF(2.5, 4.5, 19, 5));
+  g.setPen(Qt::gray);
+  for (int x = 7; x < 21; x += 5) g.drawLine(QPointF(x, 10), QPointF(x, 21));
+  for (int y = 14; y < 21; y += 4) g.drawLine(QPointF(3, y), QPointF(21, y));
+}
+
+void PaintLookup(QPainter& g) {
+  g.setPen(QPen(QColor(40, 40, 120), 2));
+  g.setBrush(QColor(200, 230, 255));
+  g.drawEllipse(QPointF(10, 10), 6.5, 6.5);
+  g.setPen(QPen(QColor(40, 40, 120), 3.5, Qt::SolidLine, Qt::RoundCap));
+  g.drawLine(QPointF(15, 15), QPointF(21, 21));
+}
+
+void PaintEmblem(QPainter& g) {
+  // A shield in the colours of the flag.
+  QPainterPath shield;
+  shield.moveTo(3, 3);
+  shield.lineTo(21, 3);
+  shield.lineTo(21, 12);
+  shield.quadTo(21, 19, 12, 22);
+  shield.quadTo(3, 19, 3, 12);
+  shield.closeSubpath();
+  g.setPen(Qt::NoPen);
+  g.setClipPath(shield);
+  g.fillRect(QRectF(0, 0, 24, 12), Qt::white);
+  g.fillRect(QRectF(0, 12, 24, 12), QColor(215, 20, 26));
+  g.setBrush(QColor(17, 69, 126));
+  g.drawPolygon(QPolygonF({QPointF(3, 3), QPointF(12, 12), QPointF(3, 21)}));
+  g.setClipping(false);
+  g.setPen(QPen(Qt::black, 1));
+  g.setBrush(Qt::NoBrush);
+  g.drawPath(shield);
+}
+
+// The picture of the system-information button.
+QPixmap AboutPicture() {
+  QPixmap p = Blank(280, 130);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  QLinearGradient shade(0, 0, 0, 130);
+  shade.setColorAt(0, QColor(40, 90, 170));
+  shade.setColorAt(1, QColor(20, 50, 110));
+  g.setPen(Qt::NoPen);
+  g.setBrush(shade);
+  g.drawRoundedRect(QRectF(0, 0, 280, 130), 12, 12);
+  g.setBrush(Qt::white);
+  g.drawEllipse(QPointF(55, 65), 32, 32);
+  g.setPen(QColor(40, 90, 170));
+  g.setFont(SystemFont("Times New Roman", 48, true));
+  g.drawText(QRect(23, 33, 64, 64), Qt::AlignCenter, QStringLiteral("i"));
+  g.setPen(Qt::white);
+  g.setFont(SystemFont("MS Sans Serif", 44, true));
+  g.drawText(QRect(100, 20, 170, 60), Qt::AlignCenter, QStringLiteral("QIR"));
+  g.setFont(SystemFont("MS Sans Serif", 15, true));
+  g.drawText(QRect(100, 80, 170, 30), Qt::AlignCenter, QStr("Banka QIR"_w));
+  return p;
+}
+
+QPushButton* StoreButton(TBmp_QIR* store, const char* name, const QPixmap& glyph) {
+  auto* b = new QPushButton(store);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setProperty(kGlyphProperty, glyph);
+  b->setIcon(QIcon(glyph));
+  b->setIconSize(glyph.size());
+  return b;
+}
+
+// A value cell shown in "Courier New" 10 bold with a space before the text.
+enum class tCell { Plain, Caption, Value, Courier };
+
+QLabel* AddInfoPanel(TDialogQIR& d, int col, int row, int cols, int rows, std::string_view text, tCell kind,
+                     std::string_view hint) {
+  d.InsertPanel(static_cast<std::uint16_t>(col), static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(cols),
+                static_cast<std::uint16_t>(rows), "");
+  TPanelQIR* panel = d.LastPanel;
+  panel->setGeometry(panel->x(), panel->y() + 4, panel->width() + (kind == tCell::Plain ? 0 : 0), panel->height());
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  QFont f = d.font();
+  Str shown(text);
+  switch (kind) {
+    case tCell::Plain: panel->setAlignment(Qt::AlignCenter); break;
+    case tCell::Caption: panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter); break;
+    case tCell::Value:
+      panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      f.setBold(true);
+      panel->resize(panel->width() + 2, panel->height());
+      break;
+    case tCell::Courier:
+      panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      f = SystemFont("Courier New", PointsToPixels(10), true);
+      panel->resize(panel->width() + 2, panel->height());
+      shown = " " + TrimStr(text);
+      break;
+  }
+  panel->setFont(f);
+  panel->setText(QStr(shown).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  panel->setToolTip(hint.empty() ? QString() : QStr(hint));
+  return panel;
+}
+
+Str Cut(std::string_view text, std::size_t n) { return Str(text.substr(0, std::min(n, text.size()))); }
+
+// A configured path as the window shows it, and its full form for the hint.
+Str PathCell(std::string_view path) { return Cut("  " + std::string(path), 81); }
+Str FullPath(std::string_view path, std::string_view code) {
+  const Str trimmed = TrimStr(path);
+  if (code.empty()) return ExpandOrProgramPath(trimmed);
+  return ExpandOrProgramPath(AddOrRemoveBackslash(trimmed, true) + std::string(code));
+}
+
+Str AccessLevelText() {
+  switch (UserAccessLevel) {
+    case 1: return "ZÁKLADNÍ"_w;
+    case 2: return "SPRÁVCE"_w;
+    case 3: return "AUTORSKÉ"_w;
+    default: return "NEZNÁMÉ"_w;
+  }
+}
+
+}  // namespace
+
+void SetSystemInfoSource(tSystemInfoSource source) { gInfoSource = std::move(source); }
+
+// ---------------------------------------------------------------------------
+// Store
+
+TBmp_QIR::TBmp_QIR(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Bmp_QIR"));
+  for (int n = 1; n <= kGlyphCount; ++n)
+    BitBtn[n] = StoreButton(this, ("BitBtn" + std::to_string(n)).c_str(), NumberedGlyph(n));
+  PrintBmp = StoreButton(this, "PrintBmp", Drawn(PaintPrinter));
+  Print2Bmp = StoreButton(this, "Print2Bmp", Drawn(PaintPrinter2));
+  OkBmp = StoreButton(this, "OkBmp", Drawn(PaintOk));
+  ZpetBmp = StoreButton(this, "ZpetBmp", Drawn(PaintBack));
+  F6_Bmp = StoreButton(this, "F6_Bmp", Drawn([](QPainter& g) { PaintKey(g, "F6"); }));
+  F7_Bmp = StoreButton(this, "F7_Bmp", Drawn([](QPainter& g) { PaintKey(g, "F7"); }));
+  PoznBmp = StoreButton(this, "PoznBmp", Drawn(PaintNote));
+  Show_Bmp = StoreButton(this, "Show_Bmp", Drawn(PaintEye));
+  Edit_Bmp = StoreButton(this, "Edit_Bmp", Drawn(PaintPencil));
+  Date_Bmp = StoreButton(this, "Date_Bmp", Drawn(PaintCalendar));
+  Hide_bmp = StoreButton(this, "Hide_bmp", Drawn(PaintHide));
+  ARESbmp = StoreButton(this, "ARESbmp", Drawn(PaintLookup));
+  ZnakCRbmp = StoreButton(this, "ZnakCRbmp", Drawn(PaintEmblem));
+  GlyphAboutQIR = StoreButton(this, "GlyphAboutQIR", AboutPicture());
+  connect(GlyphAboutQIR, &QPushButton::clicked, this, [this] { AboutQIR_OnClick(); });
+
+  Label_Znaky = new QLabel(this);
+  Label_Znaky->setFont(SystemFont("Symbol", 13, true));
+  Cisla_Font = new QPushButton(this);
+  QFont numbers = SystemFont("Lucida Sans", 17, true);
+  numbers.setItalic(true);
+  Cisla_Font->setFont(numbers);
+  QPalette pal = Cisla_Font->palette();
+  pal.setColor(QPalette::ButtonText, Qt::blue);
+  Cisla_Font->setPalette(pal);
+  Edit1 = new QLineEdit(this);
+  Edit1->setFont(SystemFont("Fixedsys", 13, false));
+  Edit_Cisla = new QLineEdit(this);
+  Edit_Cisla->setFont(SystemFont("Courier New", 13, true));
+}
+
+QPixmap TBmp_QIR::Glyph(const QPushButton* button) {
+  return button ? button->property(kGlyphProperty).value<QPixmap>() : QPixmap();
+}
+
+TBmp_QIR& BmpStore() {
+  if (!Bmp_QIR) Bmp_QIR = new TBmp_QIR(nullptr);
+  return *Bmp_QIR;
+}
+
+// ---------------------------------------------------------------------------
+// Tool buttons
+
+QPushButton* AddButton(QWidget* parent, std::uint8_t& counter, std::uint8_t kind, std::uint8_t glyph) {
+  if (!parent) return nullptr;
+  ++counter;
+  auto* button = new QPushButton(parent);
+  if (kind != 0) {
+    SetButtonKind(button, kind);
+    button->setText(QString());
+  }
+  const int side = parent->height();
+  button->setGeometry((counter - 1) * side, 0, side, side);
+  if (kind == 0 && glyph >= 1 && glyph <= kGlyphCount) {
+    QPixmap picture = TBmp_QIR::Glyph(BmpStore().BitBtn[glyph]);
+    if (picture.height() >= side - 4) picture = picture.copy(0, 0, picture.width(), std::max(0, side - 4));
+    button->setIcon(QIcon(picture));
+    button->setIconSize(picture.size());
+  }
+  button->setAttribute(Qt::WA_AlwaysShowToolTips);
+  button->show();
+  return button;
+}
+
+QPushButton* AddButtonShifted(QWidget* parent, std::uint8_t& counter, std::uint8_t& shift, std::uint8_t kind,
+                              std::uint8_t glyph) {
+  QPushButton* button = AddButton(parent, counter, kind, glyph);
+  if (button && shift != 0) {
+    button->setGeometry(button->x() + shift - 1, button->y(), button->width() + 1, button->height());
+    ++shift;
+  }
+  return button;
+}
+
+// ---------------------------------------------------------------------------
+// The system-information button
+
+void CreateAboutButton(QWidget& client) {
+  TBmp_QIR& store = BmpStore();
+  auto* button = new QPushButton(&client);
+  button->setObjectName(QStringLiteral("AboutButton"));
+  button->resize(300, 150);
+  const QPixmap picture = TBmp_QIR::Glyph(store.GlyphAboutQIR);
+  button->setIcon(QIcon(picture));
+  button->setIconSize(picture.size());
+  button->setToolTip(QStr("Informace o systému QIR"_w));
+  QObject::connect(button, &QPushButton::clicked, &store, [] { BmpStore().AboutQIR_OnClick(); });
+  AboutButton = button;
+
+  if (std::string_view(UpperStrCz(GetProgramFileName())).find("SETUP.EXE") == std::string_view::npos) {
+    auto* label = new TLabelQIR(&client);
+    label->setObjectName(QStringLiteral("AboutContactLabel"));
+    label->setText(QStr(SupplierContactText));
+    label->setAlignment(Qt::AlignCenter);
+    QFont f = client.font();
+    f.setPixelSize(PointsToPixels(9));
+    f.setBold(true);
+    label->setFont(f);
+    label->adjustSize();
+    label->resize(client.width(), label->height());
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, client.palette().color(QPalette::WindowText));
+    pal.setColor(QPalette::Window, client.palette().color(QPalette::Window));
+    label->setPalette(pal);
+    AboutContactLabel = label;
+  }
+  PlaceAboutButton(client);
+  if (AboutContactLabel) AboutContactLabel->show();
+  QPalette editPal = store.Edit_Cisla->palette();
+  editPal.setColor(QPalette::Text, ColorTable.InputTextColor);
+  store.Edit_Cisla->setPalette(editPal);
+}
+
+void PlaceAboutButton(QWidget& client) {
+  if (!AboutButton) return;
+  const int w = client.width(), h = client.height();
+  AboutButton->move((w - 300) / 2, (h - 150) / 2 - 19);
+  const int needed = AboutContactLabel ? AboutContactLabel->height() + AboutButton->height() + 80 : 220;
+  AboutButton->setVisible(needed < h);
+  if (AboutContactLabel)
+    AboutContactLabel->setGeometry(0, h - AboutContactLabel->height() - 20, w, AboutContactLabel->height());
+}
+
+// ---------------------------------------------------------------------------
+// The system-information window
+
+void TBmp_QIR::AboutQIR_OnClick() {
+  const tSystemInfo info = gInfoSource ? gInfoSource() : tSystemInfo{};
+  const bool withYear = !info.FiscalYearCode.empty();
+  const int rows = withYear ? 20 : 18;
+  TDialogQIR* d = NewDialog(0, 0, 0, rows, "Informace o systému QIR"_w, "");
+  if (!d) return;
+  QFont plain = d->font();
+  plain.setBold(false);
+  d->setFont(plain);
+
+  const auto line = [d](int row, std::string_view number, std::string_view caption, std::string_view captionHint,
+                        std::string_view value, tCell valueKind, std::string_view valueHint) {
+    if (!number.empty()) AddInfoPanel(*d, 1, row, 5, 1, number, tCell::Plain, "");
+    AddInfoPanel(*d, 6, row, 22, 1, caption, tCell::Caption, captionHint);
+    AddInfoPanel(*d, 28, row, 50, 1, value, valueKind, valueHint);
+  };
+
+  const str10 working = ProgramDate;
+  const str10 today = TodayStr();
+  if (working == today)
+    line(0, "1.", "  Datum pro program", "aktuální datum pro program QIR"_w, working, tCell::Courier, "");
+  else
+    line(0, "1.", "  Datum pro program", "aktuální datum pro program QIR"_w,
+         working + std::string(21, ' ') + "[ systémové datum počítače "_w + today + " ]", tCell::Value,
+         "aktuální datum pro program QIR"_w);
+  line(1, "2.", "  Aktuální adresář (disk)"_w, "", "  " + TextOf(QDir::currentPath()), tCell::Value, "");
+  line(2, "3.", "  Verze programu", "", "  " + std::string(kProgramVersion), tCell::Value, "");
+
+  if (withYear) {
+    const std::string period = std::string(WordToStr(ProcessedPeriod.Month, 2)) + "/" +
+                               std::string(WordToStrZ(ProcessedPeriod.Year, 4));
+    const bool calendarYear = FiscalYearBounds.FirstMonth == 1 && FiscalYearBounds.LastMonth == 12 &&
+                              TrimStr(info.FiscalYearCode) == WordToStrZ(ProcessedPeriod.Year, 4);
+    if (calendarYear)
+      line(3, "4.", "  Rok účetního období"_w, "", "  " + info.FiscalYearCode + std::string(37, ' ') + period,
+           tCell::Courier, "");
+    else
+      line(3, "4.", "  Hospodářský rok, účetní období"_w, "",
+           "  " + FiscalYearText(FiscalYearIndexByCode(info.FiscalYearCode)) + std::string(12, ' ') + period,
+           tCell::Courier, "");
+  }
+
+  AddInfoPanel(*d, 1, 4, 5, 11, "5.", tCell::Plain, "");
+  AddInfoPanel(*d, 6, 4, 11, 7, "Cesta k datům\rmodulu"_w, tCell::Plain, "");
+  static constexpr std::string_view kModules[7] = {"  Účetnictví", "  Banka",   "  Sklad",  "  Fakturace",
+                                                   "  LFD",          "  Pokladna", "  Majetek"};
+  for (int i = 0; i < 7; ++i) {
+    const Str caption = FromUtf8(kModules[i]);
+    AddInfoPanel(*d, 17, 4 + i, 11, 1, caption, tCell::Caption, i == 6 ? "majetek" : "");
+    AddInfoPanel(*d, 28, 4 + i, 50, 1, PathCell(info.ModulePaths[i]), tCell::Value,
+                 FullPath(info.ModulePaths[i], info.FiscalYearCode));
+  }
+  line(11, "", "  Cesta ke společným číselníkům"_w, "číselníky společné všem modulům"_w, PathCell(info.CommonPath),
+       tCell::Value, FullPath(info.CommonPath, info.FiscalYearCode));
+  line(12, "", "  k časově průběžným souborům"_w, "časově průběžné soubory"_w, PathCell(info.ContinuousPath),
+       tCell::Value, FullPath(info.ContinuousPath, ""));
+  line(13, "", "  k tiskovým formulářům"_w, "tiskové formuláře společné všem modulům"_w, PathCell(info.FormsPath),
+       tCell::Value, FullPath(info.FormsPath, ""));
+  line(14, "", "  Konfigurační soubor"_w, "konfigurační soubor"_w, Cut("  " + std::string(info.ConfigFileName), 22),
+       tCell::Value, ExpandOrProgramPath(info.ConfigFileName));
+
+  Str user = "  " + AccessLevelText();
+  if (withYear) user += ", " + info.UserName + " (" + info.UserDescription + ")";
+  line(15, "6.", "  Heslo, jméno uživatele"_w, "", user, tCell::Value, "");
+  int row = 16;
+  if (withYear) {
+    line(row++, "7.", "  Daň z přidané hodnoty"_w, "",
+         DataInstallRecord.PlatceDPH ? "  Uživatel je plátcem DPH."_w : "  Uživatel není plátcem DPH."_w,
+         tCell::Value, "");
+    line(row++, "8.", "  Jméno účtové osnovy"_w, "", "  " + info.ChartName + info.FiscalYearCode, tCell::Value, "");
+  }
+  line(row++, "9.", "  Číslo stanice, popis"_w, "",
+       "  " + WordToStrZ(info.StationNumber, 3) + ", " + info.FirmDescription, tCell::Value, "");
+  line(row++, "10.", "  Národní měna"_w, "", "  " + info.NationalCurrency, tCell::Value, "");
+
+  // Below the last row: at the usual row 16 the button would cover rows
+  // "7." to "10.".
+  d->InsertButtons(-1, 0, "", "", 0, static_cast<std::uint16_t>(row), "", "návrat do modulu"_w);
+  // The cells stand 4 pixels low; so does the button, made 4 pixels higher.
+  if (d->BackButton)
+    d->BackButton->setGeometry(d->BackButton->x(), d->BackButton->y() + 4, d->BackButton->width(),
+                               d->BackButton->height() + 4);
+  d->Execute();
+  FreeDialog(d);
+}
+
+}  // namespace qir
