@@ -38,6 +38,8 @@ function(qir_tests dir)
     endif()
     target_link_libraries(${exe} PRIVATE ${T_LIBS} qir_test_support ${main} GTest::gmock)
     gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QIR_SAMPLES_DIR=${QIR_SAMPLES_DIR}")
+                         # One variable per property: the discovery script splits lists.
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                                    ENVIRONMENT_MODIFICATION "QIR_SAMPLES_DIR=set:${QIR_SAMPLES_DIR}")
   endforeach()
 endfunction()
