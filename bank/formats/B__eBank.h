@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "base/Str.h"
+
 namespace qir {
 
 struct TBankParamBlock;
@@ -13,5 +15,19 @@ class TStatementLineFile;
 // first four characters of the format identifier.
 bool ReadStatementGpcEbank(TStatementHeaderFile& headers, TStatementLineFile& lines,
                            const TBankParamBlock& block, std::string_view bankCode);
+
+}  // namespace qir
+
+// The ABO payment-order writer of the unit.
+namespace qir {
+
+class tCollection;
+class TPaymentOrderHeadersFile;
+class TPaymentOrderLinesFile;
+
+// Writes the chosen orders as an ABO file; true when the whole file stands
+// under its name. created gets the confirmed creation date.
+bool WritePaymentOrdersAboEbank(const tCollection& selected, TPaymentOrderHeadersFile& headers,
+                                TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created);
 
 }  // namespace qir

@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "bank/formats/B__CSAS.h"
 #include "bank/formats/B__FIO.h"
+#include "bank/formats/B__IPB.h"
+#include "bank/formats/B__KB.h"
+#include "bank/formats/B__UNION.h"
 #include "bank/formats/B__WSPK.h"
+#include "bank/formats/B__eBank.h"
 #include "tests/bank/formats/OrderFixture.h"
 
 namespace qir {
@@ -569,19 +574,47 @@ TEST_F(AboWriterTest, AllZeroAccountStopsTheWriter) {
   }
 }
 
+// Every unit's entry function runs its own row: the dialog, the file name
+// and the file header tell them apart.
 TEST_F(AboWriterTest, UnitEntryFunctionsUseTheirRows) {
+  using tWriter = bool (*)(const tCollection&, TPaymentOrderHeadersFile&, TPaymentOrderLinesFile&,
+                           const TBankParamBlock&, str10&);
+  struct tCase {
+    const char* name;
+    tWriter writer;
+    const tAboMember& member;
+    const char* file;
+    std::size_t headerLength;
+  };
+  const tCase cases[] = {
+      {"KB", WritePaymentOrdersAboKb, kAboMembers[kAboKb], "0503PRIK.TXT", 58},
+      {"IPB", WritePaymentOrdersAboIpb, kAboMembers[kAboIpb], "0305PRIK.TXT", 58},
+      {"eBank", WritePaymentOrdersAboEbank, kAboMembers[kAboEbank], "0503PRIK.TXT", 58},
+      {"FIO", WritePaymentOrdersAboFio, kAboMembers[kAboFio], "0503PRIK.TXT", 46},
+      {"WSPK", WritePaymentOrdersAboWspk, kAboMembers[kAboWspk], "0503PRIK.TXT", 46},
+      {"CSAS", WritePaymentOrdersAboCsas, kAboMembers[kAboCsas], "0503PRIK.TXT", 58},
+      {"UNION", WritePaymentOrdersAboUnion, kAboMembers[kAboUnion], "0503PRIK.TXT", 58},
+  };
   Add({.order = 1, .line = 1});
   ASSERT_TRUE(Fill());
   Choose("010000100000");
-  KbParams();
-  answers = {{.confirm = false}, {.confirm = false}};
-  EXPECT_FALSE(WritePaymentOrdersAboFio(selected, headers, lines, params, created));
-  EXPECT_FALSE(WritePaymentOrdersAboWspk(selected, headers, lines, params, created));
-  EXPECT_EQ(layouts, (std::vector<const tOrderDialogLayout*>{&kOrderDialogFio, &kOrderDialogFio}));
+  SetParam(kParamClientName, "KLIENT              ");
+  KbParams("100", "200");
   std::vector<std::string> names;
-  for (const tAboMember& m : kAboMembers) names.push_back(std::string(m.Writer));
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    layouts.clear();
+    ASSERT_TRUE(c.writer(selected, headers, lines, params, created));
+    EXPECT_EQ(layouts, std::vector<const tOrderDialogLayout*>{c.member.Dialog});
+    const auto out = ReadLines(c.file);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].size(), c.headerLength);
+    std::filesystem::remove(outDir + c.file);
+    names.push_back(std::string(c.member.Writer));
+  }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  EXPECT_TRUE(ui.log.empty());
 }
 
 }  // namespace
