@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "bank/formats/WriterFrame.h"
+#include "bank/formats/Writer_internal.h"
 #include "ui/DialogControls.h"
 #include "ui/Prvek.h"
 #include "ui/Validators.h"
@@ -50,7 +51,6 @@ void tDialogVstup::DateFieldLeft() {
   nameField_->SetText(&values_.FileName);
 }
 
-// The window behind RunOrderOutputDialog.
 bool RunOrderDialogWindow(const tOrderDialogLayout& layout, tOrderOutputValues& values) {
   TDialogQIR* dialog = new tDialogVstup(layout, values);
   const bool confirmed = dialog->Execute();

@@ -1,7 +1,5 @@
 #include "bank/formats/WriterFrame.h"
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "bank/formats/BankParams.h"
@@ -30,10 +28,6 @@ void Wipe(ShortStr<N>& text) {
 }
 
 }  // namespace
-
-// Defined with the output window; the window is the runner unless a test
-// replaced it.
-bool RunOrderDialogWindow(const tOrderDialogLayout& layout, tOrderOutputValues& values);
 
 namespace orders {
 

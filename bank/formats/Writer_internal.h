@@ -27,6 +27,10 @@ namespace qir {
 class tCollection;
 struct TBankParamBlock;
 
+// The output window (tDialogVstup) run once over the values: the runner of
+// RunOrderOutputDialog unless a test replaced it.
+bool RunOrderDialogWindow(const tOrderDialogLayout& layout, tOrderOutputValues& values);
+
 namespace orders {
 
 // Control characters of stored texts as blanks: a line break inside a

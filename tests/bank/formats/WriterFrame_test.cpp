@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "bank/formats/AboWriter.h"
 #include "bank/formats/B__COMM.h"
+#include "bank/formats/B__KB.h"
 #include "bank/formats/B__RAIF2.h"
 #include "tests/bank/formats/OrderFixture.h"
 
@@ -323,7 +323,7 @@ TEST_F(WriterFrameTest, SecurityCodeOnlyInTheBankFile) {
   SetParam(kParamBankIdCode, "0100");
   const std::string code = "739154";
   answers = {{.code = code}};
-  ASSERT_TRUE(WriteAboPaymentOrders(kAboMembers[kAboKb], selected, headers, lines, params, created));
+  ASSERT_TRUE(WritePaymentOrdersAboKb(selected, headers, lines, params, created));
   EXPECT_NE(Read("0503PRIK.TXT").find(code), std::string::npos);
   for (const auto& line : ui.log) EXPECT_EQ(line.find(code), std::string::npos) << line;
   for (const auto& e : std::filesystem::recursive_directory_iterator(test::tOrderWorld::root)) {
