@@ -251,6 +251,7 @@ void FillRunStateFromProgram(const tProgramRuntimeRecord& runtime) {
     FiscalYearDef[i] = tFiscalYearDef{b.Cesta, b.PocMes, b.PocRok, b.KoncMes, b.KoncRok};
   }
   NationalCurrencyCode = CollationKey(runtime.Record.ZnakMeny, 3);
+  CodeListDataPath = runtime.Record.CA_C_Cesta;
 }
 
 void FillRunStateFromData(const tDataRuntimeRecord& runtime) {
@@ -260,6 +261,7 @@ void FillRunStateFromData(const tDataRuntimeRecord& runtime) {
   DataInstallRecord.CharakterFirmy = r.CharakterFirmy;
   DataInstallRecord.PosledniUzavrenyRok = r.PosledniUzavrenyRok;
   DataInstallRecord.PosledniUzavrenyMesic = r.PosledniUzavrenyMesic;
+  DataInstallRecord.SKLAD_CarovyKod = r.SKLAD_CarovyKod;
 }
 
 bool WriteProgramInstallRecord(tSoubor& file, const TProgramInstallRecord& record, std::int32_t& recNo) {

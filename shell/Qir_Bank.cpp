@@ -8,8 +8,10 @@
 #include "shell/BANKA.h"
 #include "shell/CmdLine.h"
 #include "shell/FiscalYearDialog.h"
+#include "shell/SuiteModules.h"
 #include "shell/Trezor.h"
 #include "ui/Bmp.h"
+#include "ui/Kalendar.h"
 #include "ui/QtText.h"
 #include "ui/Screen.h"
 #include "ui/WindowPort.h"
@@ -25,6 +27,8 @@ void PrepareProgram(int argc, char** argv) {
   InstallFiscalYearDialog();
   InstallVaultParams();
   InstallCodeListRights();
+  InstallCalendarAndCalculator();
+  RunningModuleNumber = ModuleNumber();
   SetColorScheme(1);
   // QIR.CFG of the directory current at the start names the work directory.
   SettleWorkDir();
