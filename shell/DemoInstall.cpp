@@ -7,6 +7,7 @@
 #include "base/Cp1250.h"
 #include "base/UiPort.h"
 #include "records/Paths.h"
+#include "shell/DemoBankFiles.h"
 #include "shell/InstallFiles.h"
 #include "shell/SuiteModules.h"
 
@@ -158,6 +159,7 @@ bool MakeDemoInstallation(std::string_view root, tDemoInstallation& made) {
   if (!WriteConfig(made.ProgramDir, made.WorkDir)) return fail();
   // Later parts of the demo (bank-format definitions, code lists, sample
   // statements) are written here, after the installation files.
+  if (!WriteDemoBankFiles(made)) return fail();
   return true;
 }
 

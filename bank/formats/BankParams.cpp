@@ -5,7 +5,6 @@
 #include "bank/formats/BankInput.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
-#include "records/Paths.h"
 
 namespace qir {
 namespace {
@@ -108,10 +107,6 @@ bool GetBankParam(const TBankParamBlock& block, const tBankParamUse& use, Str& v
   return GetBankParam(block, use.Name, use.MinLength, use.MaxLength, use.Required, value, use.Capacity);
 }
 
-bool LoadBankParameters(std::string_view formatId, TBankParamBlock& block) {
-  return LoadBankParametersFile(GetProgramDir() + kBankDefinitionFileName, formatId, block);
-}
-
 bool LoadBankParametersFile(std::string_view fileName, std::string_view formatId, TBankParamBlock& block) {
   block.Lines.clear();
   tBankInputFile file;
@@ -138,8 +133,10 @@ bool LoadBankParametersFile(std::string_view fileName, std::string_view formatId
       if (!ParseBankParamLine(line, std::to_string(lineNumber), name, value, true)) return false;
       block.Lines.push_back(line);
     } else if (line.size() >= 5 && line.view().substr(0, 4) == "# > ") {
+      // The identifier is 7 characters, or 6 and the blank before the bank's
+      // name; trimmed, both forms meet the trimmed request.
       const Str id = TrimStr(UpperStr(line.view().substr(4)));
-      inBlock = id.view().substr(0, 7) == wantedId.view();
+      inBlock = TrimStr(id.view().substr(0, 7)) == wantedId.view();
     }
   }
   return true;

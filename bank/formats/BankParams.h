@@ -43,11 +43,11 @@ bool ParseBankParamLine(std::string_view line, std::string_view lineNumber, Str&
 bool GetBankParam(const TBankParamBlock& block, std::string_view name, std::uint16_t minLength,
                   std::uint16_t maxLength, bool required, Str& value, std::size_t capacity = Str::capacity());
 
-// Loads the block of formatId from "QIR_BANK.INI" in the program directory.
-// The block is emptied first. False after a message when the file cannot be
-// opened or a parameter line of the block is bad (the lines before it stay).
-bool LoadBankParameters(std::string_view formatId, TBankParamBlock& block);
-// The same from a given definition file.
+// Loads the block of formatId from the definition file fileName (a stored
+// name). The block is emptied first; every block of the format adds its
+// lines. False after a message when the file cannot be opened or a parameter
+// line of the block is bad (the lines before it stay). The installation's
+// file is loaded by LoadBankParameters (bank/workflow/b_Vybery.h).
 bool LoadBankParametersFile(std::string_view fileName, std::string_view formatId, TBankParamBlock& block);
 
 // The three-letter charge code of a foreign payment order by its

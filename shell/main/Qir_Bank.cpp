@@ -2,6 +2,7 @@
 // here; the rest of the entry lives in the shell (shell/Qir_Bank.h).
 #include <QApplication>
 
+#include "bank/workflow/BankWorkflow.h"
 #include "reports/TextListing.h"
 #include "shell/Qir_Bank.h"
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   qir::PrepareProgram(argc, argv);
   qir::InstallTextListing();
+  qir::InstallBankWorkflow();
   return qir::RunProgram();
 }

@@ -188,7 +188,13 @@ TEST(LoadBankParameters, BlockOfTheFormat) {
        "CHYBA: Chybí uvození (\") konstanty parametru na řádku 12 parametrického souboru definice bankovních "
        "ústavů "
        "[QIR_BANK.INI]. | Funkce končí."},
-      {"a six-character identifier never matches", "3400/0", true, {}, ""},
+      // An opener of a six-character identifier gave seven characters ending
+      // in the blank before the bank's name, so its block never loaded.
+      {"a six-character identifier followed by the name loads its block",
+       "3400/0",
+       true,
+       {"\"Nazev klienta [C20]\" \"UNION\""},
+       ""},
       {"no block", "9999/9", true, {}, ""},
   };
   for (const tCase& c : cases) {

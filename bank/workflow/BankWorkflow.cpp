@@ -1,0 +1,10 @@
+#include "bank/workflow/BankWorkflow.h"
+
+#include "bank/workflow/b_Vstup.h"
+#include "shell/BANKA.h"
+
+namespace qir {
+
+void InstallBankWorkflow() { MainCommands.RunStatementImport = RunStatementImport; }
+
+}  // namespace qir

@@ -1,0 +1,10 @@
+// The bank exchange workflow's entries into the main window's commands.
+#pragma once
+
+namespace qir {
+
+// Fills the main window's commands served by the bank workflow; the program
+// calls it once before the main window exists.
+void InstallBankWorkflow();
+
+}  // namespace qir

@@ -1,0 +1,59 @@
+#include "bank/workflow/PendingReaders.h"
+
+#include "base/Cp1250.h"
+#include "base/Str.h"
+#include "base/UiPort.h"
+
+namespace qir {
+
+namespace {
+
+bool NotAvailable(std::string_view format) {
+  Str text = "Vstupní soubor z banky ve formátu "_w;
+  text += format;
+  text += " tato verze programu nezpracovává."_w;
+  Ui().ShowMessage(MessageKind::Error, text, "Funkce končí."_w);
+  return false;
+}
+
+}  // namespace
+
+#define QIR_PENDING_READER(name, format)                                          \
+  bool name(TStatementHeaderFile&, TStatementLineFile&, const TBankParamBlock&) { \
+    return NotAvailable(format);                                                  \
+  }
+#define QIR_PENDING_READER_CODE(name, format)                                                       \
+  bool name(TStatementHeaderFile&, TStatementLineFile&, const TBankParamBlock&, std::string_view) { \
+    return NotAvailable(format);                                                                    \
+  }
+#define QIR_PENDING_READER_PRINT(name, format)                                          \
+  bool name(TStatementHeaderFile&, TStatementLineFile&, const TBankParamBlock&, bool) { \
+    return NotAvailable(format);                                                        \
+  }
+
+QIR_PENDING_READER(ReadStatementMt940Ing, "MT940")
+QIR_PENDING_READER(ReadStatementMt940Comm, "MT940")
+QIR_PENDING_READER(ReadStatementMt940Csas3, "MT940")
+QIR_PENDING_READER(ReadStatementMt940Raiff, "MT940")
+QIR_PENDING_READER(ReadStatementMt940Raif2, "MT940")
+QIR_PENDING_READER(ReadStatementMt940Volks, "MT940")
+QIR_PENDING_READER(ReadStatementMt940Hvb2, "MT940")
+QIR_PENDING_READER(ReadStatementMt940Hvb4, "MT940")
+QIR_PENDING_READER(ReadStatementMt940Hvb5, "MT940")
+QIR_PENDING_READER_CODE(ReadStatementMt940Cob2, "MT940")
+QIR_PENDING_READER_CODE(ReadStatementMt940Comm2, "MT940")
+QIR_PENDING_READER_CODE(ReadStatementMt940Cred, "MT940")
+QIR_PENDING_READER_CODE(ReadStatementMt940Kb5, "MT940")
+QIR_PENDING_READER_CODE(ReadStatementMt940OberMc, "MT940")
+QIR_PENDING_READER_CODE(ReadStatementMt940Volk4, "MT940")
+QIR_PENDING_READER_PRINT(ReadStatementDirectKb2, "přímého kanálu"_w)
+QIR_PENDING_READER_CODE(ReadStatementColumnsRaif3, "sloupcového textu"_w)
+QIR_PENDING_READER(ReadStatementCsvCiti, "CSV")
+QIR_PENDING_READER(ReadStatementCsvCiti2, "CSV")
+QIR_PENDING_READER(ReadStatementFixedHana, "pevných záznamů"_w)
+QIR_PENDING_READER(ReadStatementTextVereb, "anglického textu"_w)
+QIR_PENDING_READER(ReadStatementRecordsSg, "číslovaných záznamů"_w)
+QIR_PENDING_READER(ReadStatementKvCob, "KV")
+QIR_PENDING_READER_PRINT(ReadStatementFv5Cnb, "FV5")
+
+}  // namespace qir

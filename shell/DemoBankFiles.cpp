@@ -1,0 +1,112 @@
+#include "shell/DemoBankFiles.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/Cp1250.h"
+#include "records/Paths.h"
+#include "shell/DemoInstall.h"
+
+namespace qir {
+
+namespace {
+
+// Text at the width of its field: cut, or padded with blanks.
+std::string Fit(std::string_view s, std::size_t width) {
+  std::string r(s.substr(0, width));
+  r.resize(width, ' ');
+  return r;
+}
+
+// Hellers as 14 digits, and the sign byte after them.
+std::string Hellers(long long hellers) {
+  std::string digits = std::to_string(hellers < 0 ? -hellers : hellers);
+  return std::string(14 - digits.size(), '0') + digits + (hellers < 0 ? "-" : "+");
+}
+
+struct tGpcStatement {
+  std::string_view prevDate, date, number;
+  long long prev, debit, credit;
+};
+struct tGpcItem {
+  std::string_view counter, bank, document, varSym, konstSym, specSym, name, due;
+  long long hellers;
+  char code;  // 1 debit, 2 credit
+};
+
+constexpr std::string_view kGpcAccount = "0000192000145399";
+
+// The "074" statement header; the new balance follows from the turnovers.
+std::string Gpc074(const tGpcStatement& s) {
+  return "074" + Fit(kGpcAccount, 16) + Fit("DEMO FIRMA S.R.O.", 20) + Fit(s.prevDate, 6) + Hellers(s.prev) +
+         Hellers(s.prev - s.debit + s.credit) + Hellers(s.debit) + Hellers(s.credit) + Fit(s.number, 3) +
+         Fit(s.date, 6) + Fit("", 14);
+}
+
+// The "075" item.
+std::string Gpc075(const tGpcItem& i) {
+  std::string amount = std::to_string(i.hellers);
+  amount = std::string(12 - amount.size(), '0') + amount;
+  return "075" + Fit(kGpcAccount, 16) + Fit(i.counter, 16) + Fit(i.document, 13) + amount + i.code +
+         Fit(i.varSym, 10) + "00" + Fit(i.bank, 4) + Fit(i.konstSym, 4) + Fit(i.specSym, 10) + Fit("", 6) +
+         Fit(i.name, 20) + Fit("", 5) + Fit(i.due, 6);
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+bool WriteFile(const std::string& native, const std::string& bytes) {
+  std::ofstream out(native, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+bool WriteDemoBankFiles(const tDemoInstallation& made) {
+  const Str folder = made.DataPath + kDemoStatementFolder;
+  std::error_code ec;
+  if (!std::filesystem::create_directories(NativePath(folder), ec) && ec) return false;
+
+  // The statements of January and February 2024 of one account.
+  const std::string gpc = CrLf({
+      Gpc074({"311223", "310124", "001", 10000000, 250000, 1500000}),
+      Gpc075(
+          {"0000001234567890", "0100", "1", "2024001", "0308", "", "ODBERATEL A.S.", "310124", 1500000, '2'}),
+      Gpc075(
+          {"0000000987654321", "2010", "2", "555", "0008", "11", "DODAVATEL S.R.O.", "310124", 250000, '1'}),
+      Gpc074({"310124", "290224", "002", 11250000, 0, 800000}),
+      Gpc075(
+          {"0000001234567890", "0100", "3", "2024002", "0308", "", "ODBERATEL A.S.", "290224", 800000, '2'}),
+  });
+  const std::string csv = FromUtf8(
+      "Název protiúčtu;Datum splatnosti;Částka;Protiúčet;Datum zaúčtování;Variabilní symbol;Měna;"
+      "Zpráva;Konstantní symbol;Specifický symbol\r\n"
+      "Odběratel a.s.; 5.03.2024;12500,00;1234567890/0100; 5.03.2024;2024003;CZK;Úhrada faktury;0308;\r\n"
+      "Dodavatel s.r.o.; 6.03.2024;-3200,50;987654321/2010; 6.03.2024;556;CZK;Nákup materiálu;0008;11\r\n"
+      "Nájemce s.r.o.;11.03.2024;8000,00;111222333/0300;11.03.2024;2024004;CZK;Nájem;0308;\r\n");
+
+  const std::string folderText = ToUtf8(folder);
+  const std::string definition = FromUtf8(
+      "REM Definice bankovních ústavů demonstrační instalace\r\n"
+      "# > 0800/0 Česká spořitelna - výpisy GPC\r\n"
+      "\"Jmeno vstupniho souboru z banky [c]\" \"" +
+      folderText +
+      "*.gpc\"\r\n"
+      "# ---\r\n"
+      "# > 0800/9S Česká spořitelna - export historie účtu (středník)\r\n"
+      "\"Jmeno vstupniho souboru z banky [c]\" \"" +
+      folderText + "*.csv\"\r\n");
+
+  return WriteFile(NativePath(folder + kDemoGpcStatements), gpc) &&
+         WriteFile(NativePath(folder + kDemoCsvStatements), csv) &&
+         WriteFile(NativePath(made.DataPath + "QIR_BANK.INI"), definition);
+}
+
+}  // namespace qir

@@ -1,0 +1,26 @@
+// The bank part of the demo installation: the format definition file
+// "QIR_BANK.INI" in the bank data path with a GPC and a semicolon format, and
+// a sample statement file of each in <data>/vypisy/.
+//
+//   <data>/QIR_BANK.INI          "0800/0" GPC, "0800/9S" semicolon export
+//   <data>/vypisy/demo.gpc       two statements (numbers 1 and 2) of one account
+//   <data>/vypisy/demo_9s.csv    a heading and three items
+#pragma once
+
+#include <string_view>
+
+namespace qir {
+
+struct tDemoInstallation;
+
+inline constexpr std::string_view kDemoStatementFolder = "vypisy/";
+inline constexpr std::string_view kDemoGpcStatements = "demo.gpc";
+inline constexpr std::string_view kDemoCsvStatements = "demo_9s.csv";
+// The own account of the GPC sample as the statement list shows it.
+inline constexpr std::string_view kDemoGpcAccount = "000019-2000145399";
+
+// Writes the files; false when one cannot be written (nothing is reported:
+// the caller undoes the whole installation and says so).
+bool WriteDemoBankFiles(const tDemoInstallation& made);
+
+}  // namespace qir
