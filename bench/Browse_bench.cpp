@@ -17,76 +17,34 @@
 #include "records/Engine.h"
 #include "records/Files.h"
 #include "records/Paths.h"
+#include "tests/ui/BrowseFixture.h"
 #include "ui/Keys.h"
 #include "ui/a_Browse.h"
 
 namespace qir {
 namespace {
 
-#pragma pack(push, 1)
-struct tBenchRec {
-  str10 Code;
-  ShortStr<20> Nazev;
-};
-#pragma pack(pop)
+using test::tItemFile;
+using test::tItemRec;
 
-class tBenchFile : public tSoubor {
- public:
-  tBenchFile(std::string dir, std::string name) : dir_(std::move(dir)), name_(std::move(name)) {}
-  void DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
-                  tKeyTable& keys) override {
-    DefineNoFile(name, description, recordLength, keyCount, keys);
-    YearDir = dir_;
-    name = name_;
-    recordLength = sizeof(tBenchRec);
-    keyCount = 2;
-    keys[1].Length = 10;
-    keys[2].Length = 20;
-    keys[2].Duplicates = 1;
-    AddField("Code", "STR10");
-    AddField("Nazev", "STR20");
-  }
-  Str BuildKey(std::int16_t index, const void* source) override {
-    const auto* r = static_cast<const tBenchRec*>(source);
-    if (index == 1) return CollationKey(r->Code, 10);
-    if (index == 2) return CollationKey(r->Nazev, 20);
-    return tSoubor::BuildKey(index, source);
-  }
-
- private:
-  std::string dir_, name_;
-};
-
-class tBenchBrowser : public TBrowser {
+class tBenchBrowser : public test::tItemRows<TBrowser> {
  public:
   explicit tBenchBrowser(tSoubor& file) : file_(file) {}
-  std::vector<tBenchRec> rows;
   bool OpenFile() override {
     DataFile = &file_;
-    return true;
-  }
-  bool SetLength_BufferOfRecord_BufferOfHash() override {
-    rows.assign(static_cast<std::size_t>(BufferRows) + 1, tBenchRec{});
-    BufferOfHash.assign(static_cast<std::size_t>(BufferRows) + 1, 0);
     return true;
   }
   void ApplyAccessRights() override {
     AccessMode = kAccessFull;
     TBrowser::ApplyAccessRights();
   }
-  void LoadRow(int n) override {
-    DataFile->GetRec(CurrentRecNo, &rows[static_cast<std::size_t>(n)]);
-    BufferOfHash[static_cast<std::size_t>(n)] = CurrentRecNo;
-  }
-  void CopyRow(int from, int to) override {
-    rows[static_cast<std::size_t>(to)] = rows[static_cast<std::size_t>(from)];
-    BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
-  }
   void FormatLine(int row, Str& line) override {
-    line = rows[static_cast<std::size_t>(row)].Code + " " + rows[static_cast<std::size_t>(row)].Nazev;
+    const tItemRec& r = BufferOfRecord[static_cast<std::size_t>(row)];
+    line = r.Code + " " + r.Nazev;
   }
   void KeyOfRow(int row, Str& key) override {
-    key = DataFile->BuildKey(static_cast<std::int16_t>(CurrentIndex), &rows[static_cast<std::size_t>(row)]);
+    key = DataFile->BuildKey(static_cast<std::int16_t>(CurrentIndex),
+                             &BufferOfRecord[static_cast<std::size_t>(row)]);
   }
   // What Execute does before the window shows.
   void Open() {
@@ -115,7 +73,7 @@ QApplication& App() {
 // One data directory for the run, with one table per size.
 struct tWorld {
   std::string dir;
-  std::map<int, std::unique_ptr<tBenchFile>> files;
+  std::map<int, std::unique_ptr<tItemFile>> files;
 
   tWorld() {
     char tmpl[] = "/tmp/qir-browse-bench-XXXXXX";
@@ -132,11 +90,11 @@ struct tWorld {
   tSoubor& File(int size) {
     auto& f = files[size];
     if (f) return *f;
-    f = std::make_unique<tBenchFile>(dir, "B" + std::to_string(size));
+    f = std::make_unique<tItemFile>(dir, "B" + std::to_string(size));
     f->Init(3, 0);
     tChange change;
     for (int i = 0; i < size; ++i) {
-      tBenchRec r{};
+      tItemRec r{};
       char code[16];
       std::snprintf(code, sizeof code, "C%08d", i);
       r.Code = code;

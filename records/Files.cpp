@@ -177,6 +177,26 @@ bool WaitForFileAccess(tSoubor& file, std::string_view waitText, bool escAllowed
   return escAllowed && broken;
 }
 
+namespace {
+
+// Repeats an engine attempt while the database is busy, with the wait window
+// between tries. `attempt` returns true when done; false leaves the failure
+// in `err`.
+template <class Attempt>
+bool RetryWhileBusy(tSoubor& file, std::string_view waitText, tEngineError& err, Attempt attempt) {
+  for (;;) {
+    err = tEngineError{};
+    if (attempt(err)) return true;
+    if (!err.busy) return false;
+    WaitForFileAccess(file, waitText, false);
+  }
+}
+
+constexpr std::string_view kOpenWaitText =
+    "Čekám na přístup do souboru při jeho otevření (BtOpenFileBlock)."_w;
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Construction and naming
 
@@ -361,18 +381,17 @@ bool tSoubor::CreateTable(std::string_view fullName) {
            QuoteIdent(KeyColumnName(k).str()) + ");";
   }
   sql += "RELEASE qir_create;";
-  for (;;) {
-    tEngineError err;
-    if (tEngine::Get().Exec(sql, err)) return true;
-    tEngineError ignored;
-    tEngine::Get().Exec("ROLLBACK TO qir_create; RELEASE qir_create;", ignored);
-    if (err.busy) {
-      WaitForFileAccess(*this, "Čekám na přístup do souboru (BtCreateFileBlock)."_w, false);
-      continue;
-    }
-    SetStatus(9910, err.text + "\r\n\r\n" + std::string("Požadovaný počet položek: "_w) + Num(FieldCount));
-    return false;
-  }
+  tEngineError err;
+  const bool created =
+      RetryWhileBusy(*this, "Čekám na přístup do souboru (BtCreateFileBlock)."_w, err, [&](tEngineError& e) {
+        if (tEngine::Get().Exec(sql, e)) return true;
+        tEngineError ignored;
+        tEngine::Get().Exec("ROLLBACK TO qir_create; RELEASE qir_create;", ignored);
+        return false;
+      });
+  if (created) return true;
+  SetStatus(9910, err.text + "\r\n\r\n" + std::string("Požadovaný počet položek: "_w) + Num(FieldCount));
+  return false;
 }
 
 bool tSoubor::OpenTable(std::string_view fullName, bool shared) {
@@ -387,22 +406,19 @@ bool tSoubor::OpenTable(std::string_view fullName, bool shared) {
     return false;
   }
   tHolder& h = *holder_;
-  for (;;) {
-    tEngineError err;
-    sqlite3_stmt* info = h.dir->Statement("SELECT name FROM pragma_table_info(?1, ?2)", err);
-    if (info) {
-      tStatement st(info);
-      st.BindText(1, h.name);
-      st.BindText(2, h.dir->Schema().substr(1, h.dir->Schema().size() - 2));
-      h.columns.clear();
-      int rc;
-      while ((rc = st.Step(err)) == SQLITE_ROW) h.columns.push_back(QuoteIdent(ColumnText(info, 0)));
-      if (rc == SQLITE_DONE) break;
-    }
-    if (err.busy) {
-      WaitForFileAccess(*this, "Čekám na přístup do souboru při jeho otevření (BtOpenFileBlock)."_w, false);
-      continue;
-    }
+  tEngineError err;
+  const bool listed = RetryWhileBusy(*this, kOpenWaitText, err, [&](tEngineError& e) {
+    sqlite3_stmt* info = h.dir->Statement("SELECT name FROM pragma_table_info(?1, ?2)", e);
+    if (!info) return false;
+    tStatement st(info);
+    st.BindText(1, h.name);
+    st.BindText(2, h.dir->Schema().substr(1, h.dir->Schema().size() - 2));
+    h.columns.clear();
+    int rc;
+    while ((rc = st.Step(e)) == SQLITE_ROW) h.columns.push_back(QuoteIdent(ColumnText(info, 0)));
+    return rc == SQLITE_DONE;
+  });
+  if (!listed) {
     SetStatus(kEngineError, err.text);
     return false;
   }
@@ -465,25 +481,20 @@ bool tSoubor::CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode) {
   h.table = h.dir->Schema() + "." + QuoteIdent(h.name);
 
   auto tableExists = [&](bool& exists) {
-    for (;;) {
-      tEngineError e;
+    tEngineError failure;
+    const bool answered = RetryWhileBusy(*this, kOpenWaitText, failure, [&](tEngineError& e) {
       sqlite3_stmt* s = h.dir->Statement(
           "SELECT 1 FROM " + h.dir->Schema() + ".sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", e);
-      if (s) {
-        tStatement st(s);
-        st.BindText(1, h.name);
-        const int rc = st.Step(e);
-        if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
-          exists = rc == SQLITE_ROW;
-          return true;
-        }
-      }
-      if (!e.busy) {
-        SetStatus(kEngineError, e.text);
-        return false;
-      }
-      WaitForFileAccess(*this, "Čekám na přístup do souboru při jeho otevření (BtOpenFileBlock)."_w, false);
-    }
+      if (!s) return false;
+      tStatement st(s);
+      st.BindText(1, h.name);
+      const int rc = st.Step(e);
+      if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+      exists = rc == SQLITE_ROW;
+      return true;
+    });
+    if (!answered) SetStatus(kEngineError, failure.text);
+    return answered;
   };
 
   bool exists = false;
@@ -516,8 +527,7 @@ bool tSoubor::CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode) {
         SetStatus(kOpenExclusiveRefused, std::string("Soubor je otevřen jiným uživatelem.\r\n"_w) + err.text);
       else
         SetStatus(kOpenSharedRefused, std::string("Soubor je exkluzívně otevřen jiným uživatelem.\r\n"_w) + err.text);
-      if (waitMode == 1 ||
-          WaitForFileAccess(*this, "Čekám na přístup do souboru při jeho otevření (BtOpenFileBlock)."_w, waitMode == 2)) {
+      if (waitMode == 1 || WaitForFileAccess(*this, kOpenWaitText, waitMode == 2)) {
         const int number = ErrorNumber;
         const Str message = Message;
         CloseTable();
@@ -611,6 +621,12 @@ Str PaddedKey(std::string_view stored, int length) {
     SetStatus(kEngineError, "Table is not open.");     \
     return;                                            \
   }
+// Every step starts with a clear status, needs the table open and reports an
+// engine failure through Fail: busy or error.
+#define QIR_STEP_START()                                                                            \
+  ResetStatus();                                                                                    \
+  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); }; \
+  QIR_NEED_TABLE()
 #define QIR_NEED_STMT(var, expr) \
   tEngineError err;              \
   sqlite3_stmt* var = (expr);    \
@@ -620,10 +636,8 @@ Str PaddedKey(std::string_view stored, int length) {
   }
 
 void tSoubor::StepCount(std::int32_t& count) {
-  ResetStatus();
   count = 0;
-  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
-  QIR_NEED_TABLE();
+  QIR_STEP_START();
   QIR_NEED_STMT(s, holder_->Get(tHolder::sCount, err));
   tStatement st(s);
   if (st.Step(err) != SQLITE_ROW) return Fail(err);
@@ -631,9 +645,7 @@ void tSoubor::StepCount(std::int32_t& count) {
 }
 
 void tSoubor::StepWalk(int n, bool forward, std::int32_t& recNo, Str& key) {
-  ResetStatus();
-  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
-  QIR_NEED_TABLE();
+  QIR_STEP_START();
   tHolder& h = *holder_;
   if (n < 0 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
   tEngineError err;
@@ -688,9 +700,7 @@ void tSoubor::StepWalk(int n, bool forward, std::int32_t& recNo, Str& key) {
 }
 
 void tSoubor::StepFind(int n, std::int32_t& recNo, std::string_view key) {
-  ResetStatus();
-  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
-  QIR_NEED_TABLE();
+  QIR_STEP_START();
   tHolder& h = *holder_;
   if (n < 0 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
   Keys[n].Restart = false;
@@ -714,9 +724,7 @@ void tSoubor::StepFind(int n, std::int32_t& recNo, std::string_view key) {
 }
 
 void tSoubor::StepSearch(int n, std::int32_t& recNo, Str& key) {
-  ResetStatus();
-  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
-  QIR_NEED_TABLE();
+  QIR_STEP_START();
   tHolder& h = *holder_;
   if (n < 0 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
   Keys[n].Restart = false;
@@ -748,9 +756,7 @@ void tSoubor::StepSearch(int n, std::int32_t& recNo, Str& key) {
 }
 
 void tSoubor::StepRead(std::int32_t recNo, void* buffer) {
-  ResetStatus();
-  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
-  QIR_NEED_TABLE();
+  QIR_STEP_START();
   tHolder& h = *holder_;
   QIR_NEED_STMT(s, h.Get(tHolder::sRead, err));
   tStatement st(s);
@@ -879,9 +885,7 @@ void tSoubor::BindRecord(tStatement& st, int& p, const void* buffer) {
 
 
 void tSoubor::StepRewrite(std::int32_t recNo, const void* buffer) {
-  ResetStatus();
-  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
-  QIR_NEED_TABLE();
+  QIR_STEP_START();
   tHolder& h = *holder_;
   QIR_NEED_STMT(s, h.Get(tHolder::sUpdate, err));
   tStatement st(s);
@@ -898,9 +902,7 @@ void tSoubor::StepRewrite(std::int32_t recNo, const void* buffer) {
 }
 
 void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
-  ResetStatus();
-  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
-  QIR_NEED_TABLE();
+  QIR_STEP_START();
   tHolder& h = *holder_;
   QIR_NEED_STMT(s, h.Get(tHolder::sInsert, err));
   {
@@ -928,9 +930,7 @@ void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
 }
 
 void tSoubor::StepDelete(std::int32_t recNo) {
-  ResetStatus();
-  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
-  QIR_NEED_TABLE();
+  QIR_STEP_START();
   tHolder& h = *holder_;
   QIR_NEED_STMT(s, h.Get(tHolder::sDelete, err));
   {
@@ -978,9 +978,7 @@ void tSoubor::StepTableLock(bool exclusive) {
 }
 
 void tSoubor::StepLockRec(std::int32_t recNo) {
-  ResetStatus();
-  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
-  QIR_NEED_TABLE();
+  QIR_STEP_START();
   tHolder& h = *holder_;
   {
     QIR_NEED_STMT(s, h.Get(tHolder::sLockSet, err));
@@ -1002,9 +1000,7 @@ void tSoubor::StepLockRec(std::int32_t recNo) {
 }
 
 void tSoubor::StepUnlockRec(std::int32_t recNo) {
-  ResetStatus();
-  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); };
-  QIR_NEED_TABLE();
+  QIR_STEP_START();
   QIR_NEED_STMT(s, holder_->Get(tHolder::sUnlock, err));
   tStatement st(s);
   st.BindInt(1, recNo);
@@ -1013,6 +1009,7 @@ void tSoubor::StepUnlockRec(std::int32_t recNo) {
 }
 
 #undef QIR_NEED_TABLE
+#undef QIR_STEP_START
 #undef QIR_NEED_STMT
 
 // ---------------------------------------------------------------------------
@@ -1345,26 +1342,24 @@ bool tSoubor::ReadMemo(std::int32_t recNo, int field, std::string& text) {
   tHolder& h = *holder_;
   const std::string sql = "SELECT " + h.columns[static_cast<std::size_t>(h.FirstField() + field)] + " FROM " + h.table +
                           " WHERE " + h.Col(0) + "=?1";
-  for (;;) {
-    tEngineError err;
-    sqlite3_stmt* s = h.dir->Statement(sql, err);
-    if (s) {
-      tStatement st(s);
-      st.BindInt(1, recNo);
-      const int rc = st.Step(err);
-      if (rc == SQLITE_ROW) {
-        text = std::string(ColumnText(s, 0));
+  bool found = false;
+  tEngineError err;
+  const bool answered =
+      RetryWhileBusy(*this, "Čekám na přístup do souboru (BtGetRec)."_w, err, [&](tEngineError& e) {
+        sqlite3_stmt* s = h.dir->Statement(sql, e);
+        if (!s) return false;
+        tStatement st(s);
+        st.BindInt(1, recNo);
+        const int rc = st.Step(e);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+        found = rc == SQLITE_ROW;
+        if (found) text = std::string(ColumnText(s, 0));
         return true;
-      }
-      if (rc == SQLITE_DONE) return false;
-    }
-    if (!err.busy) {
-      SetStatus(kEngineError, err.text);
-      Fatal("GETREC", "", "", Num(recNo), Message);
-      return false;
-    }
-    WaitForFileAccess(*this, "Čekám na přístup do souboru (BtGetRec)."_w, false);
-  }
+      });
+  if (answered) return found;
+  SetStatus(kEngineError, err.text);
+  Fatal("GETREC", "", "", Num(recNo), Message);
+  return false;
 }
 
 }  // namespace qir

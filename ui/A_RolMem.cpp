@@ -42,97 +42,6 @@ constexpr int kHintWidth = 75;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The search dialog of the line list: F2 or Enter confirms, Esc goes back.
-class tLineSearchDialog final : public TDialogQIR_Ancestor {
- public:
-  tLineSearchDialog(QWidget* parent, const Str& text, bool ignoreCase, bool wholeWords,
-                    std::uint8_t direction)
-      : TDialogQIR_Ancestor(parent) {
-    setWindowTitle(U("Hledání zadaného textu"));
-    setFont(SystemFont("MS Sans Serif", PointsToPixels(8), true));
-    resize(50 * 8, 9 * 21 + 20);
-    Edit = new QLineEdit(QStr(text), this);
-    Edit->setFont(SystemFont("Courier New", PointsToPixels(10), true));
-    Edit->setMaxLength(255);
-    Edit->setGeometry(16, 8, 42 * 8, 21);
-    auto* options = new QGroupBox(this);
-    options->setGeometry(8, 36, 22 * 8, 5 * 21);
-    CaseBox = new QCheckBox(U(" &Rozlišovat velká a malá písmena "), options);
-    CaseBox->setGeometry(6, 10, 22 * 8 - 10, 40);
-    CaseBox->setChecked(!ignoreCase);
-    WordsBox = new QCheckBox(U(" &Celá slova "), options);
-    WordsBox->setGeometry(6, 55, 22 * 8 - 10, 21);
-    WordsBox->setChecked(wholeWords);
-    auto* where = new QGroupBox(U(" Hledat "), this);
-    where->setGeometry(24 * 8, 36, 25 * 8, 5 * 21);
-    Directions = new QButtonGroup(this);
-    const struct {
-      const char* caption;
-      int direction;
-    } radios[] = {{"od &začátku dolů", 0},
-                  {"od &konce nahoru", 1},
-                  {"od akt.pozice &dolů", 3},
-                  {"od akt.pozice &nahoru", 2}};
-    int y = 18;
-    for (const auto& r : radios) {
-      auto* b = new QRadioButton(U(r.caption), where);
-      b->setGeometry(8, y, 25 * 8 - 16, 20);
-      Directions->addButton(b, r.direction);
-      if (r.direction == direction) b->setChecked(true);
-      y += 20;
-    }
-    auto* start = new QPushButton(U("start hledání"), this);
-    start->setGeometry(8, 8 * 21, 120, 24);
-    start->setAutoDefault(false);
-    connect(start, &QPushButton::clicked, this, [this] { Confirm(); });
-    auto* back = new QPushButton(U("zpět"), this);
-    back->setGeometry(50 * 8 - 128, 8 * 21, 120, 24);
-    back->setAutoDefault(false);
-    connect(back, &QPushButton::clicked, this, [this] { done(mrBack); });
-    Edit->setFocus();
-  }
-
-  void Confirm() {
-    if (TrimStr(StrOf(Edit->text())).empty()) {
-      ShowErrorMessage("Nezadali jste hledaný text !"_w);
-      Edit->setFocus();
-      return;
-    }
-    done(mrOk);
-  }
-
-  QLineEdit* Edit;
-  QCheckBox* CaseBox;
-  QCheckBox* WordsBox;
-  QButtonGroup* Directions;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    const int vk = VirtualKeyOf(*event);
-    if (vk == vkF2 || vk == vkReturn) {
-      Confirm();
-      return;
-    }
-    if (vk == vkEscape) {
-      done(mrBack);
-      return;
-    }
-    TDialogQIR_Ancestor::keyPressEvent(event);
-  }
-};
-
-// True when the line holds the pattern; with whole words only where it
-// stands between word separators or the line's ends.
-bool LineMatches(std::string_view line, std::string_view pattern, bool wholeWords) {
-  for (std::size_t p = line.find(pattern); p != std::string_view::npos; p = line.find(pattern, p + 1)) {
-    if (!wholeWords) return true;
-    const std::size_t after = p + pattern.size();
-    if ((p == 0 || IsWordSeparator(line[p - 1])) && (after >= line.size() || IsWordSeparator(line[after])))
-      return true;
-  }
-  return false;
-}
-
 // A long line as a hint: a line break replaces the first space after every
 // 75 characters.
 QString HintOf(std::string_view line) {
@@ -279,13 +188,12 @@ bool TRolMem::Init(int width, int rows, std::string_view caption, std::string_vi
 bool TRolMem::RestorePlacement() {
   PlacementGroup = static_cast<std::uint16_t>(RunningModuleNumber + 300);
   if (PlacementItem == 0) return false;
-  unsigned char block[kPlacementBlockSize];
-  if (!LoadParams(PlacementGroup, PlacementItem, block, sizeof block)) return false;
-  std::int32_t v[4];
-  std::memcpy(v, block + 1, sizeof v);
+  tStoredPlacement stored;
+  if (!LoadPlacement(PlacementGroup, PlacementItem, stored)) return false;
   const QSize screen = ScreenSize();
-  const bool maximised = block[0] == 1;
-  if (!maximised && !(v[0] > 0 && v[1] > 0 && v[2] <= screen.width() && v[3] <= screen.height()))
+  const bool maximised = stored.Maximised;
+  if (!maximised && !(stored.Left > 0 && stored.Top > 0 && stored.Width <= screen.width() &&
+                      stored.Height <= screen.height()))
     return false;
   if (maximised) {
     if (QWidget* main = MainForm()) {
@@ -294,26 +202,14 @@ bool TRolMem::RestorePlacement() {
     }
     setWindowState(windowState() | Qt::WindowMaximized);
   } else {
-    setGeometry(v[0], v[1], v[2], v[3]);
+    setGeometry(stored.Left, stored.Top, stored.Width, stored.Height);
   }
   return true;
 }
 
 void TRolMem::SavePlacement() {
   if (PlacementGroup == 0 || PlacementItem == 0) return;
-  const bool maximised = isMaximized();
-  const QRect r = geometry();
-  const QSize screen = ScreenSize();
-  if (!maximised &&
-      (r.left() < 0 || r.top() < 0 || r.right() + 1 > screen.width() || r.bottom() + 1 > screen.height())) {
-    DeleteParams(PlacementGroup, PlacementItem);
-    return;
-  }
-  unsigned char block[kPlacementBlockSize];
-  block[0] = maximised ? 1 : 0;
-  const std::int32_t v[4] = {r.left(), r.top(), r.width(), r.height()};
-  std::memcpy(block + 1, v, sizeof v);
-  SaveParams(PlacementGroup, PlacementItem, block, sizeof block);
+  SavePlacementOf(*this, PlacementGroup, PlacementItem);
 }
 
 int TRolMem::Execute() {
@@ -505,13 +401,13 @@ void TRolMem::resizeEvent(QResizeEvent* event) {
 // Search
 
 bool TRolMem::SearchDialog(Str& raw) {
-  tLineSearchDialog dialog(this, SearchText, SearchIgnoreCase, SearchWholeWords, SearchDirection);
-  if (RunModal(dialog) != mrOk) return false;
-  raw = StrOf(dialog.Edit->text());
+  tTextSearch search{SearchText, SearchIgnoreCase, SearchWholeWords, SearchDirection};
+  if (!RunTextSearchDialog(this, search)) return false;
+  raw = search.Text;
   SearchText = TrimStr(raw);
-  SearchIgnoreCase = !dialog.CaseBox->isChecked();
-  SearchWholeWords = dialog.WordsBox->isChecked();
-  SearchDirection = static_cast<std::uint8_t>(std::max(dialog.Directions->checkedId(), 0));
+  SearchIgnoreCase = search.IgnoreCase;
+  SearchWholeWords = search.WholeWords;
+  SearchDirection = search.Direction;
   return true;
 }
 
@@ -554,7 +450,7 @@ void TRolMem::SearchFor(const Str& pattern) {
   if (Count > 0 && (step > 0 ? from <= to : from >= to)) {
     for (int i = from; step > 0 ? i <= to : i >= to; i += step) {
       const Str line = SearchIgnoreCase ? UpperStrCz(Line(i)) : Line(i);
-      if (LineMatches(line, pattern, SearchWholeWords)) {
+      if (ContainsSearchText(line, pattern, SearchWholeWords)) {
         Select(i);
         return;
       }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "base/Cp1250.h"
 #include "base/Dates.h"
@@ -478,6 +479,12 @@ void TBmp_QIR::AboutQIR_OnClick() {
   if (d->BackButton)
     d->BackButton->setGeometry(d->BackButton->x(), d->BackButton->y() + 4, d->BackButton->width(),
                                d->BackButton->height() + 4);
+  // Centred on a main window at the top of the screen, the taller window
+  // would stand above the screen with its caption and first rows out of
+  // reach: it is kept on the screen.
+  const QSize screen = ScreenSize();
+  d->move(std::max(0, std::min(d->x(), screen.width() - d->width())),
+          std::max(0, std::min(d->y(), screen.height() - d->height())));
   d->Execute();
   FreeDialog(d);
 }

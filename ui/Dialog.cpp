@@ -108,6 +108,96 @@ int CaptionColumns(std::string_view caption) {
 // The builders' argument that counts from 1: the column after a label.
 std::uint16_t Column(int col) { return static_cast<std::uint16_t>(std::clamp(col, 0, 65535)); }
 
+// The start every bound control shares: made unless given, added to the
+// dialog when it has no other parent, placed on the grid in the dialog's
+// font and choice colours.
+template <class Control>
+Control* PlaceBoundControl(TDialogQIR& dialog, Control* existing, QWidget* parent, std::uint16_t col,
+                           std::uint16_t row, std::uint16_t width) {
+  Control* control = existing;
+  if (!control) {
+    control = new Control(parent ? parent : &dialog);
+    if (!parent) dialog.AddComponent(control);
+  }
+  control->Dialog = &dialog;
+  control->setGeometry(GridLeft(col), GridTop(row), (width + 4) * kGridColumn, kGridRow);
+  control->setFont(dialog.font());
+  SetInputColors(*control, ColorTable.ChoiceColor, ColorTable.ChoiceTextColor);
+  return control;
+}
+
+// A check box or radio button bound to `data`, shown with the variable's
+// value and focused.
+template <class Button, class WatchFn>
+Button* PlaceBoolButton(TDialogQIR& dialog, Button* existing, QWidget* parent, std::uint16_t col,
+                        std::uint16_t row, std::uint16_t width, bool* data, std::string_view caption,
+                        std::string_view hint, std::int32_t tag, WatchFn watch) {
+  Button* button = PlaceBoundControl(dialog, existing, parent, col, row, width);
+  button->setAutoFillBackground(true);
+  button->setText(QStr(" " + Str(caption) + " "));
+  SetHint(*button, hint);
+  SetTag(button, tag);
+  button->Data = data;
+  watch(button);
+  button->show();
+  button->Load();
+  button->setFocus(Qt::OtherFocusReason);
+  return button;
+}
+
+// The label a labelled builder puts before its control; its width in columns
+// (0 without a caption).
+int PlaceLeadingLabel(TDialogQIR& dialog, std::uint16_t col, std::uint16_t row, std::string_view caption,
+                      std::string_view hint, TLabelQIR*& label) {
+  label = nullptr;
+  if (caption.empty()) return 0;
+  dialog.InsertLabel(col, row, caption, hint);
+  label = dialog.LastLabel;
+  return CaptionColumns(caption);
+}
+
+// Moves every bound variable into its control (toControls) or back.
+void TransferControls(TDialogQIR& dialog, bool toControls) {
+  for (const auto& c : dialog.Components()) {
+    QWidget* w = c.data();
+    if (!w) continue;
+    switch (TagOf(w)) {
+      case tgField:
+        if (auto* f = qobject_cast<TPrvek*>(w)) {
+          if (toControls)
+            f->SetText(f->Data);
+          else
+            f->TextToData(f->Text());
+          dialog.LastField = f;
+        }
+        break;
+      case tgComboBox:
+        if (auto* cb = qobject_cast<TComboBoxQIR*>(w)) {
+          if (toControls)
+            cb->SetDataDoItemIndex();
+          else
+            cb->SetItemIndexDoData();
+          dialog.LastComboBox = cb;
+        }
+        break;
+      case tgCheckBox:
+        if (auto* cb = qobject_cast<TCheckBoxQIR*>(w)) {
+          toControls ? cb->Load() : cb->Store();
+          dialog.LastCheckBox = cb;
+        }
+        break;
+      case tgRadioButton:
+        if (auto* rb = qobject_cast<TRadioButtonQIR*>(w)) {
+          toControls ? rb->Load() : rb->Store();
+          dialog.LastRadioButton = rb;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 std::vector<QWidget*> ContainerComponents(QWidget& container) {
   std::vector<QWidget*> out;
   if (auto* dialog = qobject_cast<TDialogQIR*>(&container)) {
@@ -228,75 +318,9 @@ void TDialogQIR::RestoreSnapshot() {
 // ---------------------------------------------------------------------------
 // Data transfer
 
-void TDialogQIR::DataToControls() {
-  for (const auto& c : components_) {
-    QWidget* w = c.data();
-    if (!w) continue;
-    switch (TagOf(w)) {
-      case tgField:
-        if (auto* f = qobject_cast<TPrvek*>(w)) {
-          f->SetText(f->Data);
-          LastField = f;
-        }
-        break;
-      case tgComboBox:
-        if (auto* cb = qobject_cast<TComboBoxQIR*>(w)) {
-          cb->SetDataDoItemIndex();
-          LastComboBox = cb;
-        }
-        break;
-      case tgCheckBox:
-        if (auto* cb = qobject_cast<TCheckBoxQIR*>(w)) {
-          cb->Load();
-          LastCheckBox = cb;
-        }
-        break;
-      case tgRadioButton:
-        if (auto* rb = qobject_cast<TRadioButtonQIR*>(w)) {
-          rb->Load();
-          LastRadioButton = rb;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-}
+void TDialogQIR::DataToControls() { TransferControls(*this, true); }
 
-void TDialogQIR::ControlsToData() {
-  for (const auto& c : components_) {
-    QWidget* w = c.data();
-    if (!w) continue;
-    switch (TagOf(w)) {
-      case tgField:
-        if (auto* f = qobject_cast<TPrvek*>(w)) {
-          f->TextToData(f->Text());
-          LastField = f;
-        }
-        break;
-      case tgComboBox:
-        if (auto* cb = qobject_cast<TComboBoxQIR*>(w)) {
-          cb->SetItemIndexDoData();
-          LastComboBox = cb;
-        }
-        break;
-      case tgCheckBox:
-        if (auto* cb = qobject_cast<TCheckBoxQIR*>(w)) {
-          cb->Store();
-          LastCheckBox = cb;
-        }
-        break;
-      case tgRadioButton:
-        if (auto* rb = qobject_cast<TRadioButtonQIR*>(w)) {
-          rb->Store();
-          LastRadioButton = rb;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-}
+void TDialogQIR::ControlsToData() { TransferControls(*this, false); }
 
 void TDialogQIR::AddComponent(QWidget* control) {
   if (!control) return;
@@ -958,16 +982,8 @@ bool TDialogQIR::InsertButtons(int confirmCol, int row, std::string_view confirm
 bool TDialogQIR::InsertComboBox(TComboBoxQIR* existing, QWidget* parent, std::uint16_t col, std::uint16_t row,
                                 std::uint16_t width, tComboItems items, void* data, std::int32_t dataSize,
                                 std::string_view hint) {
-  TComboBoxQIR* combo = existing;
-  if (!combo) {
-    combo = new TComboBoxQIR(parent ? parent : this);
-    if (!parent) AddComponent(combo);
-  }
+  TComboBoxQIR* combo = PlaceBoundControl(*this, existing, parent, col, row, width);
   LastComboBox = combo;
-  combo->Dialog = this;
-  combo->setGeometry(GridLeft(col), GridTop(row), (width + 4) * kGridColumn, kGridRow);
-  combo->setFont(font());
-  SetInputColors(*combo, ColorTable.ChoiceColor, ColorTable.ChoiceTextColor);
   SetHint(*combo, hint);
   combo->setEditable(false);
   SetTag(combo, tgComboBox);
@@ -986,50 +1002,16 @@ bool TDialogQIR::InsertComboBox(TComboBoxQIR* existing, QWidget* parent, std::ui
 bool TDialogQIR::InsertCheckBox(TCheckBoxQIR* existing, QWidget* parent, std::uint16_t col, std::uint16_t row,
                                 std::uint16_t width, bool* data, std::string_view caption,
                                 std::string_view hint) {
-  TCheckBoxQIR* box = existing;
-  if (!box) {
-    box = new TCheckBoxQIR(parent ? parent : this);
-    if (!parent) AddComponent(box);
-  }
-  LastCheckBox = box;
-  box->Dialog = this;
-  box->setGeometry(GridLeft(col), GridTop(row), (width + 4) * kGridColumn, kGridRow);
-  box->setFont(font());
-  SetInputColors(*box, ColorTable.ChoiceColor, ColorTable.ChoiceTextColor);
-  box->setAutoFillBackground(true);
-  box->setText(QStr(" " + Str(caption) + " "));
-  SetHint(*box, hint);
-  SetTag(box, tgCheckBox);
-  box->Data = data;
-  Watch(box);
-  box->show();
-  box->Load();
-  box->setFocus(Qt::OtherFocusReason);
+  LastCheckBox = PlaceBoolButton(*this, existing, parent, col, row, width, data, caption, hint, tgCheckBox,
+                                 [this](QWidget* w) { Watch(w); });
   return true;
 }
 
 bool TDialogQIR::InsertRadioButton(TRadioButtonQIR* existing, QWidget* parent, std::uint16_t col,
                                    std::uint16_t row, std::uint16_t width, bool* data,
                                    std::string_view caption, std::string_view hint) {
-  TRadioButtonQIR* radio = existing;
-  if (!radio) {
-    radio = new TRadioButtonQIR(parent ? parent : this);
-    if (!parent) AddComponent(radio);
-  }
-  LastRadioButton = radio;
-  radio->Dialog = this;
-  radio->setGeometry(GridLeft(col), GridTop(row), (width + 4) * kGridColumn, kGridRow);
-  radio->setFont(font());
-  SetInputColors(*radio, ColorTable.ChoiceColor, ColorTable.ChoiceTextColor);
-  radio->setAutoFillBackground(true);
-  radio->setText(QStr(" " + Str(caption) + " "));
-  SetHint(*radio, hint);
-  SetTag(radio, tgRadioButton);
-  radio->Data = data;
-  Watch(radio);
-  radio->show();
-  radio->Load();
-  radio->setFocus(Qt::OtherFocusReason);
+  LastRadioButton = PlaceBoolButton(*this, existing, parent, col, row, width, data, caption, hint,
+                                    tgRadioButton, [this](QWidget* w) { Watch(w); });
   return true;
 }
 
@@ -1071,12 +1053,7 @@ bool TDialogQIR::InsertPrvek(std::uint16_t col, std::uint16_t row, std::uint16_t
                              void* data, std::int32_t dataSize, std::string_view labelCaption,
                              std::string_view hint) {
   TLabelQIR* label = nullptr;
-  int labelWidth = 0;
-  if (!labelCaption.empty()) {
-    InsertLabel(col, row, labelCaption, hint);
-    label = LastLabel;
-    labelWidth = CaptionColumns(labelCaption);
-  }
+  const int labelWidth = PlaceLeadingLabel(*this, col, row, labelCaption, hint, label);
   if (!InsertField(nullptr, nullptr, Column(col + labelWidth), row, length, decimals, dataType, picture, data,
                    dataSize, hint))
     return false;
@@ -1088,12 +1065,7 @@ bool TDialogQIR::InsertComboBoxLabeled(std::uint16_t col, std::uint16_t row, std
                                        tComboItems items, void* data, std::int32_t dataSize,
                                        std::string_view labelCaption, std::string_view hint) {
   TLabelQIR* label = nullptr;
-  int labelWidth = 0;
-  if (!labelCaption.empty()) {
-    InsertLabel(col, row, labelCaption, hint);
-    label = LastLabel;
-    labelWidth = CaptionColumns(labelCaption);
-  }
+  const int labelWidth = PlaceLeadingLabel(*this, col, row, labelCaption, hint, label);
   if (!InsertComboBox(nullptr, nullptr, Column(col + labelWidth), row, width, std::move(items), data,
                       dataSize, hint))
     return false;

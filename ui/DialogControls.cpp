@@ -63,6 +63,20 @@ void EndCopy(QLabel& control, const tHighlightSave& saved, bool& highlighted) {
   highlighted = false;
 }
 
+// Option 1 enables the control, option 2 shows it.
+void SetControlOption(QWidget& control, std::uint16_t& options, std::uint16_t option, bool on) {
+  if (on)
+    options |= option;
+  else
+    options &= static_cast<std::uint16_t>(~option);
+  if (option == 1) control.setEnabled(on);
+  if (option == 2) control.setVisible(on);
+}
+
+void FocusIfUsable(QWidget& control) {
+  if (control.isVisible() && control.isEnabled()) control.setFocus();
+}
+
 void RunDoubleClickOf(QWidget* control) {
   auto* field = qobject_cast<TPrvek*>(control);
   if (field && TagOf(field) == tgField && field->DoubleClickAction) field->DoubleClickAction();
@@ -81,9 +95,29 @@ QString ClipboardCaption(const QString& caption) {
 }
 
 // ---------------------------------------------------------------------------
+// Caption controls
+
+void tCaptionLabel::mousePressEvent(QMouseEvent* event) {
+  if (!StartCopy(*this, event, Saved, Highlighted)) QLabel::mousePressEvent(event);
+}
+
+void tCaptionLabel::mouseReleaseEvent(QMouseEvent* event) {
+  const bool wasCopy = Highlighted;
+  EndCopy(*this, Saved, Highlighted);
+  if (!wasCopy && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    Kliknuti();
+  QLabel::mouseReleaseEvent(event);
+}
+
+void tCaptionLabel::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) DblKliknuti();
+  QLabel::mouseDoubleClickEvent(event);
+}
+
+// ---------------------------------------------------------------------------
 // Label
 
-TLabelQIR::TLabelQIR(QWidget* parent) : QLabel(parent) {
+TLabelQIR::TLabelQIR(QWidget* parent) : tCaptionLabel(parent) {
   SetTag(this, tgLabel);
   setTextFormat(Qt::PlainText);
 }
@@ -98,33 +132,9 @@ void TLabelQIR::Kliknuti() {
 
 void TLabelQIR::DblKliknuti() { RunDoubleClickOf(buddy()); }
 
-void TLabelQIR::SetOption(std::uint16_t option, bool on) {
-  if (on)
-    Options |= option;
-  else
-    Options &= static_cast<std::uint16_t>(~option);
-  if (option == 1) setEnabled(on);
-  if (option == 2) setVisible(on);
-}
+void TLabelQIR::SetOption(std::uint16_t option, bool on) { SetControlOption(*this, Options, option, on); }
 
 void TLabelQIR::UseDialogFont() { qir::UseDialogFont(*this); }
-
-void TLabelQIR::mousePressEvent(QMouseEvent* event) {
-  if (!StartCopy(*this, event, Saved, Highlighted)) QLabel::mousePressEvent(event);
-}
-
-void TLabelQIR::mouseReleaseEvent(QMouseEvent* event) {
-  const bool wasCopy = Highlighted;
-  EndCopy(*this, Saved, Highlighted);
-  if (!wasCopy && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    Kliknuti();
-  QLabel::mouseReleaseEvent(event);
-}
-
-void TLabelQIR::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) DblKliknuti();
-  QLabel::mouseDoubleClickEvent(event);
-}
 
 // ---------------------------------------------------------------------------
 // Combo box
@@ -160,14 +170,22 @@ bool ReadIndex(const void* value, std::int32_t size, std::int32_t& index) {
 
 }  // namespace
 
-void TComboBoxQIR::SetItemIndex(const void* value) {
-  std::int32_t index = -1;
-  if (DataSize != 1 && DataSize != 2 && DataSize != 4) {
-    ShowDefineSizeMessage(DataSize, "SetItemIndex");
+namespace {
+
+// Selects the item the variable holds (none when out of range).
+void SelectIndexOf(TComboBoxQIR& combo, const void* value, std::string_view operation) {
+  if (combo.DataSize != 1 && combo.DataSize != 2 && combo.DataSize != 4) {
+    ShowDefineSizeMessage(combo.DataSize, operation);
     return;
   }
-  if (ReadIndex(value, DataSize, index)) setCurrentIndex(index >= 0 && index < count() ? index : -1);
+  std::int32_t index = -1;
+  if (ReadIndex(value, combo.DataSize, index))
+    combo.setCurrentIndex(index >= 0 && index < combo.count() ? index : -1);
 }
+
+}  // namespace
+
+void TComboBoxQIR::SetItemIndex(const void* value) { SelectIndexOf(*this, value, "SetItemIndex"); }
 
 void TComboBoxQIR::GetItemIndex(void* value) const {
   if (!value) return;
@@ -190,14 +208,7 @@ void TComboBoxQIR::GetItemIndex(void* value) const {
   }
 }
 
-void TComboBoxQIR::SetDataDoItemIndex() {
-  if (DataSize != 1 && DataSize != 2 && DataSize != 4) {
-    ShowDefineSizeMessage(DataSize, "SetDataDoItemIndex");
-    return;
-  }
-  std::int32_t index = -1;
-  if (ReadIndex(Data, DataSize, index)) setCurrentIndex(index >= 0 && index < count() ? index : -1);
-}
+void TComboBoxQIR::SetDataDoItemIndex() { SelectIndexOf(*this, Data, "SetDataDoItemIndex"); }
 
 void TComboBoxQIR::SetItemIndexDoData() {
   if (DataSize != 1 && DataSize != 2 && DataSize != 4) {
@@ -219,14 +230,7 @@ void TComboBoxQIR::SetItemIndexDoData() {
   }
 }
 
-void TComboBoxQIR::SetOption(std::uint16_t option, bool on) {
-  if (on)
-    Options |= option;
-  else
-    Options &= static_cast<std::uint16_t>(~option);
-  if (option == 1) setEnabled(on);
-  if (option == 2) setVisible(on);
-}
+void TComboBoxQIR::SetOption(std::uint16_t option, bool on) { SetControlOption(*this, Options, option, on); }
 
 void TComboBoxQIR::UseDialogFont() { qir::UseDialogFont(*this); }
 
@@ -273,9 +277,7 @@ bool TComboBoxQIR::KeyDown(int& key, Qt::KeyboardModifiers shift) {
   return true;
 }
 
-void TComboBoxQIR::SetFocus() {
-  if (isVisible() && isEnabled()) setFocus();
-}
+void TComboBoxQIR::SetFocus() { FocusIfUsable(*this); }
 
 void TComboBoxQIR::keyPressEvent(QKeyEvent* event) {
   if (LeftArrowMovesBack) {
@@ -299,55 +301,45 @@ void TComboBoxQIR::keyPressEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------------------
 // Check box and radio button
 
-TCheckBoxQIR::TCheckBoxQIR(QWidget* parent) : QCheckBox(parent) { SetTag(this, tgCheckBox); }
-
-void TCheckBoxQIR::Load() {
-  if (Data) setChecked(*Data);
+template <class Button>
+void tBoolButton<Button>::Load() {
+  if (Data) this->setChecked(*Data);
 }
 
-void TCheckBoxQIR::Store() {
-  if (Data) *Data = isChecked();
+template <class Button>
+void tBoolButton<Button>::Store() {
+  if (Data) *Data = this->isChecked();
 }
 
-void TCheckBoxQIR::Enter() {
-  EntryChecked = isChecked();
+template <class Button>
+void tBoolButton<Button>::Enter() {
+  EntryChecked = this->isChecked();
   if (Dialog) Dialog->FocusControl = this;
 }
 
-void TCheckBoxQIR::UseDialogFont() { qir::UseDialogFont(*this); }
-
-void TCheckBoxQIR::SetFocus() {
-  if (isVisible() && isEnabled()) setFocus();
+template <class Button>
+void tBoolButton<Button>::SetFocus() {
+  FocusIfUsable(*this);
 }
 
-TRadioButtonQIR::TRadioButtonQIR(QWidget* parent) : QRadioButton(parent) {
+template class tBoolButton<QCheckBox>;
+template class tBoolButton<QRadioButton>;
+
+TCheckBoxQIR::TCheckBoxQIR(QWidget* parent) : tBoolButton(parent) { SetTag(this, tgCheckBox); }
+
+void TCheckBoxQIR::UseDialogFont() { qir::UseDialogFont(*this); }
+
+TRadioButtonQIR::TRadioButtonQIR(QWidget* parent) : tBoolButton(parent) {
   SetTag(this, tgRadioButton);
   // Each radio button stands for its own boolean; the caller decides what
   // goes together.
   setAutoExclusive(false);
 }
 
-void TRadioButtonQIR::Load() {
-  if (Data) setChecked(*Data);
-}
-
-void TRadioButtonQIR::Store() {
-  if (Data) *Data = isChecked();
-}
-
-void TRadioButtonQIR::Enter() {
-  EntryChecked = isChecked();
-  if (Dialog) Dialog->FocusControl = this;
-}
-
-void TRadioButtonQIR::SetFocus() {
-  if (isVisible() && isEnabled()) setFocus();
-}
-
 // ---------------------------------------------------------------------------
 // Panel and bevel
 
-TPanelQIR::TPanelQIR(QWidget* parent) : QLabel(parent) {
+TPanelQIR::TPanelQIR(QWidget* parent) : tCaptionLabel(parent) {
   SetTag(this, tgPanel);
   setTextFormat(Qt::PlainText);
   setAlignment(Qt::AlignCenter);
@@ -387,26 +379,7 @@ void TPanelQIR::VstupDoPanelu() {
   }
 }
 
-void TPanelQIR::SetFocus() {
-  if (isVisible() && isEnabled()) setFocus();
-}
-
-void TPanelQIR::mousePressEvent(QMouseEvent* event) {
-  if (!StartCopy(*this, event, Saved, Highlighted)) QLabel::mousePressEvent(event);
-}
-
-void TPanelQIR::mouseReleaseEvent(QMouseEvent* event) {
-  const bool wasCopy = Highlighted;
-  EndCopy(*this, Saved, Highlighted);
-  if (!wasCopy && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-    Kliknuti();
-  QLabel::mouseReleaseEvent(event);
-}
-
-void TPanelQIR::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) DblKliknuti();
-  QLabel::mouseDoubleClickEvent(event);
-}
+void TPanelQIR::SetFocus() { FocusIfUsable(*this); }
 
 TBevelQIR::TBevelQIR(QWidget* parent) : QFrame(parent) {
   SetTag(this, tgBevel);

@@ -30,26 +30,38 @@ struct tHighlightSave {
   bool AutoFill = false;
 };
 
-class TLabelQIR : public QLabel {
-  Q_OBJECT
+// A caption control: the right button copies the caption to the clipboard
+// (highlighted until released), a left click and a double click go to the
+// control's own Kliknuti and DblKliknuti.
+class tCaptionLabel : public QLabel {
  public:
-  explicit TLabelQIR(QWidget* parent = nullptr);
+  using QLabel::QLabel;
 
-  std::uint16_t Options = 3;
   tHighlightSave Saved;
   bool Highlighted = false;
 
-  void Kliknuti();
-  void DblKliknuti();
-  void SetOption(std::uint16_t option, bool on);
-  void UseDialogFont();
-  // The caption in windows-1250, with "&" as written.
-  void SetCaption(std::string_view caption);
+  virtual void Kliknuti() = 0;
+  virtual void DblKliknuti() = 0;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+class TLabelQIR : public tCaptionLabel {
+  Q_OBJECT
+ public:
+  explicit TLabelQIR(QWidget* parent = nullptr);
+
+  std::uint16_t Options = 3;
+
+  void Kliknuti() override;
+  void DblKliknuti() override;
+  void SetOption(std::uint16_t option, bool on);
+  void UseDialogFont();
+  // The caption in windows-1250, with "&" as written.
+  void SetCaption(std::string_view caption);
 };
 
 class TComboBoxQIR : public QComboBox {
@@ -84,57 +96,52 @@ class TComboBoxQIR : public QComboBox {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-class TCheckBoxQIR : public QCheckBox {
+// A check box or radio button bound to a boolean.
+template <class Button>
+class tBoolButton : public Button {
+ public:
+  using Button::Button;
+
+  bool* Data = nullptr;
+  bool EntryChecked = false;
+  TDialogQIR* Dialog = nullptr;
+
+  void Load();
+  void Store();
+  void Enter();
+  void SetFocus();
+};
+
+extern template class tBoolButton<QCheckBox>;
+extern template class tBoolButton<QRadioButton>;
+
+class TCheckBoxQIR : public tBoolButton<QCheckBox> {
   Q_OBJECT
  public:
   explicit TCheckBoxQIR(QWidget* parent = nullptr);
 
-  bool* Data = nullptr;
-  bool EntryChecked = false;
-  TDialogQIR* Dialog = nullptr;
-
-  void Load();
-  void Store();
-  void Enter();
   void UseDialogFont();
-  void SetFocus();
 };
 
-class TRadioButtonQIR : public QRadioButton {
+class TRadioButtonQIR : public tBoolButton<QRadioButton> {
   Q_OBJECT
  public:
   explicit TRadioButtonQIR(QWidget* parent = nullptr);
-
-  bool* Data = nullptr;
-  bool EntryChecked = false;
-  TDialogQIR* Dialog = nullptr;
-
-  void Load();
-  void Store();
-  void Enter();
-  void SetFocus();
 };
 
-class TPanelQIR : public QLabel {
+class TPanelQIR : public tCaptionLabel {
   Q_OBJECT
  public:
   explicit TPanelQIR(QWidget* parent = nullptr);
 
-  tHighlightSave Saved;
-  bool Highlighted = false;
   QWidget* LinkedControl = nullptr;
 
-  void Kliknuti();
-  void DblKliknuti();
+  void Kliknuti() override;
+  void DblKliknuti() override;
   void VstupDoPanelu();
   void SetFocus();
   // 0 none, 1 lowered, 2 raised.
   void SetBevelOuter(int style);
-
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
 class TBevelQIR : public QFrame {

@@ -20,25 +20,18 @@ using namespace std::chrono_literals;
 std::chrono::milliseconds gInterval = 50ms;
 tCapsLockState gCapsLockState;
 
-// The lock state as the key events report it. The X server gives the lock
-// in the event's modifier state (its bit 1) before the event takes effect.
 class tKeyboardWatch final : public QObject {
  public:
-  bool locked = false;
-  bool held = false;
+  tCapsLockTracker state;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
       const auto* e = static_cast<QKeyEvent*>(event);
-      const bool press = event->type() == QEvent::KeyPress;
-      if (!e->isAutoRepeat()) {
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) locked = (e->nativeModifiers() & 2) != 0;
-        if (e->key() == Qt::Key_CapsLock) {
-          held = press;
-          if (press) locked = !locked;
-        }
-      }
+      std::optional<bool> lockBefore;
+      if (QGuiApplication::platformName() == QLatin1String("xcb")) lockBefore = (e->nativeModifiers() & 2) != 0;
+      state.KeyEvent(event->type() == QEvent::KeyPress, e->key() == Qt::Key_CapsLock, e->isAutoRepeat(),
+                     lockBefore);
     }
     return QObject::eventFilter(watched, event);
   }
@@ -59,8 +52,19 @@ void SetCapsLockState(tCapsLockState state) { gCapsLockState = std::move(state);
 
 bool CapsLockOn() {
   if (gCapsLockState) return gCapsLockState();
-  const tKeyboardWatch& w = KeyboardWatch();
-  return w.locked || w.held;
+  return KeyboardWatch().state.On();
+}
+
+void tCapsLockTracker::KeyEvent(bool press, bool capsLockKey, bool autoRepeat, std::optional<bool> lockBefore) {
+  if (autoRepeat) return;
+  if (!capsLockKey) {
+    if (lockBefore) locked_ = *lockBefore;
+    return;
+  }
+  held_ = press;
+  // The release that switches the lock off still reports it on: only the
+  // press tells which way the lock goes.
+  if (press) locked_ = lockBefore ? !*lockBefore : !locked_;
 }
 
 void SetCapsLockInterval(std::chrono::milliseconds interval) { gInterval = interval; }

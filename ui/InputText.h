@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "base/Str.h"
@@ -23,6 +24,19 @@ class TLabelQIR;
 using tCapsLockState = std::function<bool()>;
 void SetCapsLockState(tCapsLockState state);  // empty: the keyboard's
 bool CapsLockOn();
+// The Caps Lock state as the key events tell it. `lockBefore` is the lock
+// bit of the event's modifier state where the window system reports it (X
+// gives the state before the event takes effect), empty where it does not.
+class tCapsLockTracker {
+ public:
+  void KeyEvent(bool press, bool capsLockKey, bool autoRepeat, std::optional<bool> lockBefore);
+  bool On() const { return locked_ || held_; }
+
+ private:
+  bool locked_ = false;
+  bool held_ = false;
+};
+
 // How often the password dialog looks at the state (50 ms).
 void SetCapsLockInterval(std::chrono::milliseconds interval);
 

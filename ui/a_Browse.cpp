@@ -3,6 +3,7 @@
 #include "ui/a_Browse.h"
 
 #include <QListWidget>
+#include <cstring>
 #include <utility>
 
 #include "base/Cp1250.h"
@@ -10,6 +11,7 @@
 #include "base/UiPort.h"
 #include "records/Files.h"
 #include "ui/Keys.h"
+#include "ui/ParamStore.h"
 #include "ui/Screen.h"
 
 namespace qir {
@@ -63,11 +65,78 @@ bool IsWordSeparator(char c) {
   }
 }
 
+bool LoadPlacement(std::uint16_t group, std::uint16_t item, tStoredPlacement& placement) {
+  unsigned char block[kPlacementBlockSize];
+  if (!LoadParams(group, item, block, sizeof block)) return false;
+  std::int32_t v[4];
+  std::memcpy(v, block + 1, sizeof v);  // little-endian, as the block is stored
+  placement = {block[0] == 1, v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+void SavePlacementOf(const QWidget& window, std::uint16_t group, std::uint16_t item) {
+  const bool maximised = window.isMaximized();
+  const QRect r = window.geometry();
+  const QSize screen = ScreenSize();
+  if (!maximised &&
+      (r.left() < 0 || r.top() < 0 || r.right() + 1 > screen.width() || r.bottom() + 1 > screen.height())) {
+    DeleteParams(group, item);
+    return;
+  }
+  unsigned char block[kPlacementBlockSize];
+  block[0] = maximised ? 1 : 0;
+  const std::int32_t v[4] = {r.left(), r.top(), r.width(), r.height()};
+  std::memcpy(block + 1, v, sizeof v);
+  SaveParams(group, item, block, sizeof block);
+}
+
+bool ContainsSearchText(std::string_view text, std::string_view pattern, bool wholeWords) {
+  for (std::size_t p = text.find(pattern); p != std::string_view::npos; p = text.find(pattern, p + 1)) {
+    if (!wholeWords) return true;
+    const std::size_t after = p + pattern.size();
+    if ((p == 0 || IsWordSeparator(text[p - 1])) && (after >= text.size() || IsWordSeparator(text[after])))
+      return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 // The walk
 
 bool TBrowser::Next() { return DataFile->NextKey(CurrentIndex, CurrentRecNo, CurrentKey); }
 bool TBrowser::Prev() { return DataFile->PrevKey(CurrentIndex, CurrentRecNo, CurrentKey); }
+
+bool TBrowser::SeekKey(const Str& key) {
+  std::int32_t recNo = 0;
+  if (DataFile->FindKey(CurrentIndex, recNo, key)) {
+    CurrentRecNo = recNo;
+    CurrentKey = key;
+    return true;
+  }
+  Str found = key;
+  if (!DataFile->SearchKey(CurrentIndex, recNo, found)) return false;
+  CurrentRecNo = recNo;
+  CurrentKey = found;
+  return true;
+}
+
+void TBrowser::ReloadWithCurrent(std::int32_t recNo) {
+  DataFile->ClearKey(CurrentIndex);
+  PrvniNacteni();
+  CurrentRow = RowOfRecord(recNo);
+  RedrawList();
+}
+
+bool TBrowser::NextCandidate(bool& haveFirst, bool& accepted) {
+  if (haveFirst) {
+    haveFirst = false;
+    accepted = true;
+    return true;
+  }
+  if (!Next()) return false;
+  accepted = AcceptRecord();
+  return true;
+}
 
 bool TBrowser::SkipNextAccepted() {
   while (Next())
@@ -130,13 +199,7 @@ void TBrowser::PrvniNacteni() {
   int row = 1;
   while (row <= PageSize) {
     bool accepted;
-    if (haveFirst) {
-      haveFirst = false;
-      accepted = true;
-    } else {
-      if (!Next()) break;
-      accepted = AcceptRecord();
-    }
+    if (!NextCandidate(haveFirst, accepted)) break;
     if (RestrictedIndexCurrent() && StopAtFirstRejected && !accepted) break;
     if (RestrictionInForce() && StopOutsidePrefix && OutsidePrefix(CurrentKey)) break;
     if (!accepted) continue;
@@ -159,13 +222,7 @@ std::int32_t TBrowser::CountRecords() {
   bool haveFirst = StartAtFirstCandidate();
   while (count <= PageSize) {
     bool accepted;
-    if (haveFirst) {
-      haveFirst = false;
-      accepted = true;
-    } else {
-      if (!Next()) break;
-      accepted = AcceptRecord();
-    }
+    if (!NextCandidate(haveFirst, accepted)) break;
     if (accepted) {
       ++count;
       continue;
@@ -316,27 +373,14 @@ void TBrowser::ResyncCurrentRecord() {
   const std::int32_t target = RecordOfRow(CurrentRow);
   Str key;
   KeyOfRow(CurrentRow, key);
-  std::int32_t recNo = 0;
-  if (DataFile->FindKey(CurrentIndex, recNo, key)) {
-    CurrentRecNo = recNo;
-    CurrentKey = key;
-  } else {
-    Str found = key;
-    if (DataFile->SearchKey(CurrentIndex, recNo, found)) {
-      CurrentRecNo = recNo;
-      CurrentKey = found;
-    }
-  }
+  SeekKey(key);
   while (DataFile->Ok && CurrentRecNo != target && Next()) {
   }
   if (RecordCount >= PageSize) {
     RelocateKey = key;
     RelocateRecord(true);
   } else {
-    DataFile->ClearKey(CurrentIndex);
-    PrvniNacteni();
-    CurrentRow = RowOfRecord(target);
-    RedrawList();
+    ReloadWithCurrent(target);
     SetSelection();
   }
 }
@@ -429,11 +473,7 @@ void TBrowser::RelocateAfterAction(Str key, std::int32_t recNo) {
     RelocateKey = key;
     RelocateRecord(true);
   } else {
-    const std::int32_t reached = CurrentRecNo;
-    DataFile->ClearKey(CurrentIndex);
-    PrvniNacteni();
-    CurrentRow = RowOfRecord(reached);
-    RedrawList();
+    ReloadWithCurrent(CurrentRecNo);
   }
   SetSelection();
 }

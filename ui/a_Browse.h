@@ -56,9 +56,34 @@ bool ConfirmDeleteRecord();
 
 // A character that bounds a whole word of a search.
 bool IsWordSeparator(char c);
+// True when the text holds the pattern; with whole words only where it
+// stands between word separators or the text's ends.
+bool ContainsSearchText(std::string_view text, std::string_view pattern, bool wholeWords);
+
+// The text search of the browser and the line list: the pattern as typed,
+// case, whole words and the direction (0 from the start down, 1 from the end
+// up, 2 up from the current position, 3 down from it).
+struct tTextSearch {
+  Str Text;
+  bool IgnoreCase = true;
+  bool WholeWords = false;
+  std::uint8_t Direction = 0;
+};
+// The search dialog over `parent` (F2 or Enter confirms, Esc goes back); on
+// confirmation `search` holds the choices and the result is true.
+bool RunTextSearchDialog(QWidget* parent, tTextSearch& search);
 
 // The saved placement block: maximised flag, left, top, width, height.
 inline constexpr std::size_t kPlacementBlockSize = 17;
+// The stored placement of a window: false when none is stored.
+struct tStoredPlacement {
+  bool Maximised = false;
+  std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+bool LoadPlacement(std::uint16_t group, std::uint16_t item, tStoredPlacement& placement);
+// Stores the window's placement; one that lies off the screen (and is not
+// maximised) is forgotten instead.
+void SavePlacementOf(const QWidget& window, std::uint16_t group, std::uint16_t item);
 
 class TBrowser : public TDialogQIR_Ancestor {
   Q_OBJECT
@@ -211,16 +236,29 @@ class TBrowser : public TDialogQIR_Ancestor {
   // Handles a key of the form; false when the key is not consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
 
- private:
   // The file walk of the current index.
   bool Next();
+  // The next candidate of a walk begun where the first candidate was found
+  // (`haveFirst`, already accepted) or not; false at the end.
+  bool NextCandidate(bool& haveFirst, bool& accepted);
+  // The key prefix applies to the current index (and is set).
+  bool RestrictedIndexCurrent() const;
+  bool RestrictionInForce() const;
+  // A restored placement with room for `rows` rows: the page size, the
+  // list's size and the maximised state.
+  void ApplyRestoredPage(const tStoredPlacement& stored, int rows, int listHeight);
+
+ private:
   bool Prev();
   bool SkipNextAccepted();
   bool SkipPrevAccepted();
-  bool RestrictedIndexCurrent() const;
-  bool RestrictionInForce() const;
   bool OutsidePrefix(std::string_view key) const;
   bool StartAtFirstCandidate();
+  // Positions on the key, or else on the first key after it; false when
+  // there is none.
+  bool SeekKey(const Str& key);
+  // Reloads a list shorter than a page from its start with `recNo` current.
+  void ReloadWithCurrent(std::int32_t recNo);
   bool FindRowRecord(int row, bool stopOnOtherKey);
   void ShiftRowsDown();
   void ShiftRowsUp();

@@ -36,7 +36,8 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 // The search dialog: F2 or Enter confirms, Esc goes back.
 class tSearchDialog final : public TDialogQIR_Ancestor {
  public:
-  tSearchDialog(const Str& text, bool ignoreCase, bool wholeWords, std::uint8_t direction) {
+  tSearchDialog(QWidget* parent, const Str& text, bool ignoreCase, bool wholeWords, std::uint8_t direction)
+      : TDialogQIR_Ancestor(parent) {
     setWindowTitle(U("Hledání zadaného textu"));
     setFont(SystemFont("MS Sans Serif", PointsToPixels(8), true));
     resize(50 * 8, 9 * 21 + 20);
@@ -110,17 +111,26 @@ class tSearchDialog final : public TDialogQIR_Ancestor {
 
 }  // namespace
 
+bool RunTextSearchDialog(QWidget* parent, tTextSearch& search) {
+  tSearchDialog dialog(parent, search.Text, search.IgnoreCase, search.WholeWords, search.Direction);
+  if (RunModal(dialog) != mrOk) return false;
+  search.Text = StrOf(dialog.Edit->text());
+  search.IgnoreCase = !dialog.CaseBox->isChecked();
+  search.WholeWords = dialog.WordsBox->isChecked();
+  search.Direction = static_cast<std::uint8_t>(std::max(dialog.Directions->checkedId(), 0));
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Text search
 
 bool TBrowser::SearchDialog() {
-  tSearchDialog dialog(SearchText, SearchIgnoreCase, SearchWholeWords, SearchDirection);
-  dialog.setParent(this, dialog.windowFlags());
-  if (RunModal(dialog) != mrOk) return false;
-  SearchText = TrimStr(StrOf(dialog.Edit->text()));
-  SearchIgnoreCase = !dialog.CaseBox->isChecked();
-  SearchWholeWords = dialog.WordsBox->isChecked();
-  SearchDirection = static_cast<std::uint8_t>(std::max(dialog.Directions->checkedId(), 0));
+  tTextSearch search{SearchText, SearchIgnoreCase, SearchWholeWords, SearchDirection};
+  if (!RunTextSearchDialog(this, search)) return false;
+  SearchText = TrimStr(search.Text);
+  SearchIgnoreCase = search.IgnoreCase;
+  SearchWholeWords = search.WholeWords;
+  SearchDirection = search.Direction;
   return true;
 }
 
@@ -130,15 +140,7 @@ bool TBrowser::TestSearchRecord(std::string_view wanted) {
   Str text;
   RowText(1, text);
   if (SearchIgnoreCase) text = UpperStrCz(text);
-  const std::string_view hay = text.view();
-  for (std::size_t p = hay.find(wanted); p != std::string_view::npos; p = hay.find(wanted, p + 1)) {
-    if (!SearchWholeWords) return true;
-    const std::size_t after = p + wanted.size();
-    const bool before = p == 0 || IsWordSeparator(hay[p - 1]);
-    const bool behind = after >= hay.size() || IsWordSeparator(hay[after]);
-    if (before && behind) return true;
-  }
-  return false;
+  return ContainsSearchText(text, wanted, SearchWholeWords);
 }
 
 bool TBrowser::Search(bool fromStart) {
@@ -241,27 +243,13 @@ void TBrowser::SearchEditChange() {
   if (!DataFile || RecordCount <= 1 || SearchEdit->text().isEmpty() || !ButtonShift->isEnabled()) return;
   const Str typed = StrOf(SearchEdit->text());
   DirectSearchText = RestrictedIndexCurrent() ? DirectSearchPrefix + typed : typed;
-  Str key = DataFile->BuildKey(-1, &DirectSearchText);
-  std::int32_t recNo = 0;
-  if (DataFile->FindKey(CurrentIndex, recNo, key)) {
-    CurrentRecNo = recNo;
-    CurrentKey = key;
-  } else {
-    Str found = key;
-    if (!DataFile->SearchKey(CurrentIndex, recNo, found)) return;
-    CurrentRecNo = recNo;
-    CurrentKey = found;
-  }
+  if (!SeekKey(DataFile->BuildKey(-1, &DirectSearchText))) return;
   if (!AcceptRecord() && !SkipNextAccepted()) return;
   if (RecordCount >= PageSize) {
     RelocateKey = CurrentKey;
     RelocateRecord(true);
   } else {
-    const std::int32_t reached = CurrentRecNo;
-    DataFile->ClearKey(CurrentIndex);
-    PrvniNacteni();
-    CurrentRow = RowOfRecord(reached);
-    RedrawList();
+    ReloadWithCurrent(CurrentRecNo);
     SetSelection();
   }
 }

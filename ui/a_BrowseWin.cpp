@@ -374,43 +374,33 @@ void TBrowser::LayoutActionButtons() {
 bool TBrowser::RestorePlacement() {
   if (PlacementItem == 0) return true;
   PlacementGroup = static_cast<std::uint16_t>(RunningModuleNumber + 200);
-  unsigned char block[kPlacementBlockSize];
-  if (!LoadParams(PlacementGroup, PlacementItem, block, sizeof block)) return true;
-  std::int32_t v[4];
-  std::memcpy(v, block + 1, sizeof v);
-  setGeometry(v[0], v[1], v[2], v[3]);
-  TextColumns = std::min(v[2] / 8, 80);
+  tStoredPlacement stored;
+  if (!LoadPlacement(PlacementGroup, PlacementItem, stored)) return true;
+  setGeometry(stored.Left, stored.Top, stored.Width, stored.Height);
+  TextColumns = std::min(stored.Width / 8, 80);
   int listHeight = ListBox->height();
   const int rows = FitRows(listHeight);
   if (rows == 0) {
     DeleteParams(PlacementGroup, PlacementItem);
     return false;
   }
+  ApplyRestoredPage(stored, rows, listHeight);
+  return true;
+}
+
+void TBrowser::ApplyRestoredPage(const tStoredPlacement& stored, int rows, int listHeight) {
   PageSize = rows;
   HalfPage = PageSize / 2 + 1;
-  ListBox->setGeometry(1, kToolPanelHeight + 23, v[2] - 2, listHeight);
-  if (block[0] == 1) {
+  ListBox->setGeometry(1, kToolPanelHeight + 23, stored.Width - 2, listHeight);
+  if (stored.Maximised) {
     if (QWidget* main = MainForm()) move(main->x(), main->y() + 25);
     setWindowState(windowState() | Qt::WindowMaximized);
   }
-  return true;
 }
 
 void TBrowser::SavePlacement() {
   if (PlacementGroup == 0 || PlacementItem == 0) return;
-  const bool maximised = isMaximized();
-  const QRect r = geometry();
-  const QSize screen = ScreenSize();
-  if (!maximised && (r.left() < 0 || r.top() < 0 || r.right() + 1 > screen.width() ||
-                     r.bottom() + 1 > screen.height())) {
-    DeleteParams(PlacementGroup, PlacementItem);
-    return;
-  }
-  unsigned char block[kPlacementBlockSize];
-  block[0] = maximised ? 1 : 0;
-  const std::int32_t v[4] = {r.left(), r.top(), r.width(), r.height()};
-  std::memcpy(block + 1, v, sizeof v);  // little-endian, as the block is stored
-  SaveParams(PlacementGroup, PlacementItem, block, sizeof block);
+  SavePlacementOf(*this, PlacementGroup, PlacementItem);
 }
 
 void TBrowser::ApplyAccessRights() {
@@ -866,11 +856,7 @@ void TBrowser::ButtonRefreshClick() {
       RelocateKey = key;
       RelocateRecord(true);
     } else {
-      const std::int32_t reached = CurrentRecNo;
-      DataFile->ClearKey(CurrentIndex);
-      PrvniNacteni();
-      CurrentRow = RowOfRecord(reached);
-      RedrawList();
+      ReloadWithCurrent(CurrentRecNo);
     }
   }
   SetSelection();

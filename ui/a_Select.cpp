@@ -178,13 +178,11 @@ bool TSelector::Setup(std::string_view caption, std::string_view header, std::ui
 void TSelector::RestoreSelectorPlacement() {
   PlacementGroup = static_cast<std::uint16_t>(RunningModuleNumber + 100);
   if (PlacementItem == 0) return;
-  unsigned char block[kPlacementBlockSize];
-  if (!LoadParams(PlacementGroup, PlacementItem, block, sizeof block)) return;
-  std::int32_t v[4];
-  std::memcpy(v, block + 1, sizeof v);
+  tStoredPlacement stored;
+  if (!LoadPlacement(PlacementGroup, PlacementItem, stored)) return;
   const QRect designed = geometry();
   const int designedListHeight = ListBox->height();
-  setGeometry(v[0], v[1], v[2], v[3]);
+  setGeometry(stored.Left, stored.Top, stored.Width, stored.Height);
   int listHeight = ListBox->height();
   const int rows = FitRows(listHeight);
   if (rows == 0) {
@@ -194,31 +192,13 @@ void TSelector::RestoreSelectorPlacement() {
     ListBox->setGeometry(1, kToolPanelHeight + 23, designed.width() - 2, designedListHeight);
     return;
   }
-  TextColumns = std::min(v[2] / 8, 80);
-  PageSize = rows;
-  HalfPage = PageSize / 2 + 1;
-  ListBox->setGeometry(1, kToolPanelHeight + 23, v[2] - 2, listHeight);
-  if (block[0] == 1) {
-    if (QWidget* main = MainForm()) move(main->x(), main->y() + 25);
-    setWindowState(windowState() | Qt::WindowMaximized);
-  }
+  TextColumns = std::min(stored.Width / 8, 80);
+  ApplyRestoredPage(stored, rows, listHeight);
 }
 
 void TSelector::SaveSelectorPlacement() {
   if (PlacementGroup == 0 || PlacementItem == 0) return;
-  const bool maximised = isMaximized();
-  const QRect r = geometry();
-  const QSize screen = ScreenSize();
-  if (!maximised &&
-      (r.left() < 0 || r.top() < 0 || r.right() + 1 > screen.width() || r.bottom() + 1 > screen.height())) {
-    DeleteParams(PlacementGroup, PlacementItem);
-    return;
-  }
-  unsigned char block[kPlacementBlockSize];
-  block[0] = maximised ? 1 : 0;
-  const std::int32_t v[4] = {r.left(), r.top(), r.width(), r.height()};
-  std::memcpy(block + 1, v, sizeof v);
-  SaveParams(PlacementGroup, PlacementItem, block, sizeof block);
+  SavePlacementOf(*this, PlacementGroup, PlacementItem);
 }
 
 bool TSelector::CreateSelectionFile() {
@@ -312,13 +292,6 @@ void TSelector::done(int result) {
 // ---------------------------------------------------------------------------
 // The walk
 
-bool TSelector::NextRecord() { return DataFile->NextKey(CurrentIndex, CurrentRecNo, CurrentKey); }
-
-bool TSelector::RestrictedIndexCurrent() const {
-  return KeyPrefixIndex != 0 && KeyPrefixIndex == CurrentIndex;
-}
-bool TSelector::RestrictionInForce() const { return RestrictedIndexCurrent() && !KeyPrefix.empty(); }
-
 // True when the first candidate is already read and accepted.
 bool TSelector::StartAtFirstCandidate() {
   DataFile->ClearKey(CurrentIndex);
@@ -343,7 +316,7 @@ void TSelector::ApplyTypedKey() {
   CurrentRecNo = recNo;
   CurrentKey = key;
   bool accepted = AcceptRecord();
-  while (!accepted && NextRecord()) accepted = AcceptRecord();
+  while (!accepted && Next()) accepted = AcceptRecord();
   if (!accepted) {
     DataFile->ClearKey(CurrentIndex);
     CurrentKey.clear();
@@ -423,13 +396,8 @@ void TSelector::MarkAll() {
   tBatch batch;
   bool haveFirst = StartAtFirstCandidate();
   for (;;) {
-    bool accepted = true;
-    if (haveFirst) {
-      haveFirst = false;
-    } else {
-      if (!NextRecord()) break;
-      accepted = AcceptRecord();
-    }
+    bool accepted;
+    if (!NextCandidate(haveFirst, accepted)) break;
     if (bar) bar->Step();
     // A restricted list ends where the keys leave the prefix, whether the
     // descendant's filter looks at the prefix or not.

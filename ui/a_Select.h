@@ -115,10 +115,7 @@ class TSelector : public TBrowser {
   void done(int result) override;
 
  private:
-  bool NextRecord();
   bool StartAtFirstCandidate();
-  bool RestrictedIndexCurrent() const;
-  bool RestrictionInForce() const;
   void ApplyTypedKey();
   void DeleteAllMarks(TProgressBarPanel* bar);
   void ShowCaption();

@@ -8,23 +8,13 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/TextRows.h"
+
 namespace qir {
 namespace {
 
-std::string S(std::string_view v) { return std::string(v); }
-
-struct TextRow {
-  const char* name;
-  std::function<Str()> call;
-  std::string expected;
-};
-
-void CheckRows(std::initializer_list<TextRow> rows) {
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.name);
-    EXPECT_EQ(S(r.call()), r.expected);
-  }
-}
+using test::CheckRows;
+using test::S;
 
 TEST(FixedPoint, EighteenDigitsThenHalfAwayFromZero) {
   CheckRows({

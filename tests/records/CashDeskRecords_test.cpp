@@ -14,14 +14,7 @@ namespace {
 TEST(CashDeskRecords, RecordsMatchTheirIndexRows) { test::ExpectRecordsSound(kCashDeskRecordRows.Rows()); }
 
 TEST(CashDeskRecords, FieldsLieWhereTheCashModuleReadsThem) {
-  struct tCase {
-    const char* record;
-    tDescribeRoutine describe;
-    const char* field;
-    int offset;
-    const char* type;
-  };
-  const tCase cases[] = {
+  const test::tFieldOffset cases[] = {
       {"POKL", DescribeCashDeskFields, "DphP_DPH0", 109, "WORD"},
       {"POKL", DescribeCashDeskFields, "PravaHeslo1", 161, "STR7"},
       {"POKL", DescribeCashDeskFields, "PravaFILLER", 241, "STR9"},
@@ -44,14 +37,7 @@ TEST(CashDeskRecords, FieldsLieWhereTheCashModuleReadsThem) {
       {"POPr", DescribeCashCaseFields, "cerp_zust", 679, "BOOLEAN"},
       {"PCUP", DescribePaymentPurposeFields, "UCEL_PLATBY", 4, "STR50"},
   };
-  for (const tCase& c : cases) {
-    SCOPED_TRACE(std::string(c.record) + " " + c.field);
-    const tFieldList fields = test::DescribedFields(c.describe);
-    const test::tFieldPlace place = test::PlaceOf(fields, c.field);
-    ASSERT_GE(place.index, 0) << "not registered";
-    EXPECT_EQ(place.offset, c.offset);
-    EXPECT_EQ(fields[static_cast<std::size_t>(place.index)].TypeName.view(), c.type);
-  }
+  test::ExpectFieldOffsets(cases);
 }
 
 TEST(CashDeskRecords, TaxBandsRepeatAsPairs) {

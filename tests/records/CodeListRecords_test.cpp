@@ -17,16 +17,7 @@ namespace {
 TEST(CodeListRecords, RecordsMatchTheirIndexRows) { test::ExpectRecordsSound(kCodeListRecordRows.Rows()); }
 
 // Where a field lands in the registered list and in the record buffer.
-struct tFieldAt {
-  const char* name;
-  tDescribeRoutine describe;
-  int index;
-  const char* field;
-  const char* typeName;
-  int offset;
-};
-
-constexpr tFieldAt kFieldsAt[] = {
+constexpr test::tFieldAt kFieldsAt[] = {
     {"chart status first", DescribeAccountFields, 0, "STATUS", "LONGINT", 0},
     {"chart memo", DescribeAccountFields, 9, "NOTES", "ANSISTRING", 77},
     {"chart PAP row code", DescribeAccountFields, 10, "STAT_ANAL", "STR10", 81},
@@ -49,17 +40,7 @@ constexpr tFieldAt kFieldsAt[] = {
     {"vehicle partner code", DescribeVehicleFields, 1, "MATCH_CODE_EA", "STR10", 11},
 };
 
-TEST(CodeListRecords, FieldsLieWhereTheFileFormatPutsThem) {
-  for (const tFieldAt& row : kFieldsAt) {
-    SCOPED_TRACE(row.name);
-    const tFieldList fields = test::DescribedFields(row.describe);
-    ASSERT_LT(row.index, static_cast<int>(fields.size()));
-    EXPECT_EQ(ToUtf8(fields[row.index].Name), row.field);
-    EXPECT_EQ(fields[row.index].TypeName.view(), row.typeName);
-    const tFieldList before(fields.begin(), fields.begin() + row.index);
-    EXPECT_EQ(test::RecordWidth(before), row.offset);
-  }
-}
+TEST(CodeListRecords, FieldsLieWhereTheFileFormatPutsThem) { test::ExpectFieldsAt(kFieldsAt); }
 
 // Another record embeds these under a prefix; the routine keeps its first 10
 // characters.

@@ -19,29 +19,24 @@
 #include "records/RecordIndex.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/RecordCheck.h"
+#include "tests/support/TempWorld.h"
 
 namespace qir {
 namespace {
 
 namespace fs = std::filesystem;
+using test::tTempWorld;
 
 // The process's own folder: work directory and the data folder of the tables.
-class tTempWorld : public ::testing::Environment {
+class tKeysWorld : public tTempWorld {
  public:
+  tKeysWorld() : tTempWorld((fs::temp_directory_path() / "qir-filekeys-XXXXXX").string(), false) {}
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qir-filekeys-XXXXXX").string();
-    root = ::mkdtemp(tmpl.data());
-    WorkDir = root + "/";
+    tTempWorld::SetUp();
     fs::create_directory(root + "/data");
   }
-  void TearDown() override {
-    tEngine::Get().Shutdown();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  static inline std::string root;
 };
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld);
+const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tKeysWorld);
 
 // --- records with known fields ------------------------------------------------------
 

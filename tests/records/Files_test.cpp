@@ -26,6 +26,8 @@
 #include "records/Errors.h"
 #include "records/Paths.h"
 #include "tests/support/FakeUi.h"
+#include "tests/support/Station.h"
+#include "tests/support/TempWorld.h"
 
 extern char** environ;
 
@@ -34,29 +36,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::tFakeUi;
+using test::tStation;
+using test::tTempWorld;
 using test::tTerminated;
 
 // Every process of the test runs in its own temporary folder, which is also
 // its work directory (error journal, work database).
-class tTempWorld : public ::testing::Environment {
- public:
-  void SetUp() override {
-    // A child process works inside its parent's folder, so that one killed
-    // on purpose leaves nothing behind.
-    const char* parent = std::getenv("QIR_TEST_PARENT_ROOT");
-    std::string tmpl = std::string(parent ? parent : "/tmp") + "/qir-files-XXXXXX";
-    root = ::mkdtemp(tmpl.data());
-    fs::current_path(root);
-    WorkDir = root + "/";
-  }
-  void TearDown() override {
-    tEngine::Get().Shutdown();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  static inline std::string root;
-};
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld);
+// A child process works inside its parent's folder, so that one killed on
+// purpose leaves nothing behind.
+std::string WorldPattern() {
+  const char* parent = std::getenv("QIR_TEST_PARENT_ROOT");
+  return std::string(parent ? parent : "/tmp") + "/qir-files-XXXXXX";
+}
+const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld(WorldPattern()));
 
 std::string NewDir(const std::string& name) {
   const std::string dir = tTempWorld::root + "/" + name + std::to_string(::getpid()) + "_" +
@@ -127,25 +119,6 @@ class tTestFile : public tSoubor {
 
  private:
   std::string dir_, name_;
-};
-
-// A second station: its own SQLite connection on a directory's database.
-struct tStation {
-  explicit tStation(const std::string& dir) {
-    sqlite3_open((dir + std::string(kDirDatabaseName)).c_str(), &db);
-    sqlite3_busy_timeout(db, 5000);
-  }
-  ~tStation() { sqlite3_close(db); }
-  void Exec(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db); }
-  long long Value(const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
-    long long v = -1;
-    if (s && sqlite3_step(s) == SQLITE_ROW) v = sqlite3_column_int64(s, 0);
-    sqlite3_finalize(s);
-    return v;
-  }
-  sqlite3* db = nullptr;
 };
 
 std::vector<std::string> WalkCodes(tSoubor& f, int index) {

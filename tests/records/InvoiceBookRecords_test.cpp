@@ -16,14 +16,7 @@ TEST(InvoiceBookRecords, RecordsMatchTheirIndexRows) {
 }
 
 TEST(InvoiceBookRecords, FieldsLieWhereTheInvoiceModulesReadThem) {
-  struct tCase {
-    const char* record;
-    tDescribeRoutine describe;
-    const char* field;
-    int offset;
-    const char* type;
-  };
-  const tCase cases[] = {
+  const test::tFieldOffset cases[] = {
       {"FKFV", DescribeIssuedInvoiceBookFields, "ODBSu", 36, "WORD"},
       {"FKFV", DescribeIssuedInvoiceBookFields, "Zao", 93, "INTEGER"},
       {"FKFV", DescribeIssuedInvoiceBookFields, "DPHDPH0", 100, "WORD"},
@@ -47,14 +40,7 @@ TEST(InvoiceBookRecords, FieldsLieWhereTheInvoiceModulesReadThem) {
       {"LKFD", DescribeReceivedInvoiceBookFields, "TEXT_ZAOKROUHLENI", 872, "STR30"},
       {"LKFD", DescribeReceivedInvoiceBookFields, "POKLADNA_CARD", 918, "WORD"},
   };
-  for (const tCase& c : cases) {
-    SCOPED_TRACE(std::string(c.record) + " " + c.field);
-    const tFieldList fields = test::DescribedFields(c.describe);
-    const test::tFieldPlace place = test::PlaceOf(fields, c.field);
-    ASSERT_GE(place.index, 0) << "not registered";
-    EXPECT_EQ(place.offset, c.offset);
-    EXPECT_EQ(fields[static_cast<std::size_t>(place.index)].TypeName.view(), c.type);
-  }
+  test::ExpectFieldOffsets(cases);
 }
 
 // Each currency block is its currency followed by its account, block after block.

@@ -15,14 +15,7 @@ TEST(InvoicePaymentRecords, RecordsMatchTheirIndexRows) {
 }
 
 TEST(InvoicePaymentRecords, FieldsLieWhereThePostingWritesThem) {
-  struct tCase {
-    const char* record;
-    tDescribeRoutine describe;
-    const char* field;
-    int offset;
-    const char* type;
-  };
-  const tCase cases[] = {
+  const test::tFieldOffset cases[] = {
       {"FaUF", DescribeIssuedInvoicePaymentFields, "CisloFa", 21, "STR10"},
       {"FaUF", DescribeIssuedInvoicePaymentFields, "Uhrada", 57, "DOUBLE"},
       {"FaUF", DescribeIssuedInvoicePaymentFields, "UHRADA_MENA", 93, "DOUBLE"},
@@ -36,14 +29,7 @@ TEST(InvoicePaymentRecords, FieldsLieWhereThePostingWritesThem) {
       {"FaZF", DescribeIssuedInvoiceAdvanceFields, "Zapocet_PasmoDPH_0", 130, "BYTE"},
       {"FaZF", DescribeIssuedInvoiceAdvanceFields, "Zapocet_BezDPH_EUR_4", 337, "DOUBLE"},
   };
-  for (const tCase& c : cases) {
-    SCOPED_TRACE(std::string(c.record) + " " + c.field);
-    const tFieldList fields = test::DescribedFields(c.describe);
-    const test::tFieldPlace place = test::PlaceOf(fields, c.field);
-    ASSERT_GE(place.index, 0) << "not registered";
-    EXPECT_EQ(place.offset, c.offset);
-    EXPECT_EQ(fields[static_cast<std::size_t>(place.index)].TypeName.view(), c.type);
-  }
+  test::ExpectFieldOffsets(cases);
 }
 
 // The received-invoice payment has the issued one's fields in the same order,

@@ -17,14 +17,7 @@ TEST(InvoiceRecords, RecordsMatchTheirIndexRows) { test::ExpectRecordsSound(kInv
 // Where a field lands in the registered field list: its byte offset and its
 // type name, which together fix the columns the other modules read.
 TEST(InvoiceRecords, FieldsLieWhereTheOtherModulesReadThem) {
-  struct tCase {
-    const char* record;
-    tDescribeRoutine describe;
-    const char* field;
-    int offset;
-    const char* type;
-  };
-  const tCase cases[] = {
+  const test::tFieldOffset cases[] = {
       {"FAHL", DescribeIssuedInvoiceHeaderFields, "PoslUpominka", 902, "BYTE"},
       {"FAHL", DescribeIssuedInvoiceHeaderFields, "1Datum", 903, "STR10"},
       {"FAHL", DescribeIssuedInvoiceHeaderFields, "5FORMULAR", 1802, "STR200"},
@@ -66,14 +59,7 @@ TEST(InvoiceRecords, FieldsLieWhereTheOtherModulesReadThem) {
       {"LCFP", DescribeReceivedInvoiceItemFields, "Filler_0_Word", 207, "WORD"},
       {"LSPK", DescribeInstalmentFields, "VS", 47, "STR10"},
   };
-  for (const tCase& c : cases) {
-    SCOPED_TRACE(std::string(c.record) + " " + c.field);
-    const tFieldList fields = test::DescribedFields(c.describe);
-    const test::tFieldPlace place = test::PlaceOf(fields, c.field);
-    ASSERT_GE(place.index, 0) << "not registered";
-    EXPECT_EQ(place.offset, c.offset);
-    EXPECT_EQ(fields[static_cast<std::size_t>(place.index)].TypeName.view(), c.type);
-  }
+  test::ExpectFieldOffsets(cases);
 }
 
 TEST(InvoiceRecords, NumberedRunsAndTheSeparateFourthNameLine) {

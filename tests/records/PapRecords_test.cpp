@@ -17,17 +17,8 @@ namespace {
 
 TEST(PapRecords, RecordsMatchTheirIndexRows) { test::ExpectRecordsSound(kPapRecordRows.Rows()); }
 
-struct tFieldAt {
-  const char* name;
-  tDescribeRoutine describe;
-  int index;
-  const char* field;
-  const char* typeName;
-  int offset;
-};
-
 // The flag runs are out of numeric order; each row pins a run's edge.
-constexpr tFieldAt kFieldsAt[] = {
+constexpr test::tFieldAt kFieldsAt[] = {
     {"row code first", DescribePapStatementFields, 0, "STAT_ANAL", "STR10", 0},
     {"description", DescribePapStatementFields, 3, "POPIS", "STR150", 14},
     {"statements two digits", DescribePapStatementFields, 9, "VYKAZY01", "BOOLEAN", 170},
@@ -47,17 +38,7 @@ constexpr tFieldAt kFieldsAt[] = {
     {"code reserve text", DescribePapTransactionCodeFields, 4, "FILLER_STR", "STRING", 110},
 };
 
-TEST(PapRecords, FieldsLieWhereTheFileFormatPutsThem) {
-  for (const tFieldAt& row : kFieldsAt) {
-    SCOPED_TRACE(row.name);
-    const tFieldList fields = test::DescribedFields(row.describe);
-    ASSERT_LT(row.index, static_cast<int>(fields.size()));
-    EXPECT_EQ(ToUtf8(fields[row.index].Name), row.field);
-    EXPECT_EQ(fields[row.index].TypeName.view(), row.typeName);
-    const tFieldList before(fields.begin(), fields.begin() + row.index);
-    EXPECT_EQ(test::RecordWidth(before), row.offset);
-  }
-}
+TEST(PapRecords, FieldsLieWhereTheFileFormatPutsThem) { test::ExpectFieldsAt(kFieldsAt); }
 
 TEST(PapRecords, PrefixIsCutToTenCharacters) {
   const std::vector<std::string> names =

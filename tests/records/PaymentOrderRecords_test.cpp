@@ -23,14 +23,7 @@ TEST(PaymentOrderRecords, RecordsMatchTheirIndexRows) {
 }
 
 TEST(PaymentOrderRecords, FieldsLieWhereTheBankFormatsReadThem) {
-  struct tCase {
-    const char* record;
-    tDescribeRoutine describe;
-    const char* field;
-    int offset;
-    const char* type;
-  };
-  const tCase cases[] = {
+  const test::tFieldOffset cases[] = {
       {"LBPU", DescribePaymentOrderFields, "KOD_BANKY_ODB", 86, "WORD"},
       {"LBPU", DescribePaymentOrderFields, "UHRADA", 201, "DOUBLE"},
       {"LBPU", DescribePaymentOrderFields, "ZVL_DISP", 351, "STR4"},
@@ -48,14 +41,7 @@ TEST(PaymentOrderRecords, FieldsLieWhereTheBankFormatsReadThem) {
       {"order work record", DescribePaymentOrderValueFields, "B_UHRADA", 293, "DOUBLE"},
       {"order work record", DescribePaymentOrderValueFields, "B_MATCH_CODE_DOD", 959, "STR10"},
   };
-  for (const tCase& c : cases) {
-    SCOPED_TRACE(std::string(c.record) + " " + c.field);
-    const tFieldList fields = test::DescribedFields(c.describe);
-    const test::tFieldPlace place = test::PlaceOf(fields, c.field);
-    ASSERT_GE(place.index, 0) << "not registered";
-    EXPECT_EQ(place.offset, c.offset);
-    EXPECT_EQ(fields[static_cast<std::size_t>(place.index)].TypeName.view(), c.type);
-  }
+  test::ExpectFieldOffsets(cases);
 }
 
 // The order work files carry a whole payment-order line under "B_", after

@@ -18,30 +18,19 @@
 #include "records/Files.h"
 #include "records/Paths.h"
 #include "tests/support/FakeUi.h"
+#include "tests/support/Station.h"
+#include "tests/support/TempWorld.h"
 
 namespace qir {
 namespace {
 
 namespace fs = std::filesystem;
 using test::tFakeUi;
+using test::tStation;
+using test::tTempWorld;
 using test::tTerminated;
 
-class tTempWorld : public ::testing::Environment {
- public:
-  void SetUp() override {
-    std::string tmpl = "/tmp/qir-rebuild-XXXXXX";
-    root = ::mkdtemp(tmpl.data());
-    fs::current_path(root);
-    WorkDir = root + "/";
-  }
-  void TearDown() override {
-    tEngine::Get().Shutdown();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  static inline std::string root;
-};
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld);
+const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld("/tmp/qir-rebuild-XXXXXX"));
 
 #pragma pack(push, 1)
 struct tRow {
@@ -79,36 +68,6 @@ class tRowFile : public tSoubor {
   std::string dir_, name_;
 };
 
-// Another station's view of the directory's database.
-struct tStation {
-  explicit tStation(const std::string& dir) {
-    sqlite3_open((dir + std::string(kDirDatabaseName)).c_str(), &db);
-    sqlite3_busy_timeout(db, 5000);
-  }
-  ~tStation() { sqlite3_close(db); }
-  void Exec(const std::string& sql) {
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  }
-  // The rows of a query, one text per row, columns separated by "|".
-  std::vector<std::string> Rows(const std::string& sql) {
-    std::vector<std::string> rows;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
-      return {"error: " + std::string(sqlite3_errmsg(db))};
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      std::string row;
-      for (int c = 0; c < sqlite3_column_count(s); ++c) {
-        if (c) row += "|";
-        const unsigned char* t = sqlite3_column_text(s, c);
-        row += t ? reinterpret_cast<const char*>(t) : "NULL";
-      }
-      rows.push_back(row);
-    }
-    sqlite3_finalize(s);
-    return rows;
-  }
-  sqlite3* db = nullptr;
-};
 
 class RebuildTest : public ::testing::Test {
  protected:

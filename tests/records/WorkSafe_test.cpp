@@ -13,29 +13,16 @@
 #include "records/Engine.h"
 #include "records/Paths.h"
 #include "tests/support/FakeUi.h"
+#include "tests/support/TempWorld.h"
 
 namespace qir {
 namespace {
 
 namespace fs = std::filesystem;
 using test::tFakeUi;
+using test::tTempWorld;
 
-class tTempWorld : public ::testing::Environment {
- public:
-  void SetUp() override {
-    std::string tmpl = "/tmp/qir-worksafe-XXXXXX";
-    root = ::mkdtemp(tmpl.data());
-    fs::current_path(root);
-    WorkDir = root + "/";
-  }
-  void TearDown() override {
-    tEngine::Get().Shutdown();
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  static inline std::string root;
-};
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld);
+const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld("/tmp/qir-worksafe-XXXXXX"));
 
 bool InWorkDatabase(const std::string& name) {
   sqlite3_stmt* s = nullptr;

@@ -171,6 +171,29 @@ tFieldPlace PlaceOf(const tFieldList& fields, std::string_view name) {
   return {};
 }
 
+void ExpectFieldOffsets(std::span<const tFieldOffset> cases) {
+  for (const tFieldOffset& c : cases) {
+    SCOPED_TRACE(std::string(c.record) + " " + c.field);
+    const tFieldList fields = DescribedFields(c.describe);
+    const tFieldPlace place = PlaceOf(fields, c.field);
+    ASSERT_GE(place.index, 0) << "not registered";
+    EXPECT_EQ(place.offset, c.offset);
+    EXPECT_EQ(fields[static_cast<std::size_t>(place.index)].TypeName.view(), c.type);
+  }
+}
+
+void ExpectFieldsAt(std::span<const tFieldAt> rows) {
+  for (const tFieldAt& row : rows) {
+    SCOPED_TRACE(row.name);
+    const tFieldList fields = DescribedFields(row.describe);
+    ASSERT_LT(row.index, static_cast<int>(fields.size()));
+    EXPECT_EQ(ToUtf8(fields[row.index].Name), row.field);
+    EXPECT_EQ(fields[row.index].TypeName.view(), row.typeName);
+    const tFieldList before(fields.begin(), fields.begin() + row.index);
+    EXPECT_EQ(RecordWidth(before), row.offset);
+  }
+}
+
 void ExpectRecordsSound(std::span<const tRecordIndexRow> rows) {
   tFakeUi ui;
   const std::string& dir = CheckDir();

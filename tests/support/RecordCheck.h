@@ -50,4 +50,28 @@ tFieldPlace PlaceOf(const tFieldList& fields, std::string_view name);
 // The check above, one SCOPED_TRACE per row.
 void ExpectRecordsSound(std::span<const tRecordIndexRow> rows);
 
+// Where a field lands in the record buffer, with its type name; `record`
+// names the case in a failure.
+struct tFieldOffset {
+  const char* record;
+  tDescribeRoutine describe;
+  const char* field;
+  int offset;
+  const char* type;
+};
+// Each field is registered at its offset with its type, one SCOPED_TRACE per case.
+void ExpectFieldOffsets(std::span<const tFieldOffset> cases);
+
+// The field at a position of the registered list: its name, type name and
+// offset in the record buffer.
+struct tFieldAt {
+  const char* name;
+  tDescribeRoutine describe;
+  int index;
+  const char* field;
+  const char* typeName;
+  int offset;
+};
+void ExpectFieldsAt(std::span<const tFieldAt> rows);
+
 }  // namespace qir::test

@@ -14,6 +14,7 @@
 #include "ui/Dialog.h"
 #include "ui/DialogControls.h"
 #include "ui/Fonts.h"
+#include "ui/Screen.h"
 
 namespace qir {
 namespace {
@@ -235,6 +236,40 @@ TEST_F(SystemInfoTest, WithFiscalYear) {
   ProcessedPeriod = savedPeriod;
   DataInstallRecord.PlatceDPH = false;
   UserAccessLevel = 1;
+}
+
+
+// Centred on a main window at the top of the screen, the window stood above
+// the screen's edge, its caption and first row out of reach.
+TEST_F(SystemInfoTest, StaysOnTheScreen) {
+  SetScreenSize(QSize(1024, 768));
+  SetSystemInfoSource([] {
+    tSystemInfo info;
+    info.FiscalYearCode = "2024";
+    return info;
+  });
+  const struct {
+    const char* name;
+    QRect main;
+    QPoint expected;
+  } cases[] = {
+      // Centred, the window of 640 x 462 would stand at (191, -20).
+      {"main window at the top", QRect(192, 0, 640, 424), QPoint(191, 0)},
+      {"main window low on the screen", QRect(192, 500, 640, 424), QPoint(191, 768 - 462)},
+      {"main window off to the left", QRect(-300, 200, 640, 424), QPoint(0, 180)},
+      {"room around the main window", QRect(100, 100, 640, 600), QPoint(99, 168)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget main;
+    main.setGeometry(c.main);
+    SetMainForm(&main);
+    tGuiScript script;
+    script.Inspect([&](QDialog& w) { EXPECT_EQ(w.pos(), c.expected); }).Key(Qt::Key_Escape);
+    BmpStore().AboutQIR_OnClick();
+    SetMainForm(nullptr);
+  }
+  SetScreenSize({});
 }
 
 }  // namespace

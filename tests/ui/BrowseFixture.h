@@ -29,12 +29,13 @@ struct tItemRec {
 
 class tItemFile : public tSoubor {
  public:
-  explicit tItemFile(std::string dir) : dir_(std::move(dir)) {}
+  explicit tItemFile(std::string dir, std::string name = "ITEM2024")
+      : dir_(std::move(dir)), name_(std::move(name)) {}
   void DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
                   tKeyTable& keys) override {
     DefineNoFile(name, description, recordLength, keyCount, keys);
     YearDir = dir_;
-    name = "ITEM2024";
+    name = name_;
     description = "Položky"_w;
     recordLength = sizeof(tItemRec);
     keyCount = 2;
@@ -52,7 +53,7 @@ class tItemFile : public tSoubor {
   }
 
  private:
-  std::string dir_;
+  std::string dir_, name_;
 };
 
 // One temporary data directory per test; the record file in it.
@@ -94,45 +95,73 @@ struct tItemWorld {
   }
 };
 
+// The page buffer of a browser (or selector) over the items: one record per
+// row, filtered by `accept` when set.
+template <class Browser>
+class tItemRows : public Browser {
+ public:
+  std::vector<tItemRec> BufferOfRecord;
+  std::function<bool(const tItemRec&)> accept;
+
+  bool SetLength_BufferOfRecord_BufferOfHash() override {
+    BufferOfRecord.assign(static_cast<std::size_t>(this->BufferRows) + 1, tItemRec{});
+    this->BufferOfHash.assign(static_cast<std::size_t>(this->BufferRows) + 1, 0);
+    return true;
+  }
+  bool AcceptRecord() override {
+    this->RecordRead = false;
+    if (!accept) return true;
+    tItemRec r{};
+    this->DataFile->GetRec(this->CurrentRecNo, &r);
+    return accept(r);
+  }
+  void LoadRow(int n) override {
+    this->DataFile->GetRec(this->CurrentRecNo, &BufferOfRecord[static_cast<std::size_t>(n)]);
+    this->BufferOfHash[static_cast<std::size_t>(n)] = this->CurrentRecNo;
+  }
+  void CopyRow(int from, int to) override {
+    BufferOfRecord[static_cast<std::size_t>(to)] = BufferOfRecord[static_cast<std::size_t>(from)];
+    this->BufferOfHash[static_cast<std::size_t>(to)] = this->BufferOfHash[static_cast<std::size_t>(from)];
+  }
+
+  std::string Code(int row) const {
+    return TrimRightStr(BufferOfRecord[static_cast<std::size_t>(row)].Code).str();
+  }
+  // The codes of the shown rows 1..LastRow.
+  std::vector<std::string> Page() const {
+    std::vector<std::string> codes;
+    for (int r = 1; r <= this->LastRow; ++r) codes.push_back(Code(r));
+    return codes;
+  }
+  // The first page as Execute loads it before the window shows.
+  void LoadFirstPage() {
+    if (!this->KeyPrefix.empty()) this->StopOutsidePrefix = !this->StopAtFirstRejected;
+    this->RecordCount = 2147483647;
+    this->PrvniNacteni();
+    if (this->RecordCount > 0) {
+      this->FindBoundaryKeys();
+      this->RedrawList();
+    }
+  }
+};
+
 // The browser of the tests: rows "code name", actions scripted by the test.
-class tItemBrowser : public TBrowser {
+class tItemBrowser : public tItemRows<TBrowser> {
  public:
   explicit tItemBrowser(tSoubor& file, std::uint8_t access = kAccessFull) : file_(file), access_(access) {}
 
-  std::vector<tItemRec> BufferOfRecord;
   std::function<void(int row, Str& key, std::int32_t& recNo)> onEnter;
   std::function<void(Str& key, std::int32_t& recNo)> onInsert;
   std::function<void(int row)> onDelete;
-  std::function<bool(const tItemRec&)> accept;
   std::vector<std::string> calls;  // "enter C005", "insert", "delete C003", "other 65"
 
   bool OpenFile() override {
     DataFile = &file_;
     return true;
   }
-  bool SetLength_BufferOfRecord_BufferOfHash() override {
-    BufferOfRecord.assign(static_cast<std::size_t>(BufferRows) + 1, tItemRec{});
-    BufferOfHash.assign(static_cast<std::size_t>(BufferRows) + 1, 0);
-    return true;
-  }
   void ApplyAccessRights() override {
     AccessMode = access_;
     TBrowser::ApplyAccessRights();
-  }
-  bool AcceptRecord() override {
-    RecordRead = false;
-    if (!accept) return true;
-    tItemRec r{};
-    DataFile->GetRec(CurrentRecNo, &r);
-    return accept(r);
-  }
-  void LoadRow(int n) override {
-    DataFile->GetRec(CurrentRecNo, &BufferOfRecord[static_cast<std::size_t>(n)]);
-    BufferOfHash[static_cast<std::size_t>(n)] = CurrentRecNo;
-  }
-  void CopyRow(int from, int to) override {
-    BufferOfRecord[static_cast<std::size_t>(to)] = BufferOfRecord[static_cast<std::size_t>(from)];
-    BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
   }
   void FormatLine(int row, Str& line) override {
     const tItemRec& r = BufferOfRecord[static_cast<std::size_t>(row)];
@@ -169,24 +198,11 @@ class tItemBrowser : public TBrowser {
   }
   std::function<std::uint16_t(int, Qt::KeyboardModifiers)> translate;
 
-  std::string Code(int row) const { return TrimRightStr(BufferOfRecord[static_cast<std::size_t>(row)].Code).str(); }
   std::string CurrentCode() const { return Code(CurrentRow); }
-  // The codes of the shown rows 1..LastRow.
-  std::vector<std::string> Page() const {
-    std::vector<std::string> codes;
-    for (int r = 1; r <= LastRow; ++r) codes.push_back(Code(r));
-    return codes;
-  }
   // What Execute does before the window is shown, without showing it.
   void Load() {
     ApplyAccessRights();
-    if (!KeyPrefix.empty()) StopOutsidePrefix = !StopAtFirstRejected;
-    RecordCount = 2147483647;
-    PrvniNacteni();
-    if (RecordCount > 0) {
-      FindBoundaryKeys();
-      RedrawList();
-    }
+    LoadFirstPage();
   }
 
  private:

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
+#include <optional>
+#include <vector>
 
 #include "base/Cp1250.h"
 #include "tests/support_gui/GuiScript.h"
@@ -40,6 +42,46 @@ TEST(InputTextLayout, ColumnsAndFieldLength) {
     const tInputTextLayout l = InputTextLayout(c.caption, c.prompt, c.maxLength, c.password);
     EXPECT_EQ(l.Columns, c.columns);
     EXPECT_EQ(l.FieldLength, c.field);
+  }
+}
+
+// Switching Caps Lock off left the warning on until the next key: the X
+// server reports the lock still set in the release event of that switch.
+TEST(CapsLockTracker, FollowsTheKeyEvents) {
+  struct tEvent {
+    bool press, capsKey, repeat;
+    std::optional<bool> lockBefore;
+    bool on;  // the state after the event
+  };
+  const struct {
+    const char* name;
+    std::vector<tEvent> events;
+  } cases[] = {
+      {"X: lock switched on and off",
+       {{true, true, false, false, true},
+        {false, true, false, true, true},
+        {true, true, false, true, true},
+        {false, true, false, true, false}}},
+      {"X: another key tells the lock set elsewhere",
+       {{true, false, false, true, true}, {false, false, false, true, true}, {true, false, false, false, false}}},
+      {"X: the lock key held down counts while held",
+       {{true, true, false, true, true}, {true, true, true, true, true}, {false, true, false, true, false}}},
+      {"no modifier state: each press toggles",
+       {{true, true, false, {}, true},
+        {false, true, false, {}, true},
+        {true, false, false, {}, true},
+        {true, true, false, {}, true},
+        {false, true, false, {}, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tCapsLockTracker tracker;
+    for (std::size_t i = 0; i < c.events.size(); ++i) {
+      SCOPED_TRACE(i);
+      const tEvent& e = c.events[i];
+      tracker.KeyEvent(e.press, e.capsKey, e.repeat, e.lockBefore);
+      EXPECT_EQ(tracker.On(), e.on);
+    }
   }
 }
 

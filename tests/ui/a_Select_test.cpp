@@ -28,12 +28,10 @@ using test::tItemRec;
 using test::tItemWorld;
 
 // A selector over the items of the fixture: rows "mark code name".
-class tItemSelector : public TSelector {
+class tItemSelector : public test::tItemRows<TSelector> {
  public:
   explicit tItemSelector(tSoubor& file) : file_(file) {}
 
-  std::vector<tItemRec> BufferOfRecord;
-  std::function<bool(const tItemRec&)> accept;
   std::vector<std::int32_t> markChanges;
   std::uint16_t refusedIndex = 0;
 
@@ -41,26 +39,6 @@ class tItemSelector : public TSelector {
     if (!TSelector::OpenSelectionFile()) return false;
     DataFile = &file_;
     return true;
-  }
-  bool SetLength_BufferOfRecord_BufferOfHash() override {
-    BufferOfRecord.assign(static_cast<std::size_t>(BufferRows) + 1, tItemRec{});
-    BufferOfHash.assign(static_cast<std::size_t>(BufferRows) + 1, 0);
-    return true;
-  }
-  bool AcceptRecord() override {
-    RecordRead = false;
-    if (!accept) return true;
-    tItemRec r{};
-    DataFile->GetRec(CurrentRecNo, &r);
-    return accept(r);
-  }
-  void LoadRow(int n) override {
-    DataFile->GetRec(CurrentRecNo, &BufferOfRecord[static_cast<std::size_t>(n)]);
-    BufferOfHash[static_cast<std::size_t>(n)] = CurrentRecNo;
-  }
-  void CopyRow(int from, int to) override {
-    BufferOfRecord[static_cast<std::size_t>(to)] = BufferOfRecord[static_cast<std::size_t>(from)];
-    BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
   }
   void FormatLine(int row, Str& line) override {
     TSelector::FormatLine(row, line);
@@ -76,24 +54,8 @@ class tItemSelector : public TSelector {
   void AfterMarkChanged(std::int32_t recNo) override { markChanges.push_back(recNo); }
   bool IndexRefused(std::uint16_t index, bool asking) override { return asking && index == refusedIndex; }
 
-  std::string Code(int row) const {
-    return TrimRightStr(BufferOfRecord[static_cast<std::size_t>(row)].Code).str();
-  }
-  std::vector<std::string> Page() const {
-    std::vector<std::string> codes;
-    for (int r = 1; r <= LastRow; ++r) codes.push_back(Code(r));
-    return codes;
-  }
   // What Execute does before the window is shown, without showing it.
-  void Load() {
-    if (!KeyPrefix.empty()) StopOutsidePrefix = !StopAtFirstRejected;
-    RecordCount = 2147483647;
-    PrvniNacteni();
-    if (RecordCount > 0) {
-      FindBoundaryKeys();
-      RedrawList();
-    }
-  }
+  void Load() { LoadFirstPage(); }
 
  private:
   tSoubor& file_;
