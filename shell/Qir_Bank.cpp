@@ -22,7 +22,6 @@ void PrepareProgram(int argc, char** argv) {
   // The parameters hold the password: they are kept, never written anywhere.
   SetCommandLine(argc, argv);
   QApplication::setApplicationName(QStr("Banka QIR"));
-  QApplication::setApplicationDisplayName(QStr("Banka QIR"));
   InstallWindowPort();
   InstallFiscalYearDialog();
   InstallVaultParams();

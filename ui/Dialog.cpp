@@ -269,7 +269,11 @@ void TDialogQIR::Setup(int col, int row, int cols, int rows, std::string_view ca
   if (col == 0 && row == 0) {
     QWidget* owner = MainForm();
     const QRect area = owner && owner != this ? owner->frameGeometry() : QRect(QPoint(0, 0), ScreenSize());
-    move(area.center() - QPoint(width / 2, height / 2));
+    // Centred on its owner, but never partly off the screen.
+    const QSize screen = ScreenSize();
+    const QPoint centred = area.center() - QPoint(width / 2, height / 2);
+    move(std::clamp(centred.x(), 0, std::max(0, screen.width() - width)),
+         std::clamp(centred.y(), 0, std::max(0, screen.height() - height)));
   } else {
     move(col * kGridColumn, row * kGridRow);
   }

@@ -82,6 +82,27 @@ TEST_F(DialogTest, SetupSizesAndPlacesTheWindowOnTheGrid) {
   }
 }
 
+// A dialog centred on a main window near the screen's edge used to open partly
+// off the screen, its caption out of reach.
+TEST_F(DialogTest, CentredDialogStaysOnTheScreen) {
+  QWidget owner;
+  SetMainForm(&owner);
+  const struct {
+    const char* name;
+    QRect owner;
+  } cases[] = {
+      {"owner at the top of the screen, lower than the dialog", {0, 0, 640, 200}},
+      {"owner off to the left", {-500, 300, 640, 424}},
+      {"owner in the lower right corner", {900, 700, 640, 424}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    owner.setGeometry(c.owner);
+    auto d = MakeDialog(0, 0, 0, 0);
+    EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(d->geometry())) << d->geometry().x() << "," << d->geometry().y();
+  }
+}
+
 TEST_F(DialogTest, StandardButtonsStandOnTheComputedColumns) {
   const struct {
     const char* name;
