@@ -9,7 +9,14 @@
 #include "base/Text.h"
 #include "records/AcctDocRecs.h"
 #include "records/AddressRecs.h"
+#include "records/CashDeskRecords.h"
+#include "records/CodeListRecords.h"
 #include "records/CodeListRecs.h"
+#include "records/InvoiceBookRecords.h"
+#include "records/InvoicePaymentRecords.h"
+#include "records/InvoiceRecords.h"
+#include "records/PapRecords.h"
+#include "records/PaymentOrderRecords.h"
 #include "tests/support/RecordCheck.h"
 
 namespace qir {
@@ -27,7 +34,12 @@ void DescribeCaseTwins(std::string_view prefix, tSoubor& file) {
 }
 
 // The record units of this program.
-const tRecordIndexRows* const kUnits[] = {&kBankRecordRows, &kAddressRecordRows, &kAcctDocRecordRows};
+// Every record unit, named so that the linker takes each one along and the
+// registry holds all records in one run.
+const tRecordIndexRows* const kUnits[] = {
+    &kBankRecordRows,        &kAddressRecordRows,        &kAcctDocRecordRows,     &kCodeListRecordRows,
+    &kPapRecordRows,         &kInvoiceRecordRows,        &kPaymentOrderRecordRows, &kCashDeskRecordRows,
+    &kInvoiceBookRecordRows, &kInvoicePaymentRecordRows};
 
 TEST(RecordIndex, RowsAreFoundByTheirFileCode) {
   struct tCase {

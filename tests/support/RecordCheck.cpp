@@ -196,7 +196,11 @@ void ExpectFieldsAt(std::span<const tFieldAt> rows) {
 
 void ExpectRecordsSound(std::span<const tRecordIndexRow> rows) {
   tFakeUi ui;
-  const std::string& dir = CheckDir();
+  // A folder of its own for each call: a row checked earlier under the same
+  // file code must not stand in the way of this one's table.
+  static int calls = 0;
+  const std::string dir = CheckDir() + "/" + std::to_string(++calls);
+  std::filesystem::create_directory(dir);
   ASSERT_FALSE(rows.empty());
   for (const tRecordIndexRow& row : rows) {
     SCOPED_TRACE(std::string(row.Code) + " " + std::string(row.Record));
