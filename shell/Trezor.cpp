@@ -218,9 +218,12 @@ void PutLong(std::uint8_t* p, std::int32_t v) {
 constexpr std::size_t kPlacementSize = 17;
 std::uint16_t PlacementGroup() { return static_cast<std::uint16_t>(ModuleNumber() + 500); }
 
+// The sums are taken wide: a stored rectangle near the integer limits must
+// not wrap round into one that seems to fit.
 bool FitsScreen(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) {
   const QSize screen = ScreenSize();
-  return left >= 0 && top >= 0 && left + width <= screen.width() && top + height <= screen.height();
+  return left >= 0 && top >= 0 && std::int64_t{left} + width <= screen.width() &&
+         std::int64_t{top} + height <= screen.height();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "shell/InstallFiles.h"
 #include "shell/SuiteModules.h"
 #include "shell/a_QirCfg.h"
+#include "ui/Screen.h"
 
 namespace qir {
 
@@ -258,10 +259,10 @@ bool LogInUser(TUserInstallRecord& rec, str7& userName, std::string_view path, s
                     Text({UserBlock(r, true), Br(), Br(), AdminHint("Pro nápravu nutno použít modul"_w)}));
     }
     // b. A log-in of another day may be left by a crash: inform only.
+    // The window is shown while the lock is held, and its caption says so.
     if (loggedIn &&
         (r.Prihl_DatumCas_Day != day || r.Prihl_DatumCas_Month != month || r.Prihl_DatumCas_Year != year)) {
-      Ui().ShowMessage(
-          MessageKind::Info,
+      ShowInfoWithTitleBlocking(
           Text(
               {"V UŽIVATELSKÉM instalačním souboru bylo indikováno přihlášení jiného uživatele s odlišným datem ("_w,
                file, "). Přesvědčte se, že tento nehavaroval."_w}),

@@ -314,5 +314,35 @@ TEST_F(TrezorTest, MaximizedWindowIsSavedWithoutRectangle) {
   EXPECT_TRUE(other.isMaximized());
 }
 
+// A stored rectangle whose right or bottom edge lies beyond the integer
+// range wrapped round to a negative edge, passed the screen test and was
+// set as the window's geometry.
+TEST_F(TrezorTest, PlacementBeyondTheIntegerRangeIsDropped) {
+  SetScreenSize(QSize(1280, 1024));
+  struct tCase {
+    const char* name;
+    std::int32_t left, top, width, height;
+  };
+  const tCase cases[] = {
+      {"right edge wraps", 2147483000, 10, 1000, 400},
+      {"bottom edge wraps", 10, 2147483000, 600, 1000},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint8_t block[17] = {};
+    const std::int32_t values[4] = {c.left, c.top, c.width, c.height};
+    for (int v = 0; v < 4; ++v)
+      for (int i = 0; i < 4; ++i)
+        block[1 + 4 * v + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(values[v]) >> (8 * i));
+    VaultSaveParams(507, 0, block, sizeof block);
+
+    QWidget form;
+    form.setGeometry(5, 6, 300, 200);
+    EXPECT_FALSE(LoadMainWindowPlacement(form));
+    EXPECT_EQ(form.geometry(), QRect(5, 6, 300, 200));
+    EXPECT_FALSE(VaultLoadParams(507, 0, block, sizeof block));
+  }
+}
+
 }  // namespace
 }  // namespace qir

@@ -11,6 +11,7 @@
 #include "shell/DataAreas.h"
 #include "shell/InstallFiles.h"
 #include "tests/shell/LoginWorld.h"
+#include "tests/support_gui/GuiScript.h"
 
 namespace qir {
 namespace {
@@ -223,8 +224,7 @@ TEST_F(UserLoginTest, RecordsWithoutRefusal) {
   const std::vector<tCase> cases = {
       {"a log-in of another day only informs",
        {NewUser(kDemoFullUser, kDemoFullPassword), yesterday},
-       "INFORMACE: V UŽIVATELSKÉM instalačním souboru bylo indikováno přihlášení jiného uživatele s odlišným "
-       "datem ("},
+       "V UŽIVATELSKÉM instalačním souboru bylo indikováno přihlášení jiného uživatele s odlišným datem ("},
       {"the scrambled form of the password", {scrambled}, nullptr},
       {"the same name before the user's record",
        {NewUser("spravce", "jine"), NewUser(kDemoFullUser, kDemoFullPassword)},
@@ -236,14 +236,18 @@ TEST_F(UserLoginTest, RecordsWithoutRefusal) {
     WriteUsers(YearDir(), c.users);
     AsUser(kDemoFullPassword);
     NewRun();
+    // The information is shown while the USER file is locked: its caption
+    // tells the user that others are blocked meanwhile.
+    test::tGuiScript script;
+    if (c.info)
+      script.Expect(" INFORMACE   [Blokujete ostatní uživatele !]")
+          .Expect(c.info)
+          .Expect("Akt.datum: 05.03.2024")
+          .Key(Qt::Key_Return);
     ASSERT_TRUE(LogIn()) << Log();
     EXPECT_EQ(CurrentUserName, kDemoFullUser);
-    if (c.info) {
-      EXPECT_TRUE(Logged(c.info)) << Log();
-      EXPECT_TRUE(Logged("Akt.datum: 05.03.2024")) << Log();
-    } else {
-      EXPECT_TRUE(ui.log.empty()) << Log();
-    }
+    EXPECT_EQ(script.Pending(), 0u);
+    EXPECT_TRUE(ui.log.empty()) << Log();
     EXPECT_EQ(User(YearDir(), kDemoFullUser).Prihl_UzivatelPrihlasen, 1);
   }
 }
