@@ -184,8 +184,10 @@ bool VatSetupForPeriod(std::string_view date, std::uint16_t month, std::uint16_t
   if (month == 99 || year == 9999) return true;
   if (!allowBeforeStart && !allowAfterEnd) return !PeriodOutsideFiscalYear(month, year, warn);
   if (!PeriodOutsideFiscalYear(month, year, warn)) return true;
+  // Only a real month can lie after the end: yyyy95 (a closing period) or
+  // yyyy00 counts as before the start.
   const std::int32_t lastPeriod = Period(FiscalYearBounds.LastMonth, FiscalYearBounds.LastYear);
-  if (Period(month, year) > lastPeriod) {
+  if (month >= 1 && month <= 12 && Period(month, year) > lastPeriod) {
     if (allowAfterEnd) return true;
     if (warn) {
       ShowErrorMessage(std::string("Zadané období "_w) + PeriodText(month, year) +

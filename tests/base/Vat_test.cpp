@@ -211,6 +211,10 @@ TEST_F(VatTest, SetupForPeriod) {
       "INFORMACE: Účetní období  1/2025 je mimo rozsah právě zpracovávaného "
       "hospodářského roku." +
       BR + BR + "[ 1/2024 až 12/2024 ]\x03";
+  const std::string outside95 =
+      "INFORMACE: Účetní období 95/2024 je mimo rozsah právě zpracovávaného "
+      "hospodářského roku." +
+      BR + BR + "[ 1/2024 až 12/2024 ]\x03";
   struct Row {
     const char* name;
     std::uint16_t month, year;
@@ -237,6 +241,16 @@ TEST_F(VatTest, SetupForPeriod) {
        false,
        {outside2025, "CHYBA: Zadané období 01/2025 nesmí být vyšší než konec hospodářského roku."}},
       {"month 99 skips the fiscal-year test", 99, 2030, false, false, true, {}},
+      // A month outside 1..12 (a closing period 91..98) was taken for a
+      // period after the end because yyyy95 compares above yyyy12.
+      {"closing month counts as before the start", 95, 2024, true, false, true, {outside95}},
+      {"closing month, only after allowed",
+       95,
+       2024,
+       false,
+       true,
+       false,
+       {outside95, "CHYBA: Zadané období 95/2024 nesmí být nižší než začátek hospodářského roku."}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
