@@ -192,6 +192,17 @@ bool RetryWhileBusy(tSoubor& file, std::string_view waitText, tEngineError& err,
   }
 }
 
+// Repeats an engine step while it leaves the file busy, with the wait window
+// between tries.
+template <class Step>
+void Repeat(tSoubor& file, std::string_view waitText, Step step) {
+  for (;;) {
+    step();
+    if (file.ErrorNumber != kFileBusy) return;
+    WaitForFileAccess(file, waitText, false);
+  }
+}
+
 constexpr std::string_view kOpenWaitText =
     "Čekám na přístup do souboru při jeho otevření (BtOpenFileBlock)."_w;
 
@@ -573,15 +584,17 @@ bool tSoubor::CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode) {
 
 void tSoubor::Done() {
   if (OpenMode != 0 && Opened && holder_) {
-    tEngineError err;
-    if (!HeldLocks.empty())
-      if (sqlite3_stmt* s = holder_->Get(tHolder::sUnlock, err))
-        for (std::int32_t n : HeldLocks) {
-          tStatement st(s);
-          st.BindInt(1, n);
-          st.Step(err);
-        }
+    // A busy file is waited for: a flag left set would keep the record
+    // locked for every station until the table is rebuilt.
+    const bool ok = Ok;
+    const std::int32_t number = ErrorNumber;
+    const Str message = Message;
+    for (const std::int32_t n : HeldLocks)
+      Repeat(*this, "Čekám na přístup do souboru (BtUnLockRec)."_w, [&] { StepUnlockRec(n); });
     HeldLocks.clear();
+    Ok = ok;
+    ErrorNumber = number;
+    Message = message;
   }
   CloseTable();
   Fields.clear();
@@ -941,8 +954,9 @@ void tSoubor::StepDelete(std::int32_t recNo) {
     if (st.Step(err) != SQLITE_DONE) return Fail(err);
   }
   if (sqlite3_changes(sqlite3_db_handle(s)) > 0) {
+    // The position stays where the row stood (its key and number), so a walk
+    // goes on with the row after it.
     HeldLocks.erase(std::remove(HeldLocks.begin(), HeldLocks.end(), recNo), HeldLocks.end());
-    if (h.curPr == recNo) h.curIndex = 0;
     return;
   }
   sqlite3_stmt* f = h.Get(tHolder::sLockFlag, err);
@@ -1014,17 +1028,6 @@ void tSoubor::StepUnlockRec(std::int32_t recNo) {
 
 // ---------------------------------------------------------------------------
 // Operations
-
-namespace {
-template <class Step>
-void Repeat(tSoubor& file, std::string_view waitText, Step step) {
-  for (;;) {
-    step();
-    if (file.ErrorNumber != kFileBusy) return;
-    WaitForFileAccess(file, waitText, false);
-  }
-}
-}  // namespace
 
 bool tSoubor::Vanished(std::int32_t recNo, std::string_view action) {
   // Another station deleted the row since it was found: the action is

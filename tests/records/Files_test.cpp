@@ -448,6 +448,42 @@ TEST_F(WalkTest, PositioningTable) {
   EXPECT_TRUE(ui.log.empty());
 }
 
+// Regression: deleting the record a walk stood on sent the next step of the
+// walk back to the first record, so the records before it were visited again.
+TEST_F(WalkTest, WalkGoesOnAfterDeletingTheCurrentRecord) {
+  struct Case {
+    const char* name;
+    int index;
+    bool forward;
+    const char* deleted;  // codes deleted when the walk meets them
+    const char* visited;  // codes the walk meets, in order
+  };
+  const Case cases[] = {
+      {"forward by code", 1, true, "B", "ABCDE"},
+      {"forward by name, equal names", 2, true, "CB", "ACBED"},
+      {"backward by code", 1, false, "DC", "EDCBA"},
+      {"forward by record number", 0, true, "A", "CAEBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tTestFile g(dir, "WALK2024");
+    ASSERT_TRUE(g.Init(3, 0));
+    Fill(g, {{"C", "beta"}, {"A", "alfa"}, {"E", "delta"}, {"B", "beta"}, {"D", "gama"}});
+    std::string visited;
+    g.ClearKey(c.index);
+    for (int guard = 0; guard < 20 && (c.forward ? g.NextKey(c.index, n, key) : g.PrevKey(c.index, n, key));
+         ++guard) {
+      tTestRec r{};
+      ASSERT_TRUE(g.GetRec(n, &r));
+      visited += std::string(r.Code);
+      if (std::string_view(c.deleted).find(std::string_view(r.Code)) != std::string_view::npos)
+        ASSERT_TRUE(g.DeleteRec(n));
+    }
+    EXPECT_EQ(visited, c.visited);
+    EXPECT_EQ(g.UsedRecs(), 5 - static_cast<int>(std::string_view(c.deleted).size()));
+  }
+}
+
 TEST_F(FilesTest, IndexOrderIsWindows1250ByteOrderAndSeenAtOnceByAnotherObject) {
   tTestFile f(dir), g(dir);
   ASSERT_TRUE(f.Init(2, 0));
@@ -892,6 +928,30 @@ TEST_F(RecordLockTest, UnLockAllRecs) {
     EXPECT_EQ(Flag(3), 0);
     EXPECT_EQ(Flag(2), 0);
   }
+}
+
+// Regression: Done gave up at once on a busy database, so the record locks it
+// held stayed set for every station until the table was rebuilt.
+TEST_F(RecordLockTest, DoneWaitsForABusyFileToReleaseItsRecordLocks) {
+  ASSERT_TRUE(g.LockRec(1, 3));
+  tEngine::Get().SetBusyTimeout(20);
+  other.Exec("BEGIN IMMEDIATE");
+  struct tReleasingUi : tFakeUi {
+    tStation* other = nullptr;
+    bool WaitForFileAccess(std::string_view text, std::string_view line, bool esc) override {
+      if (waits == 0) other->Exec("COMMIT");
+      return tFakeUi::WaitForFileAccess(text, line, esc);
+    }
+  } waiting;
+  waiting.other = &other;
+  g.Done();
+  tEngine::Get().SetBusyTimeout(2000);
+  EXPECT_EQ(waiting.waits, 1);
+  ASSERT_FALSE(waiting.log.empty());
+  EXPECT_EQ(waiting.log[0], "ČEKÁNÍ: Čekám na přístup do souboru (BtUnLockRec). | Jedná se o soubor [" +
+                                ToUtf8(g.GetFileName()) + "].");
+  EXPECT_EQ(Flag(3), 0);
+  EXPECT_TRUE(g.HeldLocks.empty());
 }
 
 TEST_F(RecordLockTest, LockRecForEditFindsLocksAndRereadsTheStoredRecord) {
