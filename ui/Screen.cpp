@@ -6,10 +6,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 
 #include "base/Text.h"
@@ -152,12 +155,49 @@ std::unique_ptr<TMessageWindow> ShowNonModalKind(std::uint8_t kind, std::string_
   return window;
 }
 
+// The look of the controls over the platform style. The styles mark a
+// focused button only after the Tab key, but the system moves the focus by
+// Enter and from code (Enter in the last field goes to O.K.): a focused
+// button always carries a frame in the focused-option colour.
+class tControlStyle final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* button = element == CE_PushButton ? qstyleoption_cast<const QStyleOptionButton*>(option) : nullptr;
+    if (!button || !(button->state & State_HasFocus)) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    QStyleOptionButton marked(*button);
+    marked.state |= State_KeyboardFocusChange;
+    QProxyStyle::drawControl(element, &marked, painter, widget);
+    const QColor color = ColorTable.FocusedOptionColor.isValid() ? ColorTable.FocusedOptionColor
+                                                                 : button->palette.color(QPalette::Highlight);
+    painter->save();
+    painter->setPen(QPen(color, 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(button->rect).adjusted(1, 1, -1, -1));
+    painter->restore();
+  }
+};
+
+void InstallControlStyle() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  if (dynamic_cast<tControlStyle*>(QApplication::style())) return;
+  // A fresh copy of the platform style as the base: the application deletes
+  // the style it replaces.
+  QApplication::setStyle(new tControlStyle(QApplication::style()->name()));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Colour table
 
 void SetColorScheme(std::uint8_t scheme) {
+  InstallControlStyle();
   ColorTable = tColorTable{};
   const QPalette pal = QGuiApplication::palette();
   const QColor buttonFace = pal.color(QPalette::Active, QPalette::Button);

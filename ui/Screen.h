@@ -65,7 +65,8 @@ inline std::uint8_t ColorSchemeNumber = 1;
 
 // Scheme 1 takes the user's desktop colours (read when called), any other
 // number the fixed colours of the character-screen look. Windows built
-// afterwards take the new colours.
+// afterwards take the new colours. The first call also puts the system's
+// control look (a focus mark on buttons) over the application's style.
 void SetColorScheme(std::uint8_t scheme);
 
 // ---------------------------------------------------------------------------

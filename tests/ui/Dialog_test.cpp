@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTabWidget>
 #include <QToolButton>
 #include <memory>
@@ -338,7 +339,7 @@ struct tTwoFields {
   Str name{"staré"_w};
   std::uint16_t count = 7;
   tTwoFields() {
-    dialog->InsertPrvek(2, 2, 20, 0, dtString, "", &name, sizeof(name), "Název ", "");
+    dialog->InsertPrvek(2, 2, 20, 0, dtString, "", &name, sizeof(name), "Název "_w, "");
     dialog->InsertPrvek(2, 3, 4, 0, dtWord, "", &count, sizeof(count), "Počet "_w, "");
     dialog->InsertButtons(0, 5, "", "", 0, 5, "", "");
     dialog->FocusFirstEnabled();
@@ -396,6 +397,29 @@ TEST_F(DialogTest, EnterWalksTheTabOrderRound) {
   const std::vector<QWidget*> expected = {fields[0],    fields[1], d.ConfirmButton,
                                           d.BackButton, fields[0], d.BackButton};
   EXPECT_EQ(visited, expected);
+}
+
+// Enter moved the focus to O.K. and the button looked as before, so the user
+// could not tell where the focus was.
+TEST_F(DialogTest, FocusedButtonCarriesAVisibleMark) {
+  tTwoFields form;
+  TDialogQIR& d = *form.dialog;
+  QImage focused, unfocused;
+  tGuiScript script;
+  script.Key(Qt::Key_Return).Key(Qt::Key_Return).Inspect([&](QDialog&) {
+    ASSERT_EQ(QApplication::focusWidget(), d.ConfirmButton);
+    focused = d.ConfirmButton->grab().toImage();
+    d.grab().save(QString::fromStdString(test::TestOutputDir() + "/Dialog_focused_button.png"));
+  });
+  script.Key(Qt::Key_Return).Inspect([&](QDialog&) {
+    ASSERT_EQ(QApplication::focusWidget(), d.BackButton);
+    unfocused = d.ConfirmButton->grab().toImage();
+  });
+  script.Key(Qt::Key_Escape);
+  d.Execute();
+  ASSERT_FALSE(focused.isNull());
+  ASSERT_EQ(focused.size(), unfocused.size());
+  EXPECT_NE(focused, unfocused);
 }
 
 TEST_F(DialogTest, ExecuteRunsAgainUntilDoneAgrees) {
