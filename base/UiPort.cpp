@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <functional>
+#include <string>
 
 #include "base/Cp1250.h"
 
@@ -30,7 +33,72 @@ class tPlainPort final : public tUiPort {
 tPlainPort gPlainPort;
 tUiPort* gPort = &gPlainPort;
 
+int gHolds = 0;
+std::deque<std::function<void(tUiPort&)>> gKept;
+
+// Shows the kept windows through the installed port, oldest first.
+void ShowKept() {
+  while (gHolds == 0 && !gKept.empty()) {
+    auto show = std::move(gKept.front());
+    gKept.pop_front();
+    show(*gPort);
+  }
+}
+
+void ShowKeptNow() {
+  const int holds = gHolds;
+  gHolds = 0;
+  ShowKept();
+  gHolds = holds;
+}
+
+// Ui() while a hold is on.
+class tHoldingPort final : public tUiPort {
+ public:
+  int ShowMessage(MessageKind kind, std::string_view text, std::string_view second) override {
+    gKept.push_back([kind, t = std::string(text), s = std::string(second)](tUiPort& p) { p.ShowMessage(kind, t, s); });
+    return 2;
+  }
+  int AskDecision(std::string_view text, const std::vector<std::string>& answers, int defaultAnswer) override {
+    return gPort->AskDecision(text, answers, defaultAnswer);
+  }
+  bool WaitForFileAccess(std::string_view waitText, std::string_view fileLine, bool breakable) override {
+    return gPort->WaitForFileAccess(waitText, fileLine, breakable);
+  }
+  void ShowFatalReport(const std::vector<std::string>& lines) override {
+    ShowKeptNow();
+    gPort->ShowFatalReport(lines);
+  }
+  void ShowDataWarning(const std::vector<std::string>& lines) override {
+    gKept.push_back([lines](tUiPort& p) { p.ShowDataWarning(lines); });
+  }
+  void ShowNotice(std::string_view title, const std::vector<tNoticeRow>& rows,
+                  std::string_view explanation) override {
+    gKept.push_back([t = std::string(title), rows, e = std::string(explanation)](tUiPort& p) {
+      p.ShowNotice(t, rows, e);
+    });
+  }
+  void ProgressBegin(std::int32_t maximum, std::string_view text, std::string_view second) override {
+    gPort->ProgressBegin(maximum, text, second);
+  }
+  void ProgressStep() override { gPort->ProgressStep(); }
+  void ProgressEnd() override { gPort->ProgressEnd(); }
+  [[noreturn]] void Terminate(int exitCode) override {
+    ShowKeptNow();
+    gPort->Terminate(exitCode);
+  }
+};
+
+tHoldingPort gHoldingPort;
+
 }  // namespace
+
+void HoldInfoWindows() { ++gHolds; }
+
+void ReleaseInfoWindows() {
+  if (gHolds > 0) --gHolds;
+  ShowKept();
+}
 
 void tUiPort::ShowDataWarning(const std::vector<std::string>& lines) {
   ShowMessage(MessageKind::Info, lines.empty() ? std::string_view() : lines.front(),
@@ -45,7 +113,7 @@ void tUiPort::ShowNotice(std::string_view title, const std::vector<tNoticeRow>& 
   ShowMessage(MessageKind::Info, title, text);
 }
 
-tUiPort& Ui() { return *gPort; }
+tUiPort& Ui() { return gHolds > 0 ? static_cast<tUiPort&>(gHoldingPort) : *gPort; }
 
 tUiPort* SetUiPort(tUiPort* port) {
   tUiPort* previous = gPort;

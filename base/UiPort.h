@@ -75,6 +75,15 @@ tUiPort& Ui();
 // Installs `port` (nullptr: back to the plain port); returns the previous one.
 tUiPort* SetUiPort(tUiPort* port);
 
+// Holding the windows that only inform: while any hold is on, Ui() keeps
+// plain messages, data warnings and notices (they return as if confirmed) and
+// shows them in order when the last hold ends. Decisions, waits, progress and
+// the fatal report still go to the port; the fatal report and Terminate show
+// the kept windows first. The record layer holds them while a transaction is
+// open, so that no window waits for the user behind the write locks.
+void HoldInfoWindows();
+void ReleaseInfoWindows();
+
 // Short forms used all over the lower layers.
 inline void ShowErrorMessage(std::string_view text) { Ui().ShowMessage(MessageKind::Error, text, {}); }
 inline int ShowInfoMessage(std::string_view text) { return Ui().ShowMessage(MessageKind::Info, text, {}); }

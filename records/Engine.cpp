@@ -32,7 +32,8 @@ void Fill(tEngineError& err, sqlite3* db, int rc) {
   err.text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
-// Waits once behind the wait window while the databases are busy.
+// Waits once behind the wait window (it closes by itself) while the
+// databases are busy.
 void WaitForChange() {
   Ui().WaitForFileAccess("Čekám na přístup do souboru (BtTransaction)."_w, {}, false);
 }
@@ -197,6 +198,19 @@ void tEngine::AbandonChange() {
   if (depth_ == 0) return;
   abandoned_ = true;
   if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  EndHold();
+}
+
+void tEngine::BeginHold() {
+  if (holding_) return;
+  holding_ = true;
+  HoldInfoWindows();
+}
+
+void tEngine::EndHold() {
+  if (!holding_) return;
+  holding_ = false;
+  ReleaseInfoWindows();
 }
 
 void tEngine::Shutdown() {
@@ -221,6 +235,7 @@ void tEngine::Shutdown() {
   ::unlink(workDbPath_.c_str());
   ::unlink((workDbPath_ + "-journal").c_str());
   depth_ = 0;
+  EndHold();
 }
 
 // ---------------------------------------------------------------------------
@@ -234,7 +249,10 @@ tChange::tChange() {
   // change cannot fail half-way for want of a lock that another process holds.
   for (;;) {
     tEngineError err;
-    if (e.Exec("BEGIN IMMEDIATE", err)) return;
+    if (e.Exec("BEGIN IMMEDIATE", err)) {
+      e.BeginHold();
+      return;
+    }
     if (!err.busy) {
       e.depth_ = 0;
       ended_ = true;
@@ -254,6 +272,7 @@ tChange::~tChange() {
     return;
   }
   if (e.db_ && !sqlite3_get_autocommit(e.db_)) sqlite3_exec(e.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  e.EndHold();
 }
 
 bool tChange::Commit() {
@@ -264,18 +283,24 @@ bool tChange::Commit() {
   if (--e.depth_ > 0) return !e.abandoned_;
   if (e.abandoned_) {
     if (!sqlite3_get_autocommit(e.db_)) sqlite3_exec(e.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    e.EndHold();
     return false;
   }
   for (;;) {
     tEngineError err;
-    if (e.Exec("COMMIT", err)) return true;
+    if (e.Exec("COMMIT", err)) {
+      e.EndHold();
+      return true;
+    }
+    // Readers of another process still hold the files; the change stays
+    // whole in the journal until they leave. The wait window closes by
+    // itself, so it never leaves the change waiting on the user.
     if (err.busy) {
-      // Readers of another process still hold the files; the change stays
-      // whole in the journal until they leave.
       WaitForChange();
       continue;
     }
     if (!sqlite3_get_autocommit(e.db_)) sqlite3_exec(e.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    e.EndHold();
     ReportFatalDataError(9999, "COMMIT", "", "", "", "", err.text);
     return false;
   }

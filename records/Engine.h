@@ -92,6 +92,10 @@ class tEngine {
 
   // Change scope bookkeeping (see tChange).
   bool InChange() const { return depth_ > 0; }
+  // True while this process holds an open change's transaction (and with it
+  // the write lock of every attached database). Meanwhile the information
+  // windows, which wait for the user, are kept until it ends.
+  bool HoldsTransaction() const { return holding_; }
   // Throws away the open change at once (before a fatal report is shown, so no
   // transaction stays open behind a window); the scopes then end as failed.
   void AbandonChange();
@@ -116,12 +120,19 @@ class tEngine {
   int busyTimeoutMs_ = 2000;
   int depth_ = 0;
   bool abandoned_ = false;
+  bool holding_ = false;
+  void BeginHold();
+  // After the transaction's commit or rollback: shows the kept windows.
+  void EndHold();
 };
 
 // A transaction over everything written while it lives. Scopes nest: an inner
 // scope joins the outer one, and the whole change is saved by the outermost
 // Commit, or thrown away when any scope ends without Commit. Begin and commit
-// wait behind the wait window while another process holds the files.
+// wait behind the wait window (it closes by itself) while another process
+// holds the files. Messages, data warnings and notices raised inside wait for
+// the user, so they are shown when the outermost scope has ended (after its
+// commit or rollback), in order.
 class tChange {
  public:
   tChange();

@@ -16,6 +16,7 @@
 #include "base/Cp1250.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
+#include "records/Engine.h"
 #include "records/Paths.h"
 
 extern char** environ;
@@ -141,6 +142,8 @@ void SetLogOutAllPaths(std::function<void()> logOut) { gLogOutAllPaths = std::mo
 void ReportFatalDataError(int errorNumber, std::string_view procedure, std::string_view fileName,
                           std::string_view index, std::string_view key, std::string_view recordNumber,
                           std::string_view extra) {
+  // No transaction may stay open behind the report window.
+  tEngine::Get().AbandonChange();
   Ui().ShowFatalReport({std::string(kFatalCaption), std::string(procedure), std::string(fileName),
                         std::string(index), std::string(key), std::string(recordNumber), std::string(extra)});
 
@@ -176,6 +179,7 @@ void ReportDataWarning(std::string_view title, std::string_view text) {
 }
 
 void Message_Halt(std::string_view operationName) {
+  tEngine::Get().AbandonChange();
   Ui().ShowMessage(MessageKind::Error, "CHYBA PROGRAMU - budou vykázány chybné výsledky."_w,
                    std::string("Chyba použití metody ["_w) + std::string(Str(operationName)) +
                        std::string("] - nutno předefinovat z Message_Halt."_w));

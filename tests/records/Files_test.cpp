@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -1125,6 +1126,143 @@ TEST_F(FilesTest, ChangeOverTwoDirectoriesIsSavedWholeOrNotAtAll) {
     t.Change("P", "Q");
   }  // ended without Commit
   EXPECT_EQ(t.Contents(), (std::vector<std::string>{"K,N,", "N,", "K,M,"}));
+}
+
+// ---------------------------------------------------------------------------
+// Windows inside a change
+
+// A station that writes while this process shows a window: the change must
+// have ended, else its write locks refuse the write at once.
+class WindowInChangeTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(f.Init(2, 0));
+    Fill(f, {{"A", "a"}, {"B", "b"}});
+    sqlite3_busy_timeout(other.db, 0);
+    ui.onWindow = [this] {
+      ++shown;
+      const int rc = sqlite3_exec(other.db, "UPDATE TEST2024 SET Amount=Amount+1", nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK) blocked.push_back(ui.log.back());
+      if (tEngine::Get().HoldsTransaction()) held.push_back(ui.log.back());
+    };
+  }
+  // Finds record B and lets the other station delete it, as happens between
+  // a walk and the change that acts on its row.
+  std::int32_t VanishB() {
+    std::int32_t n = 0;
+    Str key = "B";
+    EXPECT_TRUE(f.SearchKey(1, n, key));
+    other.Exec("DELETE FROM TEST2024 WHERE W_INDEX_PR=" + std::to_string(n));
+    return n;
+  }
+  tTestFile f{dir};
+  tStation other{dir};
+  int shown = 0;
+  std::vector<std::string> blocked;  // windows shown while the other station could not write
+  std::vector<std::string> held;     // windows shown while a transaction was open
+};
+
+TEST_F(WindowInChangeTest, VanishedRowWarnsOnlyAfterTheChangeEnds) {
+  tTestRec r = Rec("B", "b");
+  struct Row {
+    const char* name;
+    std::function<bool(std::int32_t)> op;
+    bool commit;
+  };
+  const Row rows[] = {
+      {"GetRec, saved", [&](std::int32_t n) { return f.GetRec(n, &r); }, true},
+      {"PutRec, thrown away", [&](std::int32_t n) { return f.PutRec(n, &r); }, false},
+      {"DeleteRec, saved", [&](std::int32_t n) { return f.DeleteRec(n); }, true},
+      {"LockRec, thrown away", [&](std::int32_t n) { return f.LockRec(1, n); }, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui.log.clear();
+    ui.warningLines.clear();
+    const std::int32_t n = VanishB();
+    {
+      tChange change;
+      EXPECT_FALSE(row.op(n));
+      tTestRec added = Rec("C", "c");
+      std::int32_t addedNo = 0;
+      ASSERT_TRUE(f.AddRec(addedNo, &added));
+      EXPECT_TRUE(ui.log.empty()) << ui.log.front();
+      if (row.commit) EXPECT_TRUE(change.Commit());
+    }
+    ASSERT_EQ(ui.warningLines.size(), 7u);
+    EXPECT_NE(ui.warningLines[6].find("Věta byla patrně zrušena jinou stanicí."), std::string::npos);
+    EXPECT_EQ(other.Value("SELECT COUNT(*) FROM TEST2024 WHERE Code='C'"), row.commit ? 1 : 0);
+    other.Exec("DELETE FROM TEST2024 WHERE Code='C'");
+    other.Exec("INSERT INTO TEST2024 (W_INDEX_PR, W_INDEX_01, W_INDEX_02, Code) VALUES (" + std::to_string(n) +
+               ", CAST('B' AS BLOB), CAST('b' AS BLOB), 'B')");
+  }
+  EXPECT_EQ(shown, 4);
+  EXPECT_TRUE(blocked.empty()) << blocked.front();
+  EXPECT_TRUE(held.empty()) << held.front();
+  EXPECT_TRUE(ui.fatalLines.empty());
+}
+
+TEST_F(WindowInChangeTest, KeptWindowsShowInOrderWhenTheOutermostChangeEnds) {
+  const std::int32_t n = VanishB();
+  {
+    tChange outer;
+    ShowErrorMessage("první"_w);
+    {
+      tChange inner;
+      EXPECT_FALSE(f.DeleteRec(n));
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_TRUE(ui.log.empty()) << "an inner scope keeps the transaction open";
+    EXPECT_EQ(ShowInfoMessage("třetí"_w), 2);
+    EXPECT_TRUE(outer.Commit());
+  }
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"CHYBA: první", "VAROVÁNÍ:  UPOZORNĚNÍ :", "INFORMACE: třetí"}));
+  ShowInfoMessage("hned"_w);  // outside a change: at once
+  EXPECT_EQ(ui.log.back(), "INFORMACE: hned");
+  EXPECT_TRUE(blocked.empty()) << blocked.front();
+  EXPECT_TRUE(held.empty()) << held.front();
+}
+
+TEST_F(WindowInChangeTest, FatalReportShowsKeptWindowsFirstWithTheChangeThrownAway) {
+  const std::int32_t n = VanishB();
+  {
+    tChange change;
+    tTestRec r{};
+    EXPECT_FALSE(f.GetRec(n, &r));
+    r = Rec("C", "c");
+    std::int32_t no = 0;
+    ASSERT_TRUE(f.AddRec(no, &r));
+    r = Rec("A", "x");  // a duplicate of the unique key: a fatal error
+    EXPECT_THROW(f.AddRec(no, &r), tTerminated);
+  }
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"VAROVÁNÍ:  UPOZORNĚNÍ :", "FATÁLNÍ CHYBA"}));
+  EXPECT_EQ(other.Value("SELECT COUNT(*) FROM TEST2024 WHERE Code='C'"), 0);
+  EXPECT_TRUE(blocked.empty()) << blocked.front();
+  EXPECT_TRUE(held.empty()) << held.front();
+}
+
+// The file-busy wait window closes by itself: it does not wait for the user,
+// so it shows inside a change as outside one, and Esc breaks it there too.
+TEST_F(WindowInChangeTest, BusyWaitShowsItsWindowAlsoInsideAChange) {
+  tTestFile g(dir);
+  ASSERT_TRUE(g.Init(2, 0));
+  ASSERT_TRUE(g.Lock(1));
+  struct Row {
+    const char* name;
+    bool inChange;
+    int waits;
+  };
+  const Row rows[] = {{"outside a change", false, 1}, {"inside a change", true, 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui.waits = 0;
+    ui.waitBreaks = {true};
+    std::optional<tChange> change;
+    if (row.inChange) change.emplace();
+    EXPECT_FALSE(f.Lock(2));
+    EXPECT_FALSE(f.WriteLocked);
+    EXPECT_EQ(ui.waits, row.waits);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@ int tFakeUi::ShowMessage(MessageKind kind, std::string_view text, std::string_vi
   std::string line = std::string(caption) + ": " + ToUtf8(text);
   if (!second.empty()) line += " | " + ToUtf8(second);
   log.push_back(line);
+  if (onWindow) onWindow();
   return 2;
 }
 
@@ -35,11 +36,13 @@ bool tFakeUi::WaitForFileAccess(std::string_view waitText, std::string_view file
 void tFakeUi::ShowFatalReport(const std::vector<std::string>& lines) {
   for (const auto& l : lines) fatalLines.push_back(ToUtf8(l));
   log.push_back("FATÁLNÍ CHYBA");
+  if (onWindow) onWindow();
 }
 
 void tFakeUi::ShowDataWarning(const std::vector<std::string>& lines) {
   for (const auto& l : lines) warningLines.push_back(ToUtf8(l));
   log.push_back("VAROVÁNÍ: " + (lines.empty() ? std::string() : ToUtf8(lines.front())));
+  if (onWindow) onWindow();
 }
 
 void tFakeUi::ShowNotice(std::string_view title, const std::vector<tNoticeRow>& rows,
@@ -47,6 +50,7 @@ void tFakeUi::ShowNotice(std::string_view title, const std::vector<tNoticeRow>& 
   for (const auto& row : rows) noticeRows.push_back(ToUtf8(row.caption) + " | " + ToUtf8(row.value));
   noticeExplanation = ToUtf8(explanation);
   log.push_back("UPOZORNĚNÍ: " + ToUtf8(title));
+  if (onWindow) onWindow();
 }
 
 void tFakeUi::ProgressBegin(std::int32_t maximum, std::string_view text, std::string_view second) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class tFakeUi : public tUiPort {
   std::vector<std::string> noticeRows;    // UTF-8, "caption | value"
   std::string noticeExplanation;          // UTF-8
   int progressSteps = 0;                  // Step calls of the progress window
+  // Runs while a message, warning, notice or fatal report is shown (after it
+  // is logged), as the user would still be reading it.
+  std::function<void()> onWindow;
 
  private:
   tUiPort* previous_;

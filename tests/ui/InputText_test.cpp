@@ -126,18 +126,22 @@ TEST_F(InputTextTest, CapsLockWarningFollowsTheKeyboard) {
   const auto warningShown = [](QDialog& w) {
     return dynamic_cast<TDialogTimer&>(w).CapsLockLabel->isVisible();
   };
+  // The 50 ms timer is checked above; on a loaded machine its tick may come
+  // late, so the state is awaited for a while rather than at one moment.
+  const auto awaitWarning = [&](QDialog& w, bool shown) {
+    for (int i = 0; i < 40 && warningShown(w) != shown; ++i) QTest::qWait(25);
+    return warningShown(w) == shown;
+  };
   script
       .Inspect([&](QDialog& w) {
         EXPECT_EQ(dynamic_cast<TDialogTimer&>(w).Timer->interval(), 50);
         EXPECT_FALSE(warningShown(w));
         caps = true;
-        QTest::qWait(60);
-        EXPECT_TRUE(warningShown(w));
+        EXPECT_TRUE(awaitWarning(w, true));
         EXPECT_EQ(dynamic_cast<TDialogTimer&>(w).CapsLockLabel->text(), " *** CAPS LOCK ***");
         EXPECT_TRUE(w.grab().save(QString::fromStdString(test::TestOutputDir() + "/password_capslock.png")));
         caps = false;
-        QTest::qWait(60);
-        EXPECT_FALSE(warningShown(w));
+        EXPECT_TRUE(awaitWarning(w, false));
       })
       .Key(Qt::Key_Escape);
   EXPECT_NE(InputTextDialog("Zadání hesla"_w, kPasswordPrompt, password, 7, true, false), mrOk);
