@@ -38,6 +38,7 @@ namespace qir {
 
 class tSoubor;
 class TProgressBarPanel;
+struct tSavedButtons;
 
 // Access modes of a list window.
 inline constexpr std::uint8_t kAccessUndecided = 0;
@@ -231,6 +232,8 @@ class TBrowser : public TDialogQIR_Ancestor {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
   // Handles a key of the form; false when the key is not consumed.
@@ -285,6 +288,10 @@ class TBrowser : public TDialogQIR_Ancestor {
   bool searchBusy_ = false;
   QMenu* sortMenu_ = nullptr;
   std::vector<QToolButton*> toolButtons_;
+  // Tool buttons switched off while an action runs, of the window and of the
+  // tool panel.
+  std::unique_ptr<tSavedButtons> savedWindowButtons_;
+  std::unique_ptr<tSavedButtons> savedPanelButtons_;
 };
 
 }  // namespace qir

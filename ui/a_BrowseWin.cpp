@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QShowEvent>
+#include <QHideEvent>
 #include <QWheelEvent>
 #include <cstring>
 
@@ -21,6 +23,7 @@
 #include "base/Text.h"
 #include "base/UiPort.h"
 #include "records/Files.h"
+#include "ui/Dialog.h"
 #include "ui/Fonts.h"
 #include "ui/Keys.h"
 #include "ui/ModalRun.h"
@@ -310,6 +313,20 @@ void TBrowser::resizeEvent(QResizeEvent* event) {
   ListBox->setGeometry(1, kToolPanelHeight + 23, w - 2, listHeight);
 }
 
+// Only a shown window is held between its designed size and the screen; the
+// layout and a restored placement size it freely before.
+void TBrowser::showEvent(QShowEvent* event) {
+  setMinimumSize(MinWidth, MinHeight);
+  setMaximumSize(ScreenSize());
+  TDialogQIR_Ancestor::showEvent(event);
+}
+
+void TBrowser::hideEvent(QHideEvent* event) {
+  TDialogQIR_Ancestor::hideEvent(event);
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 int TBrowser::FitRows(int& listHeight) {
   const int h = height();
   int available;
@@ -509,6 +526,12 @@ void TBrowser::EnableControls(bool enable) {
       w->setEnabled(before.isValid() ? before.toBool() : true);
     }
   }
+  // The tool buttons themselves too, so that one a descendant placed on the
+  // window is off as well and one that was off before stays off.
+  if (!savedWindowButtons_) savedWindowButtons_ = std::make_unique<tSavedButtons>();
+  if (!savedPanelButtons_) savedPanelButtons_ = std::make_unique<tSavedButtons>();
+  EnableTaggedButtons(*this, *savedWindowButtons_, enable);
+  EnableTaggedButtons(*PanelNastroju, *savedPanelButtons_, enable);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,14 +5,17 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <algorithm>
 
 #include "base/RunState.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support_gui/GuiScript.h"
 #include "tests/ui/BrowseFixture.h"
+#include "ui/Dialog.h"
 #include "ui/Keys.h"
 #include "ui/ParamStore.h"
+#include "ui/Screen.h"
 
 namespace qir {
 namespace {
@@ -386,7 +389,8 @@ TEST_F(BrowseTest, PlacementIsSavedAndForgottenWhenOffScreen) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     auto b = std::make_unique<tItemBrowser>(*world.file);
-    ASSERT_TRUE(b->Init(0, 0, "x", "", "A", 5));
+    // 70 columns: the stored 600 pixels stay above the window's minimum width.
+    ASSERT_TRUE(b->Init(70, 0, "x", "", "A", 5));
     tGuiScript script;
     script.Inspect([&](QDialog& w) { w.setGeometry(r.geometry); }).Key(Qt::Key_Escape);
     b->Execute();
@@ -399,6 +403,80 @@ TEST_F(BrowseTest, PlacementIsSavedAndForgottenWhenOffScreen) {
       EXPECT_EQ(v[3], 400);
     }
   }
+}
+
+TEST_F(BrowseTest, ShownWindowStaysBetweenItsDesignedSizeAndTheScreen) {
+  world.Fill(3);
+  SetScreenSize(QSize(1000, 700));
+  auto b = Make();  // designed 640 x 372
+  struct Row {
+    const char* name;
+    QSize asked;
+    QSize got;
+  };
+  const Row rows[] = {
+      {"narrower and lower than designed", QSize(300, 200), QSize(640, 372)},
+      {"narrower only", QSize(500, 500), QSize(640, 500)},
+      {"between", QSize(800, 600), QSize(800, 600)},
+      {"larger than the screen", QSize(1200, 900), QSize(1000, 700)},
+  };
+  tGuiScript script;
+  for (const Row& r : rows)
+    script.Inspect([&](QDialog& w) {
+      SCOPED_TRACE(r.name);
+      w.resize(r.asked);
+      EXPECT_EQ(w.size(), r.got);
+    });
+  script.Key(Qt::Key_Escape);
+  b->Execute();
+  // Hidden again, the window is sized freely.
+  b->resize(300, 200);
+  EXPECT_EQ(b->size(), QSize(300, 200));
+  SetScreenSize(QSize());
+}
+
+TEST_F(BrowseTest, ToolButtonsAreOffDuringAnActionAndComeBackAsTheyWere) {
+  world.Fill(3);
+  auto b = Make();
+  // A descendant's tool buttons on the window itself, one of them off.
+  auto* own = new QToolButton(b.get());
+  SetTag(own, tgToolButton);
+  auto* ownOff = new QToolButton(b.get());
+  SetTag(ownOff, tgToolButton);
+  ownOff->setEnabled(false);
+  b->ButtonPrintScreen->setEnabled(false);
+  struct Row {
+    const char* name;
+    QWidget* button;
+    bool during;
+    bool after;
+  };
+  const Row rows[] = {
+      {"own tool button", own, false, true},
+      {"own tool button that was off", ownOff, false, false},
+      {"panel button", b->ButtonRefresh, false, true},
+      {"panel button that was off", b->ButtonPrintScreen, false, false},
+  };
+  // Enabled by its own state, whatever its panel says.
+  const auto on = [](QWidget* w) { return w->isEnabledTo(w->parentWidget()); };
+  std::vector<bool> during;
+  b->onEnter = [&](int row, Str& key, std::int32_t& recNo) {
+    for (const Row& r : rows) during.push_back(on(r.button));
+    b->KeyOfRow(row, key);  // stays open
+    recNo = b->RecordOfRow(row);
+  };
+  tGuiScript script;
+  script.Key(Qt::Key_Return)
+      .Inspect([&](QDialog&) {
+        ASSERT_EQ(during.size(), std::size(rows));
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+          SCOPED_TRACE(rows[i].name);
+          EXPECT_EQ(during[i], rows[i].during);
+          EXPECT_EQ(on(rows[i].button), rows[i].after);
+        }
+      })
+      .Key(Qt::Key_Escape);
+  EXPECT_EQ(b->Execute(), mrBack);
 }
 
 // The harness drives a browser over a thousand records the way a user does.
