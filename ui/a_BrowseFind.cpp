@@ -4,8 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,11 +15,14 @@
 #include "base/Text.h"
 #include "base/UiPort.h"
 #include "records/Files.h"
+#include "ui/Dialog.h"
+#include "ui/DialogControls.h"
 #include "ui/Fonts.h"
 #include "ui/Keys.h"
 #include "ui/ListingPort.h"
 #include "ui/ModalRun.h"
 #include "ui/Progress.h"
+#include "ui/Prvek.h"
 #include "ui/QtText.h"
 #include "ui/Screen.h"
 #include "ui/a_Browse.h"
@@ -31,93 +32,90 @@ namespace {
 
 constexpr std::size_t kPrintWidth = 150;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// The search dialog: F2 or Enter confirms, Esc goes back.
-class tSearchDialog final : public TDialogQIR_Ancestor {
+// The search dialog: F2, Enter or the confirm button confirm, Esc goes back.
+// An empty text is refused and the dialog runs again.
+class tSearchDialog final : public TDialogQIR {
  public:
-  tSearchDialog(QWidget* parent, const Str& text, bool ignoreCase, bool wholeWords, std::uint8_t direction)
-      : TDialogQIR_Ancestor(parent) {
-    setWindowTitle(U("Hledání zadaného textu"));
-    setFont(SystemFont("MS Sans Serif", PointsToPixels(8), true));
-    resize(50 * 8, 9 * 21 + 20);
-    Edit = new QLineEdit(QStr(text), this);
-    Edit->setFont(SystemFont("Courier New", PointsToPixels(10), true));
-    Edit->setMaxLength(255);
-    Edit->setGeometry(16, 8, 42 * 8, 21);
-    auto* options = new QGroupBox(this);
-    options->setGeometry(8, 36, 22 * 8, 5 * 21);
-    CaseBox = new QCheckBox(U(" &Rozlišovat velká a malá písmena "), options);
-    CaseBox->setGeometry(6, 10, 22 * 8 - 10, 40);
-    CaseBox->setChecked(!ignoreCase);
-    WordsBox = new QCheckBox(U(" &Celá slova "), options);
-    WordsBox->setGeometry(6, 55, 22 * 8 - 10, 21);
-    WordsBox->setChecked(wholeWords);
-    auto* where = new QGroupBox(U(" Hledat "), this);
-    where->setGeometry(24 * 8, 36, 25 * 8, 5 * 21);
-    Directions = new QButtonGroup(this);
-    const struct {
-      const char* caption;
-      int direction;
-    } radios[] = {{"od &začátku dolů", 0}, {"od &konce nahoru", 1}, {"od akt.pozice &dolů", 3},
-                  {"od akt.pozice &nahoru", 2}};
-    int y = 18;
-    for (const auto& r : radios) {
-      auto* b = new QRadioButton(U(r.caption), where);
-      b->setGeometry(8, y, 25 * 8 - 16, 20);
-      Directions->addButton(b, r.direction);
-      if (r.direction == direction) b->setChecked(true);
-      y += 20;
-    }
-    auto* start = new QPushButton(U("start hledání"), this);
-    start->setGeometry(8, 8 * 21, 120, 24);
-    start->setAutoDefault(false);
-    connect(start, &QPushButton::clicked, this, [this] { Confirm(); });
-    auto* back = new QPushButton(U("zpět"), this);
-    back->setGeometry(50 * 8 - 128, 8 * 21, 120, 24);
-    back->setAutoDefault(false);
-    connect(back, &QPushButton::clicked, this, [this] { done(mrBack); });
-    Edit->setFocus();
+  explicit tSearchDialog(QWidget* parent) : TDialogQIR(parent) {}
+
+  Str Text;
+  bool CaseSensitive = false;
+  bool WholeWords = false;
+  // One flag per radio button, in the order of kDirections.
+  bool Chosen[4] = {};
+
+  bool HandleEnter() override {
+    if (ConfirmButton) ConfirmButton->click();
+    return true;
   }
 
-  void Confirm() {
-    if (TrimStr(StrOf(Edit->text())).empty()) {
-      ShowErrorMessage("Nezadali jste hledaný text !"_w);
-      Edit->setFocus();
-      return;
+  bool ExecuteDone() override {
+    if (LastModalResult != mrOk || !TrimStr(Text).empty()) return true;
+    ShowErrorMessage("Nezadali jste hledaný text !"_w);
+    if (LastField) {
+      SetFocusControl(LastField);
+      LastField->setFocus(Qt::OtherFocusReason);
     }
-    done(mrOk);
-  }
-
-  QLineEdit* Edit;
-  QCheckBox* CaseBox;
-  QCheckBox* WordsBox;
-  QButtonGroup* Directions;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    const int vk = VirtualKeyOf(*event);
-    if (vk == vkF2 || vk == vkReturn) {
-      Confirm();
-      return;
-    }
-    if (vk == vkEscape) {
-      done(mrBack);
-      return;
-    }
-    TDialogQIR_Ancestor::keyPressEvent(event);
+    return false;
   }
 };
+
+// The radio buttons top down and the direction each one stands for.
+constexpr struct {
+  std::string_view caption;
+  std::uint8_t direction;
+} kDirections[] = {{"od &začátku dolů"_w, 0},
+                   {"od &konce nahoru"_w, 1},
+                   {"od akt.pozice &dolů"_w, 3},
+                   {"od akt.pozice &nahoru"_w, 2}};
+
+// A frame drawn behind a group of the dialog's own controls; the controls
+// stay the dialog's components so that their values are transferred.
+void AddGroupFrame(TDialogQIR& dialog, int col, int row, int cols, int rows, std::string_view title) {
+  auto* frame = new QGroupBox(QStr(title), &dialog);
+  frame->setGeometry(col * kGridColumn, row * kGridRow, cols * kGridColumn, rows * kGridRow);
+  frame->setFocusPolicy(Qt::NoFocus);
+  frame->show();
+  frame->lower();
+}
 
 }  // namespace
 
 bool RunTextSearchDialog(QWidget* parent, tTextSearch& search) {
-  tSearchDialog dialog(parent, search.Text, search.IgnoreCase, search.WholeWords, search.Direction);
-  if (RunModal(dialog) != mrOk) return false;
-  search.Text = StrOf(dialog.Edit->text());
-  search.IgnoreCase = !dialog.CaseBox->isChecked();
-  search.WholeWords = dialog.WordsBox->isChecked();
-  search.Direction = static_cast<std::uint8_t>(std::max(dialog.Directions->checkedId(), 0));
+  tSearchDialog dialog(parent);
+  dialog.Setup(0, 0, 50, 9, "Hledání zadaného textu"_w, "");
+  dialog.Text = search.Text;
+  dialog.CaseSensitive = !search.IgnoreCase;
+  dialog.WholeWords = search.WholeWords;
+  for (std::size_t i = 0; i < std::size(kDirections); ++i)
+    dialog.Chosen[i] = kDirections[i].direction == search.Direction;
+
+  dialog.InsertField(nullptr, nullptr, 3, 2, 255, 42, dtString, "/C", &dialog.Text, sizeof(dialog.Text), "");
+  TPrvek* text = dialog.LastField;
+  AddGroupFrame(dialog, 1, 2, 28, 5, "");
+  AddGroupFrame(dialog, 30, 2, 19, 5, " Hledat ");
+  dialog.InsertCheckBox(nullptr, nullptr, 3, 4, 23, &dialog.CaseSensitive,
+                        " &Rozlišovat velká a malá písmena "_w, "");
+  dialog.InsertCheckBox(nullptr, nullptr, 3, 6, 23, &dialog.WholeWords, " &Celá slova "_w, "");
+  // The dialog's radio buttons are independent; the directions exclude each other.
+  auto* directions = new QButtonGroup(&dialog);
+  directions->setExclusive(true);
+  for (std::size_t i = 0; i < std::size(kDirections); ++i) {
+    dialog.InsertRadioButton(nullptr, nullptr, 32, static_cast<std::uint16_t>(4 + i), 13, &dialog.Chosen[i],
+                             kDirections[i].caption, "");
+    directions->addButton(dialog.LastRadioButton);
+  }
+  dialog.InsertButtons(0, 8, "start hledání"_w, "", 0, 8, "zpět"_w, "");
+  // The dialog opens in the text.
+  dialog.SetFocusControl(text);
+  text->setFocus(Qt::OtherFocusReason);
+
+  if (!dialog.Execute()) return false;
+  search.Text = dialog.Text;
+  search.IgnoreCase = !dialog.CaseSensitive;
+  search.WholeWords = dialog.WholeWords;
+  for (std::size_t i = 0; i < std::size(kDirections); ++i)
+    if (dialog.Chosen[i]) search.Direction = kDirections[i].direction;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <algorithm>
 
@@ -323,6 +324,69 @@ TEST_F(BrowseTest, SearchDialogRefusesEmptyTextAndKeepsOptionsWhenCancelled) {
   EXPECT_EQ(ui.log, (std::vector<std::string>{"CHYBA: Nezadali jste hledaný text !"}));
   EXPECT_EQ(b->SearchText, "abc");
   EXPECT_EQ(b->SearchDirection, 2);
+}
+
+// The radio buttons stand in another order than the direction codes, and
+// the case box shows the opposite of the stored option.
+TEST_F(BrowseTest, SearchDialogOptionsComeAndGoThroughItsControls) {
+  world.Fill(3);
+  struct Row {
+    const char* name;
+    std::uint8_t direction;  // before the dialog
+    const char* shown;       // the radio button selected on opening
+    std::vector<const char*> clicks;
+    Qt::Key confirm;  // 0: the start button
+    std::uint8_t wantDirection;
+    bool wantIgnoreCase;
+    bool wantWholeWords;
+  };
+  const Row rows[] = {
+      {"from the end up", 0, "od začátku dolů", {"od konce nahoru"}, Qt::Key(0), 1, true, false},
+      {"from the position down", 1, "od konce nahoru", {"od akt.pozice dolů"}, Qt::Key_F2, 3, true, false},
+      {"from the position up, Enter confirms", 3, "od akt.pozice dolů", {"od akt.pozice nahoru"}, Qt::Key_Return,
+       2, true, false},
+      {"back to the start, case and words ticked", 2, "od akt.pozice nahoru",
+       {"od začátku dolů", "Rozlišovat velká a malá písmena", "Celá slova"}, Qt::Key_F2, 0, false, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto b = Make();
+    b->Load();
+    b->SearchText = "abc";
+    b->SearchDirection = r.direction;
+    tGuiScript script;
+    script.Expect("Hledání zadaného textu").Inspect([&](QDialog& d) {
+      std::vector<std::string> checked;
+      for (QRadioButton* radio : d.findChildren<QRadioButton*>())
+        if (radio->isChecked()) checked.push_back(radio->text().remove('&').trimmed().toStdString());
+      EXPECT_EQ(checked, std::vector<std::string>{r.shown});
+    });
+    for (const char* caption : r.clicks) script.Click(caption);
+    if (r.confirm == Qt::Key(0))
+      script.Click("start hledání");
+    else
+      script.Key(r.confirm);
+    EXPECT_TRUE(b->SearchDialog());
+    EXPECT_TRUE(ui.log.empty());
+    EXPECT_EQ(b->SearchText, "abc");
+    EXPECT_EQ(b->SearchDirection, r.wantDirection);
+    EXPECT_EQ(b->SearchIgnoreCase, r.wantIgnoreCase);
+    EXPECT_EQ(b->SearchWholeWords, r.wantWholeWords);
+  }
+}
+
+TEST_F(BrowseTest, SearchDialogPicture) {
+  auto b = Make();
+  b->SearchText = "Položka"_w;
+  tGuiScript script;
+  script.Expect("Hledání zadaného textu")
+      .Expect("Položka")
+      .Expect("start hledání")
+      .Inspect([](QDialog& d) {
+        EXPECT_TRUE(d.grab().save(QString::fromStdString(test::TestOutputDir() + "/search_dialog.png")));
+      })
+      .Key(Qt::Key_Escape);
+  EXPECT_FALSE(b->SearchDialog());
 }
 
 TEST_F(BrowseTest, SortOrderKeepsTheCurrentRecord) {
