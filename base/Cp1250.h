@@ -50,6 +50,9 @@ constexpr bool UnicodeToCp1250(char32_t cp, unsigned char& out) {
   return false;
 }
 
+// Appends the UTF-8 form of a code point of the Basic Multilingual Plane.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // windows-1250 bytes to UTF-8. Never fails.
 std::string ToUtf8(std::string_view cp1250);
 

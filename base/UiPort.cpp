@@ -113,6 +113,17 @@ void tUiPort::ShowNotice(std::string_view title, const std::vector<tNoticeRow>& 
   ShowMessage(MessageKind::Info, title, text);
 }
 
+std::string MessageLines(std::initializer_list<std::string_view> lines, char separator) {
+  std::string text;
+  bool first = true;
+  for (std::string_view line : lines) {
+    if (!first) text += separator;
+    text += line;
+    first = false;
+  }
+  return text;
+}
+
 tUiPort& Ui() { return gHolds > 0 ? static_cast<tUiPort&>(gHoldingPort) : *gPort; }
 
 tUiPort* SetUiPort(tUiPort* port) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,13 @@ tUiPort* SetUiPort(tUiPort* port);
 // open, so that no window waits for the user behind the write locks.
 void HoldInfoWindows();
 void ReleaseInfoWindows();
+
+// Character 14 breaks a line of a message text.
+inline constexpr char kMessageLineBreak = '\x0e';
+
+// Message lines joined by `separator` (the message line break, or a carriage
+// return where a window breaks on that).
+std::string MessageLines(std::initializer_list<std::string_view> lines, char separator = kMessageLineBreak);
 
 // Short forms used all over the lower layers.
 inline void ShowErrorMessage(std::string_view text) { Ui().ShowMessage(MessageKind::Error, text, {}); }

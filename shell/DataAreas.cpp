@@ -18,7 +18,6 @@ namespace qir {
 
 namespace {
 
-constexpr char kBr = '\x0e';  // line break of message texts
 constexpr std::string_view kNoStart = "Program nelze spustit.";
 constexpr std::string_view kAdminModule = "\"SPRÁVCE SYSTÉMU\"."_w;
 constexpr std::uint8_t kCommonArea = 8;
@@ -26,18 +25,6 @@ constexpr std::uint8_t kCodeListArea = 7;
 constexpr std::uint8_t kInvoicingArea = 3;
 constexpr std::uint8_t kReceivedInvoiceArea = 4;
 constexpr std::uint8_t kFixedAssetsArea = 6;
-
-// Message lines joined by the line break; cut to 255 characters.
-Str Lines(std::initializer_list<std::string_view> lines) {
-  Str text;
-  bool first = true;
-  for (std::string_view line : lines) {
-    if (!first) text.push_back(kBr);
-    text.append(line);
-    first = false;
-  }
-  return text;
-}
 
 Str PathKey(std::string_view stored) {
   return UpperStrCz(AddOrRemoveBackslash(ExpandOrProgramPath(stored), true));
@@ -96,24 +83,24 @@ bool CheckDataInstallConsistency(const TProgramInstallRecord& program, TDataInst
   if (pathIndex == 0) module = data;
 
   if (UpperStr(program.CisloVerze) != UpperStr(data.CisloVerze).view()) {
-    return Fail(Lines({"Nesouhlasí číslo verze PROGRAMOVÉHO "_w, "a DATOVÉHO instalačního souboru"_w,
-                       "[ " + Str(dir) + DataInstallFileName() + " ].", "",
-                       "Data jsou pravděpodobně z jiné verze."_w}),
+    return Fail(MessageLines({"Nesouhlasí číslo verze PROGRAMOVÉHO "_w, "a DATOVÉHO instalačního souboru"_w,
+                              "[ " + Str(dir) + DataInstallFileName() + " ].", "",
+                              "Data jsou pravděpodobně z jiné verze."_w}),
                 kNoStart);
   }
-  const Str repairByAdmin = Lines({kNoStart, "", "Pro opravu nutno použít modul"_w, kAdminModule});
+  const Str repairByAdmin = MessageLines({kNoStart, "", "Pro opravu nutno použít modul"_w, kAdminModule});
   if (UpperStr(CurrentFiscalYear.Dir) != UpperStr(data.OBD_Cesta).view()) {
-    return Fail(
-        Lines({"Nesouhlasí cesty hospodářského roku [ "_w + CurrentFiscalYear.Dir + " ] PROGRAMOVÉHO "_w,
-               "a DATOVÉHO instalačního souboru."_w}),
-        repairByAdmin);
+    return Fail(MessageLines({"Nesouhlasí cesty hospodářského roku [ "_w + CurrentFiscalYear.Dir +
+                                  " ] PROGRAMOVÉHO "_w,
+                              "a DATOVÉHO instalačního souboru."_w}),
+                repairByAdmin);
   }
   const tFiscalYearBounds& year = FiscalYearBounds;
   if (data.OBD_PocMes != year.FirstMonth || data.OBD_PocRok != year.FirstYear ||
       data.OBD_KoncMes != year.LastMonth || data.OBD_KoncRok != year.LastYear) {
-    return Fail(
-        Lines({"Nesouhlasí hospodářský rok PROGRAMOVÉHO"_w, "a UŽIVATELSKÉHO instalačního souboru."_w}),
-        repairByAdmin);
+    return Fail(MessageLines(
+                    {"Nesouhlasí hospodářský rok PROGRAMOVÉHO"_w, "a UŽIVATELSKÉHO instalačního souboru."_w}),
+                repairByAdmin);
   }
 
   // The settings of an area come from the path written exactly as that
@@ -128,7 +115,8 @@ bool CheckDataInstallConsistency(const TProgramInstallRecord& program, TDataInst
     module.FaxFirmy = data.FaxFirmy;
   }
 
-  const Str repairSameLine = Lines({kNoStart, "", "Pro opravu nutno použít modul "_w + Str(kAdminModule)});
+  const Str repairSameLine =
+      MessageLines({kNoStart, "", "Pro opravu nutno použít modul "_w + Str(kAdminModule)});
   if (module.PlatceDPH != data.PlatceDPH) {
     return Fail("Nesouhlasí nastavení PLÁTCE DPH mezi přiřazenými DATOVÝMI instalačními soubory."_w,
                 repairSameLine);
@@ -166,7 +154,7 @@ bool OpenInstallFilesOfPaths() {
     if (i == kCommonArea) {
       const Str expanded = ExpandOrProgramPath(stored);
       if (!IsDirectory(expanded)) {
-        ShowErrorMessage(Lines({"Neexistuje adresář ["_w + expanded + "].", kNoStart}));
+        ShowErrorMessage(MessageLines({"Neexistuje adresář ["_w + expanded + "].", kNoStart}));
         return FailStart();
       }
       continue;

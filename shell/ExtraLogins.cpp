@@ -20,20 +20,8 @@ namespace qir {
 
 namespace {
 
-constexpr char kBr = '\x0e';  // line break of message texts
 constexpr std::string_view kAdminModule = "\"SPRÁVCE SYSTÉMU\"."_w;
 constexpr std::string_view kProgramFault = "Jedná se o chybu programu, následnou funkci nelze provést."_w;
-
-Str Lines(std::initializer_list<std::string_view> lines) {
-  Str text;
-  bool first = true;
-  for (std::string_view line : lines) {
-    if (!first) text.push_back(kBr);
-    text.append(line);
-    first = false;
-  }
-  return text;
-}
 
 Str Number(std::uint8_t n) { return "{" + WordToStr(n, 0) + "}"; }
 
@@ -106,10 +94,11 @@ int AskToGoOn(std::string_view text) {
 
 bool CheckExtraPathData(const TDataInstallRecord& data, std::string_view path, bool checkLastClosed,
                         bool checkFiscalYear, bool checkVatPayer) {
-  const Str cannotGoOn = Lines({"Přihlášení cesty "_w + Str(path), " a následnou funkci nelze provést."_w});
+  const Str cannotGoOn =
+      MessageLines({"Přihlášení cesty "_w + Str(path), " a následnou funkci nelze provést."_w});
   const Str cannotGoOnRepair =
-      Lines({"Přihlášení cesty "_w + Str(path), " a následnou funkci nelze provést."_w, "",
-             "Pro opravu nutno použít modul"_w, kAdminModule});
+      MessageLines({"Přihlášení cesty "_w + Str(path), " a následnou funkci nelze provést."_w, "",
+                    "Pro opravu nutno použít modul"_w, kAdminModule});
   if (UpperStr(ProgramInstallRecord.CisloVerze) != UpperStr(data.CisloVerze).view()) {
     return Fail(
         "Nesouhlasí číslo verze PROGRAMOVÉHO a DATOVÉHO instalačního souboru. Data jsou pravděpodobně z "
@@ -118,16 +107,17 @@ bool CheckExtraPathData(const TDataInstallRecord& data, std::string_view path, b
   }
   if (checkFiscalYear) {
     if (UpperStr(CurrentFiscalYear.Dir) != UpperStr(data.OBD_Cesta).view()) {
-      return Fail(Lines({"Nesouhlasí hospodářský rok "_w, "PROGRAMOVÉHO ["_w + CurrentFiscalYear.Dir + "]",
-                         "a DATOVÉHO ["_w + data.OBD_Cesta + "]", "instalačního souboru."_w}),
-                  cannotGoOnRepair);
+      return Fail(
+          MessageLines({"Nesouhlasí hospodářský rok "_w, "PROGRAMOVÉHO ["_w + CurrentFiscalYear.Dir + "]",
+                        "a DATOVÉHO ["_w + data.OBD_Cesta + "]", "instalačního souboru."_w}),
+          cannotGoOnRepair);
     }
     const tFiscalYearBounds& year = FiscalYearBounds;
     if (data.OBD_PocMes != year.FirstMonth || data.OBD_PocRok != year.FirstYear ||
         data.OBD_KoncMes != year.LastMonth || data.OBD_KoncRok != year.LastYear) {
       return Fail("Nesouhlasí meze hospodářského roku PROGRAMOVÉHO a DATOVÉHO instalačního souboru. "_w,
-                  Lines({"Přihlášení cesty "_w + Str(path) + " a následnou funkci nelze provést."_w, "",
-                         "Pro opravu nutno použít modul"_w, kAdminModule}));
+                  MessageLines({"Přihlášení cesty "_w + Str(path) + " a následnou funkci nelze provést."_w,
+                                "", "Pro opravu nutno použít modul"_w, kAdminModule}));
     }
   }
   if (checkVatPayer && ModuleDataRecord.PlatceDPH != data.PlatceDPH) {
@@ -148,32 +138,32 @@ bool CheckExtraPathData(const TDataInstallRecord& data, std::string_view path, b
 bool LoginExtraPath(std::string_view pathIn, bool checkLastClosed, bool checkFiscalYear, bool checkVatPayer,
                     std::uint8_t number) {
   const Str path = Expanded(pathIn);
-  const Str tail = Lines(
+  const Str tail = MessageLines(
       {"Rozšířené přihlášení cesty číslo "_w + Number(number) + " ", "a následnou funkci nelze provést."_w});
   if (path.size() > str79::capacity()) {
     // Cut, the path would name another directory.
-    ShowError(Lines({"Cesta ["_w + path + "] je delší než 79 znaků."_w, ""}), tail);
+    ShowError(MessageLines({"Cesta ["_w + path + "] je delší než 79 znaků."_w, ""}), tail);
     return false;
   }
   const Str cannot = "Funkci rozšířeného přihlášení další cesty číslo "_w + Number(number) + " pro cestu [" +
                      path + "] nelze provést."_w;
   if (number < 1 || number > ExtraLoginTable.size()) {
-    ShowError(Lines({cannot, ""}),
+    ShowError(MessageLines({cannot, ""}),
               "Číslo funkce je mimo rozsah. Jedná se o chybu programu, následnou funkci nelze provést."_w);
     return false;
   }
   tExtraLoginEntry& entry = ExtraLoginTable[number - 1];
   if (entry.InUse()) {
-    ShowError(Lines({"Funkce rozšířeného přihlášení další cesty číslo "_w + Number(number) +
-                         " byla již použita pro cestu ["_w + entry.ExtraPath + "].",
-                     ""}),
+    ShowError(MessageLines({"Funkce rozšířeného přihlášení další cesty číslo "_w + Number(number) +
+                                " byla již použita pro cestu ["_w + entry.ExtraPath + "].",
+                            ""}),
               kProgramFault);
     return false;
   }
   const Str key = UpperStrCz(path);
   for (int i = 0; i < kDataPathCount; ++i) {
     if (PathKey(DataPath(ProgramInstallRecord, i)) == key.view()) {
-      ShowError(Lines({cannot, ""}),
+      ShowError(MessageLines({cannot, ""}),
                 "Cesta je již přihlášena standardním přihlášením. "_w + Str(kProgramFault));
       return false;
     }
@@ -181,19 +171,20 @@ bool LoginExtraPath(std::string_view pathIn, bool checkLastClosed, bool checkFis
   const std::uint8_t other = number == 1 ? 2 : 1;
   const tExtraLoginEntry& otherEntry = ExtraLoginTable[other - 1];
   if (otherEntry.InUse() && PathKey(otherEntry.ExtraPath) == key.view()) {
-    ShowError(Lines({cannot, ""}), "Cesta je již přihlášena rozšířeným přihlášením číslo "_w + Number(other) +
-                                       ". " + kProgramFault);
+    ShowError(MessageLines({cannot, ""}), "Cesta je již přihlášena rozšířeným přihlášením číslo "_w +
+                                              Number(other) + ". " + kProgramFault);
     return false;
   }
   if (!IsDirectory(path)) {
-    ShowErrorMessage(Lines({"Neexistuje adresář ["_w + path + "].", "",
-                            "Rozšířené přihlášení cesty číslo "_w + Number(number) + " ",
-                            "a následnou funkci nelze provést."_w}));
+    ShowErrorMessage(MessageLines({"Neexistuje adresář ["_w + path + "].", "",
+                                   "Rozšířené přihlášení cesty číslo "_w + Number(number) + " ",
+                                   "a následnou funkci nelze provést."_w}));
     return false;
   }
   if (!InstallFilesExist(path)) {
     ShowError(
-        Lines({"Na cestě ["_w + path + "] nebyl nalezen DATOVÝ nebo UŽIVATELSKÝ instalační soubor."_w, ""}),
+        MessageLines(
+            {"Na cestě ["_w + path + "] nebyl nalezen DATOVÝ nebo UŽIVATELSKÝ instalační soubor."_w, ""}),
         tail);
     return false;
   }
@@ -203,8 +194,8 @@ bool LoginExtraPath(std::string_view pathIn, bool checkLastClosed, bool checkFis
   entry.ExtraYearDir = folder.substr(folder.size() >= 4 ? folder.size() - 4 : 0);
   if (!AllDigits(entry.ExtraYearDir) && !IsFiscalYearCode(entry.ExtraYearDir)) {
     ShowError("Z cesty ["_w + path + "] nelze zjistit rok účetního období. "_w,
-              Lines({"Rozšíření přihlášení cesty číslo "_w + Number(number) + " ",
-                     "a následnou funkci nelze provést."_w}));
+              MessageLines({"Rozšíření přihlášení cesty číslo "_w + Number(number) + " ",
+                            "a následnou funkci nelze provést."_w}));
     entry.ExtraYearDir.clear();
     return false;
   }
@@ -232,9 +223,9 @@ bool LoginExtraPath(std::string_view pathIn, bool checkLastClosed, bool checkFis
 
 void LogoutExtraPath(std::uint8_t number) {
   if (number < 1 || number > ExtraLoginTable.size()) {
-    ShowError(Lines({"Funkci odhlášení rozšířeného přihlášení další cesty číslo "_w + Number(number) +
-                         " nelze provést."_w,
-                     ""}),
+    ShowError(MessageLines({"Funkci odhlášení rozšířeného přihlášení další cesty číslo "_w + Number(number) +
+                                " nelze provést."_w,
+                            ""}),
               "Číslo funkce je mimo rozsah. Jedná se o chybu programu, při dalším spuštění se mohou objevit "
               "problémy."_w);
     return;
@@ -265,7 +256,7 @@ std::uint8_t LoginExtraPathChecked(std::string_view pathIn, bool checkLastClosed
     str79 dir;
     if (!YearDataDir(DataPath(ProgramInstallRecord, i), dir) || PathKey(dir) != key.view()) continue;
     if (title.empty()) return kExtraStandardArea;
-    const int answer = AskToGoOn(Lines(
+    const int answer = AskToGoOn(MessageLines(
         {"V A R O V Á N Í  !"_w, "", "Tato funkce provede "_w + Str(title), "datové oblasti na cestě "_w,
          path + ",", "která je přihlášena jako datová oblast modulu "_w + DataAreaName(i) + ".", "",
          " Pokračovat ? "}));
@@ -275,8 +266,9 @@ std::uint8_t LoginExtraPathChecked(std::string_view pathIn, bool checkLastClosed
   if (!LoginExtraPath(path, checkLastClosed, checkFiscalYear, checkVatPayer, number))
     return kExtraLoginFailed;
   if (title.empty()) return kExtraLoggedIn;
-  const int answer = AskToGoOn(Lines({"U P O Z O R N Ě N Í  !"_w, "", "Tato funkce provede "_w + Str(title),
-                                      "datové oblasti na cestě "_w, path + ".", "", " Pokračovat ? "}));
+  const int answer =
+      AskToGoOn(MessageLines({"U P O Z O R N Ě N Í  !"_w, "", "Tato funkce provede "_w + Str(title),
+                              "datové oblasti na cestě "_w, path + ".", "", " Pokračovat ? "}));
   if (answer == 1) return kExtraLoggedIn;
   LogoutExtraPath(number);
   return kExtraDeclined;

@@ -14,23 +14,11 @@ namespace qir {
 
 namespace {
 
-constexpr char kBr = '\x0e';  // line break of message texts
 constexpr std::string_view kNoStart = "Program nelze spustit.";
 constexpr std::int32_t kDataRecNo = 1;
 constexpr std::size_t kDataDirMax = 79;
 
 std::int32_t gProgramRecNo = 0;  // the number of the PROGRAM record read
-
-std::string Lines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  bool first = true;
-  for (std::string_view line : lines) {
-    if (!first) text += kBr;
-    text += line;
-    first = false;
-  }
-  return text;
-}
 
 std::string_view Part(std::string_view s, std::size_t from1, std::size_t count) {
   if (from1 > s.size()) return {};
@@ -86,10 +74,10 @@ bool OpenProgramInstallFile(TProgramInstallRecord& record, std::uint16_t station
   if (!file->InitInDir(dir, 1, 2)) {
     if (file->ErrorNumber == 0) {
       ShowErrorMessage(
-          Lines({"Neexistuje PROGRAMOVY instalacni soubor", "(" + dir + name + ").", "", kNoStart}));
+          MessageLines({"Neexistuje PROGRAMOVY instalacni soubor", "(" + dir + name + ").", "", kNoStart}));
     } else {
       ShowErrorMessage(
-          Lines({"Nelze otevrit PROGRAMOVY instalacni soubor", "(" + name + ").", "", kNoStart}));
+          MessageLines({"Nelze otevrit PROGRAMOVY instalacni soubor", "(" + name + ").", "", kNoStart}));
     }
     return false;
   }
@@ -100,20 +88,20 @@ bool OpenProgramInstallFile(TProgramInstallRecord& record, std::uint16_t station
 
   std::int32_t recNo = 0;
   if (!ReadStationRecord(*file, record, 0, false, recNo)) {
-    ShowErrorMessage(Lines(
+    ShowErrorMessage(MessageLines(
         {"Nebyl nalezen jediný platný záznam PROGRAMOVÉHO instalačního souboru."_w, "Program končí."_w}));
     return false;
   }
   if (record.Prodejce >= 90) {
     if (station == 0) {
       ShowErrorMessage(
-          Lines({"U multiverze musí být zadán druhý parametr - číslo stanice zákaznika multiverze."_w,
-                 "Program končí - nutno spustit znovu."_w}));
+          MessageLines({"U multiverze musí být zadán druhý parametr - číslo stanice zákaznika multiverze."_w,
+                        "Program končí - nutno spustit znovu."_w}));
       return false;
     }
     if (!ReadStationRecord(*file, record, station, true, recNo)) {
       ShowErrorMessage(
-          Lines({"Dříve vybraný zákaznik neexistuje."_w, "Program končí - nutno spustit znovu."_w}));
+          MessageLines({"Dříve vybraný zákaznik neexistuje."_w, "Program končí - nutno spustit znovu."_w}));
       return false;
     }
   }
@@ -137,29 +125,29 @@ bool OpenDataInstallFile(TDataInstallRecord& record, std::string_view directory,
   const std::string_view tail = DataTail(extendedLogin);
   if (directory.size() > kDataDirMax) {
     // A longer path cannot be stored or cut without naming another directory.
-    ShowErrorMessage(Lines({"Cesta k DATOVÉMU instalačnímu souboru je delší než 79 znaků"_w,
-                            "[" + std::string(directory) + "].", tail}));
+    ShowErrorMessage(MessageLines({"Cesta k DATOVÉMU instalačnímu souboru je delší než 79 znaků"_w,
+                                   "[" + std::string(directory) + "].", tail}));
     return false;
   }
   const Str full = Str(directory) + DataInstallFileName();
   if (!IsDirectory(directory)) {
-    ShowErrorMessage(Lines({"Neexistuje adresář ["_w + ExpandOrProgramPath(directory) + "].", tail}));
+    ShowErrorMessage(MessageLines({"Neexistuje adresář ["_w + ExpandOrProgramPath(directory) + "].", tail}));
     return false;
   }
   auto file = std::make_unique<tDataInstallFile>();
   if (!file->InitInDir(directory, 1, 2)) {
     if (file->ErrorNumber == 0) {
-      ShowErrorMessage(Lines({"Neexistuje DATOVÝ instalační soubor"_w, "(" + full + ").", "", tail,
-                              "Pro vytvoření nutno použít modul "_w, kAdminModule}));
+      ShowErrorMessage(MessageLines({"Neexistuje DATOVÝ instalační soubor"_w, "(" + full + ").", "", tail,
+                                     "Pro vytvoření nutno použít modul "_w, kAdminModule}));
     } else {
-      ShowErrorMessage(Lines({"Nelze otevřít DATOVÝ instalační soubor"_w, "(" + full + ").", "", tail,
-                              "Pro opravu nutno použít modul "_w, kAdminModule}));
+      ShowErrorMessage(MessageLines({"Nelze otevřít DATOVÝ instalační soubor"_w, "(" + full + ").", "", tail,
+                                     "Pro opravu nutno použít modul "_w, kAdminModule}));
     }
     return false;
   }
   if (!file->Lock(2)) {
-    ShowErrorMessage(
-        Lines({"Nelze zamknout DATOVÝ instalační soubor ("_w + full + "). ", "", tail, "Program končí."_w}));
+    ShowErrorMessage(MessageLines(
+        {"Nelze zamknout DATOVÝ instalační soubor ("_w + full + "). ", "", tail, "Program končí."_w}));
     return false;
   }
   record = TDataInstallRecord{};

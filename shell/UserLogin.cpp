@@ -21,7 +21,7 @@ namespace qir {
 
 namespace {
 
-constexpr char kBr = '\x0e';  // line break of message texts
+constexpr char kBr = kMessageLineBreak;
 constexpr std::string_view kAdminModule = "\"SPRÁVCE SYSTÉMU\"."_w;
 constexpr std::string_view kNoLegalLogOut = "Nelze provést legální odhlášení."_w;
 constexpr std::string_view kLogOutDetail = "Při dalším spuštění se pravděpodobně objeví problémy."_w;

@@ -32,18 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Message lines, separated by carriage returns.
-Str Lines(std::initializer_list<std::string_view> lines) {
-  Str text;
-  bool first = true;
-  for (std::string_view line : lines) {
-    if (!first) text.push_back('\r');
-    text.append(line);
-    first = false;
-  }
-  return text;
-}
-
 constexpr std::array<std::uint8_t, 22> kBoxCodes = {129, 133, 134, 135, 144, 149, 156, 160, 163, 165, 170,
                                                     172, 176, 178, 179, 182, 183, 184, 185, 186, 195, 199};
 
@@ -74,7 +62,8 @@ bool MakeProgramDirCurrent() {
   std::error_code ec;
   fs::current_path(NativePath(dir), ec);
   if (!ec) return true;
-  ShowErrorMessage(Lines({"Knihovnu "_w + dir + " nelze nastavit jako aktuální."_w, "", "Program nelze spustit."_w}));
+  ShowErrorMessage(MessageLines(
+      {"Knihovnu "_w + dir + " nelze nastavit jako aktuální."_w, "", "Program nelze spustit."_w}, '\r'));
   return false;
 }
 
@@ -112,8 +101,8 @@ bool AskPassword(str7& password) {
     return true;
   }
   password.clear();
-  if (InputTextDialog(" Zadání hesla"_w, "Zadejte heslo pro vstup do systému QIR"_w, password, 7, true, false) !=
-      1)
+  if (InputTextDialog(" Zadání hesla"_w, "Zadejte heslo pro vstup do systému QIR"_w, password, 7, true,
+                      false) != 1)
     password.clear();
   password = TrimStr(password);
   return !password.empty();
@@ -164,7 +153,8 @@ bool RunStartup() {
     ExclusiveLogin = true;
   }
   // 12.
-  if (!AskFiscalYear("Zadejte hospodářský rok pro vstup do modulu"_w, false, false)) return FailAfterProgramFile();
+  if (!AskFiscalYear("Zadejte hospodářský rok pro vstup do modulu"_w, false, false))
+    return FailAfterProgramFile();
   // 13.
   LoadVatRowTable(VatRowInstallTableOf(ProgramInstallRecord), VatRowTable);
   // 14. Undoes its own log-ins when it fails.
@@ -175,8 +165,10 @@ bool RunStartup() {
   // 16.
   str7 programVersion;
   if (DataVersionMismatch(ModuleDataRecord.CisloVerze, programVersion)) {
-    ShowErrorMessage(Lines({"NESOUHLASÍ ČÍSLO VERZE."_w, "", "Verze dat: "_w + ModuleDataRecord.CisloVerze,
-                            "Verze programu: "_w + programVersion}));
+    ShowErrorMessage(
+        MessageLines({"NESOUHLASÍ ČÍSLO VERZE."_w, "", "Verze dat: "_w + ModuleDataRecord.CisloVerze,
+                      "Verze programu: "_w + programVersion},
+                     '\r'));
     return FailAfterLogin();
   }
   // 17.
@@ -260,8 +252,8 @@ bool LoadWindowSlot(std::int32_t& top, std::int32_t& left) {
   struct tStep {
     int dt, dl;
   };
-  static constexpr tStep kDirections[] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}, {0, 1},
-                                          {0, -1}, {-1, 0}, {1, 0}, {0, 0}};
+  static constexpr tStep kDirections[] = {{-1, 1}, {1, 1},  {1, -1}, {-1, -1}, {0, 1},
+                                          {0, -1}, {-1, 0}, {1, 0},  {0, 0}};
   const std::uint8_t direction = StationWindowRecord.CascadeDirection;
   if (direction >= std::size(kDirections)) return false;  // the slot stays taken until the close
   top = t + kDirections[direction].dt * d;

@@ -23,6 +23,7 @@
 #include "shell/InstallFiles.h"
 #include "shell/SuiteModules.h"
 #include "shell/UserLogin.h"
+#include "tests/shell/DemoWorld.h"
 #include "tests/support/FakeUi.h"
 
 namespace qir::test {
@@ -31,18 +32,11 @@ namespace fs = std::filesystem;
 
 inline constexpr std::string_view kSupervisorName = "Super-V";
 
-class tLoginWorld : public ::testing::Test {
+class tLoginWorld : public tDemoWorld {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qir-login-XXXXXX").string();
-    root_ = ::mkdtemp(tmpl.data());
-    previous_ = fs::current_path();
-    ASSERT_TRUE(MakeDemoInstallation(root_ + "/inst", demo_));
-    ::setenv("QIR_PROGRAM_DIR", NativePath(demo_.ProgramDir).c_str(), 1);
-    fs::current_path(NativePath(demo_.ProgramDir));
-    WorkDir = demo_.WorkDir;
-    SetProgramFileName("QIR_BANK");
-    SetClock([] { return tLocalDateTime{2024, 3, 5, 10, 11, 12, 0}; });
+    EnterWorld("qir-login-XXXXXX", true);
+    if (HasFatalFailure()) return;
     ResetLoginState();
     ASSERT_TRUE(OpenProgramInstallFile(ProgramInstallRecord, 0));
     CopyProgramRecordToRuntime(ProgramInstallRecord, ProgramRuntimeRecord);
@@ -52,23 +46,7 @@ class tLoginWorld : public ::testing::Test {
     FillFiscalYear(1);
   }
 
-  void TearDown() override {
-    CloseUserInstallFile(TUserInstallRecord{}, false, 0);
-    CloseDataInstallFile(TDataInstallRecord{}, false);
-    CloseProgramInstallFile(ProgramInstallRecord, false);
-    ResetLoginState();
-    SetLogOutAllPaths(nullptr);
-    ProgramInstallRecord = TProgramInstallRecord{};
-    ModuleDataRecord = TDataInstallRecord{};
-    CurrentFiscalYear = tCurrentFiscalYear{};
-    SetClock({});
-    tEngine::Get().Shutdown();
-    ::unsetenv("QIR_PROGRAM_DIR");
-    WorkDir.clear();
-    fs::current_path(previous_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void TearDown() override { LeaveWorld(); }
 
   // The demo's data directory of 2024 (ending with "/").
   const Str& YearDir() const { return demo_.YearDir; }
@@ -211,9 +189,6 @@ class tLoginWorld : public ::testing::Test {
   }
 
   tFakeUi ui;
-  std::string root_;
-  fs::path previous_;
-  tDemoInstallation demo_;
 };
 
 }  // namespace qir::test

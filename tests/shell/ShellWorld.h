@@ -29,6 +29,7 @@
 #include "shell/Trezor.h"
 #include "shell/UserLogin.h"
 #include "shell/a_Start.h"
+#include "tests/shell/DemoWorld.h"
 #include "tests/support/FakeUi.h"
 #include "ui/ParamStore.h"
 #include "ui/Screen.h"
@@ -37,18 +38,11 @@ namespace qir::test {
 
 namespace fs = std::filesystem;
 
-class tShellWorld : public ::testing::Test {
+class tShellWorld : public tDemoWorld {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "qir-shell-XXXXXX").string();
-    root_ = ::mkdtemp(tmpl.data());
-    previous_ = fs::current_path();
-    ASSERT_TRUE(MakeDemoInstallation(root_ + "/inst", demo_));
-    ::setenv("QIR_PROGRAM_DIR", NativePath(demo_.ProgramDir).c_str(), 1);
-    fs::current_path(root_);
-    WorkDir = demo_.WorkDir;
-    SetProgramFileName("QIR_BANK");
-    SetClock([] { return tLocalDateTime{2024, 3, 5, 10, 11, 12, 0}; });
+    EnterWorld("qir-shell-XXXXXX", false);
+    if (HasFatalFailure()) return;
     SetCommandLineParams({});
     InstallFiscalYearDialog();
     StationNumber = 1;
@@ -57,11 +51,6 @@ class tShellWorld : public ::testing::Test {
   void TearDown() override {
     CloseVault(DocumentVault);
     CloseVault(ParameterVault);
-    CloseUserInstallFile(TUserInstallRecord{}, false, 0);
-    CloseDataInstallFile(TDataInstallRecord{}, false);
-    CloseProgramInstallFile(ProgramInstallRecord, false);
-    ResetLoginState();
-    SetLogOutAllPaths(nullptr);
     SetParamBackend(nullptr);
     SetStationFileWriter({});
     SetScreenSize({});
@@ -70,16 +59,7 @@ class tShellWorld : public ::testing::Test {
     StatusLevel = 0;
     WindowSlot = 0;
     StationNumber = 0;
-    ProgramInstallRecord = TProgramInstallRecord{};
-    ModuleDataRecord = TDataInstallRecord{};
-    CurrentFiscalYear = tCurrentFiscalYear{};
-    SetClock({});
-    tEngine::Get().Shutdown();
-    ::unsetenv("QIR_PROGRAM_DIR");
-    WorkDir.clear();
-    fs::current_path(previous_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    LeaveWorld();
   }
 
   // The PROGRAM record of the demo, changed and written back.
@@ -121,9 +101,6 @@ class tShellWorld : public ::testing::Test {
   }
 
   tFakeUi ui;
-  std::string root_;
-  fs::path previous_;
-  tDemoInstallation demo_;
 };
 
 }  // namespace qir::test
