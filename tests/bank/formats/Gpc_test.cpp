@@ -463,8 +463,11 @@ class GpcSamples : public GpcTest {
     if (dir.empty()) GTEST_SKIP() << "no sample files";
     GpcTest::SetUp();
   }
+  // The reader refuses paths over 79 characters, so the sample is read from
+  // a copy in the short temporary directory.
   bool ReadSample(std::string_view member, const std::string& file) {
-    chosenPath = dir + file;
+    chosenPath = test::tTempWorld::root + "/sample.gpc";
+    std::filesystem::copy_file(dir + file, chosenPath, std::filesystem::copy_options::overwrite_existing);
     return Read(member);
   }
   std::string dir;
