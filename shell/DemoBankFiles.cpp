@@ -37,6 +37,8 @@ struct tGpcItem {
 };
 
 constexpr std::string_view kGpcAccount = "0000192000145399";
+// The same account as the semicolon statements see it.
+constexpr std::string_view kDemoOwnAccount = "19-2000145399";
 
 // The "074" statement header; the new balance follows from the turnovers.
 std::string Gpc074(const tGpcStatement& s) {
@@ -102,7 +104,9 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
       "# ---\r\n"
       "# > 0800/9S Česká spořitelna - export historie účtu (středník)\r\n"
       "\"Jmeno vstupniho souboru z banky [c]\" \"" +
-      folderText + "*.csv\"\r\n");
+      folderText +
+      "*.csv\"\r\n"
+      "\"Cislo vlastniho uctu [C1-18]\" \"" + std::string(kDemoOwnAccount) + "\"\r\n");
 
   return WriteFile(NativePath(folder + kDemoGpcStatements), gpc) &&
          WriteFile(NativePath(folder + kDemoCsvStatements), csv) &&

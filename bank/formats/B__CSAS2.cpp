@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "bank/formats/BankParams.h"
 #include "bank/formats/StatementReader_internal.h"
 #include "base/Dates.h"
 #include "base/Numbers.h"
@@ -25,11 +26,16 @@ struct tSemicolonVariant {
   bool DropNoBreakSpaces;     // thousands separated by character 160
   bool AccountForHiddenName;  // a name "XXXXXX..." shows the counter-account
   bool AccountFromName;       // no counter-account: the name, or the marker
-  const ShortStr<18>& OwnAccount;
 };
 
-const tSemicolonVariant kCsas9S{2, 5, 3, 4, 6, 9, 10, 8, 1, false, true, false, Csas9SAccount};
-const tSemicolonVariant kCsas9G{1, 1, 7, 5, 11, 9, 10, 2, 12, true, false, true, Csas9GAccount};
+const tSemicolonVariant kCsas9S{2, 5, 3, 4, 6, 9, 10, 8, 1, false, true, false};
+const tSemicolonVariant kCsas9G{1, 1, 7, 5, 11, 9, 10, 2, 12, true, false, true};
+
+// The installation's values of a variant, from its block.
+struct tSemicolonSettings {
+  ShortStr<18> OwnAccount;
+  str6 Marker;
+};
 
 // A date text of the system (" 5. 3.2024") as DD.MM.YYYY.
 str10 StatementDate(std::string_view date) {
@@ -43,7 +49,8 @@ str10 StatementDate(std::string_view date) {
 
 class tSemicolonReader {
  public:
-  tSemicolonReader(const tSemicolonVariant& variant, tStatementFrame& frame) : v_(variant), frame_(frame) {}
+  tSemicolonReader(const tSemicolonVariant& variant, const tSemicolonSettings& settings, tStatementFrame& frame)
+      : v_(variant), settings_(settings), frame_(frame) {}
 
   bool MapLine(std::string_view line) {
     if (frame_.LineNumber() == 1) return StartStatement();
@@ -56,7 +63,7 @@ class tSemicolonReader {
   // The heading line opens the one statement of the file.
   bool StartStatement() {
     TStatementHeaderRec h{};
-    h.CISLO_UCTU = v_.OwnAccount;
+    h.CISLO_UCTU = settings_.OwnAccount;
     h.CISLO_VYPISU = PeriodMonth;
     h.SMER_KOD_UCTU = 800;
     h.DATUM_VYPISU = StatementDate(ProgramDate);
@@ -77,9 +84,9 @@ class tSemicolonReader {
       item->ZKR_NAZ = col[v_.Account].view().substr(0, 30);
     if (v_.AccountFromName && item->CISLO_UCTU_2.empty()) {
       item->CISLO_UCTU_2 = item->ZKR_NAZ.view().substr(0, 18);
-      if (!Csas9GMarker.empty() &&
-          item->CISLO_UCTU_2.view().substr(0, Csas9GMarker.size()) == Csas9GMarker.view())
-        item->CISLO_UCTU_2 = Csas9GMarker;
+      const str6& marker = settings_.Marker;
+      if (!marker.empty() && item->CISLO_UCTU_2.view().substr(0, marker.size()) == marker.view())
+        item->CISLO_UCTU_2 = marker;
     }
     item->DATUM_SPLATN = col[v_.DueDate].view().substr(0, 10);
     item->DATUM_POLOZKY = col[v_.ItemDate].view().substr(0, 10);
@@ -121,6 +128,7 @@ class tSemicolonReader {
   static ShortStr<30> Name(std::string_view text) { return TrimStr(text.substr(0, 30)); }
 
   const tSemicolonVariant& v_;
+  const tSemicolonSettings& settings_;
   tStatementFrame& frame_;
   double debit_ = 0;
   double credit_ = 0;
@@ -128,8 +136,18 @@ class tSemicolonReader {
 
 bool ReadSemicolonStatement(const tSemicolonVariant& variant, TStatementHeaderFile& headers,
                             TStatementLineFile& lines, const TBankParamBlock& block) {
+  // A missing or bad setting is reported before the file is asked for.
+  tSemicolonSettings settings;
+  Str value;
+  if (!GetBankParam(block, kParamOwnAccount, 1, 18, true, value)) return false;
+  settings.OwnAccount = TrimStr(value);
+  // The marker is optional, but one given too long stops the reading.
+  if (variant.AccountFromName && GetBankParam(block, kParamCounterMarker, 0, 0, false, value)) {
+    if (!GetBankParam(block, kParamCounterMarker, 1, 6, false, value)) return false;
+    settings.Marker = value;
+  }
   tStatementFrame frame(headers, lines);
-  tSemicolonReader reader(variant, frame);
+  tSemicolonReader reader(variant, settings, frame);
   return frame.Run(block, [&](std::string_view line) { return reader.MapLine(line); });
 }
 

@@ -30,12 +30,9 @@ struct TBankParamBlock;
 class TStatementHeaderFile;
 class TStatementLineFile;
 
-// The own account of each variant and the marker text of "0800/9G": values
-// of the installation that uses the variant, set at start-up.
-inline ShortStr<18> Csas9SAccount;
-inline ShortStr<18> Csas9GAccount;
-inline str6 Csas9GMarker;
-
+// Both variants take the statement's own account from the format's block
+// ("Cislo vlastniho uctu [C1-18]", required); "0800/9G" also its optional
+// counter-account marker ("Znacka protiuctu [c6]").
 bool ReadStatementCsvCsas9S(TStatementHeaderFile& headers, TStatementLineFile& lines,
                             const TBankParamBlock& block);
 bool ReadStatementCsvCsas9G(TStatementHeaderFile& headers, TStatementLineFile& lines,

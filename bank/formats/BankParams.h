@@ -85,6 +85,8 @@ inline constexpr std::string_view kParamKbClientNumber = "Cislo klienta KB [N10]
 inline constexpr std::string_view kParamDirectCommand = "Prikaz pro spusteni primeho kanalu [c]";
 inline constexpr std::string_view kParamDirectInput = "Hodnota parametru primeho kanalu (vstup) [c]";
 inline constexpr std::string_view kParamDirectOutput = "Hodnota parametru primeho kanalu (vystup) [c]";
+inline constexpr std::string_view kParamOwnAccount = "Cislo vlastniho uctu [C1-18]";
+inline constexpr std::string_view kParamCounterMarker = "Znacka protiuctu [c6]";
 
 // One use of a parameter: the bounds, the required flag and the capacity
 // with which the named readers and writers look it up.
@@ -127,6 +129,8 @@ inline constexpr tBankParamUse kBankParamCatalogue[] = {
     {kParamDirectCommand, 0, 0, false, 79, "B__KB2 B__KB3"},
     {kParamDirectInput, 0, 0, false, 255, "B__KB2"},
     {kParamDirectOutput, 0, 0, false, 255, "B__KB2 B__KB3"},
+    {kParamOwnAccount, 1, 18, true, 18, "B__CSAS2"},
+    {kParamCounterMarker, 1, 6, false, 6, "B__CSAS2 (0800/9G)"},
 };
 
 // Looks a parameter up with the bounds of its catalogue row.

@@ -43,11 +43,15 @@ class Csas2Test : public test::tReaderTest {
  protected:
   void SetUp() override {
     tReaderTest::SetUp();
-    Csas9SAccount = "19-2000145399";
-    Csas9GAccount = "2000145399";
-    Csas9GMarker = "ZUCTOV";
+    Settings("19-2000145399", "ZUCTOV");
     PeriodMonth = 3;
     ProgramDate = " 5. 3.2024";
+  }
+  // The format's block: the own account and the counter-account marker.
+  void Settings(const std::string& account, const std::string& marker) {
+    block.Lines.clear();
+    if (!account.empty()) block.Lines.push_back("\"Cislo vlastniho uctu [C1-18]\" \"" + account + "\"");
+    if (!marker.empty()) block.Lines.push_back("\"Znacka protiuctu [c6]\" \"" + marker + "\"");
   }
   // UTF-8 lines, written as windows-1250 CR LF text.
   void Lines(const std::vector<std::string>& lines) {
@@ -85,6 +89,7 @@ TEST_F(Csas2Test, Variant9G) {
       "06.03.2024;;;;;;100;;;;;ZUCTOVANI UROKU ZA 02/2024",
       "07.03.2024;Jiná platba;;;;;+5,00;;;;;",
   });
+  Settings("2000145399", "ZUCTOV");
   ASSERT_TRUE(ReadStatementCsvCsas9G(headers, lines, block));
   EXPECT_TRUE(ui.log.empty());
   EXPECT_EQ(Headers(), std::vector<std::string>{"2000145399|3|3|800||0.00|12345.67|105.00|0.00||05.03.2024"});
@@ -94,6 +99,49 @@ TEST_F(Csas2Test, Variant9G) {
           "2000145399|3|1|19-123457|800|Dodavatel a.s.||12345.67|1|0012|0308|501|05.03.2024|05.03.2024|",
           "2000145399|3|2|ZUCTOV|0|ZUCTOVANI UROKU ZA 02/2024||100.00|2||||06.03.2024|06.03.2024|",
           "2000145399|3|3|Jiná platba|0|Jiná platba||5.00|2||||07.03.2024|07.03.2024|"}));
+}
+
+// The own account is required; the marker may be left out, but not given
+// too long. A bad setting stops the reading before the file is asked for.
+TEST_F(Csas2Test, SettingsOfTheFormatBlock) {
+  struct tCase {
+    const char* name;
+    std::string account, marker;
+    bool read9S, read9G;
+    std::string message;
+    std::string secondItem9G;
+  };
+  const std::string missing = "CHYBA: Povinný parametr nenalezen [Cislo vlastniho uctu [C1-18]].";
+  const tCase cases[] = {
+      {"no account", "", "ZUCTOV", false, false, missing, ""},
+      {"account too long", "1234567890123456789", "", false, false,
+       "CHYBA: Parametr musí mít délku 1-18[Cislo vlastniho uctu [C1-18]].", ""},
+      {"no marker", "2000145399", "", true, true, "",
+       "2000145399|3|2|ZUCTOVANI UROKU ZA|0|ZUCTOVANI UROKU ZA 02/2024||100.00|2||||06.03.2024|06.03.2024|"},
+      {"marker too long", "2000145399", "ZUCTOVA", true, false,
+       "CHYBA: Parametr musí mít délku 1-6[Znacka protiuctu [c6]].", ""},
+  };
+  const std::vector<std::string> file = {"h", "06.03.2024;;;;;;100;;;;;x", "06.03.2024;;;;;;100;;;;;ZUCTOVANI UROKU ZA 02/2024"};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool variant9G : {false, true}) {
+      Fresh();
+      Settings(c.account, c.marker);
+      Lines(file);
+      lastRequest = {};
+      const bool read = variant9G ? ReadStatementCsvCsas9G(headers, lines, block)
+                                  : ReadStatementCsvCsas9S(headers, lines, block);
+      EXPECT_EQ(read, variant9G ? c.read9G : c.read9S);
+      if (read) {
+        EXPECT_TRUE(ui.log.empty());
+        if (variant9G) EXPECT_EQ(Items().at(1), c.secondItem9G);
+      } else {
+        EXPECT_EQ(ui.log, std::vector<std::string>{c.message});
+        EXPECT_TRUE(lastRequest.Title.empty()) << "the file was asked for";
+        EXPECT_TRUE(Headers().empty());
+      }
+    }
+  }
 }
 
 TEST_F(Csas2Test, ShortAndOddLines) {
@@ -138,6 +186,7 @@ TEST_F(Csas2Test, FilesWithoutItems) {
   EXPECT_TRUE(ui.log.empty());
 
   Fresh();
+  Settings("2000145399", "");
   Lines({"hlavička"});
   EXPECT_TRUE(ReadStatementCsvCsas9G(headers, lines, block));
   EXPECT_EQ(Headers(), std::vector<std::string>{"2000145399|3|0|800||0.00|0.00|0.00|0.00||05.03.2024"});

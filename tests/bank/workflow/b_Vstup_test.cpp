@@ -221,19 +221,24 @@ TEST_F(Dispatch, DemoSamplesAreReadByTheirFormats) {
     const char* id;
     std::string_view file;
     std::size_t statements, items;
+    std::string account;
   };
   const tCase cases[] = {
-      {"0800/0 ", kDemoGpcStatements, 2, 3},
-      {"0800/9S", kDemoCsvStatements, 1, 3},
+      {"0800/0 ", kDemoGpcStatements, 2, 3, "000019-2000145399"},
+      {"0800/9S", kDemoCsvStatements, 1, 3, "19-2000145399"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.id);
     input = root + "/" + std::string(kDemoStatementFolder) + std::string(c.file);
+    ASSERT_TRUE(LoadBankParametersFile(root + "/QIR_BANK.INI", c.id, block));
     tGuiScript script;
     script.Expect("VÝBĚR bankovního výpisu").Key(Qt::Key_Return);
     EXPECT_TRUE(Run(c.id));
     EXPECT_EQ(headers->UsedRecs(), static_cast<std::int32_t>(c.statements));
     EXPECT_EQ(lines->UsedRecs(), static_cast<std::int32_t>(c.items));
+    TStatementHeaderRec h{};
+    ASSERT_TRUE(headers->GetRec(1, &h));
+    EXPECT_EQ(ToUtf8(h.CISLO_UCTU), c.account);
     EXPECT_TRUE(ui.log.empty()) << ui.log.front();
   }
 }
