@@ -141,7 +141,7 @@ void TPaymentOrderAccountsFile::DefineFile(Str& name, Str& description, std::int
 }
 
 Str TPaymentOrderAccountsFile::BuildKey(std::int16_t index, const void* source) {
-  return index == 1 ? Str(Rec(source).Hodnota.view().substr(2, 23)) : Str();
+  return index == 1 ? Str(orders::Part(Rec(source).Hodnota.view(), {3, 23})) : Str();
 }
 
 bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaymentOrderLinesFile& lines,

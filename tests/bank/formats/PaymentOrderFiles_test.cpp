@@ -156,12 +156,14 @@ TEST_F(PaymentOrderFilesTest, WorkFilesDescribeThemselvesAndLiveInTheWorkDirecto
     const char* description;
     int keyLength;
     int duplicates;
+    const char* blankKey;  // key 1 of a record with every field empty
   };
   const tCase cases[] = {
-      {"lines", &lines, "Pracovní soubor řádků bankovních výpisů", 12, 0},
-      {"headers", &headers, "Pracovní soubor hlaviček bankovních výpisů", 81, 1},
-      {"accounts", &accounts, "Pracovní soubor účtů bankovních výpisů", 23, 0},
+      {"lines", &lines, "Pracovní soubor řádků bankovních výpisů", 12, 0, "  0000000000"},
+      {"headers", &headers, "Pracovní soubor hlaviček bankovních výpisů", 81, 1, ""},
+      {"accounts", &accounts, "Pracovní soubor účtů bankovních výpisů", 23, 0, ""},
   };
+  const TPaymentOrderValueRec blank{};
   std::vector<std::string> names;
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,6 +175,7 @@ TEST_F(PaymentOrderFilesTest, WorkFilesDescribeThemselvesAndLiveInTheWorkDirecto
     EXPECT_EQ(c.file->Name.view().substr(0, 3), "!BH");
     EXPECT_EQ(c.file->YearDir.view(), WorkDir.view());
     EXPECT_EQ(c.file->BuildKey(2, &c), Str());
+    EXPECT_EQ(c.file->BuildKey(1, &blank).view(), c.blankKey);
     names.push_back(c.file->Name.str());
   }
   EXPECT_NE(names[0], names[1]);
