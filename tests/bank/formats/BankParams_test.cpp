@@ -155,7 +155,11 @@ const char* const kDefinition =
     "# > 3400/0 Union (identifikator o sesti znacich)\r\n"
     "\"Nazev klienta [C20]\" \"UNION\"\r\n"
     "# > 0800/01 znovu\r\n"
-    "\"Cesta vystupnich souboru [c]\" \"C:\\VYSTUP\"\r\n";
+    "\"Cesta vystupnich souboru [c]\" \"C:\\VYSTUP\"\r\n"
+    "# > 2700/3 HVB\r\n"
+    "\"Nazev klienta [C20]\" \"HVB\"\r\n"
+    "# > 2700/3 HVB podruhe\r\n"
+    "\"Cesta vystupnich souboru [c]\" \"za dalsim otviracem\"\r\n";
 
 TEST(LoadBankParameters, BlockOfTheFormat) {
   const std::string path = test::WriteFixture("QIR_BANK.INI", kDefinition);
@@ -194,6 +198,12 @@ TEST(LoadBankParameters, BlockOfTheFormat) {
        "3400/0",
        true,
        {"\"Nazev klienta [C20]\" \"UNION\""},
+       ""},
+      // The opener ends the block it follows and opens nothing itself.
+      {"an opener directly inside the block of its identifier does not reopen it",
+       "2700/3",
+       true,
+       {"\"Nazev klienta [C20]\" \"HVB\""},
        ""},
       {"no block", "9999/9", true, {}, ""},
   };
