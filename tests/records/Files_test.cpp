@@ -694,6 +694,30 @@ TEST_F(FilesTest, BusyDatabaseWaitsBehindTheWindow) {
   tEngine::Get().SetBusyTimeout(2000);
 }
 
+// Whatever the window reports, a wait that Esc may not break is never broken.
+TEST_F(FilesTest, WaitForFileAccessIsBrokenOnlyWhereEscIsAllowed) {
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(0, 0));
+  struct tEscUi : tFakeUi {
+    bool WaitForFileAccess(std::string_view text, std::string_view line, bool esc) override {
+      tFakeUi::WaitForFileAccess(text, line, esc);
+      return true;  // the user pressed Esc
+    }
+  } pressing;
+  const struct {
+    const char* name;
+    bool escAllowed;
+    bool broken;
+  } rows[] = {{"Esc not allowed", false, false}, {"Esc allowed", true, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(WaitForFileAccess(f, "Čekám na přístup do souboru (BtGetRec)."_w, row.escAllowed), row.broken);
+    EXPECT_EQ(pressing.log.back(), "ČEKÁNÍ: Čekám na přístup do souboru (BtGetRec). | Jedná se o soubor [" +
+                                       ToUtf8(f.GetFileName()) + "].");
+  }
+  EXPECT_EQ(pressing.waits, 2);
+}
+
 // ---------------------------------------------------------------------------
 // Table and record locks
 
@@ -1318,6 +1342,12 @@ TEST(FilesChild, DISABLED_Role) {
     ASSERT_TRUE(f.Lock(1));
     std::ofstream(d1 + "ready") << "x";
     std::this_thread::sleep_for(std::chrono::seconds(60));
+  } else if (role == "reclock") {
+    tTestFile f(d1);
+    ASSERT_TRUE(f.Init(2, 0));
+    ASSERT_TRUE(f.LockRec(1, 1));
+    std::ofstream(d1 + "ready") << "x";
+    std::this_thread::sleep_for(std::chrono::seconds(60));
   } else if (role == "kill") {
     tThreeTables t(d1, d2);
     ASSERT_TRUE(t.Open());
@@ -1390,6 +1420,36 @@ TEST_F(FilesTest, TableLockOfAKilledProcessIsFreeAtOnce) {
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   EXPECT_TRUE(f.Lock(1));
+}
+
+// The record lock is a flag in the row: a program ended by force leaves it set
+// for every station until the table is rebuilt.
+TEST_F(FilesTest, RecordLockOfAKilledProcessStaysUntilTheTableIsRebuilt) {
+  {
+    tTestFile f(dir);
+    ASSERT_TRUE(f.Init(2, 0));
+    Fill(f, {{"A", "a"}, {"B", "b"}});
+  }
+  const pid_t child = Spawn("reclock", dir, dir);
+  ASSERT_GT(child, 0);
+  WaitForFile(dir + "ready");
+  ASSERT_TRUE(fs::exists(dir + "ready"));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  {
+    tTestFile f(dir);
+    ASSERT_TRUE(f.Init(2, 0));
+    EXPECT_FALSE(f.LockRec(1, 1));
+    EXPECT_EQ(f.ErrorNumber, 10335);
+    EXPECT_TRUE(f.LockRec(1, 2)) << "only the record the program held";
+  }
+  tTestFile rebuilt(dir);
+  ASSERT_TRUE(rebuilt.Init(0, 0));
+  ASSERT_TRUE(rebuilt.RebuildTable(false));
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  EXPECT_TRUE(f.LockRec(1, 1));
+  EXPECT_TRUE(ui.log.empty());
 }
 
 }  // namespace
