@@ -874,6 +874,10 @@ void TBrowser::ButtonRefreshClick() {
     if (onRecord && !AcceptRecord() && !SkipNextAccepted()) {
       key.clear();
       DataFile->ClearKey(CurrentIndex);
+    } else if (onRecord) {
+      // The record reached (the row's own, or the one after it when the
+      // row's record is gone) is found again by its own key.
+      key = CurrentKey;
     }
     if (RecordCount >= PageSize && !key.empty()) {
       RelocateKey = key;

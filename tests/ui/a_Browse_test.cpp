@@ -13,6 +13,7 @@
 #include "tests/support/FakeUi.h"
 #include "tests/support_gui/GuiScript.h"
 #include "tests/ui/BrowseFixture.h"
+#include "tests/ui/FakeListing.h"
 #include "ui/Dialog.h"
 #include "ui/Keys.h"
 #include "ui/ParamStore.h"
@@ -173,6 +174,112 @@ TEST_F(BrowseTest, DeletingTheLastRecordOfAShortList) {
   b->DoCommand(vkDelete);
   EXPECT_EQ(b->Page(), Codes(1, 2));
   EXPECT_EQ(b->CurrentCode(), "C001");
+}
+
+// Refresh finds the cursor's record again after other users changed the
+// file; a record deleted meanwhile gives way to the one that followed it.
+TEST_F(BrowseTest, RefreshFindsTheCurrentRecordAgain) {
+  struct Row {
+    const char* name;
+    const char* deleted;  // removed by another user before the refresh
+    std::string current;
+  };
+  const Row rows[] = {
+      {"nothing changed", nullptr, "C023"},
+      {"the cursor's record deleted", "C023", "C024"},
+      {"a record above the cursor deleted", "C015", "C023"},
+  };
+  world.Fill(40);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto b = Make();
+    b->Load();
+    b->Navigate(vkNext);
+    b->Navigate(vkNext);  // rows C012..C023, cursor on C023
+    tItemRec gone{};
+    std::int32_t recNo = 0;
+    if (r.deleted) {
+      ASSERT_TRUE(world.file->FindKey(1, recNo, CollationKey(r.deleted, 10)));
+      world.file->GetRec(recNo, &gone);
+      world.file->DeleteRec(recNo);
+    }
+    b->ButtonRefreshClick();
+    EXPECT_EQ(b->CurrentCode(), r.current);
+    EXPECT_EQ(b->ListBox->currentRow(), b->CurrentRow - 1);
+    if (r.deleted) world.file->AddRec(recNo, &gone);  // back for the next row
+  }
+}
+
+TEST_F(BrowseTest, ExactlyAPageIsAFullListThatStopsAtItsEnds) {
+  world.Fill(12);
+  struct Step {
+    const char* name;
+    std::uint16_t command;
+    int row;
+  };
+  const Step steps[] = {
+      {"down to the last row", cmCtrlPageDown, 12}, {"down at the last record stays", vkDown, 12},
+      {"page down at the end stays", vkNext, 12},   {"ctrl+end stays", cmCtrlEnd, 12},
+      {"page up to the first row", vkPrior, 1},     {"up at the first record stays", vkUp, 1},
+      {"page up at the start stays", vkPrior, 1},   {"ctrl+home stays", cmCtrlHome, 1},
+  };
+  auto b = Make();
+  b->Load();
+  EXPECT_EQ(b->RecordCount, b->PageSize);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    b->Navigate(s.command);
+    EXPECT_EQ(b->Page(), Codes(1, 12));
+    EXPECT_EQ(b->CurrentRow, s.row);
+  }
+}
+
+TEST_F(BrowseTest, EditedRecordIsFoundAmongEqualKeysByItsNumber) {
+  world.Fill(40, [](int) { return "Stejný"; });
+  auto b = Make();
+  b->onEnter = [&](int row, Str& key, std::int32_t& recNo) {
+    recNo = b->RecordOfRow(row);
+    key = world.file->BuildKey(2, &b->BufferOfRecord[static_cast<std::size_t>(row)]);
+  };
+  b->CurrentIndex = 2;
+  b->Load();
+  b->Navigate(vkNext);
+  b->Navigate(vkNext);  // cursor on C023 among forty equal names
+  ASSERT_EQ(b->CurrentCode(), "C023");
+  b->DoCommand(cmCtrlEnter);
+  EXPECT_EQ(b->CurrentCode(), "C023");
+  EXPECT_EQ(b->CurrentRow, b->HalfPage);
+}
+
+TEST_F(BrowseTest, TypedAndStartKeysChooseTheFirstRecordShown) {
+  world.Fill(40);
+  struct Row {
+    const char* name;
+    const char* typed;
+    std::string start;
+    std::string current;
+    bool typedKept;
+  };
+  const Row rows[] = {
+      {"typed text, normalised as a key", "c025", "", "C025", false},
+      {"typed text beyond the last key keeps the first page", "zzz", "", "C001", true},
+      {"exact start key", "", CollationKey("C030", 10).str(), "C030", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto b = Make();
+    b->TypedKey = r.typed;
+    b->StartKey = r.start;
+    tGuiScript script;
+    script.Inspect([&](QDialog&) {
+      EXPECT_EQ(b->CurrentCode(), r.current);
+      EXPECT_EQ(b->ListBox->currentRow(), b->CurrentRow - 1);
+    });
+    script.Key(Qt::Key_Escape);
+    EXPECT_EQ(b->Execute(), mrBack);
+    EXPECT_EQ(b->TypedKey.empty(), !r.typedKept);
+    EXPECT_TRUE(b->StartKey.empty());
+  }
 }
 
 TEST_F(BrowseTest, ModeLettersChooseTheButtons) {
@@ -541,6 +648,70 @@ TEST_F(BrowseTest, ToolButtonsAreOffDuringAnActionAndComeBackAsTheyWere) {
       })
       .Key(Qt::Key_Escape);
   EXPECT_EQ(b->Execute(), mrBack);
+}
+
+// The print-screen button: only the first printed line decides whether a
+// record takes two lines; a longer later line is cut to 150 characters.
+TEST_F(BrowseTest, PrintScreenAsksOnceForLongLines) {
+  // Rows of records named "L..." go on past the paper width.
+  class tLongRows : public tItemBrowser {
+   public:
+    using tItemBrowser::tItemBrowser;
+    void FormatLine(int row, Str& line) override {
+      tItemBrowser::FormatLine(row, line);
+      if (BufferOfRecord[static_cast<std::size_t>(row)].Nazev.view().starts_with("L"))
+        line = PadRight(line, 150) + "konec";
+    }
+  };
+  struct Row {
+    const char* name;
+    char group;  // the row's records are <group>1 and <group>2
+    const char* first;
+    const char* second;
+    int answer;  // 1 yes, 2 no; 0 nothing is asked
+    std::vector<std::string> lines;
+    std::uint16_t width;
+  };
+  const auto line = [](const char* code, const char* name, bool wide) {
+    const std::string text = PadRight(code, 10).str() + " " + name;
+    return wide ? PadRight(text, 150).str() : text;
+  };
+  const Row rows[] = {
+      {"long first line, two lines each", 'A', "L1", "K2", 1,
+       {"<header>", line("A1", "L1", true), "konec", line("A2", "K2", false), ""}, 150},
+      {"long first line, one line each", 'B', "L1", "K2", 2,
+       {"<header>", line("B1", "L1", true), line("B2", "K2", false)}, 150},
+      {"only a later line long", 'C', "K1", "L2", 0,
+       {"<header>", line("C1", "K1", false), line("C2", "L2", true)}, 78},
+  };
+  for (const Row& r : rows) {
+    world.Add(std::string{r.group, '1'}, r.first);
+    world.Add(std::string{r.group, '2'}, r.second);
+  }
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tLongRows b(*world.file);
+    ASSERT_TRUE(b.Init(0, 0, "Položky"_w, "Kód        Název"_w, "A", 0));
+    b.accept = [&r](const tItemRec& rec) { return rec.Code.view().front() == r.group; };
+    b.Load();
+    test::tFakeListings listings;
+    tGuiScript script;
+    if (r.answer != 0) {
+      script.Expect("Řádek je delší, než umožňuje šířka papíru. Tisknout jako dvouřádek?");
+      if (r.answer == 1)
+        script.Click("ANO");
+      else
+        script.Key(Qt::Key_Escape);
+    }
+    b.ButtonPrintScreenClick();
+    EXPECT_EQ(script.Opened().size(), r.answer != 0 ? 1u : 0u);
+    std::vector<std::string> expected = r.lines;
+    expected.push_back(ToUtf8(RepeatChar(BoxCharCodes[0], r.width)));
+    EXPECT_EQ(listings.log.lines, expected);
+    EXPECT_EQ(listings.log.width, r.width);
+    EXPECT_EQ(listings.log.title, " Položky");
+    EXPECT_EQ(listings.log.heading1, "Kód        Název");
+  }
 }
 
 // The harness drives a browser over a thousand records the way a user does.
