@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "base/Cp1250.h"
 #include "base/Numbers.h"
@@ -25,6 +27,17 @@ std::string CalculatorNumber(double value) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.15g", value);
   std::string s(buf);
+  // A small value is written out in full: the "-" of an exponent such as
+  // "5e-05" would be read back as the sign of the number.
+  if (s.find("e-") != std::string::npos) {
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::clamp(14 - exponent, 0, 340);
+    std::vector<char> fixed(static_cast<std::size_t>(decimals) + 320);
+    std::snprintf(fixed.data(), fixed.size(), "%.*f", decimals, value);
+    s = fixed.data();
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
   for (char& c : s)
     if (c == ',') c = '.';
   return s;

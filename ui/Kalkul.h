@@ -55,7 +55,7 @@ struct tKalkul {
 };
 
 // The display form of a value: the shortest general form of 15 significant
-// digits with "." as the decimal point.
+// digits with "." as the decimal point; a small value without an exponent.
 std::string CalculatorNumber(double value);
 
 class TKalkulatorQIR : public QDialog {

@@ -17,6 +17,7 @@
 #include "base/UiPort.h"
 #include "records/Paths.h"
 #include "ui/Dialog.h"
+#include "ui/Kalkul.h"
 #include "ui/ModalRun.h"
 #include "ui/QtText.h"
 #include "ui/Screen.h"
@@ -807,7 +808,7 @@ void TPrvek::OpenCalendar() {
 void TPrvek::OpenCalculator() {
   if (!isEnabled() || !isVisible()) return;
   std::string display;
-  if (DataType == dtReal) display = QString::number(RealValue(Text()), 'g', 15).toStdString();
+  if (DataType == dtReal) display = CalculatorNumber(RealValue(Text()));
   const int result = gCalculator ? gCalculator(display) : mrBack;
   if (result == mrOk) {
     if (DataType == dtString) {

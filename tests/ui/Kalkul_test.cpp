@@ -56,6 +56,12 @@ TEST(Kalkul, Sequences) {
       {"negative result", "3-5=", "-2"},
       {"sign change of a result", "2+3=N", "-5"},
       {"large", "99999999*99999999=", "9.9999998e+15"},
+      // A small result read back as a negative number: "5e-05" lost its "-".
+      {"small result", "1/20000=", "0.00005"},
+      {"calculation goes on from a small result", "1/20000=*2=", "0.0001"},
+      {"a millionth", "1/1000000=", "0.000001"},
+      {"a third of a small result", "1/30000=", "0.0000333333333333333"},
+      {"small negative result", "0-1=/20000=", "-0.00005"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

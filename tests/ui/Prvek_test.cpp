@@ -708,6 +708,22 @@ TEST_F(PrvekTest, F11OnARealOpensTheCalculatorWithItsValue) {
   EXPECT_DOUBLE_EQ(form.vars.real, 15.25);
 }
 
+// The calculator started from "5e-05": confirmed unchanged, the field read
+// it back as -505.
+TEST_F(PrvekTest, CalculatorConfirmedUnchangedKeepsASmallValue) {
+  std::string started;
+  SetCalculatorHook([&](std::string& display) {
+    started = display;
+    return mrOk;
+  });
+  tFieldForm form({dtReal, 10, 6}, [](tVars& v) { v.real = 0.00005; });
+  tGuiScript script;
+  script.Key(Qt::Key_F11).Key(Qt::Key_F2);
+  EXPECT_TRUE(form.dialog.Execute());
+  EXPECT_EQ(started, "0.00005");
+  EXPECT_DOUBLE_EQ(form.vars.real, 0.00005);
+}
+
 TEST_F(PrvekTest, ChoosersOnlyOnTexts) {
   tFieldForm form({dtWord, 4});
   tGuiScript script;
