@@ -137,8 +137,10 @@ bool RunStartup() {
   const Str program = UpperStr(GetProgramFileName());
   ExclusiveLogin = program.view().find("QIR_SOUB") != std::string_view::npos ||
                    program.view().find("QIR_SPRV") != std::string_view::npos;
-  // 10.
-  if (EnteredPassword.view() == ProgramInstallRecord.HesloSupervizora.view()) {
+  // 10. Parameter 1 may be empty: an installation without a supervisor
+  // password has no supervisor log-in.
+  if (!ProgramInstallRecord.HesloSupervizora.empty() &&
+      EnteredPassword.view() == ProgramInstallRecord.HesloSupervizora.view()) {
     AccessLevel = 2;
     CurrentUserName = "Super-V";
     CurrentIssuerName = "Správce systému QIR"_w;

@@ -249,6 +249,20 @@ TEST_F(StartupTest, WithoutTheSettingNoPasswordIsTheAuthorsCode) {
   for (const std::string& line : ui.log) EXPECT_EQ(line.find("Xq7-k2Z"), std::string::npos) << line;
 }
 
+// Parameter 1 is the password whatever it holds, an empty text too: with no
+// supervisor password in the installation that must not be the supervisor.
+TEST_F(StartupTest, EmptyParameterIsNoSupervisorOfAnInstallationWithoutOne) {
+  ChangeProgram([](TProgramInstallRecord& r) { r.HesloSupervizora.clear(); });
+  SetCommandLineParams({"", kYearParam});
+  EXPECT_FALSE(RunStartup());
+  EXPECT_EQ(AccessLevel, 1);
+  EXPECT_EQ(CurrentUserName, "");
+  EXPECT_FALSE(ExclusiveLogin);
+  ASSERT_EQ(ui.log.size(), 1u);
+  EXPECT_NE(ui.log[0].find("neobsahuje zadané heslo"), std::string::npos) << ui.log[0];
+  EXPECT_EQ(ProgramInstallFile, nullptr);
+}
+
 TEST_F(StartupTest, EmptyCommandLineAndBlankPasswordEndWithoutMessage) {
   script_.Expect(" Zadání hesla").Expect("Zadejte heslo pro vstup do systému QIR").Type("   ").Key(Qt::Key_F2);
   EXPECT_FALSE(RunStartup());
