@@ -59,6 +59,12 @@ std::string FromUtf8(std::string_view utf8, char replacement, bool* lossless) {
       ++i;
       continue;
     }
+    // An overlong form is no character: C0h AFh must not become "/".
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) {
+      bad();
+      i += len;
+      continue;
+    }
     unsigned char b = 0;
     if (UnicodeToCp1250(cp, b))
       out += static_cast<char>(b);

@@ -294,7 +294,7 @@ Str FormatAmount(int width, int decimals, double value) {
   if (width == 0) return {};
   const auto w = static_cast<std::size_t>(width);
   if (!std::isfinite(value)) return Cut40(std::string(w, '*'));
-  const int d = std::max(decimals, 0);
+  const int d = std::clamp(decimals, 0, kMaxWidth);
   tFixedBuf t;
   WriteFixed(value, width, d, t);
   const std::string_view tv = t.view();

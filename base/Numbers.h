@@ -27,7 +27,7 @@ inline constexpr std::size_t kNumberTextMax = 40;
 // that decimal form rounded half away from zero to `decimals` places, "-"
 // for negative x (also when it rounds to zero), "." before the decimals;
 // right-aligned with spaces in `width`, never cut. Decimals below 0 count as
-// 0. Infinity and NaN give "INF", "-INF", "NAN".
+// 0, above 255 as 255. Infinity and NaN give "INF", "-INF", "NAN".
 std::string FixedPointText(double x, int width, int decimals);
 
 // Integers, right-aligned with spaces in at least width characters.

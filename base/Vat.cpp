@@ -87,7 +87,8 @@ bool RowsCompatible(int lowRow, std::int32_t lowDate, int highRow, std::int32_t 
 std::uint8_t DecimalsOf(const tDPH_Sazba& rates) {
   std::size_t most = 0;
   for (double rate : rates) {
-    const std::string_view text = std::string_view(RealToStrShort(rate)).substr(0, 5);
+    const Str shortest = RealToStrShort(rate);
+    const std::string_view text = shortest.view().substr(0, 5);
     const auto dot = text.find('.');
     if (dot != std::string_view::npos) most = std::max(most, text.size() - dot - 1);
   }

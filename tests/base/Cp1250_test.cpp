@@ -42,6 +42,28 @@ TEST(Cp1250, UnmappableAndMalformedInputBecomesReplacement) {
   EXPECT_EQ(FromUtf8("\xF0\x9F\x98\x80"), "?");  // outside the BMP
 }
 
+// Overlong forms were decoded: a file name with C0h AFh read as "/" and was
+// reported as lossless, so the windows-1250 name named another path.
+TEST(Cp1250, OverlongFormsAreMalformed) {
+  struct Row {
+    const char* name;
+    std::string_view utf8;
+    std::string_view expected;
+  } rows[] = {
+      {"two-byte slash", "a\xC0\xAF" "b", "a?b"},
+      {"two-byte NUL", "\xC0\x80", "?"},
+      {"three-byte dot", "\xE0\x80\xAE", "?"},
+      {"three-byte c-caron", "\xE0\x84\x8D", "?"},
+      {"four-byte A", "\xF0\x80\x81\x81", "?"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    bool lossless = true;
+    EXPECT_EQ(FromUtf8(r.utf8, '?', &lossless), r.expected);
+    EXPECT_FALSE(lossless);
+  }
+}
+
 TEST(Cp1250, LiteralHelperConvertsAtCompileTime) {
   constexpr std::string_view w = "Čekám na přístup"_w;
   static_assert(w.size() == 16);

@@ -89,6 +89,8 @@ TEST(FormatAmount, GroupsAndGivesUpDetailInOrder) {
       {"width 0", [] { return FormatAmount(0, 2, 12); }, ""},
       {"negative width", [] { return FormatAmount(-3, 2, 12); }, ""},
       {"infinity is too wide", [] { return FormatAmount(5, 2, HUGE_VAL); }, "*****"},
+      // Decimals above 255 ran the integer part past the written text.
+      {"decimals above 255 count as 255", [] { return FormatAmount(10, 300, 1.5); }, "         1"},
       {"aligned, 0 decimals", [] { return FormatAmountAligned(10, 0, 5); }, "     5    "},
       {"aligned, 1 decimal", [] { return FormatAmountAligned(10, 1, 5); }, "     5,0  "},
       {"aligned, 2 decimals", [] { return FormatAmountAligned(10, 2, 5); }, "     5,00 "},
