@@ -54,9 +54,11 @@ struct tBoolean {
 
 // ANSISTRING in a record buffer: the 4-byte reference of a memo; the text
 // lives in the table's memo column.
+#pragma pack(push, 1)
 struct tMemoRef {
   std::uint32_t Ref = 0;
 };
+#pragma pack(pop)
 
 // The field types: the C++ type of the buffer and the dictionary's type name.
 namespace fd {

@@ -276,14 +276,17 @@ void TProgressWindow::ActivateKeyCatcher() {
 }
 
 bool TProgressWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Owner.data()) {
-    if (event->type() == QEvent::Resize) Layout();
-    if (ownerKeysTaken_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
-                            event->type() == QEvent::ShortcutOverride)) {
+  // The event type is tested first: a watched widget that is being destroyed
+  // still sends events, and is then no longer of its pointer's type.
+  const QEvent::Type type = event->type();
+  const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+  if ((type == QEvent::Resize || key) && watched == Owner.data()) {
+    if (type == QEvent::Resize) Layout();
+    if (ownerKeysTaken_ && key) {
       event->accept();
       return true;
     }
-  } else if (watched == StopPanel.data() && event->type() == QEvent::MouseButtonPress) {
+  } else if (type == QEvent::MouseButtonPress && watched == StopPanel.data()) {
     StopClick();
     return true;
   }

@@ -215,6 +215,17 @@ void tGuiScript::Tick() {
       Fail("a modal window stayed open with no step left for it", top);
     return;
   }
+  // Focus and keys follow the active window, as they do for a user; on a
+  // loaded machine the activation of a new window can lag behind its loop.
+  if (QApplication::activeWindow() != top) {
+    if (activating_ != top) {
+      activating_ = top;
+      activationAsked_ = Clock::now();
+      top->activateWindow();
+    }
+    if (Clock::now() - activationAsked_ < std::chrono::seconds(1)) return;
+  }
+  activating_ = nullptr;
   tStep step = std::move(steps_.front());
   steps_.pop_front();
   busy_.insert(depth);

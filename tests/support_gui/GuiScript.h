@@ -84,6 +84,8 @@ class tGuiScript final : public tModalObserver {
   std::set<std::size_t> busy_;  // depths of windows whose step is still running
   std::chrono::milliseconds idleLimit_;
   std::chrono::steady_clock::time_point lastProgress_;
+  QDialog* activating_ = nullptr;  // the window whose activation is awaited
+  std::chrono::steady_clock::time_point activationAsked_;
   bool failed_ = false;
   tModalObserver* previous_ = nullptr;
   std::vector<std::string> opened_;

@@ -90,10 +90,11 @@ TEST_F(WaitMessTest, LayoutAndTexts) {
 
 TEST_F(WaitMessTest, TheRecordLayerWaitsBehindThisWindow) {
   test::tRealWindows real;
-  SetFileWaitInterval(20ms);
+  // A wait the user beats: a short one may close before both texts are seen.
+  SetFileWaitInterval(60000ms);
   tGuiScript script;
-  script.Expect("Čekám na přístup do souboru (BtNextKey).").Expect("EXAD2024");
-  EXPECT_FALSE(Ui().WaitForFileAccess(kWaitText, kFileLine, true));
+  script.Expect("Čekám na přístup do souboru (BtNextKey).").Expect("EXAD2024").Key(Qt::Key_Escape);
+  EXPECT_TRUE(Ui().WaitForFileAccess(kWaitText, kFileLine, true));
 }
 
 }  // namespace
