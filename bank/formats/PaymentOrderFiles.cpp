@@ -76,8 +76,11 @@ str2 PaymentOrderKind(const TPaymentOrderRec& firstLine) {
   return UpperStr(firstLine.FORMULAR).view().find("INKAS") != std::string_view::npos ? "02" : "01";
 }
 
+// Rounded to hellers as the line shows it, so that an order's total is the
+// sum of its lines (a currency amount worked out from a rate has more
+// decimals).
 double PaymentOrderLineAmount(const TPaymentOrderRec& line) {
-  return TrimStr(line.MENA).empty() ? line.UHRADA : line.UHRADA_CIZI_MENA;
+  return Rounded(2, TrimStr(line.MENA).empty() ? line.UHRADA : line.UHRADA_CIZI_MENA);
 }
 
 bool PaymentOrderAmountFits(double amount) { return Amount12(amount).size() <= 12; }
