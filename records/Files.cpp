@@ -259,7 +259,9 @@ bool tSoubor::InitInDir(std::string_view directory, std::uint8_t openMode, std::
   Str dir = directory;
   if (directory.size() > dir.capacity()) {
     // A path that does not fit is refused, never cut into another path.
-    ShowErrorMessage("Cesta k datovému souboru je příliš dlouhá:"_w);
+    Str shown = directory.substr(0, 100);
+    shown += "...";
+    Ui().ShowMessage(MessageKind::Error, "Cesta k datovému souboru je příliš dlouhá:"_w, shown);
     Ok = false;
     return false;
   }

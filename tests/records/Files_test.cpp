@@ -288,6 +288,16 @@ TEST_F(FilesTest, ConstructorsAndNames) {
     EXPECT_TRUE(ui.log.empty());
   }
   {
+    SCOPED_TRACE("InitInDir refuses a directory too long for a path and names it");
+    tTestFile f("");
+    const std::string longDir = "/data/" + std::string(260, 'x');
+    EXPECT_FALSE(f.InitInDir(longDir, 2, 0));
+    EXPECT_FALSE(f.Ok);
+    EXPECT_EQ(ui.log, std::vector<std::string>{"CHYBA: Cesta k datovému souboru je příliš dlouhá: | " +
+                                               longDir.substr(0, 100) + "..."});
+    ui.log.clear();
+  }
+  {
     SCOPED_TRACE("InitInDir names the file in the given directory");
     const std::string other = NewDir("other");
     tTestFile f("");
