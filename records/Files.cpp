@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <string>
 
 #include "base/Cp1250.h"
 #include "base/Text.h"
@@ -755,7 +757,14 @@ void tSoubor::StepSearch(int n, std::int32_t& recNo, Str& key) {
   }
   const int rc = st.Step(err);
   if (rc == SQLITE_DONE) {
-    Keys[n].Restart = true;
+    // The position is past the last key: the next step forward runs off the
+    // end (and only the one after it starts again), a step back gives the
+    // last record. A walk that started again at once would lead a list
+    // restricted to a missing key into the records before it.
+    Keys[n].Restart = false;
+    h.curPr = std::numeric_limits<std::int32_t>::max();
+    h.curIndex = n;
+    h.curKey = n == 0 ? std::string() : std::string(StoredKey(key, Keys[n].Length));
     return SetStatus(kNoKeyAtOrAfter, "");
   }
   if (rc != SQLITE_ROW) return Fail(err);

@@ -518,16 +518,21 @@ TEST_F(BrowseTest, PrefixRestrictionEndsAtThePrefix) {
   struct Row {
     const char* name;
     std::string prefix;
+    bool stopAtFirstRejected;
     std::vector<std::string> page;
   };
   const Row rows[] = {
-      {"prefix B", "B", {"B1", "B2"}},
+      {"prefix B", "B", false, {"B1", "B2"}},
+      // A prefix after every key lists nothing, not the records before it.
+      {"prefix past every key", "D", false, {}},
+      {"prefix past every key, the list ending at a rejected record", "D", true, {}},
       // The key after a prefix ending with FFh cannot be formed by adding one.
-      {"prefix ending with FFh", "B\xFF", {}},
+      {"prefix ending with FFh", "B\xFF", false, {}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     auto b = Make();
+    b->StopAtFirstRejected = r.stopAtFirstRejected;
     b->KeyPrefix = r.prefix;
     b->KeyPrefixIndex = 1;
     b->Load();
