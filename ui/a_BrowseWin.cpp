@@ -130,6 +130,8 @@ TBrowser::TBrowser(QWidget* parent) : TDialogQIR_Ancestor(parent) {
                               [this] { DoCommand(vkF4); });
   ButtonPrintScreen = NewToolButton("PS", "opis obrazovky", [this] { ButtonPrintScreenClick(); });
   ButtonRefresh = NewToolButton("R", "refresh - aktualizace zobrazených údajů", [this] { ButtonRefreshClick(); });
+  // Held down with the mouse, the moving buttons repeat.
+  for (QToolButton* b : {ButtonSipkaDolu, ButtonSipkaNahoru, ButtonPageDown, ButtonPageUp}) b->setAutoRepeat(true);
 
   Hlavicka = new QLabel(this);
   Hlavicka->setFont(SystemFont("Courier New", PointsToPixels(10), true));

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 
@@ -102,6 +103,20 @@ TEST_F(BrowseTest, PagingOverThirtyRecords) {
     EXPECT_EQ(b->CurrentRow, s.row);
     EXPECT_EQ(b->ListBox->currentRow(), s.row - 1);
   }
+}
+
+// A moving button held down with the mouse goes on moving until released.
+TEST_F(BrowseTest, HeldDownButtonRepeats) {
+  world.Fill(30);
+  auto b = Make();
+  b->Load();
+  b->show();
+  QToolButton* down = b->ButtonSipkaDolu;
+  QTest::mousePress(down, Qt::LeftButton);
+  QTest::qWait(down->autoRepeatDelay() + 6 * down->autoRepeatInterval());
+  QTest::mouseRelease(down, Qt::LeftButton);
+  EXPECT_GT(b->CurrentRow, 3) << "the button moved the cursor only once or twice";
+  b->hide();
 }
 
 TEST_F(BrowseTest, ShortListMovesOnlyTheCursor) {
