@@ -13,6 +13,7 @@
 #include "records/Paths.h"
 #include "shell/InstallFiles.h"
 #include "shell/a_QirCfg.h"
+#include "shell/Trezor.h"
 #include "ui/Progress.h"
 #include "ui/Screen.h"
 
@@ -81,8 +82,8 @@ std::unique_ptr<TTextListingFile> TTextListingFile::Init(int listingType) {
   std::unique_ptr<TTextListingFile> listing(new TTextListingFile);
   listing->ListingType = listingType;
   listing->HandedOver = false;
-  // The installation's page lengths; the output settings of the parameter
-  // vault refine them once the vault is there.
+  // The output settings of the parameter vault, or else the installation's.
+  ApplySavedPageLengths();
   listing->PortraitLines = ProgramInstallRecord.MaxFPMRadekPortrait;
   listing->LandscapeLines = ProgramInstallRecord.MaxFPMRadekLandScape;
   listing->PartnerCode.clear();

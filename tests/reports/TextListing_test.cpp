@@ -39,8 +39,8 @@ class TextListingTest : public ::testing::Test {
     ModuleDataRecord.NazevFirmy = "Firma s.r.o.";
     ModuleDataRecord.AdresaFirmy = "Hlavní 1, Praha"_w;
     ProgramDate = " 5. 3.2024";
-    ProgramInstallRecord.MaxFPMRadekPortrait = 0;
-    ProgramInstallRecord.MaxFPMRadekLandScape = 0;
+    InstallPageLengthPortrait = ProgramInstallRecord.MaxFPMRadekPortrait = 0;
+    InstallPageLengthLandscape = ProgramInstallRecord.MaxFPMRadekLandScape = 0;
   }
   void TearDown() override {
     WorkDir.clear();
@@ -113,6 +113,19 @@ TEST_F(TextListingTest, LineFitsByWidthAndPageLengths) {
   }
 }
 
+// Without saved output settings a new listing pages by the installation's
+// lengths, even when the run-time values were changed since the start.
+TEST_F(TextListingTest, NewListingTakesTheInstallationsPageLengths) {
+  InstallPageLengthPortrait = 60;
+  InstallPageLengthLandscape = 40;
+  ProgramInstallRecord.MaxFPMRadekPortrait = 99;
+  ProgramInstallRecord.MaxFPMRadekLandScape = 98;
+  auto l = Make();
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->PortraitLines, 60);
+  EXPECT_EQ(l->LandscapeLines, 40);
+}
+
 TEST_F(TextListingTest, SetColumnsSkipsMarkedColumnsAndBuildsRules) {
   auto l = Make();
   l->ColumnWidths[0] = 10;
@@ -152,7 +165,7 @@ TEST_F(TextListingTest, PageHeaderLayout) {
 }
 
 TEST_F(TextListingTest, WriteLineFittingBreaksWithBottomRuleAndHeader) {
-  ProgramInstallRecord.MaxFPMRadekPortrait = 8;
+  InstallPageLengthPortrait = ProgramInstallRecord.MaxFPMRadekPortrait = 8;
   auto l = Make();
   l->BottomRule = "BOTTOM";
   l->PageHeader(true);  // 4 lines without titles and heading
@@ -183,7 +196,7 @@ TEST_F(TextListingTest, CondenseKeepsBlocksWhole) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    ProgramInstallRecord.MaxFPMRadekPortrait = 60;
+    InstallPageLengthPortrait = ProgramInstallRecord.MaxFPMRadekPortrait = 60;
     auto l = Make();
     for (std::size_t b = 0; b < r.blocks.size(); ++b) {
       if (b > 0) l->NewPage();
@@ -246,7 +259,7 @@ TEST_F(TextListingTest, FactoryMakesTheListingForTheListWindows) {
 // listing, with page headers, the heading between rulings and a page break
 // whenever two more lines do not fit.
 TEST_F(TextListingTest, ListWindowPrintsTheWholeList) {
-  ProgramInstallRecord.MaxFPMRadekPortrait = 20;
+  InstallPageLengthPortrait = ProgramInstallRecord.MaxFPMRadekPortrait = 20;
   Str printed;
   SetTextListingFactory([&](int) -> std::unique_ptr<TTextListing> {
     auto l = TTextListingFile::Init();
