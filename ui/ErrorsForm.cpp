@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
+#include <algorithm>
 
 #include "base/Cp1250.h"
 #include "records/Errors.h"
@@ -45,6 +47,18 @@ TErrors_Form::TErrors_Form(const std::vector<std::string>& lines, bool warning, 
   }
   TextLabels[1]->setWordWrap(true);
   TextLabels[1]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // A long file name wraps: its label takes the lines it needs, and the rows
+  // and the memo below move down by as much.
+  int wrapped = 0;
+  if (!warning) {
+    QLabel& file = *TextLabels[1];
+    wrapped = std::max(0, file.heightForWidth(file.width()) - file.height());
+    file.resize(file.width(), file.height() + wrapped);
+    for (std::size_t i = 2; i < 5; ++i) {
+      Labels[i]->move(Labels[i]->x(), Labels[i]->y() + wrapped);
+      TextLabels[i]->move(TextLabels[i]->x(), TextLabels[i]->y() + wrapped);
+    }
+  }
 
   Memo1 = new QPlainTextEdit(QStr(lines_[kReportExtra]), this);
   Memo1->setReadOnly(true);
@@ -54,13 +68,13 @@ TErrors_Form::TErrors_Form(const std::vector<std::string>& lines, bool warning, 
   Memo1->setPalette(memo);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-  int height = kHeight;
+  int height = kHeight + wrapped;
   if (warning) {
     Memo1->setGeometry(7, 3, 411, kMemoHeight);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     height -= kMemoTop - 3;
   } else {
-    Memo1->setGeometry(7, kMemoTop, 411, kMemoHeight);
+    Memo1->setGeometry(7, kMemoTop + wrapped, 411, kMemoHeight);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     if (lines_[kReportExtra].empty()) {
@@ -92,7 +106,9 @@ TErrors_Form::TErrors_Form(const std::vector<std::string>& lines, bool warning, 
 TErrors_Form::~TErrors_Form() = default;  // the print state erases its report file
 
 void TErrors_Form::showEvent(QShowEvent* event) {
-  print_->FormShow();
+  // A window restored by the window system is not shown anew: it keeps its
+  // report, to be erased with it.
+  if (!event->spontaneous()) print_->FormShow();
   QDialog::showEvent(event);
 }
 

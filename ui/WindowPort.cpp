@@ -55,7 +55,10 @@ void RunNoticeDialog(std::string_view title, const std::vector<tUiPort::tNoticeR
   note->setWordWrap(true);
   note->setAlignment(Qt::AlignCenter);
   SetWindowColors(*note, ColorTable.InfoColor, ColorTable.InfoTextColor);
-  note->setGeometry(GridX(4), GridY(row), width - 2 * GridX(4), 160);
+  // 160 pixels at least, and never fewer than the wrapped text needs: a
+  // clipped explanation would lose its first and last lines.
+  const int noteWidth = width - 2 * GridX(4);
+  note->setGeometry(GridX(4), GridY(row), noteWidth, std::max(160, note->heightForWidth(noteWidth)));
 
   const int height = std::max(14 * kGridRow, note->geometry().bottom() + 44);
   dialog.setFixedSize(width, height);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -120,6 +122,40 @@ TEST_F(ReportTest, FatalReportShowsTheValuesGiven) {
   Ui().ShowFatalReport(Lines("Table is busy"));
 }
 
+// A full file name longer than its row wraps: its second line was cut off,
+// the name of the failing file unreadable.
+TEST_F(ReportTest, LongFileNameIsShownWhole) {
+  const struct {
+    const char* name;
+    std::string extra;
+  } cases[] = {{"with extra text", "Table is busy"}, {"without extra text", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto lines = Lines(c.extra);
+    lines[kReportFileName] = "/home/uzivatel/qir/data/BANKA/2024/UDHL2024.DB";
+    lines[kReportIndex] = "2";
+    tGuiScript script;
+    script.Inspect([](QDialog& w) {
+      auto& form = dynamic_cast<TErrors_Form&>(w);
+      const QLabel& file = *form.TextLabels[1];
+      EXPECT_GT(file.height(), 18);
+      EXPECT_GE(file.height(), file.heightForWidth(file.width()));
+      // The rows below make room; the memo and the buttons too.
+      for (int i = 2; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(form.Labels[i]->y(), file.geometry().bottom());
+        EXPECT_GT(form.TextLabels[i]->y(), file.geometry().bottom());
+      }
+      const int below =
+          form.Memo1->isVisible() ? form.Memo1->geometry().bottom() : form.TextLabels[4]->geometry().bottom();
+      EXPECT_GT(form.BitBtn_OK->y(), below);
+      EXPECT_EQ(form.BitBtn_OK->geometry().bottom(), form.height() - 13);
+    });
+    script.Key(Qt::Key_Return);
+    Ui().ShowFatalReport(lines);
+  }
+}
+
 TEST_F(ReportTest, FatalReportWithoutExtraTextIsShorter) {
   tGuiScript script;
   script.Inspect([](QDialog& w) {
@@ -161,12 +197,40 @@ TEST_F(ReportTest, PrintedReportLivesWithTheWindow) {
   EXPECT_FALSE(fs::exists(NativePath(report)));
 }
 
+// Restored from the task bar, the window is shown again by the window
+// system: the report it printed must still be erased with it.
+TEST_F(ReportTest, RestoredWindowStillErasesItsReport) {
+  std::string report;
+  {
+    TErrors_Form form(Lines("Table is busy"), false);
+    form.show();
+    form.BitBtn_TiskClick();
+    report = form.ReportFileName();
+    ASSERT_TRUE(fs::exists(NativePath(report)));
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    static_cast<QObject&>(form).event(&restored);  // as the window system delivers it
+    EXPECT_EQ(form.ReportFileName(), report);
+  }
+  EXPECT_FALSE(fs::exists(NativePath(report)));
+}
+
 TEST_F(WindowPortTest, RecordLockNotice) {
   tGuiScript script;
   script.Expect("Upozornění: VĚTU NELZE ZAMKNOUT")
       .Expect("Klíč")
       .Expect("NOVAK")
       .Expect("Zámek se nepodařilo nastavit.")
+      .Inspect([](QDialog& w) {
+        // The explanation is shown whole, its last line included.
+        QLabel* note = nullptr;
+        for (QLabel* l : w.findChildren<QLabel*>())
+          if (l->wordWrap()) note = l;
+        ASSERT_NE(note, nullptr);
+        EXPECT_GE(note->height(), 160);
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+        EXPECT_LE(note->geometry().bottom(), w.findChild<QPushButton*>()->y());
+      })
       .Click("O.K.");
   ShowRecordLockFailure("NOVAK", "EXAD2024", "/data/C/EXAD2024", "Externí adresy"_w);
   EXPECT_EQ(script.Opened().size(), 1u);
