@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev qt6-base-dev libgl-dev
+  libsqlite3-dev qt6-base-dev qt6-translations-l10n libgl-dev
   libcurl4-openssl-dev libpugixml-dev libxlsxwriter-dev
   fonts-liberation2 xdg-utils
 )

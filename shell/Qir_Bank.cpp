@@ -22,6 +22,7 @@ void PrepareProgram(int argc, char** argv) {
   // The parameters hold the password: they are kept, never written anywhere.
   SetCommandLine(argc, argv);
   QApplication::setApplicationName(QStr("Banka QIR"));
+  InstallQtCzechTranslations();
   InstallWindowPort();
   InstallFiscalYearDialog();
   InstallVaultParams();

@@ -16,4 +16,8 @@ std::string TextOf(const QString& text);
 // The same, cut to 255 bytes.
 Str StrOf(const QString& text);
 
+// Qt's own windows (the file dialog, standard buttons) speak Czech like the
+// rest of the program; false when Qt's Czech translations are not installed.
+bool InstallQtCzechTranslations();
+
 }  // namespace qir

@@ -1,6 +1,7 @@
 #include "bank/workflow/b_Vstup.h"
 
 #include <new>
+#include <string>
 
 #include "bank/formats/B__CSAS.h"
 #include "bank/formats/B__CSAS2.h"
@@ -189,9 +190,15 @@ void RunStatementImport() {
   std::uint16_t statementNo = 0;
   if (!DispatchStatementReader(formatId, *run.block, run.headers, run.lines, account, statementNo, false))
     return;
-  if (BuildStatementDocument)
-    BuildStatementDocument(run.headers, run.lines, account, formatId.view().substr(0, 4), statementNo,
-                           *run.block);
+  if (!BuildStatementDocument) {
+    // Said, so that the choice does not seem lost.
+    Str text = "Zaúčtování bankovního výpisu č."_w;
+    text += std::to_string(statementNo);
+    text += " tato verze programu nezpracovává."_w;
+    Ui().ShowMessage(MessageKind::Info, text, "Funkce končí."_w);
+    return;
+  }
+  BuildStatementDocument(run.headers, run.lines, account, formatId.view().substr(0, 4), statementNo, *run.block);
 }
 
 // ---------------------------------------------------------------------------

@@ -290,10 +290,15 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
     const char* format;
     std::function<void(tGuiScript&)> user;
     std::string log, document;
+    bool documentStep = true;
   };
   const tCase cases[] = {
       {"a statement chosen", "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Down).Key(Qt::Key_Return); }, "",
        "000019-2000145399|0800|2|2|1"},
+      {"a statement chosen while no document step is installed", "0800/0",
+       [](tGuiScript& s) { s.Key(Qt::Key_Down).Key(Qt::Key_Return); },
+       "INFORMACE: Zaúčtování bankovního výpisu č.2 tato verze programu nezpracovává. | Funkce končí.", "",
+       false},
       {"Esc in the list", "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Escape); }, "", ""},
       {"a reader returning false", "3500/0", [](tGuiScript&) {},
        "CHYBA: Vstupní soubor z banky ve formátu MT940 tato verze programu nezpracovává. | Funkce končí.",
@@ -302,8 +307,10 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí.", ""},
   };
   input = Write("vypis.gpc", TwoStatements());
+  const tStatementDocumentBuilder documentStep = BuildStatementDocument;
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
+    BuildStatementDocument = c.documentStep ? documentStep : nullptr;
     ui.log.clear();
     document.clear();
     filesDuringRun = 0;
