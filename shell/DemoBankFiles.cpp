@@ -37,8 +37,8 @@ struct tGpcItem {
 };
 
 constexpr std::string_view kGpcAccount = "0000192000145399";
-// The same account as the semicolon statements see it.
-constexpr std::string_view kDemoOwnAccount = "19-2000145399";
+// The same account, written as the GPC statements give it.
+constexpr std::string_view kDemoOwnAccount = "000019-2000145399";
 
 // The "074" statement header; the new balance follows from the turnovers.
 std::string Gpc074(const tGpcStatement& s) {

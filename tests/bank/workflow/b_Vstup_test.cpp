@@ -225,7 +225,7 @@ TEST_F(Dispatch, DemoSamplesAreReadByTheirFormats) {
   };
   const tCase cases[] = {
       {"0800/0 ", kDemoGpcStatements, 2, 3, "000019-2000145399"},
-      {"0800/9S", kDemoCsvStatements, 1, 3, "19-2000145399"},
+      {"0800/9S", kDemoCsvStatements, 1, 3, "000019-2000145399"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.id);
