@@ -254,7 +254,9 @@ std::uint8_t LoginExtraPathChecked(std::string_view pathIn, bool checkLastClosed
   const Str key = UpperStrCz(path);
   for (std::uint8_t i = 0; i < kDataPathCount; ++i) {
     str79 dir;
-    if (!YearDataDir(DataPath(ProgramInstallRecord, i), dir) || PathKey(dir) != key.view()) continue;
+    // Only compared: an area whose year directory is too long to exist is
+    // not the path, and no reason for a message.
+    if (!YearDataDir(DataPath(ProgramInstallRecord, i), dir, true) || PathKey(dir) != key.view()) continue;
     if (title.empty()) return kExtraStandardArea;
     const int answer = AskToGoOn(MessageLines(
         {"V A R O V Á N Í  !"_w, "", "Tato funkce provede "_w + Str(title), "datové oblasti na cestě "_w,

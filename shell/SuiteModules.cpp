@@ -96,13 +96,14 @@ Str DataAreaName(std::uint8_t pathIndex) {
   return "nedefinovaná datová oblast"_w;
 }
 
-bool YearDataDir(std::string_view path, str79& dir) {
+bool YearDataDir(std::string_view path, str79& dir, bool quiet) {
   Str result = ReplaceChar(TrimStr(path), '\\', '/');
   if (!result.empty() && !IsSeparator(result.back())) result.push_back('/');
   const std::size_t length = result.size() + CurrentFiscalYear.Dir.size() + 1;
   if (length > str79::capacity()) {
     // Cut, the path would name another directory.
-    ShowErrorMessage("Cesta k datům hospodářského roku je delší než 79 znaků ["_w + result +
+    if (!quiet)
+      ShowErrorMessage("Cesta k datům hospodářského roku je delší než 79 znaků ["_w + result +
                      CurrentFiscalYear.Dir + "].");
     dir.clear();
     return false;

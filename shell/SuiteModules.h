@@ -39,8 +39,9 @@ Str DataAreaName(std::uint8_t pathIndex);
 
 // The data directory of the current fiscal year under a data path, in the
 // native form: "F:\DATA\UCTO " in 2024 gives "F:/DATA/UCTO/2024/". A result
-// longer than 79 characters is refused with a message and gives false.
-bool YearDataDir(std::string_view path, str79& dir);
+// longer than 79 characters is refused with a message (none when `quiet`)
+// and gives false.
+bool YearDataDir(std::string_view path, str79& dir, bool quiet = false);
 
 // Data path index (0..8) of ProgramInstallRecord repeats one of the paths
 // before it, both expanded to full paths and upper-cased; false for 0 and 8.

@@ -221,6 +221,16 @@ TEST_F(ExtraLoginsTest, CheckedLoginKeepsInnerSpacesOfThePath) {
   EXPECT_EQ(LoginState(further), 1);
 }
 
+// A module path not used by this module whose year directory would be too
+// long only fails to match: it used to show a message about an area the
+// user never asked for.
+TEST_F(ExtraLoginsTest, CheckedLoginComparesTooLongAreasQuietly) {
+  const Str further = CopyArea("other", "2023");
+  DataPath(ProgramInstallRecord, 3) = "/" + std::string(76, 'x');
+  EXPECT_EQ(LoginExtraPathChecked(further, false, false, false, 1, ""), kExtraLoggedIn) << Log();
+  EXPECT_TRUE(ui.log.empty()) << Log();
+}
+
 TEST_F(ExtraLoginsTest, FatalDataErrorMarksTheExtendedLogInToo) {
   const Str further = CopyArea("other", "2023");
   ASSERT_TRUE(LoginExtraPath(further, false, false, false, 2));
