@@ -1,5 +1,6 @@
 #include "bank/formats/AboWriter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "bank/formats/BankParams.h"
@@ -48,10 +49,11 @@ bool Exact(const TBankParamBlock& params, std::string_view name, std::uint16_t l
 }
 
 // A required three-digit number of the interval of accounting-file numbers.
+// A sign is no digit: "-01" would number the files "0-1".
 bool IntervalBound(tOrderFrame& frame, const TBankParamBlock& params, std::string_view name, Str& text,
                    std::int32_t& number) {
   if (!Exact(params, name, 3, text)) return false;
-  if (StrToIntExact(text, number)) return true;
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) && StrToIntExact(text, number)) return true;
   return frame.Fail("Chyba při převodu povinného parametru na číslo "_w, Cat({"[", name, "]."}));
 }
 

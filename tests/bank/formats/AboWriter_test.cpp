@@ -500,6 +500,12 @@ TEST_F(AboWriterTest, FaultsStopTheWriterAndLeaveNoFile) {
        "010",
        "CHYBA: Chyba při převodu povinného parametru na číslo  | "
        "[Pocatek intervalu pridelenych cisel ucetnich souboru [N3]]."},
+      {"interval start negative",
+       {},
+       "-01",
+       "010",
+       "CHYBA: Chyba při převodu povinného parametru na číslo  | "
+       "[Pocatek intervalu pridelenych cisel ucetnich souboru [N3]]."},
       {"interval end not a number",
        {},
        "005",

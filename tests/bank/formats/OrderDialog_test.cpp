@@ -99,6 +99,16 @@ TEST_F(OrderDialogTest, LeavingTheDateRebuildsATypedName) {
   EXPECT_EQ(values.Code.view(), "123456");
 }
 
+TEST_F(OrderDialogTest, ConfirmingFromTheDateFieldBuildsTheNameFromTheNewDate) {
+  tGuiScript script;
+  script.Inspect([](QDialog& w) { Fields(w).front()->selectAll(); })
+      .Type("24.12.2024")
+      .Key(Qt::Key_F2);
+  ASSERT_TRUE(RunOrderOutputDialog(kOrderDialogRaif2, values));
+  EXPECT_EQ(values.Created.view(), "24.12.2024");
+  EXPECT_EQ(values.FileName.view(), "2412PRIK.TXT");
+}
+
 TEST_F(OrderDialogTest, InvalidDateKeepsTheFocusAndTheName) {
   tGuiScript script;
   script.Inspect([](QDialog& w) { Fields(w).front()->selectAll(); })
