@@ -65,10 +65,10 @@ void WriteFixed(double x, int width, int decimals, tFixedBuf& out) {
       const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, 17);
       const std::string_view t(buf, r.ptr - buf);
       const auto dot = t.find('.');
-      nInt = dot;
+      nInt = dot == std::string_view::npos ? t.size() : dot;
       std::memcpy(digits, t.data(), nInt);
-      nFrac = t.size() - dot - 1;
-      std::memcpy(digits + nInt, t.data() + dot + 1, nFrac);
+      nFrac = nInt < t.size() ? t.size() - nInt - 1 : 0;
+      std::memcpy(digits + nInt, t.data() + nInt + 1, nFrac);
     } else {
       // 18 significant digits; every further digit is a zero.
       const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 17);

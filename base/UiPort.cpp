@@ -86,6 +86,7 @@ class tHoldingPort final : public tUiPort {
   [[noreturn]] void Terminate(int exitCode) override {
     ShowKeptNow();
     gPort->Terminate(exitCode);
+    std::abort();  // the port's Terminate does not return
   }
 };
 

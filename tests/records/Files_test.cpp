@@ -492,8 +492,9 @@ TEST_F(WalkTest, WalkGoesOnAfterDeletingTheCurrentRecord) {
       tTestRec r{};
       ASSERT_TRUE(g.GetRec(n, &r));
       visited += std::string(r.Code);
-      if (std::string_view(c.deleted).find(std::string_view(r.Code)) != std::string_view::npos)
+      if (std::string_view(c.deleted).find(std::string_view(r.Code)) != std::string_view::npos) {
         ASSERT_TRUE(g.DeleteRec(n));
+      }
     }
     EXPECT_EQ(visited, c.visited);
     EXPECT_EQ(g.UsedRecs(), 5 - static_cast<int>(std::string_view(c.deleted).size()));
@@ -1226,7 +1227,7 @@ TEST_F(WindowInChangeTest, VanishedRowWarnsOnlyAfterTheChangeEnds) {
       std::int32_t addedNo = 0;
       ASSERT_TRUE(f.AddRec(addedNo, &added));
       EXPECT_TRUE(ui.log.empty()) << ui.log.front();
-      if (row.commit) EXPECT_TRUE(change.Commit());
+      if (row.commit) { EXPECT_TRUE(change.Commit()); }
     }
     ASSERT_EQ(ui.warningLines.size(), 7u);
     EXPECT_NE(ui.warningLines[6].find("Věta byla patrně zrušena jinou stanicí."), std::string::npos);

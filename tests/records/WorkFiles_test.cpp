@@ -68,7 +68,7 @@ TEST_F(WorkFilesTest, CreateWorkFileWithoutAStructureRoutine) {
   EXPECT_EQ(f->RecordLength, 58);
   ASSERT_EQ(f->Fields.size(), 58u);
   for (int i = 0; i < 58; ++i) {
-    char name[10];
+    char name[16];
     std::snprintf(name, sizeof name, "S%08d", i + 1);
     EXPECT_EQ(f->Fields[static_cast<std::size_t>(i)].Name, name);
     EXPECT_EQ(f->Fields[static_cast<std::size_t>(i)].TypeName, "BYTE");

@@ -55,7 +55,7 @@ TEST(AddButton, GlyphNumbersAndKinds) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(!b->icon().isNull(), c.icon);
     EXPECT_TRUE(b->text().isEmpty());
-    if (c.kind == 0 && c.icon) EXPECT_EQ(b->iconSize(), QSize(24, 24));  // lower than 36: kept
+    if (c.kind == 0 && c.icon) { EXPECT_EQ(b->iconSize(), QSize(24, 24)); }  // lower than 36: kept
   }
   std::uint8_t counter = 0;
   EXPECT_EQ(AddButton(nullptr, counter, 0, 1), nullptr);
@@ -71,7 +71,7 @@ TEST(AddButton, ShiftedButtonsStaySideBySide) {
     SCOPED_TRACE(i);
     QPushButton* b = AddButtonShifted(&strip, counter, shift, 0, static_cast<std::uint8_t>(i + 1));
     EXPECT_EQ(b->width(), 31);
-    if (i > 0) EXPECT_EQ(b->x(), previous.right() + 1);
+    if (i > 0) { EXPECT_EQ(b->x(), previous.right() + 1); }
     previous = b->geometry();
   }
   EXPECT_EQ(shift, 5);

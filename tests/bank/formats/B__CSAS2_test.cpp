@@ -134,7 +134,7 @@ TEST_F(Csas2Test, SettingsOfTheFormatBlock) {
       EXPECT_EQ(read, variant9G ? c.read9G : c.read9S);
       if (read) {
         EXPECT_TRUE(ui.log.empty());
-        if (variant9G) EXPECT_EQ(Items().at(1), c.secondItem9G);
+        if (variant9G) { EXPECT_EQ(Items().at(1), c.secondItem9G); }
       } else {
         EXPECT_EQ(ui.log, std::vector<std::string>{c.message});
         EXPECT_TRUE(lastRequest.Title.empty()) << "the file was asked for";

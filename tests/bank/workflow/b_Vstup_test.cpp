@@ -324,8 +324,8 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
     RunStatementImport();
     EXPECT_EQ(ui.log, c.log.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.log});
     EXPECT_EQ(document, c.document);
-    if (!c.document.empty()) EXPECT_EQ(filesDuringRun, 2u);
-    if (std::string_view(c.format) == "0800/0") EXPECT_EQ(filesInList, 2u);
+    if (!c.document.empty()) { EXPECT_EQ(filesDuringRun, 2u); }
+    if (std::string_view(c.format) == "0800/0") { EXPECT_EQ(filesInList, 2u); }
     EXPECT_TRUE(WorkFiles().empty());
     EXPECT_EQ(script.Pending(), 0u);
   }
