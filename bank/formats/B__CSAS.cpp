@@ -10,10 +10,6 @@ bool ReadStatementGpcCsas(TStatementHeaderFile& headers, TStatementLineFile& lin
   return ReadGpcStatement(kGpcMembers[kGpcCsas], headers, lines, block, {});
 }
 
-}  // namespace qir
-
-namespace qir {
-
 bool WritePaymentOrdersAboCsas(const tCollection& selected, TPaymentOrderHeadersFile& headers,
                                TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created) {
   return WriteAboPaymentOrders(kAboMembers[kAboCsas], selected, headers, lines, params, created);

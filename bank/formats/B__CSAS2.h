@@ -20,15 +20,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
-#include "base/Str.h"
+#include "bank/formats/UnitEntries.h"
 
 namespace qir {
-
-struct TBankParamBlock;
-class TStatementHeaderFile;
-class TStatementLineFile;
 
 // Both variants take the statement's own account from the format's block
 // ("Cislo vlastniho uctu [C1-18]", required); "0800/9G" also its optional

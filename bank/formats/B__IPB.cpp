@@ -10,10 +10,6 @@ bool ReadStatementGpcIpb(TStatementHeaderFile& headers, TStatementLineFile& line
   return ReadGpcStatement(kGpcMembers[kGpcIpb], headers, lines, block, bankCode);
 }
 
-}  // namespace qir
-
-namespace qir {
-
 bool WritePaymentOrdersAboIpb(const tCollection& selected, TPaymentOrderHeadersFile& headers,
                               TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created) {
   return WriteAboPaymentOrders(kAboMembers[kAboIpb], selected, headers, lines, params, created);

@@ -1,32 +1,14 @@
-// B__IPB: the GPC statement reader of "5100...", "6000...", "2010...", "7940...", "0300/4", "7500/4".
+// B__IPB: the GPC statement reader of "5100...", "6000...", "2010...", "7940...", "0300/4", "7500/4" and the
+// unit's ABO payment-order writer.
 #pragma once
 
-#include <string_view>
-
-#include "base/Str.h"
+#include "bank/formats/UnitEntries.h"
 
 namespace qir {
 
-struct TBankParamBlock;
-class TStatementHeaderFile;
-class TStatementLineFile;
-
-// Reads a GPC statement file into the statement work files; bankCode is the
-// first four characters of the format identifier.
+// bankCode is the first four characters of the format identifier.
 bool ReadStatementGpcIpb(TStatementHeaderFile& headers, TStatementLineFile& lines,
                          const TBankParamBlock& block, std::string_view bankCode);
-
-}  // namespace qir
-
-// The ABO payment-order writer of the unit.
-namespace qir {
-
-class tCollection;
-class TPaymentOrderHeadersFile;
-class TPaymentOrderLinesFile;
-
-// Writes the chosen orders as an ABO file; true when the whole file stands
-// under its name. created gets the confirmed creation date.
 bool WritePaymentOrdersAboIpb(const tCollection& selected, TPaymentOrderHeadersFile& headers,
                               TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created);
 

@@ -10,10 +10,6 @@ bool ReadStatementGpcKb(TStatementHeaderFile& headers, TStatementLineFile& lines
   return ReadGpcStatement(kGpcMembers[kGpcKb], headers, lines, block, bankCode);
 }
 
-}  // namespace qir
-
-namespace qir {
-
 bool WritePaymentOrdersAboKb(const tCollection& selected, TPaymentOrderHeadersFile& headers,
                              TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created) {
   return WriteAboPaymentOrders(kAboMembers[kAboKb], selected, headers, lines, params, created);

@@ -10,10 +10,6 @@ bool ReadStatementGpcUnion(TStatementHeaderFile& headers, TStatementLineFile& li
   return ReadGpcStatement(kGpcMembers[kGpcUnion], headers, lines, block, {});
 }
 
-}  // namespace qir
-
-namespace qir {
-
 bool WritePaymentOrdersAboUnion(const tCollection& selected, TPaymentOrderHeadersFile& headers,
                                 TPaymentOrderLinesFile& lines, const TBankParamBlock& params,
                                 str10& created) {

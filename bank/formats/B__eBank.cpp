@@ -10,10 +10,6 @@ bool ReadStatementGpcEbank(TStatementHeaderFile& headers, TStatementLineFile& li
   return ReadGpcStatement(kGpcMembers[kGpcEbank], headers, lines, block, bankCode);
 }
 
-}  // namespace qir
-
-namespace qir {
-
 bool WritePaymentOrdersAboEbank(const tCollection& selected, TPaymentOrderHeadersFile& headers,
                                 TPaymentOrderLinesFile& lines, const TBankParamBlock& params,
                                 str10& created) {
