@@ -423,23 +423,36 @@ double StrToRealVal(std::string_view s) {
   num.append(intDigits.empty() ? "0" : intDigits);
   num.push_back('.');
   num.append(fracDigits.empty() ? "0" : fracDigits);
-  bool expNegative = false;
+  long long exponent = 0;  // saturated; only its sign and rough size matter
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     std::size_t j = i + 1;
+    bool expNegative = false;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) expNegative = s[j++] == '-';
     const std::size_t expStart = j;
-    while (j < s.size() && IsDigit(s[j])) ++j;
+    while (j < s.size() && IsDigit(s[j])) {
+      exponent = std::min(exponent * 10 + (s[j] - '0'), 1000000LL);
+      ++j;
+    }
     if (j > expStart) {
       num.push_back('e');
       if (expNegative) num.push_back('-');
       num.append(s.substr(expStart, j - expStart));
     }
+    if (expNegative) exponent = -exponent;
   }
   double v = 0.0;
   const auto r = std::from_chars(num.data(), num.data() + num.size(), v);
   if (r.ec == std::errc::result_out_of_range) {
-    const bool bigInteger = intDigits.find_first_not_of('0') != std::string_view::npos;
-    v = bigInteger && !expNegative ? HUGE_VAL : 0.0;
+    // Too large when the first significant digit lies before the point once
+    // the exponent is applied (".5e400" too), else too small.
+    const auto firstInt = intDigits.find_first_not_of('0');
+    const auto firstFrac = fracDigits.find_first_not_of('0');
+    long long magnitude = 0;
+    if (firstInt != std::string_view::npos)
+      magnitude = static_cast<long long>(intDigits.size() - firstInt);
+    else if (firstFrac != std::string_view::npos)
+      magnitude = -static_cast<long long>(firstFrac);
+    v = magnitude + exponent > 0 ? HUGE_VAL : 0.0;
   }
   return negative ? -v : v;
 }

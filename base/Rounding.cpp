@@ -119,7 +119,8 @@ double RoundToHalf(double& x, int kind) {
 
 double Pow10(int n) {
   double p = 1.0;
-  for (int i = 0, m = n < 0 ? -n : n; i < m && std::isfinite(p); ++i) p *= 10.0;
+  const long long m = n < 0 ? -static_cast<long long>(n) : n;
+  for (long long i = 0; i < m && std::isfinite(p); ++i) p *= 10.0;
   return n < 0 ? 1.0 / p : p;
 }
 

@@ -212,6 +212,11 @@ TEST(RealReader, PointCommaAndAmountTexts) {
       {"stops at a second point", [] { return StrToRealVal("1.2.3"); }, 1.2},
       {"no number", [] { return StrToRealVal("abc"); }, 0},
       {"long fraction", [] { return StrToRealVal("0.10000000000000000555"); }, 0.1},
+      // Out of range: the first significant digit decides, not the integer part or a bare "-".
+      {"overflow from a fraction", [] { return StrToRealVal("0.5e400"); }, HUGE_VAL},
+      {"overflow with a bare exponent sign", [] { return StrToRealVal("1" + std::string(400, '0') + "e-"); },
+       HUGE_VAL},
+      {"underflow", [] { return StrToRealVal("-5e-400"); }, 0},
       {"comma text with a trailing minus", [] { return StrToRealCz("1234,5-"); }, -1234.5},
       {"comma text trimmed", [] { return StrToRealCz(" 12,5 "); }, 12.5},
       {"amount text", [] { return StrToAmount("-1.234,50"); }, -1234.5},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "base/Cp1250.h"
@@ -183,6 +184,9 @@ TEST(Arithmetic, Pow10SafeDivideAndPercent) {
   EXPECT_EQ(Pow10(0), 1.0);
   EXPECT_EQ(Pow10(3), 1000.0);
   EXPECT_DOUBLE_EQ(Pow10(-2), 0.01);
+  // The most negative exponent has no positive counterpart in int.
+  EXPECT_EQ(Pow10(std::numeric_limits<int>::min()), 0.0);
+  EXPECT_EQ(Pow10(std::numeric_limits<int>::max()), HUGE_VAL);
 
   double out = 7;
   EXPECT_TRUE(SafeDivide(2, out, 5, 0.000000000000000000001));
