@@ -247,6 +247,17 @@ bool tSoubor::Init(std::uint8_t openMode, std::uint8_t waitMode) {
 
 namespace {
 bool EndsWithSeparator(std::string_view s) { return !s.empty() && (s.back() == '\\' || s.back() == '/'); }
+// A path that does not fit is refused, never cut into another path.
+void ShowPathTooLong(std::string_view directory) {
+  Str shown = directory.substr(0, 100);
+  shown += "...";
+  Ui().ShowMessage(MessageKind::Error, "Cesta k datovému souboru je příliš dlouhá:"_w, shown);
+}
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
 char SeparatorOf(std::string_view s) { return s.find('/') != std::string_view::npos ? '/' : '\\'; }
 bool IsDirectory(std::string_view dir) {
   std::error_code ec;
@@ -260,10 +271,7 @@ bool tSoubor::InitInDir(std::string_view directory, std::uint8_t openMode, std::
   Opened = false;
   Str dir = directory;
   if (directory.size() > dir.capacity()) {
-    // A path that does not fit is refused, never cut into another path.
-    Str shown = directory.substr(0, 100);
-    shown += "...";
-    Ui().ShowMessage(MessageKind::Error, "Cesta k datovému souboru je příliš dlouhá:"_w, shown);
+    ShowPathTooLong(directory);
     Ok = false;
     return false;
   }
@@ -287,10 +295,19 @@ bool tSoubor::InitInCodeDir(std::string_view code, str4& fiscalYearDirName, std:
   TableType = DefaultTableType;
   ReadLocked = WriteLocked = false;
   Opened = false;
+  // Only the outer spaces go: a real path keeps its inner ones.
+  const std::string_view trimmed = TrimBlanks(path);
+  const str4 codeDir = code;
+  if (trimmed != kProgramPathWord &&
+      trimmed.size() + (EndsWithSeparator(trimmed) ? 0 : 1) + codeDir.size() > Str::capacity()) {
+    ShowPathTooLong(trimmed);
+    Fields.clear();
+    Ok = false;
+    return false;
+  }
   const str4 saved = fiscalYearDirName;
   fiscalYearDirName = code;
-  // Only the outer spaces go: a real path keeps its inner ones.
-  Str dir = TrimStr(path);
+  Str dir = trimmed;
   if (dir.empty() || dir == kProgramPathWord) {
     ExplicitDir = dir;
   } else {
@@ -750,7 +767,10 @@ void tSoubor::StepSearch(int n, std::int32_t& recNo, Str& key) {
   if (n == 0) {
     long long number = 0;
     const Str trimmed = TrimStr(key);
-    std::from_chars(trimmed.begin(), trimmed.end(), number);
+    // A number beyond the range lies past every record number (or before them all).
+    if (std::from_chars(trimmed.begin(), trimmed.end(), number).ec == std::errc::result_out_of_range)
+      number = trimmed.view().front() == '-' ? std::numeric_limits<long long>::min()
+                                             : std::numeric_limits<long long>::max();
     st.BindInt(1, number);
   } else {
     st.BindBlob(1, StoredKey(key, Keys[n].Length));
@@ -934,9 +954,22 @@ void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
     int p = 1;
     BindRecord(st, p, buffer);
     if (st.Step(err) == SQLITE_DONE) {
-      recNo = static_cast<std::int32_t>(sqlite3_last_insert_rowid(sqlite3_db_handle(s)));
-      Keys[0].Restart = false;
-      return;
+      const sqlite3_int64 added = sqlite3_last_insert_rowid(sqlite3_db_handle(s));
+      if (added <= std::numeric_limits<std::int32_t>::max()) {
+        recNo = static_cast<std::int32_t>(added);
+        Keys[0].Restart = false;
+        return;
+      }
+      // The record numbers are used up: a row whose number no caller can hold
+      // is taken out again and the append fails.
+      tEngineError ignored;
+      if (sqlite3_stmt* d = h.Get(tHolder::sDelete, ignored)) {
+        tStatement del(d);
+        del.BindInt(1, added);
+        del.BindInt(2, 1);
+        del.Step(ignored);
+      }
+      return SetStatus(kEngineError, "The record numbers of the table are used up.");
     }
   }
   if (err.busy) return Fail(err);

@@ -239,7 +239,15 @@ Str GetProgramFileName() {
 void SetProgramFileName(std::string_view name) { gProgramFileName = std::string(name); }
 
 Str ExpandOrProgramPath(std::string_view path) {
-  const Str trimmed = TrimStr(path);
+  std::string_view outer = path;
+  while (!outer.empty() && outer.front() == ' ') outer.remove_prefix(1);
+  while (!outer.empty() && outer.back() == ' ') outer.remove_suffix(1);
+  if (outer.size() > Str::capacity()) {
+    Str refused;
+    PathText(ToUtf8(outer), refused);  // refused with its message
+    return Str();
+  }
+  const Str trimmed = outer;
   if (trimmed.empty()) return GetProgramDir();
   const auto full = FullNative(trimmed);
   Str out;
@@ -247,7 +255,12 @@ Str ExpandOrProgramPath(std::string_view path) {
 }
 
 Str AddOrRemoveBackslash(std::string_view path, bool add) {
-  Str out(path);
+  Str out;
+  if (path.size() > Str::capacity()) {
+    PathText(ToUtf8(path), out);  // refused with its message
+    return Str();
+  }
+  out = path;
   if (out.empty()) return out;
   if (add && !IsSeparator(out.back())) {
     if (out.size() == Str::capacity()) {

@@ -336,6 +336,24 @@ TEST_F(FilesTest, ConstructorsAndNames) {
       }
     }
   }
+  {
+    // Regression: the path was cut to 255 characters with the code, so the
+    // file was opened (and created) in the directory that the cut part named.
+    SCOPED_TRACE("InitInCodeDir refuses a path that does not fit with the code");
+    std::string cut = dir;
+    cut.resize(254, 'c');
+    fs::create_directories(cut);
+    const std::string path = cut + "/deeper/";
+    str4 year = "2024";
+    tTestFile f("");
+    EXPECT_FALSE(f.InitInCodeDir("2023", year, path, 2, 0));
+    EXPECT_FALSE(f.Ok);
+    EXPECT_EQ(year, "2024");
+    EXPECT_EQ(ui.log, std::vector<std::string>{"CHYBA: Cesta k datovému souboru je příliš dlouhá: | " +
+                                               path.substr(0, 100) + "..."});
+    EXPECT_TRUE(fs::is_empty(cut));
+    ui.log.clear();
+  }
 }
 
 TEST_F(FilesTest, ExclusiveOpens) {
@@ -425,6 +443,8 @@ TEST_F(WalkTest, PositioningTable) {
       {"search past every key again", 's', 1, "F", false, 10210, 3, nullptr},
       {"a step back from there gives the last", 'p', 1, "", true, 0, 3, "E         "},
       {"record-number search past the last", 's', 0, "99", false, 10210, 3, nullptr},
+      {"record-number search beyond the range of numbers", 's', 0, "99999999999999999999", false, 10210, 3,
+       nullptr},
       {"a step back gives the highest number", 'p', 0, "", true, 0, 5, "5"},
       {"record-number index by text", 'f', 0, "4", true, 0, 4, nullptr},
       {"", 'n', 0, "", true, 0, 5, "5"},
@@ -583,6 +603,23 @@ TEST_F(FilesTest, UniqueKeyClashEndsTheProgramNamingTheKeys) {
   EXPECT_EQ(ui.fatalLines[1], "ADDREC");
   EXPECT_NE(ui.fatalLines[6].find("Hash: 2\r\n"), std::string::npos) << ui.fatalLines[6];
   EXPECT_NE(ui.fatalLines[6].find("\"A         \"\r\n\"B                   \"\r\n"), std::string::npos);
+}
+
+// Regression: an append after a row numbered 2147483647 gave the record number
+// -2147483648 as a success, while the row was stored under 2147483648.
+TEST_F(FilesTest, AppendPastTheLastRecordNumberEndsTheProgramAndStoresNothing) {
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  Fill(f, {{"A", "a"}});
+  tStation other(dir);
+  other.Exec("UPDATE TEST2024 SET W_INDEX_PR=2147483647");
+  tTestRec r = Rec("B", "b");
+  std::int32_t n = 0;
+  EXPECT_THROW(f.AddRec(n, &r), tTerminated);
+  EXPECT_EQ(n, 0);
+  ASSERT_GE(ui.fatalLines.size(), 7u);
+  EXPECT_EQ(ui.fatalLines[1], "ADDREC");
+  EXPECT_EQ(other.Rows("SELECT W_INDEX_PR FROM TEST2024"), std::vector<std::string>{"2147483647"});
 }
 
 // Regression: a record deleted by another station between NextKey and GetRec

@@ -210,6 +210,15 @@ TEST_F(PathsTest, PathsThatDoNotFitATextAreRefusedNotCut) {
   EXPECT_EQ(ExpandOrProgramPath(deep), "");
   ASSERT_EQ(ui_.log.size(), 1u);
   EXPECT_THAT(ui_.log[0], ::testing::StartsWith("CHYBA: Cesta je delší než 255 znaků a nelze ji použít:"));
+  // Regression: a full path longer than a text came back cut to its first
+  // 255 characters, another path.
+  const std::string full = "/" + std::string(300, 'f');
+  EXPECT_EQ(ExpandOrProgramPath(full), "");
+  EXPECT_EQ(AddOrRemoveBackslash(full, false), "");
+  ASSERT_EQ(ui_.log.size(), 3u);
+  EXPECT_THAT(ui_.log[1], ::testing::StartsWith("CHYBA: Cesta je delší než 255 znaků a nelze ji použít:"));
+  EXPECT_THAT(ui_.log[2], ::testing::StartsWith("CHYBA: Cesta je delší než 255 znaků a nelze ji použít:"));
+  ui_.log.erase(ui_.log.begin() + 1, ui_.log.end());
 
   fs::create_directory("中");
   fs::current_path("中");
