@@ -345,7 +345,9 @@ void TRolMem::DoCommand(std::uint16_t command) {
         Select(0);
       break;
     case vkNext:
-      if (Count < PageLines)
+      // A list lower than one line has no page to move by: "down by -1"
+      // went up.
+      if (PageLines < 1 || Count < PageLines)
         Select(last);
       else if (sel < Count - PageLines - 1)
         Select(sel + PageLines - 1);

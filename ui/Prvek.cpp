@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "base/Cp1250.h"
 #include "base/Dates.h"
@@ -71,7 +72,28 @@ std::uint16_t WordOf(std::string_view text) {
   return static_cast<std::uint16_t>(std::clamp<std::int32_t>(StrToWordInt(RemoveSpaces(text)), 0, 65535));
 }
 
-std::int32_t LongOf(std::string_view text) { return StrToLongInt(RemoveSpaces(text)); }
+// Digits beyond the 32-bit range give its bound, as a word stops at 65535,
+// not the digits that happened to fit ("3000000000" is no 300000000).
+std::int32_t LongOf(std::string_view text) {
+  const Str s = RemoveSpaces(text);
+  std::string_view digits = s;
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+  std::size_t n = 0;
+  while (n < digits.size() && IsDigit(digits[n])) ++n;
+  digits = digits.substr(0, n);
+  digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size()));
+  const std::string_view bound = negative ? "2147483648" : "2147483647";
+  if (digits.size() > bound.size() || (digits.size() == bound.size() && digits > bound))
+    return negative ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+  return StrToLongInt(s);
+}
+
+// A value too wide for its field is shown as "***" (FormatAmount).
+bool IsOverflowMark(std::string_view text) {
+  const Str t = TrimStr(text);
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c == '*'; });
+}
 
 // The information box of programming errors ("Nadefinujte ...").
 void ShowDefineMessage(std::string_view text) {
@@ -195,7 +217,12 @@ bool CheckDateText(Str& t, int length, std::string_view picture, bool interactiv
     t.clear();
     return true;
   }
-  if (ValidateDateStr(t) != 0) {
+  // A part that is no number ("20.24" as a year) makes no date, even where
+  // its first digits would read as one.
+  bool wellFormed = t.size() == 10 && t[2] == '.' && t[5] == '.';
+  for (std::size_t i = 0; wellFormed && i < t.size(); ++i)
+    if (i != 2 && i != 5 && t[i] != ' ' && !IsDigit(t[i])) wellFormed = false;
+  if (!wellFormed || ValidateDateStr(t) != 0) {
     if (interactive) {
       ShowInfoMessage("Chybné datum. ["_w + t + "]");
       t = ProgramDate;
@@ -253,6 +280,8 @@ bool TPrvek::WindowVisible() const { return window() && window()->isVisible(); }
 int TPrvek::CurrentDecimals() const { return DecimalsRef ? *DecimalsRef : Decimals; }
 
 double TPrvek::RealValue(std::string_view text) const {
+  // The mark stands for the bound value it could not show, not for 0.
+  if (IsOverflowMark(text)) return ReadValue<double>(Data, DataSize);
   return editingForm_ ? StrToRealCz(RemoveSpaces(text)) : StrToAmount(text);
 }
 
@@ -617,7 +646,7 @@ void TPrvek::ExitField() {
       if (DataType == dtReal) {
         if (DecimalsRef) Decimals = *DecimalsRef;
         // The display form ("1.234,50") is read as an amount.
-        if (!editingForm_) s = TrimStr(RealToStr(1, Decimals, StrToAmount(s)));
+        if (!editingForm_) s = TrimStr(RealToStr(1, Decimals, RealValue(s)));
       }
       if (TrimStr(s).empty()) s = "0";
       const bool keepMinus = DataType == dtReal || (DataType == dtLongint && !HasPicture("/S"));
@@ -635,7 +664,7 @@ void TPrvek::ExitField() {
         s = HasPicture("/Z") ? WordToStrZ(v, MaxTextLength) : WordToStr(v, MaxTextLength);
         notAboveZero = v == 0;
       } else if (DataType == dtLongint) {
-        const std::int32_t v = StrToLongInt(MinusToFront(s));
+        const std::int32_t v = LongOf(MinusToFront(s));
         s = HasPicture("/Z") ? LongToStrZ(v, MaxTextLength) : LongToStr(v, MaxTextLength);
         notAboveZero = v <= 0;
       } else {
@@ -754,7 +783,7 @@ void TPrvek::FormatText() {
       if (DecimalsRef) Decimals = *DecimalsRef;
       if (TrimStr(s).empty()) s = "0";
       const double x =
-          editingForm_ ? StrToRealCz(MinusToFront(RemoveSpaces(s))) : StrToAmount(MinusToFront(s));
+          editingForm_ ? StrToRealCz(MinusToFront(RemoveSpaces(s))) : RealValue(MinusToFront(s));
       s = FormatReal(x);
       break;
     }
@@ -815,6 +844,11 @@ void TPrvek::OpenCalculator() {
       Str s = Text() + display;
       if (MaxTextLength > 0 && static_cast<std::int32_t>(s.size()) > MaxTextLength) s.resize(MaxTextLength);
       ShowText(s);
+    } else if (display.find('e') != std::string::npos) {
+      // A large result ("1e+20") is written out in full: leaving the field
+      // keeps only the digits of its text.
+      ShowText(FixedPointText(StrToRealCz(display), 1, 0));
+      if (DataType == dtReal) editingForm_ = true;
     } else {
       ShowText(display);
       if (DataType == dtReal) editingForm_ = true;

@@ -161,6 +161,11 @@ TEST_F(RolMemTest, MovingCommands) {
   shortList->DoCommand(vkEnd);
   shortList->ButtonSipkaDolu->click();
   EXPECT_EQ(shortList->Selected(), 4);
+  // No line fits the list: Page Down went one line up.
+  shortList->PageLines = 0;
+  shortList->DoCommand(vkUp);
+  shortList->DoCommand(vkNext);
+  EXPECT_EQ(shortList->Selected(), 4);
   shortList->Done();
 }
 

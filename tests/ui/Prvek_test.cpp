@@ -569,6 +569,9 @@ TEST_F(PrvekTest, TransferByType) {
       {"longint with spaces", dtLongint, 9, " -1 234", [](tVars& v) { EXPECT_EQ(v.longint, -1234); }},
       {"real display form", dtReal, 12, "1.234,50", [](tVars& v) { EXPECT_DOUBLE_EQ(v.real, 1234.5); }},
       {"date first 10", dtDate, 10, " 5. 3.2024xx", [](tVars& v) { EXPECT_EQ(v.date, " 5. 3.2024"); }},
+      // The digits that fitted were taken: 300000000.
+      {"longint beyond its range", dtLongint, 9, "3000000000",
+       [](tVars& v) { EXPECT_EQ(v.longint, 2147483647); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -614,6 +617,8 @@ TEST_F(PrvekTest, CheckDateTextQuietly) {
       {"year 49 and 51", "1.1.49", "", true, " 1. 1.2049"},
       {"month 13 is invalid", "3.13", "", false, " 1.13.2024"},
       {"letters are invalid", "ab", "", false, "  . 3.2024"},
+      // The year "20.2" read as 20: the malformed text was taken as a date.
+      {"a year that is no number", "1.2.20.24", "", false, " 1. 2.20.2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -722,6 +727,52 @@ TEST_F(PrvekTest, CalculatorConfirmedUnchangedKeepsASmallValue) {
   EXPECT_TRUE(form.dialog.Execute());
   EXPECT_EQ(started, "0.00005");
   EXPECT_DOUBLE_EQ(form.vars.real, 0.00005);
+}
+
+// A result the calculator wrote with an exponent lost it on leaving the
+// field: 9.9999998e+15 became 9.9999998 and 1e+20 became 120.
+TEST_F(PrvekTest, CalculatorResultsBeyondTheFieldsReach) {
+  const struct {
+    const char* name;
+    tFieldShape shape;
+    const char* display;
+    std::function<void(tVars&)> check;
+  } cases[] = {
+      {"large real", {dtReal, 20, 2}, "9.9999998e+15",
+       [](tVars& v) { EXPECT_DOUBLE_EQ(v.real, 9999999800000000.0); }},
+      {"longint above its range", {dtLongint, 10}, "3000000000", [](tVars& v) { EXPECT_EQ(v.longint, 2147483647); }},
+      {"longint far below its range", {dtLongint, 10}, "-1e+20",
+       [](tVars& v) { EXPECT_EQ(v.longint, -2147483647 - 1); }},
+      {"word", {dtWord, 4}, "1e+20", [](tVars& v) { EXPECT_EQ(v.word, 65535); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCalculatorHook([&c](std::string& display) {
+      display = c.display;
+      return mrOk;
+    });
+    tFieldForm form(c.shape);
+    tGuiScript script;
+    script.Key(Qt::Key_F11).Key(Qt::Key_Return).Key(Qt::Key_F2);
+    EXPECT_TRUE(form.dialog.Execute());
+    c.check(form.vars);
+  }
+}
+
+// A value too wide for its field shows as "***", which was read back as 0:
+// confirming the dialog without touching the field zeroed the variable.
+TEST_F(PrvekTest, RealTooWideForItsFieldKeepsItsValue) {
+  tFieldForm form({dtReal, 10, 2}, [](tVars& v) { v.real = 1e12; });
+  EXPECT_EQ(Utf8(form.field->text()), "**********");
+  form.dialog.ControlsToData();
+  EXPECT_DOUBLE_EQ(form.vars.real, 1e12);
+  tGuiScript script;
+  script.Inspect([&](QDialog&) { EXPECT_EQ(Utf8(form.field->text()), "1000000000000.00"); })
+      .Key(Qt::Key_Return)
+      .Inspect([&](QDialog&) { EXPECT_EQ(Utf8(form.field->text()), "**********"); })
+      .Key(Qt::Key_F2);
+  EXPECT_TRUE(form.dialog.Execute());
+  EXPECT_DOUBLE_EQ(form.vars.real, 1e12);
 }
 
 TEST_F(PrvekTest, ChoosersOnlyOnTexts) {
