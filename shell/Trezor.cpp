@@ -178,6 +178,8 @@ bool VaultLoadParams(std::uint16_t group, std::uint16_t item, void* buf, std::si
 }
 
 void VaultSaveParams(std::uint16_t group, std::uint16_t item, const void* data, std::size_t len) {
+  // A block the vault refuses must not cost the one stored before it.
+  if (len > static_cast<std::size_t>(kVaultMaxBlock)) return;
   const std::int32_t key = MakeVaultKey(group, item);
   VaultDelete(ParameterVault.get(), key);
   VaultWrite(ParameterVault.get(), key, data, len);

@@ -258,8 +258,14 @@ bool LoadWindowSlot(std::int32_t& top, std::int32_t& left) {
                                           {0, -1}, {-1, 0}, {1, 0},  {0, 0}};
   const std::uint8_t direction = StationWindowRecord.CascadeDirection;
   if (direction >= std::size(kDirections)) return false;  // the slot stays taken until the close
-  top = t + kDirections[direction].dt * d;
-  left = l + kDirections[direction].dl * d;
+  // Taken wide: a base near the integer limits gives no position rather
+  // than one that wrapped round.
+  const std::int64_t wideTop = std::int64_t{t} + kDirections[direction].dt * d;
+  const std::int64_t wideLeft = std::int64_t{l} + kDirections[direction].dl * d;
+  if (wideTop != static_cast<std::int32_t>(wideTop) || wideLeft != static_cast<std::int32_t>(wideLeft))
+    return false;  // the slot stays taken until the close
+  top = static_cast<std::int32_t>(wideTop);
+  left = static_cast<std::int32_t>(wideLeft);
   return true;
 }
 

@@ -81,7 +81,8 @@ using tStationFileWriter = std::function<bool(int fd, const void* data, std::siz
 void SetStationFileWriter(tStationFileWriter writer);  // empty: the real one
 
 // Takes the first free slot and gives the main window's position; false when
-// no slot was granted (no file, all taken, an unknown direction).
+// no slot was granted (no file, all taken) or no position follows (an
+// unknown direction, a position beyond the integer range).
 bool LoadWindowSlot(std::int32_t& top, std::int32_t& left);
 void FreeWindowSlot();
 

@@ -221,6 +221,14 @@ TEST_F(TrezorTest, BlocksLongerThanTheKeyCanNumberAreRefused) {
   EXPECT_EQ(VaultCountBlobs(DocumentVault.get(), MakeVaultKey(5, 1)), 0);
   EXPECT_TRUE(VaultWrite(DocumentVault.get(), MakeVaultKey(5, 1), block.data(), kVaultMaxBlock));
   EXPECT_EQ(Chunks(*DocumentVault).size(), 100u);
+
+  // Saving deletes the old block first: a refused block cost the stored one.
+  const std::vector<std::uint8_t> kept = Pattern(30);
+  VaultSaveParams(30, 1, kept.data(), kept.size());
+  VaultSaveParams(30, 1, block.data(), block.size());
+  std::vector<std::uint8_t> back(30);
+  EXPECT_TRUE(VaultLoadParams(30, 1, back.data(), back.size()));
+  EXPECT_EQ(back, kept);
 }
 
 // The common block: written by the suite under station 0, read by every station.

@@ -104,6 +104,22 @@ TEST_F(StationFileTest, UnknownDirectionKeepsTheSlotUntilTheClose) {
   EXPECT_EQ(ReadStation().SlotInUse[0], 0);
 }
 
+// The base position is read from a file every program shares: a base at the
+// integer limit made the cascade overflow.
+TEST_F(StationFileTest, PositionBeyondTheIntegerRangeKeepsTheSlotWithoutPosition) {
+  tStationWindowRecord r = Station(1, 29);
+  r.BaseTop = INT32_MAX;
+  r.BaseLeft = INT32_MIN + 1;
+  WriteStation(r);
+  std::int32_t top = 7, left = 7;
+  EXPECT_FALSE(LoadWindowSlot(top, left));
+  EXPECT_EQ(top, 7);
+  EXPECT_EQ(left, 7);
+  EXPECT_EQ(WindowSlot, 30);
+  FreeWindowSlot();
+  EXPECT_EQ(ReadStation().SlotInUse[29], 0);
+}
+
 // A failed write erased the station file that every program of the suite on
 // the computer shares; the new record now goes to a new file that replaces
 // the old one only when it is whole.
