@@ -301,7 +301,8 @@ void TProgressWindow::StopClick() {
 bool TProgressWindow::Step() {
   const bool going = !Stopped;
   if (Bar) {
-    position_ = std::min(position_ + 1, maximum_);
+    // SetPosition may have put the position at the largest number.
+    position_ = position_ >= maximum_ ? maximum_ : position_ + 1;
     Show();
   }
   ProcessMessages();

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "base/Cp1250.h"
@@ -140,6 +141,12 @@ TEST_F(ProgressTest, StepsAndPositions) {
   EXPECT_TRUE(w->Step());
   EXPECT_EQ(w->Bar->value(), 0);
   EXPECT_GT(w->Bar->maximum(), 0);
+  // A step at the largest position stays there instead of overflowing.
+  const std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+  w->SetMax(largest);
+  EXPECT_TRUE(w->SetPosition(largest));
+  EXPECT_TRUE(w->Step());
+  EXPECT_EQ(w->Position(), largest);
 }
 
 TEST_F(ProgressTest, EscAsksAndStopsAtTheNextStep) {
