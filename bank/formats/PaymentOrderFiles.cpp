@@ -1,5 +1,6 @@
 #include "bank/formats/PaymentOrderFiles.h"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -62,6 +63,10 @@ Str SlashDate(std::string_view date) {
 
 Str Amount12(double amount) { return RealToStr(12, 2, amount); }
 
+// A symbol without blanks; a control character of the stored text goes too,
+// as a line break in it would split a record of the bank file.
+Str Symbol(std::string_view text) { return RemoveSpaces(orders::PlainText(text)); }
+
 }  // namespace
 
 Str PaymentOrderLineKey(std::string_view kind, std::int32_t order, std::int32_t line) {
@@ -78,9 +83,11 @@ str2 PaymentOrderKind(const TPaymentOrderRec& firstLine) {
 
 // Rounded to hellers as the line shows it, so that an order's total is the
 // sum of its lines (a currency amount worked out from a rate has more
-// decimals).
+// decimals). A value that is no number is left as it is, for the check of
+// the filling to refuse it.
 double PaymentOrderLineAmount(const TPaymentOrderRec& line) {
-  return Rounded(2, TrimStr(line.MENA).empty() ? line.UHRADA : line.UHRADA_CIZI_MENA);
+  const double amount = TrimStr(line.MENA).empty() ? line.UHRADA : line.UHRADA_CIZI_MENA;
+  return std::isfinite(amount) ? Rounded(2, amount) : amount;
 }
 
 bool PaymentOrderAmountFits(double amount) { return Amount12(amount).size() <= 12; }
@@ -93,11 +100,11 @@ Str OrderLineHodnota(const TPaymentOrderRec& line, double amount) {
   h += " ";
   h += Amount12(amount);
   h += " ";
-  h += PadRight(RemoveSpaces(line.CISLO_FA), 10);
+  h += PadRight(Symbol(line.CISLO_FA), 10);
   h += " ";
-  h += orders::ZeroFill(RemoveSpaces(line.KONST_S), 4);
+  h += orders::ZeroFill(Symbol(line.KONST_S), 4);
   h += " ";
-  h += PadRight(RemoveSpaces(line.SPEC_SYM_DOD), 10);
+  h += PadRight(Symbol(line.SPEC_SYM_DOD), 10);
   return h;
 }
 
@@ -163,6 +170,15 @@ bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaym
     double total = 0;
     for (const TPaymentOrderRec& line : order) {
       const double amount = PaymentOrderLineAmount(line);
+      // The bank files carry amounts without a sign; "INF" or "-500" in
+      // them would be sent as an order.
+      if (!std::isfinite(amount) || amount < 0) {
+        Ui().ShowMessage(MessageKind::Error,
+                         orders::Cat({"CHYBA - Příkaz č."_w, std::to_string(number),
+                                      " má zápornou nebo neplatnou částku."_w}),
+                         "Funkce končí."_w);
+        return false;
+      }
       total += amount;
       if (!PaymentOrderAmountFits(amount) || !PaymentOrderAmountFits(Rounded(2, total))) {
         Ui().ShowMessage(MessageKind::Error,

@@ -83,8 +83,8 @@ class TPaymentOrderAccountsFile : public tSoubor {
 // in its key-1 order: every line not yet sent whose own bank code is the
 // first four characters of formatId. Lines whose keys share their first five
 // characters (the order number) form one order. accountCount gets the number
-// of own accounts. False after the message when an amount does not fit the
-// work files; the caller then erases them.
+// of own accounts. False after the message when an amount is negative, no
+// number or does not fit the work files; the caller then erases them.
 bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaymentOrderLinesFile& lines,
                                TPaymentOrderHeadersFile& headers, TPaymentOrderAccountsFile& accounts,
                                std::uint16_t& accountCount);

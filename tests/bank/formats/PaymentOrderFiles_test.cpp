@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,12 @@ TEST_F(PaymentOrderFilesTest, KindAmountAndAccountRules) {
        {"01|10|0|  000019-0000002000 /0100 01 2024/03/07 J         7.00 2024/03/01",
         "01|10|1|  000123-0004567890 /0800         7.00 1234       0008           "},
        1},
+      // A line break in a symbol used to split the record of the bank file.
+      {"control characters of the symbols are dropped with their blanks",
+       {{.order = 11, .line = 1, .varSym = "12\r\n34", .konstSym = "\t8", .specSym = "5\n6"}},
+       {"01|11|0|  000019-0000002000 /0100 01 2024/03/07 J         1.00 2024/03/01",
+        "01|11|1|  000123-0004567890 /0800         1.00 1234       0008 56        "},
+       1},
       {"blank day and month of a date become zeros, an empty date all zeros",
        {{.order = 11, .line = 1, .due = " 1. 1.2025", .issue = ""}},
        {"01|11|0|  000019-0000002000 /0100 01 2025/01/01 J         1.00 0000/00/00",
@@ -228,6 +235,32 @@ TEST_F(PaymentOrderFilesTest, AmountTooWideForTheWorkFilesStopsTheFilling) {
   SetUp();
   Add({.order = 13, .line = 1, .amount = 999999999.99});
   EXPECT_TRUE(Fill());
+}
+
+// The bank files carry amounts without a sign: a negative or infinite
+// amount used to reach them as "-500" or "INF".
+TEST_F(PaymentOrderFilesTest, NegativeOrInfiniteAmountStopsTheFilling) {
+  struct tCase {
+    const char* name;
+    std::vector<tLine> lines;
+  };
+  const tCase cases[] = {
+      {"a negative line", {{.order = 14, .line = 1, .amount = 5}, {.order = 14, .line = 2, .amount = -5}}},
+      {"a negative currency amount",
+       {{.order = 14, .line = 1, .amount = 5, .currency = "EUR", .foreignAmount = -0.005}}},
+      {"an infinite line", {{.order = 14, .line = 1, .amount = std::numeric_limits<double>::infinity()}}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ui.log.clear();
+    for (const tLine& l : c.lines) Add(l);
+    EXPECT_FALSE(Fill());
+    EXPECT_EQ(ui.log, (std::vector<std::string>{
+                          "CHYBA: CHYBA - Příkaz č.14 má zápornou nebo neplatnou částku. | Funkce končí."}));
+    EXPECT_TRUE(Records(lines).empty());
+  }
 }
 
 TEST_F(PaymentOrderFilesTest, BankCodeOfTheFormatIsItsFirstFourCharacters) {
