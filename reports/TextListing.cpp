@@ -1,6 +1,8 @@
 #include "reports/TextListing.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -158,7 +160,9 @@ bool TTextListingFile::LineFits(std::int32_t lines) {
 }
 
 void TTextListingFile::WriteLineFitting(std::string_view line, std::uint8_t reserve) {
-  if (!LineFits(LineCount + reserve)) {
+  // A count near the top of its range must not overflow with the reserve.
+  const std::int64_t needed = std::int64_t{LineCount} + reserve;
+  if (!LineFits(static_cast<std::int32_t>(std::min<std::int64_t>(needed, INT32_MAX)))) {
     WriteLine(BottomRule);
     NewPage();
     PageHeader(true);

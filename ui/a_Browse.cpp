@@ -328,8 +328,10 @@ void TBrowser::FillPageAround() {
   }
   while (CurrentRecNo != entryNo && CurrentKey == entryKey.view() && Next()) {
   }
+  // The fill ends with the list's last record; a list restricted to a key
+  // prefix goes on in the index.
   for (int row = m + 1; row <= PageSize; ++row) {
-    if (row > m + 1 && !SkipNextAccepted()) break;
+    if (row > m + 1 && (CurrentRecNo == LastRecNo || !SkipNextAccepted())) break;
     LoadRow(row);
     LastRow = row;
   }
@@ -356,12 +358,21 @@ void TBrowser::RelocateRecord(bool redraw) {
     if (DataFile->FindKey(CurrentIndex, recNo, RelocateKey)) CurrentRecNo = recNo;
     while (CurrentKey == RelocateKey.view() && CurrentRecNo != target && Next()) {
     }
-    if (SkipNextAccepted()) {
-      CurrentRow = HalfPage;
-    } else {
+    if (CurrentRecNo == target && target == LastRecNo) {
+      // R ends the list, which may go on in the index (a key prefix): the
+      // page ends with R.
       CurrentRow = PageSize;
+      if (!Next()) DataFile->ClearKey(CurrentIndex);
+      if (ListBox) ListBox->clear();
+      FillPage(false);
+    } else {
+      if (SkipNextAccepted()) {
+        CurrentRow = HalfPage;
+      } else {
+        CurrentRow = PageSize;
+      }
+      FillPageAround();
     }
-    FillPageAround();
   }
   if (redraw) {
     RedrawList();
@@ -534,7 +545,9 @@ void TBrowser::Navigate(std::uint16_t command) {
         ++CurrentRow;
         break;
       }
-      if (RecordOfRow(CurrentRow) == LastRecNo || !full) break;
+      // A page that ends before its last row (filled around a record near
+      // the end) already shows the end; the rows after it are stale.
+      if (RecordOfRow(CurrentRow) == LastRecNo || !full || LastRow < PageSize) break;
       if (!FindRowRecord(PageSize, true)) {
         DataFile->ClearKey(CurrentIndex);
         FillPage(false);
@@ -569,7 +582,7 @@ void TBrowser::Navigate(std::uint16_t command) {
         CurrentRow = RecordCount;
         break;
       }
-      if (FindRowRecord(PageSize, true)) {
+      if (LastRow == PageSize && FindRowRecord(PageSize, true)) {
         for (int i = CurrentRow - 1; i > 0; --i) {
           if (CurrentRecNo == LastRecNo) break;
           if (!SkipNextAccepted()) break;
@@ -585,6 +598,7 @@ void TBrowser::Navigate(std::uint16_t command) {
       break;
     case cmCtrlPageDown:
       CurrentRow = std::min<std::int32_t>(PageSize, RecordCount);
+      if (LastRow > 0 && CurrentRow > LastRow) CurrentRow = LastRow;
       break;
     case cmCtrlHome:
       if (!full) {

@@ -184,8 +184,10 @@ bool TBrowser::Search(bool fromStart) {
     positioned = forward ? Next() : Prev();
   }
 
+  // A list restricted to a key prefix ends where the keys leave it.
+  const auto outside = [&] { return RestrictionInForce() && StopOutsidePrefix && OutsidePrefix(CurrentKey); };
   bool found = false;
-  while (positioned) {
+  while (positioned && !outside()) {
     if (bar) bar->StepWrap();
     if (TestSearchRecord(wanted)) {
       found = true;
@@ -213,7 +215,14 @@ bool TBrowser::Search(bool fromStart) {
     while (CurrentRecNo != r1 && (back = Next())) {
     }
   }
-  if (back) LoadRow(1);
+  if (back) {
+    LoadRow(1);
+  } else {
+    // Row 1 holds the last record tested: the first page replaces it.
+    DataFile->ClearKey(CurrentIndex);
+    PrvniNacteni();
+    CurrentRow = 1;
+  }
   RedrawList();
   SetSelection();
   ShowInfoMessage("Hledaný řetězec\r["_w + SearchText + "]\rnebyl nalezen.");
@@ -243,6 +252,8 @@ void TBrowser::SearchEditChange() {
   DirectSearchText = RestrictedIndexCurrent() ? DirectSearchPrefix + typed : typed;
   if (!SeekKey(DataFile->BuildKey(-1, &DirectSearchText))) return;
   if (!AcceptRecord() && !SkipNextAccepted()) return;
+  // Nothing of a list restricted to a key prefix lies there.
+  if (RestrictionInForce() && StopOutsidePrefix && OutsidePrefix(CurrentKey)) return;
   if (RecordCount >= PageSize) {
     RelocateKey = CurrentKey;
     RelocateRecord(true);

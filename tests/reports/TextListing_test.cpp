@@ -181,6 +181,22 @@ TEST_F(TextListingTest, WriteLineFittingBreaksWithBottomRuleAndHeader) {
   EXPECT_EQ(lines[12], "three");
 }
 
+// A line count at the top of its range takes the largest reserve without
+// overflowing and still breaks the page.
+TEST_F(TextListingTest, WriteLineFittingAtTheTopOfTheLineCount) {
+  InstallPageLengthPortrait = ProgramInstallRecord.MaxFPMRadekPortrait = 60;
+  auto l = Make();
+  l->BottomRule = "BOTTOM";
+  l->LineCount = 2147483647;
+  l->WriteLineFitting("last", 255);
+  l->CloseFile();
+  const auto lines = LinesOf(l->FileName);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "BOTTOM");
+  EXPECT_EQ(lines[1], kFF);
+  EXPECT_EQ(lines.back(), "last");
+}
+
 TEST_F(TextListingTest, CondenseKeepsBlocksWhole) {
   struct Row {
     const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -150,6 +151,45 @@ TEST_F(BrowseTest, EditedRecordMovedFarIsShownAtHalfPage) {
   EXPECT_EQ(b->CurrentCode(), "C035A");
   EXPECT_EQ(b->CurrentRow, b->HalfPage);
   EXPECT_EQ(b->Code(b->HalfPage + 1), "C036");
+}
+
+// A record moved next to the end is shown at half page with the page ending
+// early; the rows after the last shown one are stale and must not scroll in.
+TEST_F(BrowseTest, PageEndingEarlyAfterRelocationStaysInOrder) {
+  world.Fill(40);
+  auto b = Make();
+  b->onEnter = [&](int row, Str& key, std::int32_t& recNo) {
+    tItemRec r = b->BufferOfRecord[static_cast<std::size_t>(row)];
+    recNo = b->RecordOfRow(row);
+    r.Code = "C038A";
+    world.file->PutRec(recNo, &r);
+    key = world.file->BuildKey(1, &r);
+  };
+  b->Load();
+  b->Navigate(vkDown);
+  b->DoCommand(cmCtrlEnter);
+  std::vector<std::string> page = Codes(33, 38);
+  page.push_back("C038A");
+  for (const auto& code : Codes(39, 40)) page.push_back(code);
+  ASSERT_EQ(b->Page(), page);
+  ASSERT_EQ(b->CurrentRow, b->HalfPage);
+  struct Step {
+    const char* name;
+    std::uint16_t command;
+    int row;
+  };
+  const Step steps[] = {
+      {"ctrl+page down to the last shown row", cmCtrlPageDown, 9},
+      {"down at the last record stays", vkDown, 9},
+      {"page down at the end stays", vkNext, 9},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    b->Navigate(s.command);
+    EXPECT_EQ(b->Page(), page);
+    EXPECT_EQ(b->CurrentRow, s.row);
+    EXPECT_EQ(b->ListBox->currentRow(), s.row - 1);
+  }
 }
 
 TEST_F(BrowseTest, EditedRecordBecomingLastIsShownInLastRow) {
@@ -393,6 +433,80 @@ TEST_F(BrowseTest, SearchNotFoundKeepsThePage) {
   EXPECT_TRUE(b->Search(false));
   EXPECT_EQ(b->Page(), page);
   EXPECT_EQ(ui.log, (std::vector<std::string>{"INFORMACE: Hledaný řetězec\r[nic takového]\rnebyl nalezen."}));
+}
+
+// Row 1's record deleted by another user: a search that finds nothing
+// cannot give row 1 its record back and shows the first page instead of
+// leaving the last record tested in row 1.
+TEST_F(BrowseTest, SearchNotFoundWithRowOneGoneShowsTheFirstPage) {
+  struct Row {
+    const char* name;
+    int records;
+    int pageDowns;
+    std::vector<std::string> page;
+  };
+  std::vector<std::string> full = Codes(1, 11);
+  full.push_back("C013");
+  const Row rows[] = {
+      {"short list", 5, 0, Codes(2, 5)},
+      {"full list", 30, 2, full},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    tItemWorld w;
+    w.Fill(r.records);
+    tItemBrowser b(*w.file);
+    ASSERT_TRUE(b.Init(0, 0, "x", "", "A", 0));
+    b.Load();
+    for (int i = 0; i < r.pageDowns; ++i) b.Navigate(vkNext);
+    w.file->DeleteRec(b.RecordOfRow(1));
+    b.SearchText = "nic";
+    ui.log.clear();
+    b.DoCommand(cmCtrlF7);
+    EXPECT_EQ(ui.log, (std::vector<std::string>{"INFORMACE: Hledaný řetězec\r[nic]\rnebyl nalezen."}));
+    EXPECT_EQ(b.Page(), r.page);
+    EXPECT_EQ(b.CurrentRow, 1);
+  }
+}
+
+// A list restricted to a key prefix: neither search leads out of it, and a
+// record found near the end of the list is shown in a page that ends with
+// the list, not with the keys after the prefix.
+TEST_F(BrowseTest, SearchesStayInsideThePrefixRestriction) {
+  world.Fill(20);
+  for (int i = 1; i <= 15; ++i) world.Add("D" + std::to_string(100 + i), i == 5 ? "cíl"_w : "jiný"_w);
+  struct Row {
+    const char* name;
+    const char* direct;  // typed into the direct search; null: text search
+    std::vector<std::string> page;
+    std::string current;
+    int row;
+  };
+  const Row rows[] = {
+      {"text search for a record after the prefix", nullptr, Codes(1, 12), "C002", 2},
+      {"direct search for a key after the prefix", "D105", Codes(1, 12), "C002", 2},
+      {"direct search near the end of the list", "C018", Codes(12, 20), "C018", 7},
+      {"direct search for the last record of the list", "C020", Codes(9, 20), "C020", 12},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto b = Make();
+    b->KeyPrefix = "C";
+    b->KeyPrefixIndex = 1;
+    b->Load();
+    b->Navigate(vkDown);
+    if (r.direct) {
+      b->ShowDirectSearch();
+      b->SearchEdit->setText(r.direct);
+    } else {
+      b->SearchText = "cíl"_w;
+      b->SearchDirection = 3;
+      b->Search(false);
+    }
+    EXPECT_EQ(b->Page(), r.page);
+    EXPECT_EQ(b->CurrentCode(), r.current);
+    EXPECT_EQ(b->CurrentRow, r.row);
+  }
 }
 
 TEST_F(BrowseTest, WholeWordSearch) {
