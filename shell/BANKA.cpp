@@ -243,6 +243,9 @@ void TBanka_Form::FormPaint() {
   if (FirstPaintDone) return;
   FirstPaintDone = true;
   StartupDone = DocumentVaultOpen = ParameterVaultOpen = false;
+  // Closed between the paint and this call (Esc typed ahead): nothing would
+  // undo a start-up now.
+  if (closed_) return;
 
   if (!RunStartup()) {
     close();

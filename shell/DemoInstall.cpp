@@ -113,8 +113,12 @@ bool MakeDemoInstallation(std::string_view root, tDemoInstallation& made) {
   made = tDemoInstallation{};
   std::error_code ec;
   const fs::path rootPath = fs::absolute(NativePath(root), ec).lexically_normal();
+  if (ec) {  // an empty name
+    ShowErrorMessage("Demonstrační instalaci nelze založit ["_w + Str(root) + "]."_w);
+    return false;
+  }
   Str programDir;
-  if (ec || !PathText((rootPath / "").string(), programDir)) return false;
+  if (!PathText((rootPath / "").string(), programDir)) return false;  // it has shown why
   if (!programDir.view().ends_with("/")) programDir.push_back('/');
 
   made.ProgramDir = programDir;

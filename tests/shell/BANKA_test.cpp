@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 
 #include "base/Cp1250.h"
@@ -154,6 +155,30 @@ TEST_F(MainWindowTest, FailedStartClosesWithoutMessageAndFreesTheSlot) {
   EXPECT_EQ(ReadStation().SlotInUse[0], 0);
   EXPECT_EQ(ProgramInstallFile, nullptr);
   EXPECT_EQ(script.Pending(), 0u);
+}
+
+// The first paint queues the start-up; a close that came before it ran left
+// the start-up to run on the closed window, and nobody logged out after it.
+TEST_F(MainWindowTest, WindowClosedBeforeItsStartupRanStartsNothing) {
+  SetCommandLineParams({"spravce", kYearParam});
+  tGuiScript script;
+  {
+    TBanka_Form form;
+    form.show();
+    QTimer::singleShot(0, &form, &TBanka_Form::FormPaint);  // as the first paint queues it
+    QTest::keyClick(&form, Qt::Key_Escape);
+    ASSERT_FALSE(form.isVisible());
+    QElapsedTimer timer;
+    timer.start();
+    while (!FirstPaintDone && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
+    EXPECT_FALSE(form.StartupDone);
+    EXPECT_FALSE(form.ParameterVaultOpen);
+  }
+  EXPECT_FALSE(LoggedIn("SPRAVCE"));
+  EXPECT_EQ(ProgramInstallFile, nullptr);
+  EXPECT_EQ(ParameterVault, nullptr);
+  EXPECT_TRUE(ui.log.empty());
 }
 
 TEST_F(MainWindowTest, ClosingWhileACommandRunsAsksFirst) {

@@ -131,6 +131,14 @@ TEST_F(DemoInstallTest, RefusesAPathTooLongForTheDataPaths) {
   EXPECT_FALSE(fs::exists(dir));
 }
 
+// An empty name failed without a word.
+TEST_F(DemoInstallTest, RefusesAnEmptyNameWithAMessage) {
+  tDemoInstallation demo;
+  EXPECT_FALSE(MakeDemoInstallation("", demo));
+  EXPECT_EQ(ui.log, std::vector<std::string>{"CHYBA: Demonstrační instalaci nelze založit []."});
+  EXPECT_TRUE(fs::is_empty(root_));
+}
+
 TEST_F(DemoInstallTest, AnEmptyFolderIsUsed) {
   const std::string dir = root_ + "/empty";
   fs::create_directories(dir);
