@@ -7,7 +7,10 @@
 #include "shell/Qir_Bank.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // The parameters are the program's own (a password may read "-reverse"):
+  // Qt is given only the program name, so it takes none of them away.
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
   qir::PrepareProgram(argc, argv);
   qir::InstallTextListing();
   qir::InstallBankWorkflow();
