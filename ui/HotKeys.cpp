@@ -124,9 +124,16 @@ void TOknoHotKeys::BtnPrintClick() {
     for (int c = 0; c < 3; ++c) {
       const Str cell = Cell(row, c);
       // Hot-key marks take no column on the screen; printed, the cell is
-      // still exactly as wide as its column.
+      // still exactly as wide as its column, also when it is cut with marks
+      // beyond the cut.
+      const int width = PrintWidths[static_cast<std::size_t>(c)];
       const int marks = static_cast<int>(std::count(cell.begin(), cell.end(), '~'));
-      line += AlignStr(cell, PrintWidths[static_cast<std::size_t>(c)] - marks, ' ', 0);
+      Str part = AlignStr(cell, width - marks, ' ', 0);
+      if (static_cast<int>(part.size()) != width) {
+        part = cell.view().substr(0, static_cast<std::size_t>(width));
+        part.resize(static_cast<std::size_t>(width), ' ');
+      }
+      line += part;
       line.push_back(separator);
     }
     if (!listing->LineFits(listing->LineCount + 2)) {

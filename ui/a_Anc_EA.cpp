@@ -205,6 +205,11 @@ void Ancestor_tVyberExtAdresy::KeyOfRow(int row, Str& key) {
 }
 
 void Ancestor_tVyberExtAdresy::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
+  // O.K. in an empty list has no row to choose.
+  if (RecordCount <= 0) {
+    TBrowser::ZpracujRadek(row, key, recNo);
+    return;
+  }
   recNo = BufferOfHash[static_cast<std::size_t>(row)];
   SelectedAddress = BufferOfRecord[static_cast<std::size_t>(row)];
   key.clear();  // the row is chosen

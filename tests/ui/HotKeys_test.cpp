@@ -89,7 +89,9 @@ TEST(HotKeys, PrintedListKeepsItsColumnsAligned) {
   w->Title = "Doklad"_w;
   w->AddKey("Klávesa"_w, "HLAVIČKA"_w, "aktivní kde"_w);
   w->AddKey("<Alt A>", " ~A~no ", "dialog");
-  w->StringGrid->setRowCount(2);  // as shown: the trailing empty row is gone
+  // A text longer than its column with its marks beyond the cut.
+  w->AddKey("<Alt B>", std::string(66, 'a') + " ~B~yl", "dialog");
+  w->StringGrid->setRowCount(3);  // as shown: the trailing empty row is gone
   w->BtnPrintClick();
   ASSERT_EQ(listings.log.created, 1);
   EXPECT_TRUE(listings.log.printed);
@@ -101,10 +103,12 @@ TEST(HotKeys, PrintedListKeepsItsColumnsAligned) {
       ToUtf8(PrintedRow("Klávesa"_w, "HLAVIČKA"_w, "aktivní kde"_w)),
       // The two marks are printed and the cell still fills its 20 columns.
       ToUtf8(PrintedRow("<Alt A>", " ~A~no ", "dialog")),
+      ToUtf8(PrintedRow("<Alt B>", std::string(60, 'a'), "dialog")),
       rule,
   };
   EXPECT_EQ(listings.log.lines, expected);
   EXPECT_EQ(FromUtf8(listings.log.lines[3]).size(), FromUtf8(listings.log.lines[2]).size());
+  EXPECT_EQ(FromUtf8(listings.log.lines[4]).size(), FromUtf8(listings.log.lines[2]).size());
 }
 
 TEST(HotKeys, PageBreakWithoutTitleRepeatsThePageNumberAlone) {

@@ -219,5 +219,14 @@ TEST_F(ExtAddressTest, ChooseExtAddress) {
   }
 }
 
+// O.K. in an empty picker closed it as chosen and handed back a blank address.
+TEST_F(ExtAddressTest, OkInAnEmptyPickerChoosesNothing) {
+  tExtAddress out = Address("untouched", "x");
+  tGuiScript script;
+  script.Expect("Výběr adresáta").Click("O.K.").Key(Qt::Key_Escape);
+  EXPECT_FALSE(ChooseExtAddress("Výběr adresáta"_w, "", out));
+  EXPECT_EQ(TrimRightStr(out.Veta.MATCH_CODE), "untouched");
+}
+
 }  // namespace
 }  // namespace qir
