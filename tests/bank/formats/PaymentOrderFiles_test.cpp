@@ -207,16 +207,31 @@ TEST_F(PaymentOrderFilesTest, LineKeyIsKindOrderAndLineNumber) {
   EXPECT_EQ(lines.BuildKey(1, &r), PaymentOrderLineKey(r));
 }
 
-// A sum of a billion would have pushed the issue date out of its place and
-// the writers would have read wrong amounts.
-TEST_F(PaymentOrderFilesTest, AmountTooWideForTheWorkFilesStopsTheFilling) {
+// Amounts the bank files cannot carry stop the filling: a sum of a billion
+// would have pushed the issue date out of its place, and a negative or
+// infinite amount reached the files as "-500" or "INF" (they carry no sign).
+TEST_F(PaymentOrderFilesTest, AmountsTheBankFilesCannotCarryStopTheFilling) {
+  const std::string tooWide = "CHYBA: CHYBA - Částka příkazu č.12 se nevejde do 12 znaků. | Funkce končí.";
+  const std::string invalid = "CHYBA: CHYBA - Příkaz č.14 má zápornou nebo neplatnou částku. | Funkce končí.";
   struct tCase {
     const char* name;
     std::vector<tLine> lines;
+    const std::string& message;
   };
   const tCase cases[] = {
-      {"one line", {{.order = 12, .line = 1, .amount = 1e9}}},
-      {"the total", {{.order = 12, .line = 1, .amount = 6e8}, {.order = 12, .line = 2, .amount = 6e8}}},
+      {"one line too wide", {{.order = 12, .line = 1, .amount = 1e9}}, tooWide},
+      {"the total too wide",
+       {{.order = 12, .line = 1, .amount = 6e8}, {.order = 12, .line = 2, .amount = 6e8}},
+       tooWide},
+      {"a negative line",
+       {{.order = 14, .line = 1, .amount = 5}, {.order = 14, .line = 2, .amount = -5}},
+       invalid},
+      {"a negative currency amount",
+       {{.order = 14, .line = 1, .amount = 5, .currency = "EUR", .foreignAmount = -0.005}},
+       invalid},
+      {"an infinite line",
+       {{.order = 14, .line = 1, .amount = std::numeric_limits<double>::infinity()}},
+       invalid},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,9 +240,7 @@ TEST_F(PaymentOrderFilesTest, AmountTooWideForTheWorkFilesStopsTheFilling) {
     ui.log.clear();
     for (const tLine& l : c.lines) Add(l);
     EXPECT_FALSE(Fill());
-    EXPECT_EQ(ui.log,
-              (std::vector<std::string>{"CHYBA: CHYBA - Částka příkazu č.12 se nevejde do 12 znaků. | "
-                                        "Funkce končí."}));
+    EXPECT_EQ(ui.log, std::vector<std::string>{c.message});
     EXPECT_TRUE(Records(lines).empty());
   }
   // The largest that fits.
@@ -235,32 +248,6 @@ TEST_F(PaymentOrderFilesTest, AmountTooWideForTheWorkFilesStopsTheFilling) {
   SetUp();
   Add({.order = 13, .line = 1, .amount = 999999999.99});
   EXPECT_TRUE(Fill());
-}
-
-// The bank files carry amounts without a sign: a negative or infinite
-// amount used to reach them as "-500" or "INF".
-TEST_F(PaymentOrderFilesTest, NegativeOrInfiniteAmountStopsTheFilling) {
-  struct tCase {
-    const char* name;
-    std::vector<tLine> lines;
-  };
-  const tCase cases[] = {
-      {"a negative line", {{.order = 14, .line = 1, .amount = 5}, {.order = 14, .line = 2, .amount = -5}}},
-      {"a negative currency amount",
-       {{.order = 14, .line = 1, .amount = 5, .currency = "EUR", .foreignAmount = -0.005}}},
-      {"an infinite line", {{.order = 14, .line = 1, .amount = std::numeric_limits<double>::infinity()}}},
-  };
-  for (const tCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    ui.log.clear();
-    for (const tLine& l : c.lines) Add(l);
-    EXPECT_FALSE(Fill());
-    EXPECT_EQ(ui.log, (std::vector<std::string>{
-                          "CHYBA: CHYBA - Příkaz č.14 má zápornou nebo neplatnou částku. | Funkce končí."}));
-    EXPECT_TRUE(Records(lines).empty());
-  }
 }
 
 TEST_F(PaymentOrderFilesTest, BankCodeOfTheFormatIsItsFirstFourCharacters) {
