@@ -339,17 +339,27 @@ void TBrowser::FillPageAround() {
 
 void TBrowser::RelocateRecord(bool redraw) {
   const std::int32_t target = CurrentRecNo;
+  // The first page is walked as the first load reads it, so that it ends
+  // where the list ends.
   bool haveFirst = StartAtFirstCandidate();
   int foundRow = 0;
-  for (int row = 1; row <= PageSize && foundRow == 0; ++row) {
-    if (haveFirst)
-      haveFirst = false;
-    else if (!SkipNextAccepted())
-      break;
+  int row = 1;
+  while (row <= PageSize && foundRow == 0) {
+    bool accepted;
+    if (!NextCandidate(haveFirst, accepted)) break;
+    if (RestrictedIndexCurrent() && StopAtFirstRejected && !accepted) break;
+    if (RestrictionInForce() && StopOutsidePrefix && OutsidePrefix(CurrentKey)) break;
+    if (!accepted) continue;
     if (CurrentRecNo == target) foundRow = row;
+    ++row;
   }
-  if (foundRow != 0) {
-    CurrentRow = foundRow;
+  // A record that the list does not hold (a list shorter than a page, or a
+  // key outside the prefix) leaves the list at its first record.
+  const bool beforeOrPastPrefix =
+      OutsidePrefix(RelocateKey) && (StopOutsidePrefix || RelocateKey.view() < KeyPrefix.view());
+  const bool outside = (foundRow == 0 && row <= PageSize) || (RestrictionInForce() && beforeOrPastPrefix);
+  if (foundRow != 0 || outside) {
+    CurrentRow = foundRow != 0 ? foundRow : 1;
     PrvniNacteni();
   } else {
     CurrentRecNo = target;

@@ -779,6 +779,8 @@ void TBrowser::ChangeSortOrder(std::uint16_t command) {
   if (index != 0 && DataFile && DataFile->KeyCount >= index) CurrentIndex = index;
   if (CurrentIndex == old) return;
   ShowIndexCaption();
+  // The new order may list other records (a key prefix holds for one index).
+  RecordCount = CountRecords();
   FindBoundaryKeys();
   ResyncCurrentRecord();
 }

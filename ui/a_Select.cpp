@@ -634,6 +634,8 @@ void TSelector::ChangeOrder(int n) {
   CurrentIndex = index;
   ShowCaption();
   AfterIndexChange();
+  // The new order may list other records (a key prefix holds for one index).
+  RecordCount = CountRecords();
   FindBoundaryKeys();
   ResyncCurrentRecord();
 }

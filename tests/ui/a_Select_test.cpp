@@ -300,6 +300,59 @@ TEST_F(SelectTest, MarksSurviveASortChange) {
   s->ReleaseSelection();
 }
 
+// Back in a list restricted to a key prefix, a record of another sort order
+// that lies outside the prefix is not shown: the list starts at its first
+// record, and every row the cursor can reach is one of the list's.
+TEST_F(SelectTest, SortChangeBackToAPrefixListStartsAtItsFirstRecord) {
+  struct Row {
+    const char* name;
+    int lastB;      // B111..B<lastB>
+    bool cAfter;    // records after the prefix range too
+    int lastShown;  // the last row of the first page
+  };
+  const Row rows[] = {
+      {"a list shorter than a page", 115, false, 5},
+      {"a list shorter than a page, keys after the prefix", 115, true, 5},
+      {"a list longer than a page", 130, true, 12},
+  };
+  // Each case adds to the records of the one before.
+  for (int i = 101; i <= 120; ++i) world.Add("A" + std::to_string(i), "A" + std::to_string(i));
+  int lastB = 110;
+  bool cAdded = false;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    for (; lastB < r.lastB; ++lastB)
+      world.Add("B" + std::to_string(lastB + 1), "B" + std::to_string(lastB + 1));
+    if (r.cAfter && !cAdded)
+      for (int i = 101; i <= 120; ++i) world.Add("C" + std::to_string(i), "C" + std::to_string(i));
+    cAdded = cAdded || r.cAfter;
+    std::vector<std::string> firstPage;
+    for (int i = 111; i <= std::min(r.lastB, 122); ++i) firstPage.push_back("B" + std::to_string(i));
+    auto s = Make();
+    s->KeyPrefix = "B";
+    s->KeyPrefixIndex = 1;
+    s->Load();
+    ASSERT_EQ(s->Page(), firstPage);
+    s->DoSelectorCommand(static_cast<std::uint16_t>(cmCtrlF1 + 1));
+    EXPECT_EQ(s->Code(s->CurrentRow), "B111");  // the other order lists every record
+    s->DoSelectorCommand(cmCtrlHome);
+    ASSERT_EQ(s->Code(s->CurrentRow), "A101");
+    s->DoSelectorCommand(cmCtrlF1);
+    EXPECT_EQ(s->CurrentIndex, 1);
+    EXPECT_EQ(s->Page(), firstPage);
+    EXPECT_EQ(s->CurrentRow, 1);
+    s->DoSelectorCommand(vkReturn);
+    EXPECT_EQ(Marks(*s), (tMarks{{"B111", 1}}));
+    s->DoSelectorCommand(vkF1 + 2);  // F3
+    EXPECT_EQ(s->Page(), firstPage);
+    EXPECT_LE(s->CurrentRow, s->LastRow);
+    s->DoSelectorCommand(cmCtrlPageDown);
+    EXPECT_EQ(s->CurrentRow, r.lastShown);
+    EXPECT_EQ(s->Code(s->CurrentRow), firstPage.back());
+    s->ReleaseSelection();
+  }
+}
+
 TEST_F(SelectTest, EmptyListEndsWithoutWindow) {
   auto s = Make();
   s->EmptyListText = "Nejsou žádné položky."_w;
