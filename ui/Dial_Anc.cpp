@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QVariant>
 
 #include "base/Cp1250.h"
@@ -34,6 +35,21 @@ void SetTag(QObject* object, std::int32_t tag) {
 
 TDialogQIR_Ancestor::TDialogQIR_Ancestor(QWidget* parent) : QDialog(parent) { ClearMinimized(); }
 
+// Ended from code while minimised (no close query asked): the windows it hid
+// must not stay hidden.
+TDialogQIR_Ancestor::~TDialogQIR_Ancestor() {
+  if (MinimizedAll) ShowHiddenForms();
+}
+
+void TDialogQIR_Ancestor::ShowHiddenForms() {
+  for (QWidget* form : QApplication::topLevelWidgets()) {
+    if (form == this || TagOf(form) != kHiddenByMinimize) continue;
+    form->show();
+    SetTag(form, 0);
+  }
+  MinimizedAll = false;
+}
+
 void TDialogQIR_Ancestor::ClearMinimized() { MinimizedAll = false; }
 
 void TDialogQIR_Ancestor::CheckMinimized() {
@@ -42,17 +58,13 @@ void TDialogQIR_Ancestor::CheckMinimized() {
     MinimizedAll = true;
     for (QWidget* form : QApplication::topLevelWidgets()) {
       if (form == this || !IsApplicationForm(form) || !form->isVisible()) continue;
-      form->hide();
+      // Not QDialog's hide: that would end the modal run of a dialog below this one.
+      form->QWidget::setVisible(false);
       SetTag(form, kHiddenByMinimize);
     }
   } else if (MinimizedAll) {
     if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
-    for (QWidget* form : QApplication::topLevelWidgets()) {
-      if (TagOf(form) != kHiddenByMinimize) continue;
-      form->show();
-      SetTag(form, 0);
-    }
-    MinimizedAll = false;
+    ShowHiddenForms();
   }
 }
 
@@ -73,6 +85,12 @@ void TDialogQIR_Ancestor::closeEvent(QCloseEvent* event) {
     return;
   }
   QDialog::closeEvent(event);
+}
+
+void TDialogQIR_Ancestor::hideEvent(QHideEvent* event) {
+  // The window system hides a window it minimises; only a real hide counts.
+  if (!event->spontaneous() && MinimizedAll) ShowHiddenForms();
+  QDialog::hideEvent(event);
 }
 
 }  // namespace qir

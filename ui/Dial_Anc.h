@@ -21,6 +21,7 @@ class TDialogQIR_Ancestor : public QDialog {
   Q_OBJECT
  public:
   explicit TDialogQIR_Ancestor(QWidget* parent = nullptr);
+  ~TDialogQIR_Ancestor() override;
 
   // True while the window is minimised and has hidden the other windows.
   bool MinimizedAll = false;
@@ -34,6 +35,11 @@ class TDialogQIR_Ancestor : public QDialog {
  protected:
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  // Shows the windows the minimised one hid.
+  void ShowHiddenForms();
 };
 
 }  // namespace qir

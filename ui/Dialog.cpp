@@ -261,8 +261,11 @@ void TDialogQIR::Setup(int col, int row, int cols, int rows, std::string_view ca
   Placement = {};
   MaxWidth = MaxHeight = 0;
 
-  const int width = std::min(cols == 0 ? kDefaultWidth : cols * kGridColumn, kDefaultWidth);
-  const int height = std::min(rows == 0 ? kDefaultHeight : rows * kGridRow + 2 * kGridRow, kMaxHeight);
+  // Counted in 64 bits: any column and row count gives a size within the limits.
+  const int width = static_cast<int>(std::clamp<std::int64_t>(
+      cols == 0 ? kDefaultWidth : std::int64_t{cols} * kGridColumn, 0, kDefaultWidth));
+  const int height = static_cast<int>(std::clamp<std::int64_t>(
+      rows == 0 ? kDefaultHeight : std::int64_t{rows} * kGridRow + 2 * kGridRow, 0, kMaxHeight));
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setFixedSize(width, height);
@@ -275,7 +278,11 @@ void TDialogQIR::Setup(int col, int row, int cols, int rows, std::string_view ca
     move(std::clamp(centred.x(), 0, std::max(0, screen.width() - width)),
          std::clamp(centred.y(), 0, std::max(0, screen.height() - height)));
   } else {
-    move(col * kGridColumn, row * kGridRow);
+    const auto place = [](int n, int step) {
+      return static_cast<int>(
+          std::clamp<std::int64_t>(std::int64_t{n} * step, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    };
+    move(place(col, kGridColumn), place(row, kGridRow));
   }
   SetWindowColors(*this, ColorTable.DialogColor, ColorTable.DialogTextColor);
   setWindowTitle(QStr(" " + TrimStr(caption)));
@@ -435,12 +442,15 @@ bool TDialogQIR::FocusEntered(QWidget* control) {
 
 void TDialogQIR::FormShow() {
   FocusControl = nullptr;
+  // The walk ends when it comes round to the first control it reached (the
+  // control it started from may itself be one the tab order passes over).
   QWidget* start = focusWidget();
+  QWidget* first = nullptr;
   QWidget* w = start;
   while (!IsUsableControl(w)) {
     w = NextInTabOrder(*this, w, true);
-    if (!w || w == start) return;
-    if (!start) start = w;
+    if (!w || w == start || w == first) return;
+    if (!first) first = w;
   }
   FocusControl = w;
   w->setFocus(Qt::OtherFocusReason);
@@ -452,14 +462,15 @@ void TDialogQIR::FormActivate() {
     if (Placement.Maximized) {
       setWindowState(windowState() | Qt::WindowMaximized);
     } else {
-      QRect g = geometry();
-      if (Placement.Width != kKeepPlacement) g.setWidth(Placement.Width);
-      if (Placement.Left != kKeepPlacement) g.moveLeft(Placement.Left);
-      if (Placement.Height != kKeepPlacement) g.setHeight(Placement.Height);
-      if (Placement.Top != kKeepPlacement) g.moveTop(Placement.Top);
-      if (!resizable_) setFixedSize(g.size());
-      resize(g.size());
-      move(g.topLeft());
+      // Taken one by one: a stored placement may hold any 32-bit values.
+      const QRect now = geometry();
+      const int width = Placement.Width != kKeepPlacement ? Placement.Width : now.width();
+      const int left = Placement.Left != kKeepPlacement ? Placement.Left : now.x();
+      const int height = Placement.Height != kKeepPlacement ? Placement.Height : now.height();
+      const int top = Placement.Top != kKeepPlacement ? Placement.Top : now.y();
+      if (!resizable_) setFixedSize(width, height);
+      resize(width, height);
+      move(left, top);
     }
   }
   if (!inTransition_ && FocusControl && IsUsableControl(FocusControl)) {
@@ -845,7 +856,8 @@ bool TDialogQIR::InsertField(TPrvek* existing, QWidget* parentPanel, std::uint16
     if (const std::size_t l = picture.find("/L"); l != std::string_view::npos) {
       std::string_view digits = picture.substr(l + 2);
       digits = digits.substr(0, std::min(digits.find('\\'), digits.size()));
-      dec = StrToLongInt(digits);
+      // It stands for the decimals argument, a 16-bit count.
+      dec = std::clamp<std::int32_t>(StrToLongInt(digits), 0, 65535);
     }
   }
   field->Picture = Str(picture);
@@ -964,7 +976,8 @@ bool TDialogQIR::InsertButtons(int confirmCol, int row, std::string_view confirm
   BackButton = nullptr;
   if (backCol == 0) {
     if (back.empty()) back = kBackCaptionHot;
-    backCol = windowColumns - c - kButtonColumns - 4;
+    backCol = static_cast<int>(
+        std::clamp<std::int64_t>(std::int64_t{windowColumns} - c - kButtonColumns - 4, INT32_MIN, INT32_MAX));
   }
   if (backCol >= 0 && backRow > 0) {
     if (back.empty()) back = kBackCaptionHot;

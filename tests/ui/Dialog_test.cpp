@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTabWidget>
 #include <QToolButton>
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,8 @@ TEST_F(DialogTest, SetupSizesAndPlacesTheWindowOnTheGrid) {
       {"100 columns are cut to 640 pixels", 0, 0, 100, 10, {640, 252}, {-1, -1}},
       {"30 rows are cut to 480 pixels", 0, 0, 40, 30, {320, 480}, {-1, -1}},
       {"column 3, row 2 counts from 0", 3, 2, 50, 5, {400, 147}, {24, 42}},
+      {"the largest counts are cut to the limits", 1, 1, INT_MAX, INT_MAX, {640, 480}, {8, 21}},
+      {"the largest column and row", INT_MAX, INT_MAX, 10, 1, {80, 63}, {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,6 +171,12 @@ TEST_F(DialogTest, BackButtonAloneGetsTheAcceleratorCaption) {
   EXPECT_EQ(Utf8(d->BackButton->text()), "&Zpět");
   // Confirm column -1 as left by the first step.
   EXPECT_EQ(d->BackButton->x(), (80 + 1 - 11 - 4) * 8);
+
+  // The most negative confirm column leaves the back column as far right as it goes.
+  auto far = MakeDialog(0, 0, 0, 12);
+  far->InsertButtons(INT_MIN, 0, "", "", 0, 10, "", "");
+  ASSERT_TRUE(far->BackButton);
+  EXPECT_EQ(far->BackButton->x(), 65535 * 8);
 }
 
 TEST_F(DialogTest, FieldsLabelsAndCombosUseTheGrid) {
@@ -198,6 +207,8 @@ TEST_F(DialogTest, FieldsLabelsAndCombosUseTheGrid) {
       {"the same in Courier", 30, 10, dtString, "/C", &longText, sizeof(longText), 88, 30, true},
       {"display width from the picture", 30, 0, dtString, "/L12\\", &longText, sizeof(longText), 98, 30,
        false},
+      {"a display width past 16 bits is cut to them", 30, 0, dtString, "/L99999999999", &longText,
+       sizeof(longText), 65535 * 8 + 2, 30, false},
       {"a short text", 4, 0, dtString, "", &longText, sizeof(longText), 42, 4, false},
       {"a word of length 6 takes 4 digits", 6, 0, dtWord, "", &count, sizeof(count), 56, 4, true},
       {"a date takes exactly 10", 12, 0, dtDate, "", &date, sizeof(date), 104, 10, true},
@@ -267,6 +278,13 @@ TEST_F(DialogTest, PlacementKeepsTheValuesMarkedToStay) {
   d->ForceActivate();
   EXPECT_EQ(d->geometry(), QRect(30, 40, 400, 200));
   EXPECT_FALSE(d->PlacementPending);
+
+  // A stored width next to the largest value is taken as it is (within what a window can be).
+  d->SetPlacement(false, 10, 20, kKeepPlacement - 1, kKeepPlacement);
+  d->ForceActivate();
+  EXPECT_EQ(d->pos(), QPoint(10, 20));
+  EXPECT_EQ(d->height(), 200);
+  EXPECT_EQ(d->width(), QWIDGETSIZE_MAX);
 }
 
 TEST_F(DialogTest, ResizableDialogKeepsItsDesignSizeAndLimits) {
@@ -422,6 +440,20 @@ TEST_F(DialogTest, FocusedButtonCarriesAVisibleMark) {
   EXPECT_NE(focused, unfocused);
 }
 
+// The last builder left the focus on a field the caller then hid: showing
+// the dialog went round the tab order for ever looking for its way back.
+TEST_F(DialogTest, DialogWhoseFocusedFieldIsHiddenStillOpens) {
+  auto d = MakeDialog(0, 0, 50, 6);
+  str10 text("abc");
+  d->InsertButtons(0, 5, "", "", 0, 5, "", "");
+  d->InsertPrvek(2, 2, 10, 0, dtString, "", &text, sizeof(text), "Text", "");
+  d->LastField->hide();
+  tGuiScript script;
+  script.Key(Qt::Key_Escape);
+  EXPECT_FALSE(d->Execute());
+  EXPECT_EQ(text, "abc");
+}
+
 TEST_F(DialogTest, ExecuteRunsAgainUntilDoneAgrees) {
   class tTwice : public TDialogQIR {
    public:
@@ -556,6 +588,49 @@ TEST_F(DialogTest, MinimisedDialogHidesTheOtherWindowsAndRefusesToClose) {
         w.done(mrBack);
       });
   d->Execute();
+}
+
+// Minimising a dialog opened from another one hid the outer dialog, and
+// hiding a modal dialog ends its run: the outer one was gone, as if left
+// with Esc, as soon as the inner one closed.
+TEST_F(DialogTest, MinimisingANestedDialogKeepsTheOuterOneRunning) {
+  auto outer = MakeDialog(0, 0, 40, 6, "Vnější"_w);
+  str10 text("abc");
+  outer->InsertPrvek(2, 2, 10, 0, dtString, "", &text, sizeof(text), "", "");
+  outer->InsertButtons(0, 5, "", "", 0, 5, "", "");
+  auto inner = MakeDialog(0, 0, 30, 3, "Vnitřní"_w);
+  tGuiScript script;
+  script.Inspect([&](QDialog&) { inner->Execute(); })
+      .Inspect([&](QDialog& w) {
+        w.setWindowState(Qt::WindowMinimized);
+        EXPECT_FALSE(outer->isVisible());
+        w.setWindowState(Qt::WindowNoState);
+        EXPECT_TRUE(outer->isVisible());
+        w.done(mrBack);
+      })
+      .Expect(" Vnější")
+      .Type("x")
+      .Key(Qt::Key_F2);
+  EXPECT_TRUE(outer->Execute());
+  EXPECT_EQ(text, "x");
+}
+
+// A dialog ended from code while minimised asks no close query; the windows
+// it hid stayed hidden after it.
+TEST_F(DialogTest, DialogEndedWhileMinimisedBringsTheOtherWindowsBack) {
+  QWidget main;
+  main.setWindowTitle("Hlavní");
+  main.show();
+  auto d = MakeDialog(0, 0, 30, 3, "Malé"_w);
+  tGuiScript script;
+  script.Inspect([&](QDialog& w) {
+    w.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(main.isVisible());
+    w.done(mrOk);
+  });
+  EXPECT_TRUE(d->Execute());
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_FALSE(d->MinimizedAll);
 }
 
 TEST_F(DialogTest, CodeListHelpGetsTheTypedTextWithoutQuestionMarks) {
