@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "base/Cp1250.h"
 #include "base/UiPort.h"
@@ -37,6 +40,12 @@ void Fill(tEngineError& err, sqlite3* db, int rc) {
 void WaitForChange() {
   Ui().WaitForFileAccess("Čekám na přístup do souboru (BtTransaction)."_w, {}, false);
 }
+
+// Takes the write lock of an attached database inside the open transaction
+// without writing to it: the pragma opens a write transaction on that
+// database only, and frees nothing unless the database is in incremental
+// auto-vacuum mode, which ours never are.
+std::string WriteLockSql(const std::string& schema) { return "PRAGMA " + schema + ".incremental_vacuum"; }
 
 }  // namespace
 
@@ -178,6 +187,17 @@ std::shared_ptr<tDirDb> tEngine::OpenDir(const std::string& nativeDir, bool crea
   tEngineError ignored;
   Exec("PRAGMA " + entry->schema_ + ".journal_mode=DELETE", ignored);
   dirs_[dir] = entry;
+  // Attached inside a change: its write lock is taken now, as the change took
+  // those of the others when it began. Once the change has read the database
+  // (opening a table does), the lock could no longer be waited for, while the
+  // commit of another process's change would wait for that read to end.
+  if (depth_ > 0 && !sqlite3_get_autocommit(db_)) {
+    for (;;) {
+      tEngineError e;
+      if (Exec(WriteLockSql(entry->schema_), e) || !e.busy) break;  // another failure shows at the first write
+      WaitForChange();
+    }
+  }
   return entry;
 }
 
@@ -243,16 +263,32 @@ void tEngine::Shutdown() {
 
 tChange::tChange() {
   tEngine& e = tEngine::Get();
+  // No directory can be detached while the change runs: an idle one makes
+  // room now for a directory that the change opens first.
+  if (e.depth_ == 0 && static_cast<int>(e.dirs_.size()) >= kMaxAttached) {
+    tEngineError ignored;
+    e.DetachIdle(ignored);
+  }
   if (e.depth_++ > 0) return;
   e.abandoned_ = false;
-  // IMMEDIATE takes the write lock of every attached database now, so the
-  // change cannot fail half-way for want of a lock that another process holds.
+  // The write lock of every attached database is taken now, so the change
+  // cannot fail half-way for want of a lock that another process holds. They
+  // are taken in the order of the directories' paths, the same in every
+  // process whatever order it attached them in: a process that waits for one
+  // holds only locks that come before it, so two changes that begin never
+  // wait on each other.
   for (;;) {
+    std::vector<std::pair<std::string, std::string>> order;
+    for (const auto& [dir, entry] : e.dirs_) order.emplace_back(dir, entry->Schema());
+    std::sort(order.begin(), order.end());
     tEngineError err;
-    if (e.Exec("BEGIN IMMEDIATE", err)) {
+    bool locked = e.Exec("BEGIN", err);
+    for (std::size_t i = 0; locked && i < order.size(); ++i) locked = e.Exec(WriteLockSql(order[i].second), err);
+    if (locked) {
       e.BeginHold();
       return;
     }
+    if (e.db_ && !sqlite3_get_autocommit(e.db_)) sqlite3_exec(e.db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if (!err.busy) {
       e.depth_ = 0;
       ended_ = true;

@@ -6,7 +6,8 @@
 // names ("!" + prefix + digits). The database of every data directory
 // ("qir.sqlite" in that directory; the vault files of the work directory are
 // in the work directory's one) is attached while a table of it is open, at
-// most kMaxAttached at once, idle ones being detached when room is needed.
+// most kMaxAttached at once, idle ones being detached when room is needed
+// (a change begins with room for one more).
 // A change that writes several tables, in one directory or several, runs in
 // one tChange scope and is saved whole or not at all (rollback journal, so
 // several processes share the files).

@@ -1205,6 +1205,106 @@ TEST_F(FilesTest, ChangeOverTwoDirectoriesIsSavedWholeOrNotAtAll) {
   EXPECT_EQ(t.Contents(), (std::vector<std::string>{"K,N,", "N,", "K,M,"}));
 }
 
+// Regression: a directory first opened inside a change was read before its
+// write lock was taken. That lock could then not be waited for, and another
+// station's change on the directory could not commit while this change had
+// read it: each waited for the other for ever.
+TEST_F(FilesTest, DirectoryFirstOpenedInsideAChangeWaitsForAnotherStationsChange) {
+  const std::string dir2 = NewDir("second");
+  tTestFile a(dir, "AAAA2024");
+  ASSERT_TRUE(a.Init(2, 0));
+  tStation other(dir2);
+  sqlite3_busy_timeout(other.db, 0);
+  other.Exec("CREATE TABLE X (a); BEGIN IMMEDIATE; INSERT INTO X VALUES (1)");
+  struct tCommittingUi : tFakeUi {
+    tStation* other = nullptr;
+    int commit = -1;  // the other station's COMMIT at the first wait
+    bool WaitForFileAccess(std::string_view text, std::string_view line, bool esc) override {
+      if (commit == -1) {
+        commit = sqlite3_exec(other->db, "COMMIT", nullptr, nullptr, nullptr);
+        if (commit != SQLITE_OK) sqlite3_exec(other->db, "ROLLBACK", nullptr, nullptr, nullptr);
+      }
+      return tFakeUi::WaitForFileAccess(text, line, esc);
+    }
+  } waiting;
+  waiting.other = &other;
+  tEngine::Get().SetBusyTimeout(20);
+  {
+    tChange change;
+    Fill(a, {{"A", "a"}});
+    tTestFile c(dir2, "CCCC2024");
+    ASSERT_TRUE(c.Init(2, 0));
+    Fill(c, {{"C", "c"}});
+    EXPECT_TRUE(change.Commit());
+  }
+  tEngine::Get().SetBusyTimeout(2000);
+  EXPECT_EQ(waiting.commit, SQLITE_OK) << "the other station's change was kept from its commit";
+  EXPECT_EQ(other.Value("SELECT COUNT(*) FROM X"), 1);
+  EXPECT_EQ(other.Value("SELECT COUNT(*) FROM CCCC2024"), 1);
+}
+
+// Regression: the directories of files already closed stayed attached, and
+// none can be detached while a change runs, so a change that opened a file
+// in one more directory than the engine holds ended the program.
+TEST_F(FilesTest, ChangeOpensAFileInADirectoryBeyondThoseVisitedBefore) {
+  for (int i = 0; i < kMaxAttached; ++i) {
+    tTestFile f(NewDir("visited"));
+    ASSERT_TRUE(f.Init(2, 0));
+  }
+  tChange change;
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  Fill(f, {{"A", "a"}});
+  EXPECT_TRUE(change.Commit());
+  EXPECT_TRUE(ui.log.empty());
+}
+
+// Regression: a change took the directories' write locks in the order this
+// process had attached them, waiting for a busy one while holding those taken
+// before it. Two stations that had attached two directories in opposite
+// orders then held one each and waited for the other's until one gave up,
+// again at every change.
+TEST_F(FilesTest, ChangeTakesTheDirectoryLocksInTheSameOrderInEveryProcess) {
+  const std::string dir2 = NewDir("second");  // its path sorts after dir's
+  tTestFile c(dir2, "CCCC2024"), a(dir, "AAAA2024");
+  ASSERT_TRUE(c.Init(2, 0));  // attached first
+  ASSERT_TRUE(a.Init(2, 0));
+  tStation first(dir), second(dir2);
+  sqlite3_busy_timeout(second.db, 0);
+  first.Exec("BEGIN IMMEDIATE");  // another station's change holds dir
+  struct tProbe {
+    tStation* second;
+    int secondFree = -1;  // at the first busy wait: 1 when dir2 was still free
+  } probe{&second};
+  sqlite3_busy_handler(
+      tEngine::Get().Db(),
+      [](void* p, int) -> int {
+        auto* probe = static_cast<tProbe*>(p);
+        const int rc = sqlite3_exec(probe->second->db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr);
+        if (probe->secondFree == -1) probe->secondFree = rc == SQLITE_OK;
+        return 0;
+      },
+      &probe);
+  struct tReleasingUi : tFakeUi {
+    tStation* first = nullptr;
+    bool WaitForFileAccess(std::string_view text, std::string_view line, bool esc) override {
+      if (waits == 0) first->Exec("COMMIT");
+      return tFakeUi::WaitForFileAccess(text, line, esc);
+    }
+  } waiting;
+  waiting.first = &first;
+  {
+    tChange change;
+    Fill(a, {{"A", "a"}});
+    Fill(c, {{"C", "c"}});
+    EXPECT_TRUE(change.Commit());
+  }
+  tEngine::Get().SetBusyTimeout(2000);  // the ordinary busy handler again
+  EXPECT_EQ(probe.secondFree, 1) << "the change held dir2 while it waited for dir";
+  EXPECT_EQ(waiting.waits, 1);
+  EXPECT_EQ(first.Value("SELECT COUNT(*) FROM AAAA2024"), 1);
+}
+
 // ---------------------------------------------------------------------------
 // Windows inside a change
 
