@@ -41,6 +41,18 @@ using test::tStation;
 using test::tTempWorld;
 using test::tTerminated;
 
+// A wait window answered by the other station committing its change at the
+// given wait.
+struct tReleasingUi : tFakeUi {
+  tReleasingUi(tStation& station, int atWait) : station(station), atWait(atWait) {}
+  bool WaitForFileAccess(std::string_view text, std::string_view line, bool esc) override {
+    if (waits == atWait) station.Exec("COMMIT");
+    return tFakeUi::WaitForFileAccess(text, line, esc);
+  }
+  tStation& station;
+  int atWait;
+};
+
 // Every process of the test runs in its own temporary folder, which is also
 // its work directory (error journal, work database).
 // A child process works inside its parent's folder, so that one killed on
@@ -728,14 +740,7 @@ TEST_F(FilesTest, BusyDatabaseWaitsBehindTheWindow) {
   tEngine::Get().SetBusyTimeout(20);
   tStation other(dir);
   other.Exec("BEGIN EXCLUSIVE");
-  struct tReleasingUi : tFakeUi {
-    tStation* other = nullptr;
-    bool WaitForFileAccess(std::string_view text, std::string_view line, bool esc) override {
-      if (waits == 1) other->Exec("COMMIT");
-      return tFakeUi::WaitForFileAccess(text, line, esc);
-    }
-  } waiting;
-  waiting.other = &other;
+  tReleasingUi waiting(other, 1);
   std::int32_t n = 0;
   Str key;
   f.ClearKey(1);
@@ -1014,14 +1019,7 @@ TEST_F(RecordLockTest, DoneWaitsForABusyFileToReleaseItsRecordLocks) {
   ASSERT_TRUE(g.LockRec(1, 3));
   tEngine::Get().SetBusyTimeout(20);
   other.Exec("BEGIN IMMEDIATE");
-  struct tReleasingUi : tFakeUi {
-    tStation* other = nullptr;
-    bool WaitForFileAccess(std::string_view text, std::string_view line, bool esc) override {
-      if (waits == 0) other->Exec("COMMIT");
-      return tFakeUi::WaitForFileAccess(text, line, esc);
-    }
-  } waiting;
-  waiting.other = &other;
+  tReleasingUi waiting(other, 0);
   g.Done();
   tEngine::Get().SetBusyTimeout(2000);
   EXPECT_EQ(waiting.waits, 1);
@@ -1285,14 +1283,7 @@ TEST_F(FilesTest, ChangeTakesTheDirectoryLocksInTheSameOrderInEveryProcess) {
         return 0;
       },
       &probe);
-  struct tReleasingUi : tFakeUi {
-    tStation* first = nullptr;
-    bool WaitForFileAccess(std::string_view text, std::string_view line, bool esc) override {
-      if (waits == 0) first->Exec("COMMIT");
-      return tFakeUi::WaitForFileAccess(text, line, esc);
-    }
-  } waiting;
-  waiting.first = &first;
+  tReleasingUi waiting(first, 0);
   {
     tChange change;
     Fill(a, {{"A", "a"}});

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -95,6 +96,44 @@ struct tItemWorld {
   }
 };
 
+// Lists restricted to the key prefix "B" among "A" and, from the second case
+// on, "C" records: the sort-change cases of the browser and the selector.
+// Each case adds to the records of the one before.
+struct tPrefixListCase {
+  const char* name;
+  int lastB;      // B111..B<lastB>
+  bool cAfter;    // records after the prefix range too
+  int lastShown;  // the last row of the first page
+};
+inline constexpr tPrefixListCase kPrefixListCases[] = {
+    {"a list shorter than a page", 115, false, 5},
+    {"a list shorter than a page, keys after the prefix", 115, true, 5},
+    {"a list longer than a page", 130, true, 12},
+};
+
+// Grows the records of the cases one after another; gives each case's first page.
+class tPrefixListGrowth {
+ public:
+  explicit tPrefixListGrowth(tItemWorld& world) : world_(world) {
+    for (int i = 101; i <= 120; ++i) world_.Add("A" + std::to_string(i), "A" + std::to_string(i));
+  }
+  std::vector<std::string> Grow(const tPrefixListCase& c) {
+    for (; lastB_ < c.lastB; ++lastB_)
+      world_.Add("B" + std::to_string(lastB_ + 1), "B" + std::to_string(lastB_ + 1));
+    if (c.cAfter && !cAdded_)
+      for (int i = 101; i <= 120; ++i) world_.Add("C" + std::to_string(i), "C" + std::to_string(i));
+    cAdded_ = cAdded_ || c.cAfter;
+    std::vector<std::string> firstPage;
+    for (int i = 111; i <= std::min(c.lastB, 122); ++i) firstPage.push_back("B" + std::to_string(i));
+    return firstPage;
+  }
+
+ private:
+  tItemWorld& world_;
+  int lastB_ = 110;
+  bool cAdded_ = false;
+};
+
 // The page buffer of a browser (or selector) over the items: one record per
 // row, filtered by `accept` when set.
 template <class Browser>
@@ -168,7 +207,8 @@ class tItemBrowser : public tItemRows<TBrowser> {
     line = PadRight(r.Code, 10) + " " + r.Nazev;
   }
   void KeyOfRow(int row, Str& key) override {
-    key = DataFile->BuildKey(static_cast<std::int16_t>(CurrentIndex), &BufferOfRecord[static_cast<std::size_t>(row)]);
+    key = DataFile->BuildKey(static_cast<std::int16_t>(CurrentIndex),
+                             &BufferOfRecord[static_cast<std::size_t>(row)]);
   }
   void IndexCaption(Str& caption) override { caption = CurrentIndex == 1 ? "dle kódu"_w : "dle názvu"_w; }
   void ZpracujRadek(int row, Str& key, std::int32_t& recNo) override {

@@ -642,30 +642,10 @@ TEST_F(BrowseTest, SortOrderKeepsTheCurrentRecord) {
 // Back in a list restricted to a key prefix, a record of the other order that
 // lies outside the prefix leaves the list at its first record.
 TEST_F(BrowseTest, SortChangeBackToAPrefixListStartsAtItsFirstRecord) {
-  struct Row {
-    const char* name;
-    int lastB;      // B111..B<lastB>
-    bool cAfter;    // records after the prefix range too
-    int lastShown;  // the last row of the first page
-  };
-  const Row rows[] = {
-      {"a list shorter than a page", 115, false, 5},
-      {"a list shorter than a page, keys after the prefix", 115, true, 5},
-      {"a list longer than a page", 130, true, 12},
-  };
-  // Each case adds to the records of the one before.
-  for (int i = 101; i <= 120; ++i) world.Add("A" + std::to_string(i), "A" + std::to_string(i));
-  int lastB = 110;
-  bool cAdded = false;
-  for (const Row& r : rows) {
+  test::tPrefixListGrowth growth(world);
+  for (const test::tPrefixListCase& r : test::kPrefixListCases) {
     SCOPED_TRACE(r.name);
-    for (; lastB < r.lastB; ++lastB)
-      world.Add("B" + std::to_string(lastB + 1), "B" + std::to_string(lastB + 1));
-    if (r.cAfter && !cAdded)
-      for (int i = 101; i <= 120; ++i) world.Add("C" + std::to_string(i), "C" + std::to_string(i));
-    cAdded = cAdded || r.cAfter;
-    std::vector<std::string> firstPage;
-    for (int i = 111; i <= std::min(r.lastB, 122); ++i) firstPage.push_back("B" + std::to_string(i));
+    const std::vector<std::string> firstPage = growth.Grow(r);
     auto b = Make();
     b->KeyPrefix = "B";
     b->KeyPrefixIndex = 1;
