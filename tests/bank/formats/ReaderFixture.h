@@ -21,25 +21,11 @@
 #include "records/Engine.h"
 #include "records/Paths.h"
 #include "tests/support/FakeUi.h"
+#include "tests/support/TempWorld.h"
 
 namespace qir::test {
 
-class tTempWorld : public ::testing::Environment {
- public:
-  void SetUp() override {
-    std::string tmpl = "/tmp/qir-bank-XXXXXX";
-    root = ::mkdtemp(tmpl.data());
-    std::filesystem::current_path(root);
-    WorkDir = root + "/";
-  }
-  void TearDown() override {
-    tEngine::Get().Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  static inline std::string root;
-};
-inline const auto* const gTempWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld);
+inline const auto* const gTempWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld("/tmp/qir-bank-XXXXXX"));
 
 // Writes bytes to a file of the work directory; returns its path.
 inline std::string WriteFixture(const std::string& name, const std::string& bytes) {
