@@ -226,6 +226,8 @@ Str TrimRightStr(std::string_view s) { return Str(TrimRightView(Cut(s))); }
 
 Str TrimStr(std::string_view s) { return Str(TrimRightView(TrimLeftView(Cut(s)))); }
 
+std::string_view TrimView(std::string_view s) { return TrimRightView(TrimLeftView(s)); }
+
 Str UpperStr(std::string_view s) { return MapBytes(s, kUpperMap); }
 
 Str UpperStrCz(std::string_view s) { return MapBytes(s, kUpperCzMap); }

@@ -63,6 +63,8 @@ Str TrimLeftStr(std::string_view s);
 Str TrimLeftChar(std::string_view s, char c);
 Str TrimRightStr(std::string_view s);
 Str TrimStr(std::string_view s);
+// The text without its outer spaces, not cut to a Str (paths and long texts).
+std::string_view TrimView(std::string_view s);
 
 // Letter case and accents.
 // a-z to A-Z only.

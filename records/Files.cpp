@@ -253,11 +253,6 @@ void ShowPathTooLong(std::string_view directory) {
   shown += "...";
   Ui().ShowMessage(MessageKind::Error, "Cesta k datovému souboru je příliš dlouhá:"_w, shown);
 }
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 char SeparatorOf(std::string_view s) { return s.find('/') != std::string_view::npos ? '/' : '\\'; }
 bool IsDirectory(std::string_view dir) {
   std::error_code ec;
@@ -296,7 +291,7 @@ bool tSoubor::InitInCodeDir(std::string_view code, str4& fiscalYearDirName, std:
   ReadLocked = WriteLocked = false;
   Opened = false;
   // Only the outer spaces go: a real path keeps its inner ones.
-  const std::string_view trimmed = TrimBlanks(path);
+  const std::string_view trimmed = TrimView(path);
   const str4 codeDir = code;
   if (trimmed != kProgramPathWord &&
       trimmed.size() + (EndsWithSeparator(trimmed) ? 0 : 1) + codeDir.size() > Str::capacity()) {

@@ -239,9 +239,7 @@ Str GetProgramFileName() {
 void SetProgramFileName(std::string_view name) { gProgramFileName = std::string(name); }
 
 Str ExpandOrProgramPath(std::string_view path) {
-  std::string_view outer = path;
-  while (!outer.empty() && outer.front() == ' ') outer.remove_prefix(1);
-  while (!outer.empty() && outer.back() == ' ') outer.remove_suffix(1);
+  const std::string_view outer = TrimView(path);
   if (outer.size() > Str::capacity()) {
     Str refused;
     PathText(ToUtf8(outer), refused);  // refused with its message

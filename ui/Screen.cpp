@@ -32,18 +32,12 @@ constexpr int kDecisionScreenWidth = 640;
 QPointer<QWidget> gMainForm;
 QSize gScreenSize;
 
-std::string_view TrimSpaces(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 bool IsBreak(char c) { return c == kEndOfText || c == kLineBreak; }
 
 // The next word of a message text (trimmed), removed from the text: a line
 // mark alone, or the text up to a space or a line mark.
 std::string NextWord(std::string& text) {
-  text = std::string(TrimSpaces(text));
+  text = std::string(TrimView(text));
   if (text.empty()) return {};
   std::size_t end;
   if (IsBreak(text[0])) {
@@ -58,13 +52,13 @@ std::string NextWord(std::string& text) {
     else
       end = text.size();
   }
-  std::string word(TrimSpaces(std::string_view(text).substr(0, end)));
-  text = std::string(TrimSpaces(std::string_view(text).substr(end)));
+  std::string word(TrimView(std::string_view(text).substr(0, end)));
+  text = std::string(TrimView(std::string_view(text).substr(end)));
   return word;
 }
 
 bool IsLineEnd(std::string_view word) {
-  const std::string_view t = TrimSpaces(word);
+  const std::string_view t = TrimView(word);
   return t == "^C" || t == "^N" || (!word.empty() && IsBreak(word.front()));
 }
 
@@ -120,7 +114,7 @@ QString AnswerCaption(std::string_view answer) {
       marked = true;
     }
   }
-  return QStr(TrimSpaces(caption));
+  return QStr(TrimView(caption));
 }
 
 // The hot-key letter of a caption ("&O.K." -> 'o'), or a null character.
@@ -437,17 +431,17 @@ void TMessageWindow::WrapText() {
   std::string second = SecondText.str();
   std::string current;
   int n = 1;
-  while (!(TrimSpaces(first).empty() && TrimSpaces(second).empty())) {
+  while (!(TrimView(first).empty() && TrimView(second).empty())) {
     std::string word;
-    if (TrimSpaces(first).empty()) {
+    if (TrimView(first).empty()) {
       // The second text begins on a new line.
-      first = std::string(TrimSpaces(second));
+      first = std::string(TrimView(second));
       second.clear();
       word = std::string(1, kLineBreak);
     } else {
       word = NextWord(first) + " ";
     }
-    const bool more = !TrimSpaces(first).empty() || !TrimSpaces(second).empty();
+    const bool more = !TrimView(first).empty() || !TrimView(second).empty();
     const bool lineEnd = IsLineEnd(word);
     const bool fits = current.size() + word.size() <= LineWidth;
 

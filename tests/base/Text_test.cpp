@@ -108,6 +108,7 @@ TEST(EditText, RemoveReplaceTrim) {
   // The unbounded form keeps everything past 255 bytes.
   const std::string longText(400, 'x');
   EXPECT_EQ(ReplaceCharAnsi(longText, 'x', 'y'), std::string(400, 'y'));
+  EXPECT_EQ(TrimView("  " + longText + " "), longText);
 }
 
 // Every byte that is not listed as mapped must come out unchanged.

@@ -48,6 +48,16 @@ class BrowseTest : public ::testing::Test {
     EXPECT_TRUE(b->Init(0, 0, "Položky"_w, "Kód        Název"_w, "A", 0));
     return b;
   }
+  // Enter renames the record of the row to `code`, as an edit that moves it.
+  void RenameOnEnter(tItemBrowser& b, std::string code) {
+    b.onEnter = [this, &b, code](int row, Str& key, std::int32_t& recNo) {
+      tItemRec r = b.BufferOfRecord[static_cast<std::size_t>(row)];
+      recNo = b.RecordOfRow(row);
+      r.Code = code;
+      world.file->PutRec(recNo, &r);
+      key = world.file->BuildKey(1, &r);
+    };
+  }
 };
 
 TEST_F(BrowseTest, EmptyFileWithTextShowsMessageAndNoWindow) {
@@ -138,13 +148,7 @@ TEST_F(BrowseTest, ShortListMovesOnlyTheCursor) {
 TEST_F(BrowseTest, EditedRecordMovedFarIsShownAtHalfPage) {
   world.Fill(40);
   auto b = Make();
-  b->onEnter = [&](int row, Str& key, std::int32_t& recNo) {
-    tItemRec r = b->BufferOfRecord[static_cast<std::size_t>(row)];
-    recNo = b->RecordOfRow(row);
-    r.Code = "C035A";
-    world.file->PutRec(recNo, &r);
-    key = world.file->BuildKey(1, &r);
-  };
+  RenameOnEnter(*b, "C035A");
   b->Load();
   b->Navigate(vkDown);  // row 2: C002
   b->DoCommand(cmCtrlEnter);
@@ -158,13 +162,7 @@ TEST_F(BrowseTest, EditedRecordMovedFarIsShownAtHalfPage) {
 TEST_F(BrowseTest, PageEndingEarlyAfterRelocationStaysInOrder) {
   world.Fill(40);
   auto b = Make();
-  b->onEnter = [&](int row, Str& key, std::int32_t& recNo) {
-    tItemRec r = b->BufferOfRecord[static_cast<std::size_t>(row)];
-    recNo = b->RecordOfRow(row);
-    r.Code = "C038A";
-    world.file->PutRec(recNo, &r);
-    key = world.file->BuildKey(1, &r);
-  };
+  RenameOnEnter(*b, "C038A");
   b->Load();
   b->Navigate(vkDown);
   b->DoCommand(cmCtrlEnter);
@@ -195,13 +193,7 @@ TEST_F(BrowseTest, PageEndingEarlyAfterRelocationStaysInOrder) {
 TEST_F(BrowseTest, EditedRecordBecomingLastIsShownInLastRow) {
   world.Fill(40);
   auto b = Make();
-  b->onEnter = [&](int row, Str& key, std::int32_t& recNo) {
-    tItemRec r = b->BufferOfRecord[static_cast<std::size_t>(row)];
-    recNo = b->RecordOfRow(row);
-    r.Code = "Z";
-    world.file->PutRec(recNo, &r);
-    key = world.file->BuildKey(1, &r);
-  };
+  RenameOnEnter(*b, "Z");
   b->Load();
   b->DoCommand(cmCtrlEnter);
   EXPECT_EQ(b->CurrentCode(), "Z");
