@@ -6,8 +6,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 build=${QIR_BUILD_DIR:-$root/build}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+# Paths below the checkout are hashed relative to it, so clones in other
+# folders share the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 # QIR_CXX_FLAGS and QIR_LINK_FLAGS add compiler and linker flags (the
 # sanitizer run uses them).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${QIR_BUILD_TYPE:-RelWithDebInfo} \
   -DCMAKE_CXX_FLAGS="${QIR_CXX_FLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="${QIR_LINK_FLAGS:-}" >/dev/null
-cmake --build "$build" -j "$(nproc)" "$@"
+# QIR_JOBS limits the parallel compiles (default: one per processor).
+cmake --build "$build" -j "${QIR_JOBS:-$(nproc)}" "$@"
