@@ -19,6 +19,7 @@
 #include "shell/a_Start.h"
 #include "tests/shell/ShellWorld.h"
 #include "tests/support_gui/GuiScript.h"
+#include "ui/Bmp.h"
 #include "ui/QtText.h"
 #include "ui/Screen.h"
 
@@ -115,6 +116,46 @@ TEST_F(MainWindowTest, OpensLoggedInFromTheCommandLineWithoutDialogs) {
   std::uint8_t placement[17];
   EXPECT_TRUE(VaultLoadParams(507, 0, placement, sizeof placement));
   EXPECT_TRUE(ui.log.empty());
+}
+
+// The tool buttons show the pictures of their commands, 16 x 16 as the menu
+// item's, in either colour scheme of the installation.
+TEST_F(MainWindowTest, ToolButtonsShowThePicturesOfTheirCommands) {
+  for (const std::uint8_t scheme : {1, 2}) {
+    SCOPED_TRACE(scheme);
+    ChangeProgram([scheme](TProgramInstallRecord& r) { r.NastaveniBarev = scheme; });
+    SetCommandLineParams({"spravce", kYearParam});
+    FirstPaintDone = false;
+    tGuiScript script;
+    TBanka_Form form;
+    Open(form);
+    ASSERT_TRUE(form.StartupDone);
+    const struct {
+      QPushButton* button;
+      tPicture role;
+    } rows[] = {
+        {form.Button_PrikUhrad, tPicture::DomesticOrders}, {form.Button_PrikUhradZahr, tPicture::ForeignOrders},
+        {form.Button_ZauctBankVyp, tPicture::PostStatement}, {form.Button_OpisBankVyp, tPicture::Print},
+        {form.Button_Datum, tPicture::Calendar},             {form.Button_Odchod, tPicture::Leave},
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.button->objectName().toStdString());
+      EXPECT_TRUE(r.button->text().isEmpty());
+      EXPECT_EQ(r.button->iconSize(), QSize(16, 16));
+      EXPECT_EQ(r.button->icon().pixmap(16).toImage(), PicturePixmap(r.role, 16).toImage());
+    }
+    EXPECT_EQ(form.MenuItem("BankVypisy_Opis")->icon().pixmap(16).toImage(),
+              PicturePixmap(tPicture::Print, 16).toImage());
+    // The menu stood in the form's dark blue with black captions.
+    EXPECT_EQ(form.menuBar()->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    EXPECT_EQ(form.menuBar()->palette().color(QPalette::ButtonText),
+              QApplication::palette().color(QPalette::ButtonText));
+    form.grab().save(QString::fromStdString(test::TestOutputDir() + "/main_window_scheme" + std::to_string(scheme) +
+                                            ".png"));
+    form.close();
+  }
+  SetColorScheme(1);
+  ColorSchemeNumber = 1;
 }
 
 TEST_F(MainWindowTest, TakesTheFirstFreeWindowSlotAndFreesItAtTheEnd) {
