@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -49,12 +48,14 @@ class MainWindowTest : public tShellWorld {
   // Shows the form and lets the first paint run to its end: ready, or closed.
   static void Open(TBanka_Form& form) {
     form.show();
-    QElapsedTimer timer;
-    timer.start();
-    while ((!FirstPaintDone || (!form.StartupDone && form.isVisible()) ||
-            (form.StartupDone && !form.ParameterVaultOpen && form.isVisible())) &&
-           timer.elapsed() < 5000)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // However long the start-up takes on a loaded machine.
+    const bool ended = QTest::qWaitFor(
+        [&] {
+          return FirstPaintDone && (form.StartupDone || !form.isVisible()) &&
+                 (!form.StartupDone || form.ParameterVaultOpen || !form.isVisible());
+        },
+        60'000);
+    EXPECT_TRUE(ended) << "the first paint never ended";
     QApplication::processEvents();
   }
   static QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
@@ -209,9 +210,7 @@ TEST_F(MainWindowTest, WindowClosedBeforeItsStartupRanStartsNothing) {
     QTimer::singleShot(0, &form, &TBanka_Form::FormPaint);  // as the first paint queues it
     QTest::keyClick(&form, Qt::Key_Escape);
     ASSERT_FALSE(form.isVisible());
-    QElapsedTimer timer;
-    timer.start();
-    while (!FirstPaintDone && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(QTest::qWaitFor([] { return FirstPaintDone; }, 60'000));
     QApplication::processEvents();
     EXPECT_FALSE(form.StartupDone);
     EXPECT_FALSE(form.ParameterVaultOpen);

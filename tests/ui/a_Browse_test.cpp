@@ -125,9 +125,10 @@ TEST_F(BrowseTest, HeldDownButtonRepeats) {
   b->show();
   QToolButton* down = b->ButtonSipkaDolu;
   QTest::mousePress(down, Qt::LeftButton);
-  QTest::qWait(down->autoRepeatDelay() + 6 * down->autoRepeatInterval());
+  // However late the repeat's ticks come, they come while the button is held.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b->CurrentRow > 3; }, 60'000))
+      << "the button moved the cursor only once or twice";
   QTest::mouseRelease(down, Qt::LeftButton);
-  EXPECT_GT(b->CurrentRow, 3) << "the button moved the cursor only once or twice";
   b->hide();
 }
 

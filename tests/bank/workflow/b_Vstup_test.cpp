@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <functional>
 #include <set>
@@ -352,12 +352,14 @@ class DemoStatementImport : public test::tShellWorld {
   }
   static void Open(TBanka_Form& form) {
     form.show();
-    QElapsedTimer timer;
-    timer.start();
-    while ((!FirstPaintDone || (!form.StartupDone && form.isVisible()) ||
-            (form.StartupDone && !form.ParameterVaultOpen && form.isVisible())) &&
-           timer.elapsed() < 5000)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // However long the start-up takes on a loaded machine.
+    const bool ended = QTest::qWaitFor(
+        [&] {
+          return FirstPaintDone && (form.StartupDone || !form.isVisible()) &&
+                 (!form.StartupDone || form.ParameterVaultOpen || !form.isVisible());
+        },
+        60'000);
+    EXPECT_TRUE(ended) << "the first paint never ended";
     QApplication::processEvents();
   }
 };
