@@ -16,6 +16,7 @@
 #include "shell/Trezor.h"
 #include "shell/UserLogin.h"
 #include "shell/a_Start.h"
+#include "tests/shell/OpenMainWindow.h"
 #include "tests/shell/ShellWorld.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Bmp.h"
@@ -45,19 +46,6 @@ class MainWindowTest : public tShellWorld {
     tShellWorld::TearDown();
   }
 
-  // Shows the form and lets the first paint run to its end: ready, or closed.
-  static void Open(TBanka_Form& form) {
-    form.show();
-    // However long the start-up takes on a loaded machine.
-    const bool ended = QTest::qWaitFor(
-        [&] {
-          return FirstPaintDone && (form.StartupDone || !form.isVisible()) &&
-                 (!form.StartupDone || form.ParameterVaultOpen || !form.isVisible());
-        },
-        60'000);
-    EXPECT_TRUE(ended) << "the first paint never ended";
-    QApplication::processEvents();
-  }
   static QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
   bool LoggedIn(std::string_view user) { return User(user).Prihl_UzivatelPrihlasen != 0; }
   void WriteStation(std::int32_t top, std::int32_t left, std::uint8_t direction, int taken) {
@@ -84,7 +72,7 @@ TEST_F(MainWindowTest, OpensLoggedInFromTheCommandLineWithoutDialogs) {
     TBanka_Form form;
     EXPECT_EQ(form.windowTitle(), Text(" Banka QIR"));
     EXPECT_EQ(form.size(), QSize(640, 424));
-    Open(form);
+    test::OpenMainWindow(form);
     ASSERT_TRUE(form.StartupDone);
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.PanelNastroju->isVisible());
@@ -129,7 +117,7 @@ TEST_F(MainWindowTest, ToolButtonsShowThePicturesOfTheirCommands) {
     FirstPaintDone = false;
     tGuiScript script;
     TBanka_Form form;
-    Open(form);
+    test::OpenMainWindow(form);
     ASSERT_TRUE(form.StartupDone);
     const struct {
       QPushButton* button;
@@ -168,7 +156,7 @@ TEST_F(MainWindowTest, TakesTheFirstFreeWindowSlotAndFreesItAtTheEnd) {
     EXPECT_EQ(form.pos(), QPoint(90, 140));
     EXPECT_EQ(WindowSlot, 3);
     EXPECT_EQ(ReadStation().SlotInUse[2], 1);
-    Open(form);
+    test::OpenMainWindow(form);
     form.close();
   }
   EXPECT_EQ(ReadStation().SlotInUse[2], 0);
@@ -188,7 +176,7 @@ TEST_F(MainWindowTest, FailedStartClosesWithoutMessageAndFreesTheSlot) {
   script.Expect(" Zadání hesla").Type("   ").Key(Qt::Key_F2);
   {
     TBanka_Form form;
-    Open(form);
+    test::OpenMainWindow(form);
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.StartupDone);
     EXPECT_FALSE(form.ParameterVaultOpen);
@@ -224,7 +212,7 @@ TEST_F(MainWindowTest, WindowClosedBeforeItsStartupRanStartsNothing) {
 TEST_F(MainWindowTest, ClosingWhileACommandRunsAsksFirst) {
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  Open(form);
+  test::OpenMainWindow(form);
   ASSERT_TRUE(form.StartupDone);
   tGuiScript script;
   script.Expect("Před ukončením aplikace je nutno ukončit všechny procesy.")
@@ -252,7 +240,7 @@ TEST_F(MainWindowTest, ClosingWhileACommandRunsAsksFirst) {
 TEST_F(MainWindowTest, ClosingWhileACommandRunsEndsOnYes) {
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  Open(form);
+  test::OpenMainWindow(form);
   tGuiScript script;
   script.Expect("Před ukončením aplikace").Key(Qt::Key_A);
   MainCommands.RunPaymentOrderExport = [&](bool domestic) {
@@ -278,7 +266,7 @@ TEST_F(MainWindowTest, ModuleForbiddenToTheUser) {
   }
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  Open(form);
+  test::OpenMainWindow(form);
   ASSERT_EQ(ui.log.size(), 1u);
   EXPECT_EQ(ui.log[0], "CHYBA: Dle Vašeho přihlášení a nastavení přístupových práv nelze používat tento modul.");
   EXPECT_FALSE(form.isVisible());
@@ -292,7 +280,7 @@ TEST_F(MainWindowTest, ModuleForbiddenToTheUser) {
 TEST_F(MainWindowTest, ForbiddenDomesticOrdersDisableTheirItemAndButtonOnly) {
   SetCommandLineParams({"ucetni", kYearParam});
   TBanka_Form form;
-  Open(form);
+  test::OpenMainWindow(form);
   ASSERT_TRUE(form.StartupDone);
   EXPECT_FALSE(form.MenuItem("PrikUhrad")->isEnabled());
   EXPECT_FALSE(form.Button_PrikUhrad->isEnabled());
@@ -339,7 +327,7 @@ TEST_F(MainWindowTest, MenuTreeCarriesItsRightsCodes) {
   };
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  Open(form);
+  test::OpenMainWindow(form);
   ASSERT_TRUE(form.StartupDone);
   for (const tItem& item : items) {
     SCOPED_TRACE(item.name);
@@ -358,7 +346,7 @@ TEST_F(MainWindowTest, PapItemFollowsTheDataArea) {
   ChangeData([](TDataInstallRecord& r) { r.PAP = true; });
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  Open(form);
+  test::OpenMainWindow(form);
   EXPECT_TRUE(form.MenuItem("Ciselniky_Ucetnictvi_PAPkody")->isVisible());
   form.close();
 }
@@ -366,7 +354,7 @@ TEST_F(MainWindowTest, PapItemFollowsTheDataArea) {
 TEST_F(MainWindowTest, CommandsRunInTheStatusBracketAndUnbuiltOnesDoNothing) {
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  Open(form);
+  test::OpenMainWindow(form);
   ASSERT_TRUE(form.StartupDone);
   // No subsystem is installed: every command opens and closes its level only.
   for (const char* name : {"PrikUhrad", "PrikUhradZahr", "BankVypisy", "BankVypisy_Opis", "UzivDefVyst",
@@ -396,7 +384,7 @@ TEST_F(MainWindowTest, CommandsRunInTheStatusBracketAndUnbuiltOnesDoNothing) {
 TEST_F(MainWindowTest, EscAloneClosesAndASecondPaintRunsNothing) {
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  Open(form);
+  test::OpenMainWindow(form);
   ASSERT_TRUE(form.StartupDone);
   form.FormPaint();
   form.repaint();

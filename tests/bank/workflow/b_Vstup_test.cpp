@@ -16,6 +16,7 @@
 #include "shell/DemoInstall.h"
 #include "shell/Trezor.h"
 #include "tests/bank/workflow/WorkflowWorld.h"
+#include "tests/shell/OpenMainWindow.h"
 #include "tests/shell/ShellWorld.h"
 #include "tests/support_gui/GuiScript.h"
 
@@ -350,18 +351,6 @@ class DemoStatementImport : public test::tShellWorld {
     FirstPaintDone = false;
     tShellWorld::TearDown();
   }
-  static void Open(TBanka_Form& form) {
-    form.show();
-    // However long the start-up takes on a loaded machine.
-    const bool ended = QTest::qWaitFor(
-        [&] {
-          return FirstPaintDone && (form.StartupDone || !form.isVisible()) &&
-                 (!form.StartupDone || form.ParameterVaultOpen || !form.isVisible());
-        },
-        60'000);
-    EXPECT_TRUE(ended) << "the first paint never ended";
-    QApplication::processEvents();
-  }
 };
 
 TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement) {
@@ -381,7 +370,7 @@ TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement
   };
 
   TBanka_Form form;
-  Open(form);
+  test::OpenMainWindow(form);
   ASSERT_TRUE(form.StartupDone);
   tGuiScript script;
   std::vector<std::string> formats;
