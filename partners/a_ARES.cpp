@@ -48,16 +48,17 @@ tValue NumberValue(std::string_view answer, std::string_view key) {
   return v;
 }
 
-// The request, the answer and the erasure of its file; the answer's first
-// line, or nothing when the register could not be reached.
+// The request and the answer's first line; the file is left for the caller
+// to erase.
 struct tRegisterAnswer {
   bool Reached = false;
   bool NotFound = false;  // the register's own answer that it knows no such subject
   std::string Text;
   Str Reason;
+  Str File;
 };
 
-tRegisterAnswer AskRegister(std::string_view ico, bool silent) {
+tRegisterAnswer AskRegister(std::string_view ico) {
   tRegisterAnswer result;
   const std::string url = JoinUrl(ReadNetSettings().CompanyRegisterUrl, kAresSubjectPath) + std::string(ico);
   const Str file = CreateRequestFile("ICO-" + Str(ico), ".json", url);
@@ -70,11 +71,7 @@ tRegisterAnswer AskRegister(std::string_view ico, bool silent) {
   result.NotFound = !result.Reached && net.HttpStatus == 404 && net.ErrorBody.find("NENALEZENO") != std::string::npos;
   result.Reason = net.Reason;
   result.Text = registers::ReadFirstLine(file);
-  if (silent) {
-    EraseFile(file);
-  } else {
-    registers::EraseAnswerFile(file);
-  }
+  result.File = file;
   return result;
 }
 
@@ -176,8 +173,9 @@ bool LookUpAresByIco(std::string_view ico, TAresCompanyRecord& rec) {
                      MessageLines({"Čekejte, prosím, hledám údaje v"_w,
                                    "REJSTŘÍKU EKONOMICKÝCH SUBJEKTŮ \"ARES\"."_w, "", "IČO "_w + trimmed}),
                      TBmp_QIR::Glyph(BmpStore().BitBtn[103]));
-    answer = AskRegister(trimmed, false);
+    answer = AskRegister(trimmed);
   }
+  if (!answer.File.empty()) registers::EraseAnswerFile(answer.File);
   if (!answer.Reached && !answer.NotFound) {
     ShowErrorMessage(MessageLines({"Rejstřík ekonomických subjektů \"ARES\" se nepodařilo zastihnout."_w, "",
                                    "Důvod: "_w + answer.Reason}));
@@ -192,7 +190,8 @@ bool LookUpAresForUnreliablePayer(std::string_view ico, TAresCompanyRecord& rec)
   rec.ICO = ico.substr(0, std::min<std::size_t>(ico.size(), 10));
   const Str trimmed = TrimStr(rec.ICO);
   if (trimmed.empty() || !CheckIcoModulo11(trimmed)) return false;
-  const tRegisterAnswer answer = AskRegister(trimmed, true);
+  const tRegisterAnswer answer = AskRegister(trimmed);
+  EraseFile(answer.File);
   ReadAresAnswer(answer.Text, rec);
   return true;
 }
