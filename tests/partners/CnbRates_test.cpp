@@ -45,7 +45,7 @@ class CnbRatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallPartners();
-    test::PointConfigAt(server, "QIR.CFG", 1);
+    test::PointConfigAt(server, "QIR.CFG");
     server.ServeGet(kDaily, {200, "text/plain; charset=utf-8", kDailyAnswer});
     server.ServeGet(kRange, {200, "text/plain; charset=utf-8", kRangeAnswer});
   }

@@ -33,7 +33,7 @@ class NetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallPartners();
-    test::PointConfigAt(server, "QIR.CFG", 1);
+    test::PointConfigAt(server, "QIR.CFG");
   }
   void TearDown() override { std::filesystem::remove("QIR.CFG"); }
 
@@ -99,6 +99,7 @@ TEST_F(NetworkTest, AFailedGetLeavesTheFileAsTheCallerWroteIt) {
     long status;
     const char* reason;  // UTF-8
     const char* errorBody;
+    int timeout = 20;
   };
   const tCase cases[] = {
       {"server error page", {500, "text/html", "<!doctype html><title>Interní chyba</title>"}, 500,
@@ -106,13 +107,14 @@ TEST_F(NetworkTest, AFailedGetLeavesTheFileAsTheCallerWroteIt) {
       {"register's not found",
        {404, "application/json", R"({"kod":"NENALEZENO","subKod":"VYSTUP_SUBJEKT_NENALEZEN"})"}, 404,
        "Server odpověděl stavem HTTP 404.", R"({"kod":"NENALEZENO","subKod":"VYSTUP_SUBJEKT_NENALEZEN"})"},
-      {"slower than the time-out", {200, "text/plain", kRates, 2500}, 0, "Server neodpověděl do 1 s.", ""},
+      {"slower than the time-out", {200, "text/plain", kRates, 4000}, 0, "Server neodpověděl do 1 s.", "", 1},
       {"answer cut short", {200, "text/plain", std::string(100000, 'x'), 0, true}, 200,
        "Odpověď serveru nepřišla celá.", ""},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
     server.ServeGet("/kurzy.txt", c.answer);
+    test::PointConfigAt(server, "QIR.CFG", c.timeout);
     const std::string file = UrlFile("fail.txt", "/kurzy.txt");
     const std::string before = FileBytes(file);
     EXPECT_FALSE(FetchUrlIntoFile(FromUtf8(file)));
@@ -164,7 +166,7 @@ TEST_F(NetworkTest, OnlyHttpsGoesOutUnlessASettingNamesHttp) {
 TEST_F(NetworkTest, CertificatesAreVerified) {
   tLoopbackServer tls(true);
   tls.ServeOther({200, "text/plain", "answer"});
-  std::ofstream("QIR.CFG", std::ios::binary) << "QIR_URL_KURZY_CNB=" << tls.BaseUrl() << "\r\nQIR_SIT_TIMEOUT=2\r\n";
+  std::ofstream("QIR.CFG", std::ios::binary) << "QIR_URL_KURZY_CNB=" << tls.BaseUrl() << "\r\nQIR_SIT_TIMEOUT=20\r\n";
   Write("tls.txt", tls.BaseUrl() + "/kurzy.txt\r\n");
   EXPECT_FALSE(FetchUrlIntoFile(FromUtf8(Path("tls.txt"))));
   EXPECT_EQ(ToUtf8(LastNetResult().Reason), "Certifikát serveru nelze ověřit.");

@@ -65,7 +65,7 @@ class PayerListTest : public ::testing::Test {
     SetClock([] { return tLocalDateTime{2024, 3, 5, 10, 11, 12, 0}; });
     UserAccessLevel = 1;
     InstallPartners();
-    test::PointConfigAt(server, "QIR.CFG", 1);
+    test::PointConfigAt(server, "QIR.CFG");
     SetOuterProgramStarter([this](const std::string& program, const std::vector<std::string>& args) {
       started.push_back(program + " " + (args.empty() ? std::string() : args.front()));
       return true;

@@ -66,7 +66,7 @@ class PayerTest : public test::tShellWorld {
     CurrentUserName = "SPRAVCE";
     ASSERT_TRUE(OpenVault(DocumentVault, kDocumentVault));
     ASSERT_TRUE(OpenVault(ParameterVault, kParameterVault));
-    test::PointConfigAt(server, "QIR.CFG", 1);
+    test::PointConfigAt(server, "QIR.CFG");
     ConfigSwitches = tConfigSwitches{};
     UserAccessLevel = 1;
     SetOuterProgramStarter([this](const std::string& program, const std::vector<std::string>& args) {

@@ -68,7 +68,7 @@ class AresTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallPartners();
-    test::PointConfigAt(server, "QIR.CFG", 1);
+    test::PointConfigAt(server, "QIR.CFG");
     ConfigSwitches = tConfigSwitches{};
     UserAccessLevel = 1;
   }
@@ -226,6 +226,7 @@ TEST_F(AresTest, NotFoundAndUnreachable) {
     bool stopped;
     bool result;
     std::string message;
+    int timeout = 20;
   };
   const std::string br = "\x0e";
   const tCase cases[] = {
@@ -240,9 +241,10 @@ TEST_F(AresTest, NotFoundAndUnreachable) {
       {"a bad request", {400, "application/json", R"({"kod":"CHYBA_VSTUPU"})"}, false, false,
        "CHYBA: Rejstřík ekonomických subjektů \"ARES\" se nepodařilo zastihnout." + br + br +
            "Důvod: Server odpověděl stavem HTTP 400."},
-      {"slower than the time-out", {200, "application/json", kAnswer, 2500}, false, false,
+      {"slower than the time-out", {200, "application/json", kAnswer, 4000}, false, false,
        "CHYBA: Rejstřík ekonomických subjektů \"ARES\" se nepodařilo zastihnout." + br + br +
-           "Důvod: Server neodpověděl do 1 s."},
+           "Důvod: Server neodpověděl do 1 s.",
+       1},
       {"nobody listening", {}, true, false,
        "CHYBA: Rejstřík ekonomických subjektů \"ARES\" se nepodařilo zastihnout." + br + br +
            "Důvod: Spojení se serverem nelze navázat."},
@@ -251,6 +253,7 @@ TEST_F(AresTest, NotFoundAndUnreachable) {
     SCOPED_TRACE(c.name);
     ui.log.clear();
     server.ServeGet(kSubject, c.answer);
+    test::PointConfigAt(server, "QIR.CFG", c.timeout);
     if (c.stopped) server.Stop();
     TAresCompanyRecord rec{};
     EXPECT_EQ(LookUpAresByIco("25596641", rec), c.result);

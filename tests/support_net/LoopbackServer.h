@@ -70,8 +70,10 @@ class tLoopbackServer {
 
 // Sets the network settings of the configuration file `configFile` (created
 // when missing; its other lines kept): every base URL at the server, the
-// time-out in seconds, no proxy.
-void PointConfigAt(const tLoopbackServer& server, const std::string& configFile, int timeoutSeconds = 2);
+// time-out in seconds, no proxy. The default time-out is long enough for a
+// loaded machine running sanitized builds; a test of the time-out sets a
+// short one and an answer slower than that.
+void PointConfigAt(const tLoopbackServer& server, const std::string& configFile, int timeoutSeconds = 20);
 
 // A file of the shared samples (QIR_SAMPLES_DIR) by its path below them;
 // empty when the samples or the file are not there.
