@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "bank/workflow/BankWorkflow.h"
+#include "codelists/CodeLists.h"
 #include "reports/TextListing.h"
 #include "shell/Qir_Bank.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   qir::PrepareProgram(argc, argv);
   qir::InstallTextListing();
+  qir::InstallCodeLists();
   qir::InstallBankWorkflow();
   return qir::RunProgram();
 }
