@@ -120,7 +120,7 @@ void ImportPostalCodes(tAktualizaceCisPSC& list) {
     ShowInfoMessage("Číselník PSČ nelze zamčít, jeho naplnění nebude provedeno."_w);
     return;
   }
-  const bool wipe = AskYesNo("Smazat stávající soubor ?", "ANO", "NE", 1);
+  const bool wipe = AskYesNo("Smazat stávající soubor ?"_w, "ANO", "NE", 1);
   std::unique_ptr<TProgressBarPanel> bar = list.CreateProgressBarAbove(100, "");
   RebuildPostalCodes(in.file, *list.File, wipe, list.Current(), [&bar] {
     if (bar) bar->StepWrap();
