@@ -365,7 +365,7 @@ struct tPickRequest {
   std::uint16_t Width = 70;  // columns; 0 the full width
   std::uint16_t Placement = 0;
   std::uint16_t SortOrder = 1;
-  Str StartText;  // the list opens at the first key not below it
+  Str StartText{};  // the list opens at the first key not below it
   std::string_view Mode = "I";
 };
 
