@@ -122,9 +122,13 @@ void ImportPostalCodes(tAktualizaceCisPSC& list) {
   }
   const bool wipe = AskYesNo("Smazat stávající soubor ?"_w, "ANO", "NE", 1);
   std::unique_ptr<TProgressBarPanel> bar = list.CreateProgressBarAbove(100, "");
+  // The bar lets window events run while the change is open: the list takes
+  // no keys or clicks meanwhile, so no dialog opens behind the write locks.
+  list.setEnabled(false);
   RebuildPostalCodes(in.file, *list.File, wipe, list.Current(), [&bar] {
     if (bar) bar->StepWrap();
   });
+  list.setEnabled(true);
   if (bar) bar->Done();
   list.File->UnLock();
   list.ButtonRefreshClick();

@@ -488,3 +488,51 @@ TEST_F(NineLists, EachListStandsOnTheFrameWithItsTexts) {
 
 }  // namespace
 }  // namespace qir
+
+namespace qir {
+namespace {
+
+// The windows of the lists, saved for people to look at.
+class Screenshots : public test::tCodeListWorld {};
+
+TEST_F(Screenshots, ListsAndDialogs) {
+  for (const char* code : {"PHA", "STC", "JHM"}) Add(kRegionList, Region(code, std::string("Kraj ") + code, "popis"));
+  UserAccessLevel = 3;
+  const auto shot = [](const char* name) {
+    return [name](QDialog& w) {
+      EXPECT_TRUE(w.grab().save(QString::fromStdString(test::TestOutputDir() + "/" + name + ".png")));
+    };
+  };
+  tGuiScript script;
+  script.Expect("Aktualizace číselníku regionů").Inspect(shot("regions_list")).Key(Qt::Key_Return);
+  script.Expect(" REGION - oprava").Inspect(shot("regions_dialog")).Key(Qt::Key_Escape);
+  script.Expect("Aktualizace").Key(Qt::Key_Escape);
+  EditRegions();
+  script.Expect("Aktualizace číselníku států").Inspect(shot("states_list")).Key(Qt::Key_Insert);
+  script.Expect(" STÁT - pořízení").Inspect(shot("states_dialog")).Key(Qt::Key_Escape);
+  script.Expect("Aktualizace").Key(Qt::Key_Escape);
+  EditStates();
+  script.Expect("Aktualizace číselníku poštovních").Inspect(shot("postal_list")).Click("PSČ");
+  script.Expect(" Zadejte soubor").Inspect(shot("postal_import_file")).Key(Qt::Key_Escape);
+  script.Expect("Aktualizace").Key(Qt::Key_Escape);
+  EditPostalCodes();
+  str4 dealer;
+  script.Expect(" Vyberte dealera").Key(Qt::Key_Insert);
+  script.Expect(" DEALER - pořízení").Inspect(shot("dealer_dialog")).Key(Qt::Key_Escape);
+  script.Expect(" Vyberte dealera").Key(Qt::Key_Escape);
+  SelectDealer(dealer);
+  str10 plate;
+  script.Expect(" Vyberte si z číselníku registračních").Key(Qt::Key_Insert);
+  script.Expect(" REGISTRAČNÍ ZNAČKA VOZIDLA - pořízení").Inspect(shot("vehicle_dialog")).Key(Qt::Key_Escape);
+  script.Expect(" Vyberte si").Key(Qt::Key_Escape);
+  SelectVehiclePlate(plate);
+  str20 goods;
+  script.Expect(" Vyberte si z číselníku zboží").Key(Qt::Key_Insert);
+  script.Expect(" SEZNAM ZBOŽÍ").Inspect(shot("reverse_charge_dialog")).Key(Qt::Key_Escape);
+  script.Expect(" Vyberte si").Key(Qt::Key_Escape);
+  SelectReverseChargeGoods(goods);
+  EXPECT_EQ(script.Pending(), 0u);
+}
+
+}  // namespace
+}  // namespace qir
