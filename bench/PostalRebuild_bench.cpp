@@ -71,37 +71,37 @@ tWorld& World() {
   return world;
 }
 
-void BM_PostalRebuild(benchmark::State& state) {
+// One timed round per iteration: the list's file object on an empty table,
+// filled by `fill`.
+template <class Fill>
+void Rounds(benchmark::State& state, Fill fill) {
   tWorld& w = World();
   for (auto _ : state) {
     state.PauseTiming();
     w.NewDataPath();
     state.ResumeTiming();
     auto file = OpenPostalCodeFile();
-    std::FILE* in = std::fopen(w.input.c_str(), "rb");
-    TPostalCodeRecord work{};
-    RebuildPostalCodes(in, *file, false, work, {});
-    std::fclose(in);
+    fill(w, *file);
     if (file->UsedRecs() != kLines) state.SkipWithError("pairs lost");
     file->Done();
   }
 }
 
+void BM_PostalRebuild(benchmark::State& state) {
+  Rounds(state, [](tWorld& w, tSoubor& file) {
+    std::FILE* in = std::fopen(w.input.c_str(), "rb");
+    TPostalCodeRecord work{};
+    RebuildPostalCodes(in, file, false, work, {});
+    std::fclose(in);
+  });
+}
+
 void BM_AddRecordInOneChange(benchmark::State& state) {
-  tWorld& w = World();
-  for (auto _ : state) {
-    state.PauseTiming();
-    w.NewDataPath();
-    state.ResumeTiming();
-    auto file = OpenPostalCodeFile();
-    {
-      tChange change;
-      for (const TPostalCodeRecord& r : w.pairs) file->AddRecord(&r);
-      change.Commit();
-    }
-    if (file->UsedRecs() != kLines) state.SkipWithError("pairs lost");
-    file->Done();
-  }
+  Rounds(state, [](tWorld& w, tSoubor& file) {
+    tChange change;
+    for (const TPostalCodeRecord& r : w.pairs) file.AddRecord(&r);
+    change.Commit();
+  });
 }
 
 BENCHMARK(BM_PostalRebuild)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -16,8 +16,8 @@
 #include "base/UiPort.h"
 #include "records/DataHelpers.h"
 #include "records/Files.h"
-#include "ui/DialogControls.h"
 #include "ui/Bmp.h"
+#include "ui/DialogControls.h"
 #include "ui/Keys.h"
 #include "ui/ModalRun.h"
 #include "ui/Prvek.h"
@@ -50,7 +50,8 @@ Str ColumnText(tCodeListBrowser& list, const tCodeListColumn& column, const void
                        .view()
                        .substr(0, static_cast<std::size_t>(column.Width)));
       case tColumnForm::Right:
-        return PadLeft(LongToStr(static_cast<std::int32_t>(FieldNumber(slot, record)), column.Width), column.Width);
+        return PadLeft(LongToStr(static_cast<std::int32_t>(FieldNumber(slot, record)), column.Width),
+                       column.Width);
       default:
         text = FieldText(slot, record);
         break;
@@ -130,8 +131,8 @@ tCodeListFile::tCodeListFile(const tCodeListDef& def) : tKeyedFile(def.FileCode,
   PathRefused = yearDir_.empty();
 }
 
-void tCodeListFile::DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
-                               tKeyTable& keys) {
+void tCodeListFile::DefineFile(Str& name, Str& description, std::int32_t& recordLength,
+                               std::uint8_t& keyCount, tKeyTable& keys) {
   tKeyedFile::DefineFile(name, description, recordLength, keyCount, keys);
   DataDir = dataPath_;
   YearDir = yearDir_;
@@ -290,11 +291,14 @@ void* tCodeListBrowser::RowRecord(int row) {
 }
 
 std::int32_t tCodeListBrowser::RowNumber(int row) const {
-  return row >= 0 && static_cast<std::size_t>(row) < BufferOfHash.size() ? BufferOfHash[static_cast<std::size_t>(row)]
-                                                                          : 0;
+  return row >= 0 && static_cast<std::size_t>(row) < BufferOfHash.size()
+             ? BufferOfHash[static_cast<std::size_t>(row)]
+             : 0;
 }
 
-Str tCodeListBrowser::HeaderText() const { return Def.Header.empty() ? ColumnHeader(Def.Columns) : Str(Def.Header); }
+Str tCodeListBrowser::HeaderText() const {
+  return Def.Header.empty() ? ColumnHeader(Def.Columns) : Str(Def.Header);
+}
 
 Str tCodeListBrowser::KeyOf(const void* record, std::uint16_t index) {
   if (!File) return {};
@@ -507,7 +511,8 @@ bool RunPicker(tCodeListBrowser& picker, const tPickRequest& request) {
 
 void RunCodeListEditor(tCodeListBrowser& list, const std::function<void(tCodeListBrowser&)>& prepare) {
   SetStatusBarText(list.Def.StatusText);
-  if (list.Init(list.Def.EditorWidth, 0, list.Def.EditorCaption, list.HeaderText(), "A", list.Def.EditorPlacement)) {
+  if (list.Init(list.Def.EditorWidth, 0, list.Def.EditorCaption, list.HeaderText(), "A",
+                list.Def.EditorPlacement)) {
     if (prepare) prepare(list);
     list.Execute();
   }

@@ -83,12 +83,12 @@ inline constexpr std::uint8_t kTypeOfField = 255;
 // record, or a label alone (no field).
 struct tDialogField {
   std::uint16_t Row = 0;
-  std::string_view Label{};      // windows-1250
-  std::string_view Field{};      // empty: the label alone
+  std::string_view Label{};    // windows-1250
+  std::string_view Field{};    // empty: the label alone
   std::uint16_t Max = 0;       // characters accepted; 0: the field's capacity
   std::uint16_t Width = 0;     // characters shown; 0: as many as accepted
-  std::string_view Picture{};    // "/C" ...
-  std::string_view Hint{};       // windows-1250
+  std::string_view Picture{};  // "/C" ...
+  std::string_view Hint{};     // windows-1250
   std::uint16_t Col = 4;       // column of the label
   std::uint8_t Type = kTypeOfField;
 };
@@ -107,9 +107,9 @@ struct tCodeListDef {
   tKeyTable OwnKeys{};
 
   // ---- the list
-  std::string_view RightsName{};                // CheckCodeListRights
+  std::string_view RightsName{};                 // CheckCodeListRights
   std::array<std::string_view, 9> SortTitles{};  // sort order n (key n) at n - 1
-  std::string_view Header{};                    // empty: made from the columns
+  std::string_view Header{};                     // empty: made from the columns
   std::span<const tCodeListColumn> Columns{};
 
   // ---- the edit dialog
@@ -118,9 +118,9 @@ struct tCodeListDef {
   std::span<const tDialogField> DialogFields{};
   std::uint16_t ButtonRow = 0;
   std::string_view ConfirmHint{}, BackHint{};  // empty: the standard hints
-  std::string_view DuplicateInDialog{};      // the dialog's own test
-  std::string_view DuplicateOnEdit{};        // under the write lock
-  std::string_view DuplicateOnInsert{};      // empty: as on edit
+  std::string_view DuplicateInDialog{};        // the dialog's own test
+  std::string_view DuplicateOnEdit{};          // under the write lock
+  std::string_view DuplicateOnInsert{};        // empty: as on edit
 
   // ---- the menu command (lists without one leave the caption empty)
   std::string_view StatusText{};
@@ -139,9 +139,9 @@ constexpr std::span<const tFieldDef> FieldsOf() {
 struct tFieldSlot {
   bool Found = false;
   std::uint32_t Offset = 0;
-  std::uint32_t Width = 0;     // bytes
-  std::uint8_t Type = 0;       // dtString, dtWord, dtLongint, dtReal
-  std::size_t Capacity = 0;    // characters of a text
+  std::uint32_t Width = 0;   // bytes
+  std::uint8_t Type = 0;     // dtString, dtWord, dtLongint, dtReal
+  std::size_t Capacity = 0;  // characters of a text
 };
 tFieldSlot FindField(std::span<const tFieldDef> fields, std::string_view name);
 
@@ -328,7 +328,8 @@ class tCodeListBrowser : public TBrowser {
   // A tool button at the right end of the tool panel, aligned with the
   // refresh button and of its size, kept at the right edge when the window
   // is resized; the second one stands left of the first.
-  QPushButton* AddRightToolButton(std::string_view caption, std::string_view hint, std::function<void()> click);
+  QPushButton* AddRightToolButton(std::string_view caption, std::string_view hint,
+                                  std::function<void()> click);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -378,6 +379,17 @@ bool PickRecord(const tPickRequest& request, Rec& chosen) {
   Picker picker;
   if (!RunPicker(picker, request)) return false;
   chosen = picker.Current();
+  return true;
+}
+
+// A select function's body: on a choice the code gets the chosen record's
+// field and, when asked for, the record is handed back.
+template <class Picker, class Rec, class Code>
+bool PickInto(const tPickRequest& request, Code& code, Code Rec::*field, Rec* chosen) {
+  Rec r{};
+  if (!PickRecord<Picker>(request, r)) return false;
+  code = r.*field;
+  if (chosen) *chosen = r;
   return true;
 }
 

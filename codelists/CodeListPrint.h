@@ -13,13 +13,13 @@ namespace qir {
 class tSoubor;
 
 struct tFormRequest {
-  std::string_view Title{};       // the title of the form choice
-  std::uint16_t FormType = 0;     // 32 cost centres, 35 orders, 37 own addresses ...
+  std::string_view Title{};    // the title of the form choice
+  std::uint16_t FormType = 0;  // 32 cost centres, 35 orders, 37 own addresses ...
   std::string_view Suffix{};
-  std::uint8_t Kind = 0;          // the print provider
-  tSoubor* File = nullptr;        // the list's file object
-  std::uint16_t SortOrder = 1;    // the list's current sort order
-  const void* Record = nullptr;   // the current record
+  std::uint8_t Kind = 0;         // the print provider
+  tSoubor* File = nullptr;       // the list's file object
+  std::uint16_t SortOrder = 1;   // the list's current sort order
+  const void* Record = nullptr;  // the current record
 };
 
 // 1 when a text form was chosen and printed; 0 when the user cancelled, chose

@@ -30,7 +30,8 @@ constexpr tKeyTable kKeys = [] {
   return keys;
 }();
 
-const Str kHeader = PadRight(" Označení a jméno dealera"_w, 37) + PadRight("Popis", 50) + " Kategorie zboží"_w;
+const Str kHeader =
+    PadRight(" Označení a jméno dealera"_w, 37) + PadRight("Popis", 50) + " Kategorie zboží"_w;
 
 constexpr std::string_view kCategoryHint = "kategorie zadané po plné masce ???? budo ignorovány !"_w;
 constexpr int kCategoryRows = 7;
@@ -85,7 +86,9 @@ void tEditujDealer::FormatRecord(const void* record, Str& line) {
 
 void tEditujDealer::AddDialogControls(tCodeListDialog& dialog) {
   auto& work = *static_cast<TDealerRecord*>(dialog.Work);
-  const tHelpRoutine help = [](void* data, void*) { return SelectGoodsCategory(*static_cast<str3*>(data), nullptr); };
+  const tHelpRoutine help = [](void* data, void*) {
+    return SelectGoodsCategory(*static_cast<str3*>(data), nullptr);
+  };
   int firstFieldLeft = 0;
   for (int i = 0; i < static_cast<int>(std::size(work.KtgZbozi)); ++i) {
     const int column = i / kCategoryRows;
@@ -94,7 +97,8 @@ void tEditujDealer::AddDialogControls(tCodeListDialog& dialog) {
     str3& data = work.KtgZbozi[i];
     if (i == 0) {
       // The first one shows an empty category as the full mask "???".
-      dialog.InsertPrvek(col, row, 3, 0, dtString, "/C/?", &data, sizeof data, "Kategorie zboží"_w, kCategoryHint);
+      dialog.InsertPrvek(col, row, 3, 0, dtString, "/C/?", &data, sizeof data, "Kategorie zboží"_w,
+                         kCategoryHint);
       firstFieldLeft = dialog.LastField->x();
     } else {
       const Str caption = PadLeft(std::to_string(i + 1), 2) + ".";
@@ -104,8 +108,7 @@ void tEditujDealer::AddDialogControls(tCodeListDialog& dialog) {
       TPrvek* field = dialog.LastField;
       // In the first column the labels stand left of the fields under the
       // first one; in the others the fields stand right of their labels.
-      if (column == 0)
-        label->move(firstFieldLeft - kLabelGap, label->y());
+      if (column == 0) label->move(firstFieldLeft - kLabelGap, label->y());
       field->move(column == 0 ? firstFieldLeft : label->x() + kLabelGap, field->y());
       label->setBuddy(field);
     }
@@ -116,13 +119,9 @@ void tEditujDealer::AddDialogControls(tCodeListDialog& dialog) {
 void tEditujDealer::GetTitle(Str& title) { title = "Opis číselníku dealerů"_w; }
 
 bool SelectDealer(str4& dealer, TDealerRecord* chosen) {
-  TDealerRecord r{};
-  if (!PickRecord<tVyberDealer>(
-          {.Caption = " Vyberte dealera"_w, .Width = 0, .Placement = 216, .StartText = Str(dealer)}, r))
-    return false;
-  dealer = r.Dealer;
-  if (chosen) *chosen = r;
-  return true;
+  return PickInto<tVyberDealer>(
+      {.Caption = " Vyberte dealera"_w, .Width = 0, .Placement = 216, .StartText = Str(dealer)}, dealer,
+      &TDealerRecord::Dealer, chosen);
 }
 
 }  // namespace qir

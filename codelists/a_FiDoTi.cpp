@@ -37,15 +37,10 @@ const tCodeListDef kSubsidyTitleList{
 };
 
 bool SelectSubsidyTitle(std::int32_t& number, TSubsidyTitleRecord* chosen) {
-  TSubsidyTitleRecord r{};
-  if (!PickRecord<tVyberDotTitul>({.Caption = " Vyberte si z číselníku dotačních titulů"_w,
+  return PickInto<tVyberDotTitul>({.Caption = " Vyberte si z číselníku dotačních titulů"_w,
                                    .Placement = 259,
                                    .StartText = LongToStrZ(number, 3)},
-                                  r))
-    return false;
-  number = r.Cislo;
-  if (chosen) *chosen = r;
-  return true;
+                                  number, &TSubsidyTitleRecord::Cislo, chosen);
 }
 
 }  // namespace qir

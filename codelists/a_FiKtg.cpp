@@ -61,7 +61,9 @@ const tCodeListDef kGoodsCategoryList{
     .DuplicateOnEdit = "Nelze zadat již existující položku kategorie zboží."_w,
 };
 
-tEditujKtg::tEditujKtg(QWidget* parent) : tCodeListOf(kGoodsCategoryList, parent) { EnterEditsInModeA = true; }
+tEditujKtg::tEditujKtg(QWidget* parent) : tCodeListOf(kGoodsCategoryList, parent) {
+  EnterEditsInModeA = true;
+}
 
 void tEditujKtg::GetTitle(Str& title) { title = "Opis číselníku kategorií zboží"_w; }
 
@@ -75,13 +77,9 @@ void tEditujKtg::LineOfRecord(std::int32_t recNo, Str& line) {
 }
 
 bool SelectGoodsCategory(str3& category, TGoodsCategoryRecord* chosen) {
-  TGoodsCategoryRecord r{};
-  if (!PickRecord<tVyberKtg>(
-          {.Caption = " Vyberte kategorii zboží"_w, .Width = 0, .Placement = 123, .StartText = Str(category)}, r))
-    return false;
-  category = r.Kategorie;
-  if (chosen) *chosen = r;
-  return true;
+  return PickInto<tVyberKtg>(
+      {.Caption = " Vyberte kategorii zboží"_w, .Width = 0, .Placement = 123, .StartText = Str(category)},
+      category, &TGoodsCategoryRecord::Kategorie, chosen);
 }
 
 }  // namespace qir

@@ -45,22 +45,15 @@ const tCodeListDef kPostalCodeList{
 };
 
 bool SelectPostalCode(str10& psc, TPostalCodeRecord* chosen) {
-  TPostalCodeRecord r{};
-  if (!PickRecord<tVyberPSC>({.Caption = kPickerCaption, .Placement = 239, .StartText = CollationKey(psc, 10)}, r))
-    return false;
-  psc = r.PSC;
-  if (chosen) *chosen = r;
-  return true;
+  return PickInto<tVyberPSC>(
+      {.Caption = kPickerCaption, .Placement = 239, .StartText = CollationKey(psc, 10)}, psc,
+      &TPostalCodeRecord::PSC, chosen);
 }
 
 bool SelectPostalCodeByTown(ShortStr<25>& town, TPostalCodeRecord* chosen) {
-  TPostalCodeRecord r{};
-  if (!PickRecord<tVyberPSC>(
-          {.Caption = kPickerCaption, .Placement = 240, .SortOrder = 2, .StartText = CollationKey(town, 25)}, r))
-    return false;
-  town = r.Mesto;
-  if (chosen) *chosen = r;
-  return true;
+  return PickInto<tVyberPSC>(
+      {.Caption = kPickerCaption, .Placement = 240, .SortOrder = 2, .StartText = CollationKey(town, 25)},
+      town, &TPostalCodeRecord::Mesto, chosen);
 }
 
 bool GetPostalCodeByTown(std::string_view town, TPostalCodeRecord& record) {

@@ -36,7 +36,8 @@ bool WriteExport(tSoubor& file, std::uint16_t index, std::FILE* out) {
   while (ok && file.NextKey(index, recNo, key)) {
     TReverseChargeGoodsRecord r{};
     if (!file.GetRec(recNo, &r)) continue;
-    const std::string line = r.Zbozi.str() + '\t' + r.Nazev.str() + '\t' + r.MJ.str() + '\t' + r.Kod.str() + "\r\n";
+    const std::string line =
+        r.Zbozi.str() + '\t' + r.Nazev.str() + '\t' + r.MJ.str() + '\t' + r.Kod.str() + "\r\n";
     ok = std::fwrite(line.data(), 1, line.size(), out) == line.size();
   }
   file.ClearKey(index);
@@ -86,23 +87,20 @@ void ExportReverseChargeGoods(tAktualizaceCisPrDP& list) {
   if (!written) {
     // A half-written export is worse than none.
     if (out) EraseFile(name);
-    ShowErrorMessage(MessageLines({"Do souboru "_w + name + " nelze zapsat.", "", "Export nebyl dokončen."_w}));
+    ShowErrorMessage(
+        MessageLines({"Do souboru "_w + name + " nelze zapsat.", "", "Export nebyl dokončen."_w}));
     return;
   }
   ShowInfoMessage(name + "\rHOTOVO!");
 }
 
 bool SelectReverseChargeGoods(str20& goods, TReverseChargeGoodsRecord* chosen) {
-  TReverseChargeGoodsRecord r{};
-  if (!PickRecord<tVyberPrDP>(
-          {.Caption = " Vyberte si z číselníku zboží, u kterého se při dodání použije režim přenesení daňové povinnosti"_w,
-           .Placement = 247,
-           .StartText = CollationKey(goods, 20)},
-          r))
-    return false;
-  goods = r.Zbozi;
-  if (chosen) *chosen = r;
-  return true;
+  return PickInto<tVyberPrDP>(
+      {.Caption =
+           " Vyberte si z číselníku zboží, u kterého se při dodání použije režim přenesení daňové povinnosti"_w,
+       .Placement = 247,
+       .StartText = CollationKey(goods, 20)},
+      goods, &TReverseChargeGoodsRecord::Zbozi, chosen);
 }
 
 }  // namespace qir

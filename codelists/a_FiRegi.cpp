@@ -40,15 +40,9 @@ const tCodeListDef kRegionList{
 };
 
 bool SelectRegion(str8& code, TRegionRecord* chosen) {
-  TRegionRecord r{};
-  if (!PickRecord<tVyberRegion>({.Caption = " Vyberte si z číselníku regionů"_w,
-                                 .Placement = 232,
-                                 .StartText = CollationKey(code, 8)},
-                                r))
-    return false;
-  code = r.Region;
-  if (chosen) *chosen = r;
-  return true;
+  return PickInto<tVyberRegion>(
+      {.Caption = " Vyberte si z číselníku regionů"_w, .Placement = 232, .StartText = CollationKey(code, 8)},
+      code, &TRegionRecord::Region, chosen);
 }
 
 bool RegionFieldHelp(str8& code, TRegionRecord* chosen) {

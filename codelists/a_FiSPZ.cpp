@@ -11,11 +11,9 @@ namespace qir {
 namespace {
 
 constexpr tCodeListColumn kColumns[] = {
-    {"Značka"_w, "SPZ", 10},
-    {"Zatřídění"_w, "MATCH_CODE_EA", 10},
+    {"Značka"_w, "SPZ", 10},   {"Zatřídění"_w, "MATCH_CODE_EA", 10},
     {"Název firmy"_w, "", 30},  // the company name of the address
-    {"Řidič"_w, "RIDIC", 30},
-    {"Popis", "POPIS", 50},
+    {"Řidič"_w, "RIDIC", 30},  {"Popis", "POPIS", 50},
 };
 
 constexpr tDialogField kFields[] = {
@@ -34,7 +32,8 @@ const tCodeListDef kVehiclePlateList{
     .Fields = FieldsOf<TVehiclePlateRecord>(),
     .RecordSize = sizeof(TVehiclePlateRecord),
     .RightsName = "SPZ_",
-    .SortTitles = {"tříděno dle značky a zatřídění externí adresy"_w, "tříděno dle zatřídění externí adresy a značky"_w},
+    .SortTitles = {"tříděno dle značky a zatřídění externí adresy"_w,
+                   "tříděno dle zatřídění externí adresy a značky"_w},
     .Header = kHeader,
     .Columns = kColumns,
     .DialogCaption = "Registrační značka vozidla"_w,
@@ -109,16 +108,11 @@ void VehicleAddressFieldExit(tAktualizaceCisSPZ& list, tCodeListDialog& dialog, 
 }
 
 bool SelectVehiclePlate(str10& plate, TVehiclePlateRecord* chosen) {
-  TVehiclePlateRecord r{};
-  if (!PickRecord<tVyberSPZ>({.Caption = " Vyberte si z číselníku registračních značek"_w,
+  return PickInto<tVyberSPZ>({.Caption = " Vyberte si z číselníku registračních značek"_w,
                               .Width = 0,
                               .Placement = 237,
                               .StartText = CollationKey(plate, 10)},
-                             r))
-    return false;
-  plate = r.SPZ;
-  if (chosen) *chosen = r;
-  return true;
+                             plate, &TVehiclePlateRecord::SPZ, chosen);
 }
 
 }  // namespace qir

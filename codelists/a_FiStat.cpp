@@ -29,14 +29,36 @@ constexpr tDialogField kFields[] = {
 
 // The names in the order of the EU VAT prefixes (kEuVatPrefixes).
 constexpr std::array<std::string_view, 30> kEuStateNames = {
-    "Česká republika"_w, "Rakousko",   "Belgie",     "Kypr",
-    "Německo"_w,         "Dánsko"_w,   "Estonsko",   "Španělsko"_w,
-    "Finsko",            "Francie",    "Spojené království Velká Británie"_w,
-    "Řecko (stát)"_w,    "Řecko (DIČ)"_w, "Maďarsko"_w, "Irsko",
-    "Itálie"_w,          "Litva",      "Lucembursko", "Lotyšsko"_w,
-    "Malta",             "Nizozemí"_w, "Polsko",     "Portugalsko",
-    "Švédsko"_w,         "Slovinsko",  "Slovensko",  "Bulharsko",
-    "Rumunsko",          "Chorvatsko", "Severní Irsko"_w,
+    "Česká republika"_w,
+    "Rakousko",
+    "Belgie",
+    "Kypr",
+    "Německo"_w,
+    "Dánsko"_w,
+    "Estonsko",
+    "Španělsko"_w,
+    "Finsko",
+    "Francie",
+    "Spojené království Velká Británie"_w,
+    "Řecko (stát)"_w,
+    "Řecko (DIČ)"_w,
+    "Maďarsko"_w,
+    "Irsko",
+    "Itálie"_w,
+    "Litva",
+    "Lucembursko",
+    "Lotyšsko"_w,
+    "Malta",
+    "Nizozemí"_w,
+    "Polsko",
+    "Portugalsko",
+    "Švédsko"_w,
+    "Slovinsko",
+    "Slovensko",
+    "Bulharsko",
+    "Rumunsko",
+    "Chorvatsko",
+    "Severní Irsko"_w,
 };
 
 }  // namespace
@@ -96,26 +118,17 @@ void tAktualizaceCisStatu::AddEuStates() {
 }
 
 bool SelectStateByName(str30& name, TStateRecord* chosen) {
-  TStateRecord r{};
-  if (!PickRecord<tVyberStat>(
-          {.Caption = " Vyberte si z číselníku států"_w, .Placement = 254, .StartText = CollationKey(name, 30)}, r))
-    return false;
-  name = r.Nazev;
-  if (chosen) *chosen = r;
-  return true;
+  return PickInto<tVyberStat>(
+      {.Caption = " Vyberte si z číselníku států"_w, .Placement = 254, .StartText = CollationKey(name, 30)},
+      name, &TStateRecord::Nazev, chosen);
 }
 
 bool SelectStateByCode(str2& code, TStateRecord* chosen) {
-  TStateRecord r{};
-  if (!PickRecord<tVyberStat>({.Caption = " Vyberte si z číselníku států"_w,
+  return PickInto<tVyberStat>({.Caption = " Vyberte si z číselníku států"_w,
                                .Placement = 255,
                                .SortOrder = 2,
                                .StartText = CollationKey(code, 2)},
-                              r))
-    return false;
-  code = r.ZkratkaDoDIC;
-  if (chosen) *chosen = r;
-  return true;
+                              code, &TStateRecord::ZkratkaDoDIC, chosen);
 }
 
 bool GetStateByName(std::string_view name, TStateRecord& record) {

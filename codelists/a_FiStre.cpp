@@ -70,13 +70,9 @@ void tAktualizaceCisStredisek::PrintList() {
 }
 
 bool SelectCostCentre(std::int32_t& number, TCostCentreRecord* chosen) {
-  TCostCentreRecord r{};
-  if (!PickRecord<tVyberStredisko>(
-          {.Caption = " Vyberte si z číselníku středisek "_w, .Placement = 1, .StartText = LongToStrZ(number, 5)}, r))
-    return false;
-  number = r.STRED;
-  if (chosen) *chosen = r;
-  return true;
+  return PickInto<tVyberStredisko>(
+      {.Caption = " Vyberte si z číselníku středisek "_w, .Placement = 1, .StartText = LongToStrZ(number, 5)},
+      number, &TCostCentreRecord::STRED, chosen);
 }
 
 bool OpenCostCentreFile() { return Shared().Open(2); }

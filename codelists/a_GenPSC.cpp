@@ -112,8 +112,9 @@ void ImportPostalCodes(tAktualizaceCisPSC& list) {
   tFileCloser in{std::fopen(NativePath(name).c_str(), "rb")};
   if (!in.file) {
     const int error = errno;
-    ShowInfoMessage(MessageLines({"Soubor "_w + name + " nelze otevřít. Chyba číslo "_w + LongToStr(error, 1) + ".",
-                                  "", "Číselník nelze založit."_w}));
+    ShowInfoMessage(
+        MessageLines({"Soubor "_w + name + " nelze otevřít. Chyba číslo "_w + LongToStr(error, 1) + ".", "",
+                      "Číselník nelze založit."_w}));
     return;
   }
   if (!list.File->Lock(2)) {

@@ -73,7 +73,12 @@ TEST_F(RegionFrame, EmptyListOpensAndInsertAddsItsFirstRecord) {
   tGuiScript script;
   std::vector<std::string> before, after;
   script.Expect(kList).Inspect([&](QDialog& w) { before = Rows(w); }).Key(Qt::Key_Insert);
-  script.Expect(kInsert).Type("0100").Key(Qt::Key_Return).Type("Praha").Key(Qt::Key_Return).Type("Hlavní město");
+  script.Expect(kInsert)
+      .Type("0100")
+      .Key(Qt::Key_Return)
+      .Type("Praha")
+      .Key(Qt::Key_Return)
+      .Type("Hlavní město");
   script.Key(Qt::Key_F2);
   script.Expect(kList).Inspect([&](QDialog& w) { after = Rows(w); }).Key(Qt::Key_Escape);
   EditRegions();
@@ -235,7 +240,8 @@ TEST_F(RegionFrame, ViewOnlyListShowsNoEditingButtonsAndEnterDoesNothing) {
   tGuiScript script;
   std::vector<bool> enabled;
   script.Expect(kList).Inspect([&](QDialog& w) {
-    for (const char* caption : {"Přidání", "Oprava", "Zrušení", "Kopie"}) enabled.push_back(ButtonEnabled(w, caption));
+    for (const char* caption : {"Přidání", "Oprava", "Zrušení", "Kopie"})
+      enabled.push_back(ButtonEnabled(w, caption));
   });
   script.Key(Qt::Key_Return).Key(Qt::Key_Insert).Expect(kList).Key(Qt::Key_Escape);
   EditRegions();
@@ -339,8 +345,7 @@ class NineLists : public test::tCodeListWorld {};
 TEST_F(NineLists, EachListStandsOnTheFrameWithItsTexts) {
   const std::string blank30(30, ' ');
   const tListCase cases[] = {
-      {"states", kStateList, Maker<tAktualizaceCisStatu>(),
-       Fixture<TStateRecord>([](TStateRecord& r) {
+      {"states", kStateList, Maker<tAktualizaceCisStatu>(), Fixture<TStateRecord>([](TStateRecord& r) {
          r.Nazev = FromUtf8("Německo");
          r.ZkratkaDoDIC = "DE";
          r.Popis = FromUtf8("Spolková republika");
@@ -355,24 +360,25 @@ TEST_F(NineLists, EachListStandsOnTheFrameWithItsTexts) {
          r.NAZ_STRED = "Sklad";
          r.POPIS = FromUtf8("hlavní");
        }),
-       "Číselník středisek", 86, 5, 35, false, "tříděno dle čísla střediska", "tříděno dle názvu a čísla střediska",
-       " Číslo " + Pad("Název střediska", 30) + " " + Pad("Popis", 50),
+       "Číselník středisek", 86, 5, 35, false, "tříděno dle čísla střediska",
+       "tříděno dle názvu a čísla střediska", " Číslo " + Pad("Název střediska", 30) + " " + Pad("Popis", 50),
        " 00042 " + Pad("Sklad", 30) + " " + Pad("hlavní", 50), " STŘEDISKO - pořízení",
        "Pokoušíte se zadat již existující číslo střediska.", "Nelze zadat již existující číslo střediska."},
       {"regions", kRegionList, Maker<tAktualizaceCisRegion>(),
        Fixture<TRegionRecord>([](TRegionRecord& r) { r = Region("0100", "Praha", "hlavní město"); }),
        "Číselník Region", 91, 8, 38, false, "tříděno dle regionu", "tříděno dle názvu a regionu",
        " " + Pad("Region", 8) + " " + Pad("Název", 30) + " " + Pad("Popis", 50),
-       RegionRow("0100", "Praha", "hlavní město"), " REGION - pořízení", "Pokoušíte se zadat již existující region.",
-       "Nelze zadat již existující region."},
+       RegionRow("0100", "Praha", "hlavní město"), " REGION - pořízení",
+       "Pokoušíte se zadat již existující region.", "Nelze zadat již existující region."},
       {"postal codes", kPostalCodeList, Maker<tAktualizaceCisPSC>(),
        Fixture<TPostalCodeRecord>([](TPostalCodeRecord& r) {
          r.PSC = "110 00";
          r.Mesto = "Praha 1";
        }),
-       "Číselník PSČ", 37, 35, 35, false, "tříděno dle PSČ a města", "tříděno dle města a PSČ", " PSČ        Město ",
-       " " + Pad("110 00", 10) + " " + Pad("Praha 1", 25), " POŠTOVNÍ SMĚROVACÍ ČÍSLO - pořízení",
-       "Pokoušíte se zadat již existující kombinaci PSČ plus město.", "Nelze zadat již existující PSČ plus město."},
+       "Číselník PSČ", 37, 35, 35, false, "tříděno dle PSČ a města", "tříděno dle města a PSČ",
+       " PSČ        Město ", " " + Pad("110 00", 10) + " " + Pad("Praha 1", 25),
+       " POŠTOVNÍ SMĚROVACÍ ČÍSLO - pořízení", "Pokoušíte se zadat již existující kombinaci PSČ plus město.",
+       "Nelze zadat již existující PSČ plus město."},
       {"vehicle plates", kVehiclePlateList, Maker<tAktualizaceCisSPZ>(),
        Fixture<TVehiclePlateRecord>([](TVehiclePlateRecord& r) {
          r.SPZ = "1A2 3456";
@@ -382,10 +388,10 @@ TEST_F(NineLists, EachListStandsOnTheFrameWithItsTexts) {
        }),
        "Číselník SPZ vozů", 104, 20, 20, false, "tříděno dle značky a zatřídění externí adresy",
        "tříděno dle zatřídění externí adresy a značky",
-       " " + Pad("Značka", 10) + " " + Pad("Zatřídění", 10) + " " + Pad("Název firmy", 30) + " " + Pad("Řidič", 30) +
-           " " + Pad("Popis", 50) + " ",
-       " " + Pad("1A2 3456", 10) + " 0000000007 " + blank30 + " " + Pad("Jan Novák", 30) + " " + Pad("dodávka", 50) +
-           " ",
+       " " + Pad("Značka", 10) + " " + Pad("Zatřídění", 10) + " " + Pad("Název firmy", 30) + " " +
+           Pad("Řidič", 30) + " " + Pad("Popis", 50) + " ",
+       " " + Pad("1A2 3456", 10) + " 0000000007 " + blank30 + " " + Pad("Jan Novák", 30) + " " +
+           Pad("dodávka", 50) + " ",
        " REGISTRAČNÍ ZNAČKA VOZIDLA - pořízení",
        "Pokoušíte se zadat již existující kombinaci SPZ plus zatřídění externí adresy.",
        "Nelze zadat již existující SPZ plus zatřídění."},
@@ -394,21 +400,23 @@ TEST_F(NineLists, EachListStandsOnTheFrameWithItsTexts) {
          r.Kategorie = "A01";
          r.Nazev = FromUtf8("Nářadí");
        }),
-       "Číselník kategorií zboží", 39, 3, 30, true, "tříděno dle označení katagorie", "tříděno dle názvu kategorie",
-       " Označení a název kategorie zboží", " A01 " + Pad("Nářadí", 30), " KATEGORIE ZBOŽÍ - pořízení",
-       "Pokoušíte se zadat již existující kategorii.", "Nelze zadat již existující položku kategorie zboží."},
-      {"dealers", kDealerList, Maker<tEditujDealer>(),
-       Fixture<TDealerRecord>([](TDealerRecord& r) {
+       "Číselník kategorií zboží", 39, 3, 30, true, "tříděno dle označení katagorie",
+       "tříděno dle názvu kategorie", " Označení a název kategorie zboží", " A01 " + Pad("Nářadí", 30),
+       " KATEGORIE ZBOŽÍ - pořízení", "Pokoušíte se zadat již existující kategorii.",
+       "Nelze zadat již existující položku kategorie zboží."},
+      {"dealers", kDealerList, Maker<tEditujDealer>(), Fixture<TDealerRecord>([](TDealerRecord& r) {
          r.Dealer = "D1";
          r.Jmeno = "Alfa";
          r.Popis = "velkoobchod";
          r.KtgZbozi[0] = "A01";
          r.KtgZbozi[2] = "B7";
        }),
-       "Číselník dealerů", 171, 4, 34, true, "tříděno dle označení dealera", "tříděno dle jména a označení dealera",
+       "Číselník dealerů", 171, 4, 34, true, "tříděno dle označení dealera",
+       "tříděno dle jména a označení dealera",
        Pad(" Označení a jméno dealera", 37) + Pad("Popis", 50) + " Kategorie zboží",
-       " " + Pad("D1", 4) + " " + Pad("Alfa", 30) + " " + Pad("velkoobchod", 50) + " A01 B7  ", " DEALER - pořízení",
-       "Pokoušíte se zadat již existujícího dealera.", "Pokoušíte se zadat již existujícího dealera."},
+       " " + Pad("D1", 4) + " " + Pad("Alfa", 30) + " " + Pad("velkoobchod", 50) + " A01 B7  ",
+       " DEALER - pořízení", "Pokoušíte se zadat již existujícího dealera.",
+       "Pokoušíte se zadat již existujícího dealera."},
       {"reverse-charge goods", kReverseChargeGoodsList, Maker<tAktualizaceCisPrDP>(),
        Fixture<TReverseChargeGoodsRecord>([](TReverseChargeGoodsRecord& r) {
          r.Zbozi = "ODPAD-01";
@@ -473,7 +481,9 @@ TEST_F(NineLists, EachListStandsOnTheFrameWithItsTexts) {
     list->Command = cmAltF7;
     tGuiScript script;
     script.Expect(c.caption).Key(Qt::Key_F2);
-    script.Expect(c.caption).Inspect([&](QDialog&) { dynamic_cast<tDialogTestSwitch&>(*list).DialogTest = false; }).Key(Qt::Key_F2);
+    script.Expect(c.caption)
+        .Inspect([&](QDialog&) { dynamic_cast<tDialogTestSwitch&>(*list).DialogTest = false; })
+        .Key(Qt::Key_F2);
     script.Expect(c.caption).Key(Qt::Key_Escape);
     Str key;
     std::int32_t at = 0;
@@ -496,7 +506,8 @@ namespace {
 class Screenshots : public test::tCodeListWorld {};
 
 TEST_F(Screenshots, ListsAndDialogs) {
-  for (const char* code : {"PHA", "STC", "JHM"}) Add(kRegionList, Region(code, std::string("Kraj ") + code, "popis"));
+  for (const char* code : {"PHA", "STC", "JHM"})
+    Add(kRegionList, Region(code, std::string("Kraj ") + code, "popis"));
   UserAccessLevel = 3;
   const auto shot = [](const char* name) {
     return [name](QDialog& w) {

@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <filesystem>
@@ -153,8 +153,6 @@ class tCodeListWorld : public ::testing::Test {
 };
 
 // windows-1250 of a UTF-8 literal, padded or cut to a width.
-inline std::string Pad(std::string_view utf8, int width) {
-  return ToUtf8(PadRight(FromUtf8(utf8), width));
-}
+inline std::string Pad(std::string_view utf8, int width) { return ToUtf8(PadRight(FromUtf8(utf8), width)); }
 
 }  // namespace qir::test

@@ -1,8 +1,6 @@
 // The code lists' menu commands on the demo installation.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <cstdio>
 
@@ -18,31 +16,16 @@ namespace {
 
 using test::tGuiScript;
 
-class DemoCodeLists : public test::tShellWorld {
+class DemoCodeLists : public test::tMainWindowWorld {
  protected:
   void SetUp() override {
-    tShellWorld::SetUp();
-    FirstPaintDone = false;
-    MainCommands = tMainCommands{};
+    tMainWindowWorld::SetUp();
     ForgetCodeListRights();
-    InstallVaultParams();
     InstallCodeLists();
   }
   void TearDown() override {
-    MainCommands = tMainCommands{};
-    FirstPaintDone = false;
     ForgetCodeListRights();
-    tShellWorld::TearDown();
-  }
-  static void Open(TBanka_Form& form) {
-    form.show();
-    QElapsedTimer timer;
-    timer.start();
-    while ((!FirstPaintDone || (!form.StartupDone && form.isVisible()) ||
-            (form.StartupDone && !form.ParameterVaultOpen && form.isVisible())) &&
-           timer.elapsed() < 5000)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents();
+    tMainWindowWorld::TearDown();
   }
 };
 

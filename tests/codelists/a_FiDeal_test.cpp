@@ -41,13 +41,15 @@ TEST_F(Dealers, FullMaskFirstKeepsAndShowsTheOtherCategories) {
   std::vector<std::string> rows;
   str4 dealer;
   tGuiScript script;
-  script.Expect(kPicker).Inspect([&](QDialog& w) { rows = Rows(w); }).Key(Qt::Key_Return, Qt::ControlModifier);
+  script.Expect(kPicker)
+      .Inspect([&](QDialog& w) { rows = Rows(w); })
+      .Key(Qt::Key_Return, Qt::ControlModifier);
   script.Expect(" DEALER - oprava").Key(Qt::Key_F2);
   script.Expect(kPicker).Key(Qt::Key_Escape);
   EXPECT_FALSE(SelectDealer(dealer));
 
-  EXPECT_EQ(rows, std::vector<std::string>{Shown(" " + Pad("D1", 4) + " " + Pad("Alfa", 30) + " " + Pad("", 50) +
-                                                 " ??? A01 B2  ")});
+  EXPECT_EQ(rows, std::vector<std::string>{Shown(" " + Pad("D1", 4) + " " + Pad("Alfa", 30) + " " +
+                                                 Pad("", 50) + " ??? A01 B2  ")});
   const std::vector<TDealerRecord> stored = Stored();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].KtgZbozi[0], "???");

@@ -38,10 +38,8 @@ TEST_F(GoodsCategories, KeysAreBuiltByTheListItself) {
     std::string key;  // UTF-8
   };
   const tCase cases[] = {
-      {1, &r, "A1 "},
-      {2, &r, "NAŘADI" + std::string(24, ' ')},  // Ř keeps its own code
-      {-1, &typed, "NAŘ"},
-      {3, &r, ""},
+      {1, &r, "A1 "},      {2, &r, "NAŘADI" + std::string(24, ' ')},  // Ř keeps its own code
+      {-1, &typed, "NAŘ"}, {3, &r, ""},
       {0, &r, ""},
   };
   for (const tCase& c : cases) {
@@ -89,7 +87,8 @@ TEST_F(GoodsCategories, PickerInModeAEditsOnEnter) {
     tVyberKtg picker;
     tGuiScript script;
     script.Expect(" Kategorie").Key(Qt::Key_Return);
-    if (c.edits) script.Expect(" KATEGORIE ZBOŽÍ - oprava").Key(Qt::Key_Escape).Expect(" Kategorie").Key(Qt::Key_Escape);
+    if (c.edits)
+      script.Expect(" KATEGORIE ZBOŽÍ - oprava").Key(Qt::Key_Escape).Expect(" Kategorie").Key(Qt::Key_Escape);
     const bool chosen = RunPicker(picker, {.Caption = " Kategorie", .Width = 0, .Mode = c.mode});
     EXPECT_EQ(chosen, !c.edits);
     EXPECT_EQ(script.Pending(), 0u);

@@ -36,11 +36,11 @@ TEST_F(PostalCodes, LookupByTownIsExactButHoldsThePairFound) {
   };
   const tCase cases[] = {
       {"Brno", true, "602 00", "Brno"},
-      {"Brn", false, "602 00", "Brno"},             // the next town is held
-      {"brno", false, "602 00", "Brno"},            // the key folds case, the test does not
+      {"Brn", false, "602 00", "Brno"},   // the next town is held
+      {"brno", false, "602 00", "Brno"},  // the key folds case, the test does not
       {"Praha", false, "110 00", "Praha 1"},
       {"Zlín", false, "370 01", "České Budějovice"},  // Č sorts after Z
-      {"Řevnice", false, "", "Řevnice"},            // after every town: the town alone
+      {"Řevnice", false, "", "Řevnice"},              // after every town: the town alone
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.town);

@@ -16,7 +16,8 @@ namespace {
 using test::tGuiScript;
 
 constexpr const char* kPicker = " Vyberte si z číselníku zboží";
-constexpr const char* kInsert = " SEZNAM ZBOŽÍ, U KTERÉHO SE PŘI DODÁNÍ POUŽIJE REŽIM PŘENESENÍ DAŇOVÉ POVINNOSTI - pořízení";
+constexpr const char* kInsert =
+    " SEZNAM ZBOŽÍ, U KTERÉHO SE PŘI DODÁNÍ POUŽIJE REŽIM PŘENESENÍ DAŇOVÉ POVINNOSTI - pořízení";
 
 TReverseChargeGoodsRecord Goods(std::string_view goods, std::string_view name, std::string_view unit,
                                 std::string_view code) {
@@ -162,7 +163,10 @@ TEST_F(ReverseChargeGoods, FailedExportIsReportedWithItsName) {
   ASSERT_EQ(Messages().size(), 1u);
   const std::string shown = Messages()[0];
   EXPECT_EQ(shown.rfind("CHYBA: Do souboru ", 0), 0u) << shown;
-  EXPECT_NE(shown.find("PrDP2024.DB.txt nelze zapsat.\x0e\x0e" "Export nebyl dokončen."), std::string::npos) << shown;
+  EXPECT_NE(shown.find("PrDP2024.DB.txt nelze zapsat.\x0e\x0e"
+                       "Export nebyl dokončen."),
+            std::string::npos)
+      << shown;
   EXPECT_EQ(shown.find("HOTOVO"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(exportPath));
 }
@@ -173,7 +177,8 @@ TEST_F(ReverseChargeGoods, TextListingBelowTheHighestLevelOrOnRequest) {
     std::uint8_t level;
     const char* answer;
   };
-  const tCase cases[] = {{"level 1", 1, nullptr}, {"level 2", 2, nullptr}, {"level 3 asking for it", 3, "ano"}};
+  const tCase cases[] = {
+      {"level 1", 1, nullptr}, {"level 2", 2, nullptr}, {"level 3 asking for it", 3, "ano"}};
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
     UserAccessLevel = c.level;

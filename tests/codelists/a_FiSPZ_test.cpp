@@ -48,8 +48,8 @@ class VehiclePlates : public test::tCodeListWorld {
     };
   }
   static std::string Row(std::string_view spz, std::string_view classification, std::string_view company) {
-    return " " + Pad(spz, 10) + " " + Pad(classification, 10) + " " + Pad(company, 30) + " " + Pad("Jan", 30) +
-           " " + Pad("", 50) + " ";
+    return " " + Pad(spz, 10) + " " + Pad(classification, 10) + " " + Pad(company, 30) + " " +
+           Pad("Jan", 30) + " " + Pad("", 50) + " ";
   }
   // The text of the label right of the classification field, the field of
   // row 3 (UTF-8).
@@ -72,9 +72,11 @@ TEST_F(VehiclePlates, RowsShowTheCompanyNameOrBlanks) {
     std::vector<std::string> rows;
   };
   const tCase cases[] = {
-      {"the partner subsystem not installed", false,
+      {"the partner subsystem not installed",
+       false,
        {Row("1A1 0001", "0000000007", ""), Row("2B2 0002", "0000000099", "")}},
-      {"a classification without an address shows blanks", true,
+      {"a classification without an address shows blanks",
+       true,
        {Row("1A1 0001", "0000000007", "Alfa s.r.o."), Row("2B2 0002", "0000000099", "")}},
   };
   for (const tCase& c : cases) {
@@ -83,7 +85,9 @@ TEST_F(VehiclePlates, RowsShowTheCompanyNameOrBlanks) {
     std::vector<std::string> rows;
     str10 plate;
     tGuiScript script;
-    script.Expect(" Vyberte si z číselníku registračních značek").Inspect([&](QDialog& w) { rows = Rows(w); });
+    script.Expect(" Vyberte si z číselníku registračních značek").Inspect([&](QDialog& w) {
+      rows = Rows(w);
+    });
     script.Key(Qt::Key_Escape);
     EXPECT_FALSE(SelectVehiclePlate(plate));
     ASSERT_EQ(rows.size(), c.rows.size());

@@ -119,7 +119,9 @@ TEST_F(States, EuStatesWaitForTheQuestionAndTheTableLock) {
 TEST_F(States, NameFieldTakesWhatTheRecordKeeps) {
   tGuiScript script;
   script.Expect(kList).Key(Qt::Key_Insert);
-  script.Expect(" STÁT - pořízení").Type("Velmi dlouhý název státu, delší než třicet znaků").Key(Qt::Key_Return);
+  script.Expect(" STÁT - pořízení")
+      .Type("Velmi dlouhý název státu, delší než třicet znaků")
+      .Key(Qt::Key_Return);
   script.Type("QQ").Key(Qt::Key_F2);
   script.Expect(kList).Key(Qt::Key_Escape);
   EditStates();

@@ -90,9 +90,15 @@ TEST_F(CostCentres, DialogTestsTheNumberAlone) {
     std::vector<std::string> messages;
   };
   const tCase cases[] = {
-      {"insert of a taken number", Qt::Key_Insert, "number", "2",
+      {"insert of a taken number",
+       Qt::Key_Insert,
+       "number",
+       "2",
        {"CHYBA: Pokoušíte se zadat již existující číslo střediska."}},
-      {"edit to a taken number", Qt::Key_Return, "number", "2",
+      {"edit to a taken number",
+       Qt::Key_Return,
+       "number",
+       "2",
        {"CHYBA: Pokoušíte se zadat již existující číslo střediska."}},
       {"edit of the name alone", Qt::Key_Return, "name", "Ředitelství", {}},
   };
@@ -119,8 +125,8 @@ TEST_F(CostCentres, PrintOffersTheFormsAndFallsBackToTheTextListing) {
   Add(kCostCentreList, Centre(1, "Vedení"));
   Add(kCostCentreList, Centre(2, "Výroba"));
   test::tListingLog log;
-  const tTextListingFactory previousFactory = SetTextListingFactory(
-      [&](int) { return std::make_unique<test::tFakeListing>(log, 60); });
+  const tTextListingFactory previousFactory =
+      SetTextListingFactory([&](int) { return std::make_unique<test::tFakeListing>(log, 60); });
   struct tCase {
     const char* name;
     int formChosen;  // what the form choice answers; -1: none installed
@@ -150,8 +156,8 @@ TEST_F(CostCentres, PrintOffersTheFormsAndFallsBackToTheTextListing) {
     EXPECT_EQ(log.printed, c.listingPrinted);
     if (c.listingPrinted) {
       EXPECT_EQ(log.title, " Aktualizace číselníku středisek");
-      EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), " 00002 " + test::Pad("Výroba", 30) + " " +
-                                                                 test::Pad("", 50)),
+      EXPECT_NE(std::find(log.lines.begin(), log.lines.end(),
+                          " 00002 " + test::Pad("Výroba", 30) + " " + test::Pad("", 50)),
                 log.lines.end());
     }
     if (c.formChosen >= 0) {

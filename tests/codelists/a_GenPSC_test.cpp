@@ -77,13 +77,16 @@ TEST_F(PostalRebuild, LinesGivePairsOnce) {
       {"text after the second TAB is ignored, a repeated pair comes once",
        "602 00\tBrno\tBrno-město\r\n602 00\tBrno\tjinak\r\n602 00\tBrno\t\r\n",
        {"602 00|Brno"}},
-      {"one code, two towns", "252 42\tJesenice\t\r\n252 42\tOsnice\t\r\n", {"252 42|Jesenice", "252 42|Osnice"}},
+      {"one code, two towns",
+       "252 42\tJesenice\t\r\n252 42\tOsnice\t\r\n",
+       {"252 42|Jesenice", "252 42|Osnice"}},
       {"an empty code or town is skipped", "\tPraha\t\r\n110 00\t\t\r\n", {}},
       {"towns cut to 25: those differing after it give one record",
        "100 00\tDlouhé jméno obce nad řekou Vltavou\t\r\n100 00\tDlouhé jméno obce nad řekou Labem\t\r\n",
        {"100 00|Dlouhé jméno obce nad řek"}},
       {"codes cut to 10", "12345678901\tX\t\r\n", {"1234567890|X"}},
-      {"LF alone, a last line without its end", "370 01\tČeské Budějovice\t\n739 61\tTřinec\t",
+      {"LF alone, a last line without its end",
+       "370 01\tČeské Budějovice\t\n739 61\tTřinec\t",
        {"370 01|České Budějovice", "739 61|Třinec"}},
   };
   for (const tCase& c : cases) {
@@ -113,7 +116,9 @@ TEST_F(PostalRebuild, QuestionDecidesBetweenAnEmptiedAndAMergedList) {
   };
   const tCase cases[] = {
       {"ANO with a header-only file empties the list", "ANO", "", {}},
-      {"NE merges the file into the list", "NE", "110 00\tPraha 1\t\r\n602 00\tBrno\t\r\n",
+      {"NE merges the file into the list",
+       "NE",
+       "110 00\tPraha 1\t\r\n602 00\tBrno\t\r\n",
        {"110 00|Praha 1", "602 00|Brno", "739 61|Třinec"}},
       {"ANO replaces the list", "ANO", "110 00\tPraha 1\t\r\n", {"110 00|Praha 1"}},
   };
@@ -181,7 +186,8 @@ TEST_F(PostalRebuild, OnlyTheHighestLevelGetsTheButton) {
     tGuiScript script;
     script.Expect(kList).Inspect([&](QDialog& w) {
       for (QPushButton* b : w.findChildren<QPushButton*>())
-        if (b->text() == QString::fromUtf8("PSČ")) button = b->toolTip() == QString::fromUtf8("vygenerování číselníku PSČ");
+        if (b->text() == QString::fromUtf8("PSČ"))
+          button = b->toolTip() == QString::fromUtf8("vygenerování číselníku PSČ");
     });
     script.Key(Qt::Key_Escape);
     EditPostalCodes();
@@ -212,10 +218,11 @@ TEST_F(PostalRebuild, FailurePartWayLeavesTheListAsItWas) {
   // The third new pair cannot be written (a full disk, as far as we know).
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((root + "/2024/qir.sqlite").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "CREATE TRIGGER full_disk BEFORE INSERT ON \"PSC_2024\" "
-                         "WHEN (SELECT count(*) FROM \"PSC_2024\") >= 2 BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-                         nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(
+                db,
+                "CREATE TRIGGER full_disk BEFORE INSERT ON \"PSC_2024\" "
+                "WHEN (SELECT count(*) FROM \"PSC_2024\") >= 2 BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
   const std::string path =
