@@ -78,6 +78,8 @@ void ExportReverseChargeGoods(tAktualizaceCisPrDP& list) {
     return;
   }
   const Str name = list.File->GetFileName() + ".txt";
+  // The messages name the file as the system writes it.
+  const Str shown = FromUtf8(NativePath(name));
   std::FILE* out = std::fopen(NativePath(name).c_str(), "wb");
   bool written = out != nullptr;
   if (out) {
@@ -88,10 +90,10 @@ void ExportReverseChargeGoods(tAktualizaceCisPrDP& list) {
     // A half-written export is worse than none.
     if (out) EraseFile(name);
     ShowErrorMessage(
-        MessageLines({"Do souboru "_w + name + " nelze zapsat.", "", "Export nebyl dokončen."_w}));
+        MessageLines({"Do souboru "_w + shown + " nelze zapsat.", "", "Export nebyl dokončen."_w}));
     return;
   }
-  ShowInfoMessage(name + "\rHOTOVO!");
+  ShowInfoMessage(shown + "\rHOTOVO!");
 }
 
 bool SelectReverseChargeGoods(str20& goods, TReverseChargeGoodsRecord* chosen) {

@@ -151,7 +151,7 @@ TEST_F(ReverseChargeGoods, ExportAtTheHighestLevelWritesOneLinePerRecord) {
   ASSERT_EQ(Messages().size(), 1u);
   const std::string shown = Messages()[0];
   EXPECT_EQ(shown.rfind("INFORMACE: ", 0), 0u);
-  EXPECT_NE(shown.find("PrDP2024.DB.txt\rHOTOVO!"), std::string::npos) << shown;
+  EXPECT_EQ(shown, "INFORMACE: " + exportPath + "\rHOTOVO!");
   EXPECT_FALSE(listing.printed);
 }
 
@@ -162,11 +162,7 @@ TEST_F(ReverseChargeGoods, FailedExportIsReportedWithItsName) {
   PrintFromPicker("do .txt");
   ASSERT_EQ(Messages().size(), 1u);
   const std::string shown = Messages()[0];
-  EXPECT_EQ(shown.rfind("CHYBA: Do souboru ", 0), 0u) << shown;
-  EXPECT_NE(shown.find("PrDP2024.DB.txt nelze zapsat.\x0e\x0e"
-                       "Export nebyl dokončen."),
-            std::string::npos)
-      << shown;
+  EXPECT_EQ(shown, "CHYBA: Do souboru " + exportPath + " nelze zapsat.\x0e\x0e" + "Export nebyl dokončen.");
   EXPECT_EQ(shown.find("HOTOVO"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(exportPath));
 }
