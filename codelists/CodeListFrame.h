@@ -28,8 +28,25 @@
 // A list unit declares its table, a class for its maintenance list
 // (tCodeListOf<Record> with the table, plus the overrides of what it adds),
 // the picker alias, and its entries: Select<List>, Edit<List>s, lookups.
+//
+//   const tCodeListDef kRegionList{.FileCode = "Reg_", .Fields = FieldsOf<TRegionRecord>(), ...};
+//   class tAktualizaceCisRegion : public tCodeListOf<TRegionRecord> { ... tCodeListOf(kRegionList, parent) };
+//   using tVyberRegion = tCodeListPicker<tAktualizaceCisRegion>;
+//   bool SelectRegion(str8& code, TRegionRecord* chosen) {
+//     return PickInto<tVyberRegion>({.Caption = ..., .Placement = 232, .StartText = CollationKey(code, 8)},
+//                                   code, &TRegionRecord::Region, chosen);
+//   }
+//   void EditRegions() { tAktualizaceCisRegion list; RunCodeListEditor(list); }
+//
+// Lookups open a file of their own (OpenCodeListFile) or use the shared
+// instance through tSharedFileUse, and read with ReadByKey. F4 goes through
+// ChooseCodeListForm (codelists/CodeListPrint.h) where a list offers print
+// forms; partner services through codelists/PartnerPort.h. The menu command
+// is installed in InstallCodeLists (codelists/CodeLists.h).
+//
 // codelists/a_FiRegi is the plain example; a_FiStat adds a tool button,
-// a_FiSPZ a second file and a dialog label, a_FiDeal its own dialog fields.
+// a_FiStre a shared instance and its print, a_FiSPZ a second file and a
+// dialog label, a_FiDeal its own dialog fields and keys.
 #pragma once
 
 #include <array>
