@@ -16,7 +16,6 @@
 #include "shell/Trezor.h"
 #include "shell/UserLogin.h"
 #include "shell/a_Start.h"
-#include "tests/shell/OpenMainWindow.h"
 #include "tests/shell/ShellWorld.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Bmp.h"
@@ -27,24 +26,12 @@ namespace qir {
 namespace {
 
 using test::tGuiScript;
-using test::tShellWorld;
 namespace fs = std::filesystem;
 
 constexpr const char* kYearParam = "/U202403202405.03.2024";
 
-class MainWindowTest : public tShellWorld {
+class MainWindowTest : public test::tMainWindowWorld {
  protected:
-  void SetUp() override {
-    tShellWorld::SetUp();
-    FirstPaintDone = false;
-    MainCommands = tMainCommands{};
-    InstallVaultParams();
-  }
-  void TearDown() override {
-    MainCommands = tMainCommands{};
-    FirstPaintDone = false;
-    tShellWorld::TearDown();
-  }
 
   static QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
   bool LoggedIn(std::string_view user) { return User(user).Prihl_UzivatelPrihlasen != 0; }
@@ -72,7 +59,7 @@ TEST_F(MainWindowTest, OpensLoggedInFromTheCommandLineWithoutDialogs) {
     TBanka_Form form;
     EXPECT_EQ(form.windowTitle(), Text(" Banka QIR"));
     EXPECT_EQ(form.size(), QSize(640, 424));
-    test::OpenMainWindow(form);
+    Open(form);
     ASSERT_TRUE(form.StartupDone);
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(form.PanelNastroju->isVisible());
@@ -117,7 +104,7 @@ TEST_F(MainWindowTest, ToolButtonsShowThePicturesOfTheirCommands) {
     FirstPaintDone = false;
     tGuiScript script;
     TBanka_Form form;
-    test::OpenMainWindow(form);
+    Open(form);
     ASSERT_TRUE(form.StartupDone);
     const struct {
       QPushButton* button;
@@ -156,7 +143,7 @@ TEST_F(MainWindowTest, TakesTheFirstFreeWindowSlotAndFreesItAtTheEnd) {
     EXPECT_EQ(form.pos(), QPoint(90, 140));
     EXPECT_EQ(WindowSlot, 3);
     EXPECT_EQ(ReadStation().SlotInUse[2], 1);
-    test::OpenMainWindow(form);
+    Open(form);
     form.close();
   }
   EXPECT_EQ(ReadStation().SlotInUse[2], 0);
@@ -176,7 +163,7 @@ TEST_F(MainWindowTest, FailedStartClosesWithoutMessageAndFreesTheSlot) {
   script.Expect(" Zadání hesla").Type("   ").Key(Qt::Key_F2);
   {
     TBanka_Form form;
-    test::OpenMainWindow(form);
+    Open(form);
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.StartupDone);
     EXPECT_FALSE(form.ParameterVaultOpen);
@@ -212,7 +199,7 @@ TEST_F(MainWindowTest, WindowClosedBeforeItsStartupRanStartsNothing) {
 TEST_F(MainWindowTest, ClosingWhileACommandRunsAsksFirst) {
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  test::OpenMainWindow(form);
+  Open(form);
   ASSERT_TRUE(form.StartupDone);
   tGuiScript script;
   script.Expect("Před ukončením aplikace je nutno ukončit všechny procesy.")
@@ -240,7 +227,7 @@ TEST_F(MainWindowTest, ClosingWhileACommandRunsAsksFirst) {
 TEST_F(MainWindowTest, ClosingWhileACommandRunsEndsOnYes) {
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  test::OpenMainWindow(form);
+  Open(form);
   tGuiScript script;
   script.Expect("Před ukončením aplikace").Key(Qt::Key_A);
   MainCommands.RunPaymentOrderExport = [&](bool domestic) {
@@ -266,7 +253,7 @@ TEST_F(MainWindowTest, ModuleForbiddenToTheUser) {
   }
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  test::OpenMainWindow(form);
+  Open(form);
   ASSERT_EQ(ui.log.size(), 1u);
   EXPECT_EQ(ui.log[0], "CHYBA: Dle Vašeho přihlášení a nastavení přístupových práv nelze používat tento modul.");
   EXPECT_FALSE(form.isVisible());
@@ -280,7 +267,7 @@ TEST_F(MainWindowTest, ModuleForbiddenToTheUser) {
 TEST_F(MainWindowTest, ForbiddenDomesticOrdersDisableTheirItemAndButtonOnly) {
   SetCommandLineParams({"ucetni", kYearParam});
   TBanka_Form form;
-  test::OpenMainWindow(form);
+  Open(form);
   ASSERT_TRUE(form.StartupDone);
   EXPECT_FALSE(form.MenuItem("PrikUhrad")->isEnabled());
   EXPECT_FALSE(form.Button_PrikUhrad->isEnabled());
@@ -327,7 +314,7 @@ TEST_F(MainWindowTest, MenuTreeCarriesItsRightsCodes) {
   };
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  test::OpenMainWindow(form);
+  Open(form);
   ASSERT_TRUE(form.StartupDone);
   for (const tItem& item : items) {
     SCOPED_TRACE(item.name);
@@ -346,7 +333,7 @@ TEST_F(MainWindowTest, PapItemFollowsTheDataArea) {
   ChangeData([](TDataInstallRecord& r) { r.PAP = true; });
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  test::OpenMainWindow(form);
+  Open(form);
   EXPECT_TRUE(form.MenuItem("Ciselniky_Ucetnictvi_PAPkody")->isVisible());
   form.close();
 }
@@ -354,7 +341,7 @@ TEST_F(MainWindowTest, PapItemFollowsTheDataArea) {
 TEST_F(MainWindowTest, CommandsRunInTheStatusBracketAndUnbuiltOnesDoNothing) {
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  test::OpenMainWindow(form);
+  Open(form);
   ASSERT_TRUE(form.StartupDone);
   // No subsystem is installed: every command opens and closes its level only.
   for (const char* name : {"PrikUhrad", "PrikUhradZahr", "BankVypisy", "BankVypisy_Opis", "UzivDefVyst",
@@ -384,7 +371,7 @@ TEST_F(MainWindowTest, CommandsRunInTheStatusBracketAndUnbuiltOnesDoNothing) {
 TEST_F(MainWindowTest, EscAloneClosesAndASecondPaintRunsNothing) {
   SetCommandLineParams({"spravce", kYearParam});
   TBanka_Form form;
-  test::OpenMainWindow(form);
+  Open(form);
   ASSERT_TRUE(form.StartupDone);
   form.FormPaint();
   form.repaint();

@@ -16,7 +16,6 @@
 #include "shell/DemoInstall.h"
 #include "shell/Trezor.h"
 #include "tests/bank/workflow/WorkflowWorld.h"
-#include "tests/shell/OpenMainWindow.h"
 #include "tests/shell/ShellWorld.h"
 #include "tests/support_gui/GuiScript.h"
 
@@ -335,21 +334,16 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
 // ---------------------------------------------------------------------------
 // End to end: the program on the demo installation
 
-class DemoStatementImport : public test::tShellWorld {
+class DemoStatementImport : public test::tMainWindowWorld {
  protected:
   void SetUp() override {
-    tShellWorld::SetUp();
-    FirstPaintDone = false;
-    MainCommands = tMainCommands{};
-    InstallVaultParams();
+    tMainWindowWorld::SetUp();
     InstallBankWorkflow();
   }
   void TearDown() override {
     SetBankFileChooser({});
     BuildStatementDocument = nullptr;
-    MainCommands = tMainCommands{};
-    FirstPaintDone = false;
-    tShellWorld::TearDown();
+    tMainWindowWorld::TearDown();
   }
 };
 
@@ -370,7 +364,7 @@ TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement
   };
 
   TBanka_Form form;
-  test::OpenMainWindow(form);
+  Open(form);
   ASSERT_TRUE(form.StartupDone);
   tGuiScript script;
   std::vector<std::string> formats;
