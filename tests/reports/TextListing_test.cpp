@@ -16,6 +16,7 @@
 #include "base/RunState.h"
 #include "records/Paths.h"
 #include "shell/InstallFiles.h"
+#include "tests/reports/OutputFakes.h"
 #include "tests/support/FakeUi.h"
 #include "tests/ui/BrowseFixture.h"
 #include "ui/Keys.h"
@@ -41,8 +42,12 @@ class TextListingTest : public ::testing::Test {
     ProgramDate = " 5. 3.2024";
     InstallPageLengthPortrait = ProgramInstallRecord.MaxFPMRadekPortrait = 0;
     InstallPageLengthLandscape = ProgramInstallRecord.MaxFPMRadekLandScape = 0;
+    // A printed listing goes to the print program of this folder.
+    ::setenv("QIR_PROGRAM_DIR", dir_.c_str(), 1);
+    std::ofstream(dir_ + "/Qir_Tisk.exe");
   }
   void TearDown() override {
+    ::unsetenv("QIR_PROGRAM_DIR");
     WorkDir.clear();
     fs::remove_all(dir_);
   }
@@ -72,6 +77,7 @@ class TextListingTest : public ::testing::Test {
   }
 
   test::tFakeUi ui_;
+  test::tFakeStarter starter_;
   std::string dir_;
 };
 
@@ -246,6 +252,8 @@ TEST_F(TextListingTest, DoneErasesUnlessHandedOver) {
     EXPECT_TRUE(l->HandedOver);
     kept = l->FileName;
   }
+  ASSERT_EQ(starter_.calls.size(), 1u);
+  EXPECT_EQ(starter_.calls[0].args[4], "/N" + NativePath(kept));
   {
     auto l = Make();
     l->CloseFile();
