@@ -33,9 +33,8 @@ using test::AnswerMessage;
 using test::ReadAll;
 using test::tGuiScript;
 
-const std::string kFF = "\x0C";
-// Box characters of listings by their place in BoxCharCodes.
-std::string B(int n) { return std::string(1, BoxCharCodes[static_cast<std::size_t>(n)]); }
+const std::string& kFF = test::kFormFeedLine;
+std::string B(int n) { return test::BoxChar(n); }
 const std::string kH = B(0), kV = B(1), kTopLeft = B(3), kTopTee = B(9), kDoubleH = B(11), kDoubleV = B(12),
                   kDoubleTopRight = B(15);
 

@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 using Kind = tPrintRequest::tKind;
 using test::ReadAll;
 
-const std::string kFF = "\x0C";
-std::string B(int n) { return std::string(1, BoxCharCodes[static_cast<std::size_t>(n)]); }
+const std::string& kFF = test::kFormFeedLine;
+std::string B(int n) { return test::BoxChar(n); }
 
 TEST(PrintArguments, TheThreeShapes) {
   struct tCase {

@@ -12,9 +12,15 @@
 #include <sstream>
 #include <string>
 
+#include "base/CodePage.h"
 #include "tests/support_gui/GuiScript.h"
 
 namespace qir::test {
+
+inline const std::string kFormFeedLine = "\x0C";
+
+// A box-drawing character of listings by its place in BoxCharCodes.
+inline std::string BoxChar(int n) { return std::string(1, BoxCharCodes[static_cast<std::size_t>(n)]); }
 
 inline std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
