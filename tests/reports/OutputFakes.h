@@ -3,7 +3,13 @@
 // it was asked, as UTF-8 for readable failures; answers are scripted.
 #pragma once
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +93,33 @@ struct tFakeMailSender final : tMailSender {
   bool result = true;
   std::string failReason;
   tMailSender* previous;
+};
+
+// A print program that only records: "Qir_Tisk.exe" in a program directory
+// of its own (QIR_PROGRAM_DIR while it lives) and a recording starter, so
+// that a printed listing stays in the work directory for the test to read.
+struct tFakePrintProgram {
+  tFakePrintProgram() {
+    if (const char* env = std::getenv("QIR_PROGRAM_DIR")) previousDir = std::string(env);
+    char tmpl[] = "/tmp/qir-printprog-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    std::ofstream(dir + "/Qir_Tisk.exe");
+    ::setenv("QIR_PROGRAM_DIR", dir.c_str(), 1);
+  }
+  ~tFakePrintProgram() {
+    if (previousDir)
+      ::setenv("QIR_PROGRAM_DIR", previousDir->c_str(), 1);
+    else
+      ::unsetenv("QIR_PROGRAM_DIR");
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  tFakePrintProgram(const tFakePrintProgram&) = delete;
+  tFakePrintProgram& operator=(const tFakePrintProgram&) = delete;
+
+  std::string dir;
+  std::optional<std::string> previousDir;
+  tFakeStarter starter;  // calls[i].args[4] is "/N" and the listing
 };
 
 }  // namespace qir::test

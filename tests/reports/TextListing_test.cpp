@@ -42,12 +42,8 @@ class TextListingTest : public ::testing::Test {
     ProgramDate = " 5. 3.2024";
     InstallPageLengthPortrait = ProgramInstallRecord.MaxFPMRadekPortrait = 0;
     InstallPageLengthLandscape = ProgramInstallRecord.MaxFPMRadekLandScape = 0;
-    // A printed listing goes to the print program of this folder.
-    ::setenv("QIR_PROGRAM_DIR", dir_.c_str(), 1);
-    std::ofstream(dir_ + "/Qir_Tisk.exe");
   }
   void TearDown() override {
-    ::unsetenv("QIR_PROGRAM_DIR");
     WorkDir.clear();
     fs::remove_all(dir_);
   }
@@ -77,7 +73,7 @@ class TextListingTest : public ::testing::Test {
   }
 
   test::tFakeUi ui_;
-  test::tFakeStarter starter_;
+  test::tFakePrintProgram printProgram_;  // a printed listing stays to be read
   std::string dir_;
 };
 
@@ -252,8 +248,8 @@ TEST_F(TextListingTest, DoneErasesUnlessHandedOver) {
     EXPECT_TRUE(l->HandedOver);
     kept = l->FileName;
   }
-  ASSERT_EQ(starter_.calls.size(), 1u);
-  EXPECT_EQ(starter_.calls[0].args[4], "/N" + NativePath(kept));
+  ASSERT_EQ(printProgram_.starter.calls.size(), 1u);
+  EXPECT_EQ(printProgram_.starter.calls[0].args[4], "/N" + NativePath(kept));
   {
     auto l = Make();
     l->CloseFile();
