@@ -3,11 +3,18 @@
 #include <new>
 #include <string>
 
+#include "bank/formats/B__COB2.h"
+#include "bank/formats/B__COMM.h"
+#include "bank/formats/B__CRED.h"
 #include "bank/formats/B__CSAS.h"
 #include "bank/formats/B__CSAS2.h"
+#include "bank/formats/B__CSAS3.h"
 #include "bank/formats/B__IPB.h"
 #include "bank/formats/B__KB.h"
+#include "bank/formats/B__RAIF2.h"
+#include "bank/formats/B__RAIFF.h"
 #include "bank/formats/B__UNION.h"
+#include "bank/formats/B__VOLKS.h"
 #include "bank/formats/B__eBank.h"
 #include "bank/workflow/PendingReaders.h"
 #include "bank/workflow/b_Vybery.h"

@@ -147,6 +147,8 @@ TEST_F(Dispatch, RefusalsEndWithTheirMessageAndLeaveTheFilesToTheCaller) {
        "CHYBA: Vstupní soubor z banky ve formátu MT940 tato verze programu nezpracovává. | Funkce končí."},
       {"a file without any statement", "0800/0",
        "CHYBA: Vstupní soubor z banky neobsahuje jediný bankovní výpis. | Funkce končí."},
+      {"an MT940 file without any statement", "0800/3",
+       "CHYBA: Vstupní soubor z banky neobsahuje jediný bankovní výpis. | Funkce končí."},
   };
   input = Write("prazdny.gpc", "");
   for (const tCase& c : cases) {
@@ -226,6 +228,7 @@ TEST_F(Dispatch, DemoSamplesAreReadByTheirFormats) {
   const tCase cases[] = {
       {"0800/0 ", kDemoGpcStatements, 2, 3, "000019-2000145399"},
       {"0800/9S", kDemoCsvStatements, 1, 3, "000019-2000145399"},
+      {"0800/3", kDemoMt940Statements, 1, 3, "000019-2000145399"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.id);
@@ -400,7 +403,8 @@ TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement
 
   EXPECT_EQ(formats,
             (std::vector<std::string>{" 0800/0 Česká spořitelna - výpisy GPC",
-                                      " 0800/9S Česká spořitelna - export historie účtu (středník)"}));
+                                      " 0800/9S Česká spořitelna - export historie účtu (středník)",
+                                      " 0800/3 Česká spořitelna - výpisy MT940"}));
   EXPECT_EQ(ToUtf8(asked.Directory), ToUtf8(demo_.DataPath + kDemoStatementFolder));
   EXPECT_EQ(ToUtf8(asked.Filter), "*.gpc");
   ASSERT_EQ(statements.size(), 2u);
