@@ -3,6 +3,8 @@
 // watch, and the MT940 times are compared with the GPC time of the same run.
 #include "bank/formats/B__CSAS.h"
 #include "bank/formats/B__CSAS3.h"
+#include "bank/formats/B__HVB2.h"
+#include "bank/formats/B__ING.h"
 #include "bank/formats/B__RAIF2.h"
 #include "bench/ReaderBench.h"
 
@@ -62,12 +64,65 @@ std::string Raif2() {
   return out;
 }
 
-// The three files, written once.
+// Two pages per statement, "~" subfields over three lines.
+std::string Ing() {
+  std::string out;
+  char buf[240];
+  int item = 0;
+  for (int s = 1; s <= kStatements; ++s) {
+    for (int page = 1; page <= 2; ++page) {
+      std::snprintf(buf, sizeof buf,
+                    ":20:P%d/%d\r\n:25:INGBCZPP/%d\r\n:28C:%05d/%03d\r\n:60%s:C240301CZK1000,00\r\n", s, page,
+                    1234567890 + s, s, page, page == 1 ? "F" : "M");
+      out += buf;
+      for (int i = 0; i < kItemsPerStatement / 2; ++i) {
+        const tPayment p = Payment(++item);
+        std::snprintf(buf, sizeof buf,
+                      ":61:2403050305%s%sNTRF\r\n:86:NTRF\r\n~25 0308 %d %d~26Protistrana s.r.o.\r\n"
+                      "~27Protistrana s.r.o. s delsim nazv\r\nem~28a textem zpravy\r\n",
+                      p.credit ? "C" : "D", Amount(p.hellers).c_str(), p.item, p.item % 1000);
+        out += buf;
+      }
+      out += page == 1 ? ":62M:C240305CZK1000,00\r\n" : ":62F:C240305CZK1000,00\r\n";
+    }
+  }
+  return out;
+}
+
+// One SWIFT message per statement, label details over two lines.
+std::string Hvb2() {
+  std::string out;
+  char buf[260];
+  int item = 0;
+  for (int s = 1; s <= kStatements; ++s) {
+    std::snprintf(buf, sizeof buf,
+                  "{1:F01BANKCZPPAXXX0000000000}{2:O940BANKCZPPXXXXN}{3:}{4:\r\n:20:M%d\r\n:25:2700/%d\r\n"
+                  ":28:%05d/001\r\n:60F:C240301CZK1000,00\r\n",
+                  s, 1234567890 + s, s);
+    out += buf;
+    for (int i = 0; i < kItemsPerStatement; ++i) {
+      const tPayment p = Payment(++item);
+      std::snprintf(
+          buf, sizeof buf,
+          ":61:2403050305%s%sNTRF\r\n//REF%d\r\n:86:NA %d/0800 PROTISTRANA:REF: %d  Protistrana s.r.o. "
+          "VS: %d\r\nKS: 0308 SS: %d\r\n",
+          p.credit ? "C" : "D", Amount(p.hellers).c_str(), p.item, 156789 + p.item, p.item, p.item,
+          p.item % 1000);
+      out += buf;
+    }
+    out += ":62F:C240305CZK1000,00\r\n-}{5:}\r\n";
+  }
+  return out;
+}
+
+// The files, written once.
 void WriteFiles() {
   static const bool written = [] {
     BenchWorld().Write("vypis.gpc", GpcFile());
     BenchWorld().Write("csas3.sta", Csas3());
     BenchWorld().Write("raif2.sta", Raif2());
+    BenchWorld().Write("ing.sta", Ing());
+    BenchWorld().Write("hvb2.sta", Hvb2());
     return true;
   }();
   (void)written;
@@ -85,9 +140,19 @@ void BM_Mt940Raif2(benchmark::State& state) {
   WriteFiles();
   ReadItems(state, "raif2.sta", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Raif2(h, l, b); });
 }
+void BM_Mt940Ing(benchmark::State& state) {
+  WriteFiles();
+  ReadItems(state, "ing.sta", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Ing(h, l, b); });
+}
+void BM_Mt940Hvb2(benchmark::State& state) {
+  WriteFiles();
+  ReadItems(state, "hvb2.sta", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Hvb2(h, l, b); });
+}
 BENCHMARK(BM_Gpc)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Mt940Csas3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Mt940Raif2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Mt940Ing)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Mt940Hvb2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace qir::bench

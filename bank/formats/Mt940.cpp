@@ -73,16 +73,14 @@ std::int64_t tMt940Lines::ParseMt940Integer(std::string_view text, std::string_v
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // A decimal number: an optional sign, digits with at most one point, at
 // least one digit; finite.
 bool ReadDecimal(std::string_view text, double& value) {
   std::string_view body = text;
   if (!body.empty() && (body.front() == '+' || body.front() == '-')) body.remove_prefix(1);
   if (body.empty() || std::count(body.begin(), body.end(), '.') > 1 ||
-      !std::all_of(body.begin(), body.end(), [](char c) { return IsDigit(c) || c == '.'; }) ||
-      !std::any_of(body.begin(), body.end(), IsDigit))
+      !std::all_of(body.begin(), body.end(), [](char c) { return IsDigitChar(c) || c == '.'; }) ||
+      !std::any_of(body.begin(), body.end(), IsDigitChar))
     return false;
   double v = 0;
   const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), v);
@@ -105,7 +103,7 @@ double tMt940Lines::ParseMt940Amount(std::string_view text, std::string_view nam
   }
   std::replace(t.begin(), t.end(), ',', '.');
   if (rule == tMt940AmountRule::TrailingDropped)
-    while (!t.empty() && !IsDigit(t.back()) && t.back() != '.') t.pop_back();
+    while (!t.empty() && !IsDigitChar(t.back()) && t.back() != '.') t.pop_back();
   double value = 0;
   if (ReadDecimal(t, value)) return value;
   ConversionMessage(name);
@@ -184,7 +182,7 @@ bool Mt940Digits(std::string_view text, std::int64_t& value) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit)) return false;
+  if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigitChar)) return false;
   // Too many digits stay at the largest value, which no check accepts.
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   for (const char c : text) value = value > (kMax - (c - '0')) / 10 ? kMax : value * 10 + (c - '0');

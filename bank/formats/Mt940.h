@@ -18,7 +18,8 @@
 //
 // Each reader is a row of one of the member tables below, as the GPC readers
 // are rows of theirs; the bodies are in Mt940Subfields.cpp and
-// Mt940Separated.cpp, the shared routines in Mt940.cpp.
+// Mt940Separated.cpp, the shared routines in Mt940.cpp. The page-joining
+// reader of "3500" has a body of its own (Mt940Ing.cpp).
 #pragma once
 
 #include <array>
@@ -49,6 +50,11 @@ enum class tMt940CounterAccount : std::uint8_t {
   Whole,        // the whole subfield; the bank in a subfield of its own
 };
 
+// The readers of whole SWIFT messages: only lines inside a text block
+// ("{4:" ... "-}") count, and the detail is free text with labels ("NA ",
+// "Z ", "REF: ", "VS: " ...) read by each reader's own rules.
+enum class tMt940Envelope : std::uint8_t { None, Hvb2, Hvb5 };
+
 // What sets one coded-subfield reader apart from the others.
 struct tMt940SubfieldMember {
   std::string_view Reader;
@@ -75,9 +81,20 @@ struct tMt940SubfieldMember {
   // The constant symbol is the 4 characters from this position of the
   // subfield without spaces (1: its first four; 7: the last four of ten).
   std::uint8_t KonstSymFrom;
+  tMt940Envelope Envelope = tMt940Envelope::None;
 };
 
-enum tMt940SubfieldIndex { kMt940Csas3, kMt940Cob2 };
+enum tMt940SubfieldIndex {
+  kMt940Csas3,
+  kMt940Cob2,
+  kMt940Kb5,
+  kMt940Comm2,
+  kMt940Volk4,
+  kMt940OberMc,
+  kMt940Hvb4,
+  kMt940Hvb2,
+  kMt940Hvb5
+};
 
 // clang-format off
 inline constexpr tMt940SubfieldMember kMt940SubfieldMembers[] = {
@@ -90,6 +107,28 @@ inline constexpr tMt940SubfieldMember kMt940SubfieldMembers[] = {
     {"ReadStatementMt940Cob2", 0, ":28C:", 6, "/", '?',
      tMt940CounterAccount::SlashSplit, "?20", "", "?00", false, false,
      "?24", "?21VS:", "?23KS:", "?22SS:", 1},
+    {"ReadStatementMt940Kb5", 0, ":28C:", 6, "/", '?',
+     tMt940CounterAccount::SlashSplit, "?20", "", "?33", false, false,
+     "?24", "?21VS:", "?23KS:", "?22SS:", 1},
+    {"ReadStatementMt940Comm2", 0, ":28:", 5, "/", '?',
+     tMt940CounterAccount::SlashSplit, "?31/", "", "?20", false, false,
+     "", "?21VS", "?23KS", "?22SS", 1},
+    {"ReadStatementMt940Volk4", 0, ":28:", 5, "", '?',
+     tMt940CounterAccount::BeforeSlash, "?31", "?30", "?32", false, true,
+     "", "?22VS", "?21KS", "?23SS", 1},
+    {"ReadStatementMt940OberMc", 0, ":28C:", 6, "/", '~',
+     tMt940CounterAccount::Whole, "~31", "~30", "~32", false, false,
+     "", "~22VS:", "~20KS:", "~21SS:", 7},
+    {"ReadStatementMt940Hvb4", 2700, ":28C:", 6, "//", '?',
+     tMt940CounterAccount::SlashSplit, "?20", "", "?32", false, false,
+     "", "?22VS ", "?21KS", "?23SS ", 1},
+    // The envelope readers take their fields from labels, not codes.
+    {"ReadStatementMt940Hvb2", 2700, ":28:", 5, "//", '?',
+     tMt940CounterAccount::SlashSplit, "", "", "", false, false,
+     "", "", "", "", 1, tMt940Envelope::Hvb2},
+    {"ReadStatementMt940Hvb5", 2700, ":28:", 5, "//", '?',
+     tMt940CounterAccount::SlashSplit, "", "", "", false, false,
+     "", "", "", "", 1, tMt940Envelope::Hvb5},
 };
 // clang-format on
 
@@ -191,6 +230,11 @@ inline constexpr tMt940SeparatedMember kMt940SeparatedMembers[] = {
 
 bool ReadMt940Separated(const tMt940SeparatedMember& member, TStatementHeaderFile& headers,
                         TStatementLineFile& lines, const TBankParamBlock& block, std::string_view bankCode);
+
+// ---------------------------------------------------------------------------
+// The page-joining reader of "3500" (Mt940Ing.cpp)
+
+bool ReadMt940Ing(TStatementHeaderFile& headers, TStatementLineFile& lines, const TBankParamBlock& block);
 
 // ---------------------------------------------------------------------------
 // Shared routines that need no file

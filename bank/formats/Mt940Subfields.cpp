@@ -16,6 +16,18 @@
 //
 // A statement met again with the same account and number continues: its
 // header is read back, its items are numbered on and its header replaced.
+//
+// The envelope readers read whole SWIFT messages ("{1:" ... "{4:" text block
+// ... "-}"): ":20:", ":61:" and ":62F:" count only inside a text block; the
+// lines a statement or an item needs next count wherever they stand. Byte 26
+// is dropped wherever it stands. Their details are free text:
+//
+//   "NA " or "Z "      counter-account ("account/bank", Hvb5 also the name),
+//                      up to ":"
+//   "REF: " or ":REF " a reference, up to " "; with one, Hvb2 names the item
+//                      from after the first two spaces up to ":", less two
+//                      characters; without one the name is the detail's text
+//   "VS: ", "KS: ", "SS: "  the symbols, up to " "
 #include <string>
 
 #include "bank/formats/Mt940_internal.h"
@@ -39,6 +51,9 @@ class tSubfieldReader {
   }
 
   bool MapLine(std::string_view line) {
+    Track(line);
+    // Outside a message's text block these lines are passed over.
+    if (envelope_ && !inTextBlock_) return true;
     if (StartsWith(line, ":20:")) return Statement();
     // Lines before the first statement are not read.
     if (!frame_.InStatement()) return true;
@@ -50,15 +65,30 @@ class tSubfieldReader {
  private:
   std::string_view Line() const { return lines_.Line(); }
 
+  // The next line the reader itself needs, tracked for the text block.
+  bool ReadLine() {
+    if (!lines_.ReadSwiftLine()) return false;
+    Track(Line());
+    return true;
+  }
+
+  // Whether the lines read lie inside a text block: "{4:" opens it, then
+  // "-}" closes it.
+  void Track(std::string_view line) {
+    if (!envelope_) return;
+    if (line.find("{4:") != std::string_view::npos) inTextBlock_ = true;
+    if (line.find("-}") != std::string_view::npos) inTextBlock_ = false;
+  }
+
   bool Statement() {
     frame_.EndStatement();
     TStatementHeaderRec h{};
-    if (!lines_.ReadSwiftLine()) return false;
+    if (!ReadLine()) return false;
     if (!StartsWith(Line(), ":25:")) return lines_.Expected(kExpectedAccount);
     const std::size_t slash = Line().find('/');
     h.CISLO_UCTU = Line().substr(slash == std::string_view::npos ? 4 : slash + 1, 18);
 
-    if (!lines_.ReadSwiftLine()) return false;
+    if (!ReadLine()) return false;
     if (!StartsWith(Line(), member_.NumberTag)) return lines_.Expected(kExpectedNumber);
     std::string_view number = Field(Line(), member_.NumberPos, 8);
     number = number.substr(0, number.find('/'));
@@ -70,7 +100,7 @@ class tSubfieldReader {
     h.SMER_KOD_UCTU = bankCode_;
     if (!frame_.StartStatement(h)) return false;
 
-    if (!lines_.ReadSwiftLine()) return false;
+    if (!ReadLine()) return false;
     const std::string_view line = Line();
     const bool opening = StartsWith(line, ":60F:");
     if (!opening && !StartsWith(line, ":60M:")) return lines_.Expected(kExpectedOpening);
@@ -116,16 +146,19 @@ class tSubfieldReader {
     if (mark == 1 || mark == 4) header.OBR_DEBET = Rounded(2, header.OBR_DEBET + item->CASTKA);
     if (mark == 2 || mark == 5) header.OBR_KREDIT = Rounded(2, header.OBR_KREDIT + item->CASTKA);
 
-    if (!lines_.ReadSwiftLine()) return false;
-    if (!member_.SkipAfterItem.empty() && StartsWith(Line(), member_.SkipAfterItem) &&
-        !lines_.ReadSwiftLine())
+    if (!ReadLine()) return false;
+    if (!member_.SkipAfterItem.empty() && StartsWith(Line(), member_.SkipAfterItem) && !ReadLine())
       return false;
     if (!StartsWith(Line(), ":86:")) {
       lines_.MissingDetail(item->RADEK);
       frame_.KeepPending();
     } else {
-      if (!lines_.CollectTransactionDetails()) return false;
-      Details(*item, lines_.Detail());
+      if (!lines_.CollectTransactionDetails(member_.Envelope == tMt940Envelope::Hvb2 ? " " : ""))
+        return false;
+      if (envelope_)
+        EnvelopeDetails(*item, lines_.Detail());
+      else
+        Details(*item, lines_.Detail());
     }
     frame_.AddItem();
     return true;
@@ -162,10 +195,47 @@ class tSubfieldReader {
       item.ZKR_NAZ = TrimStr(Subfield(detail, member_.ConfiguredNameCode));
   }
 
+  void EnvelopeDetails(TStatementLineRec& item, std::string_view detail) const {
+    const bool hvb5 = member_.Envelope == tMt940Envelope::Hvb5;
+    Str counter = TrimStr(FindDetailSubfield(detail, "NA ", ':'));
+    if (counter.empty()) counter = TrimStr(FindDetailSubfield(detail, "Z ", ':'));
+    // Hvb5 names the item from the counter-account text: after its first
+    // space, in code page 852, less its last two characters.
+    if (hvb5) {
+      const std::size_t space = counter.view().find(' ');
+      Str name = ConvertCodePageFor(
+          space == std::string_view::npos ? counter.view() : counter.view().substr(space + 1), 3, true);
+      name.resize(name.size() - std::min<std::size_t>(name.size(), 2));
+      item.ZKR_NAZ = name;
+    }
+    const std::size_t slash = counter.view().find('/');
+    item.SMER_KOD_UCTU =
+        slash == std::string_view::npos ? 0 : Mt940BankCode(counter.view().substr(slash + 1, 4));
+    item.CISLO_UCTU_2 = counter.view().substr(0, slash);
+
+    Str reference = TrimStr(FindDetailSubfield(detail, "REF: ", ' '));
+    if (reference.empty()) reference = TrimStr(FindDetailSubfield(detail, ":REF ", ' '));
+    if (reference.empty()) {
+      item.ZKR_NAZ = TrimStr(detail.substr(std::min<std::size_t>(detail.size(), 4)));
+    } else if (!hvb5) {
+      str30 name = TrimStr(FindDetailSubfield(detail, "  ", ':'));
+      name.resize(name.size() - std::min<std::size_t>(name.size(), 2));
+      item.ZKR_NAZ = name;
+    }
+
+    const str10 varSym = RemoveSpaces(FindDetailSubfield(detail, "VS: ", ' '));
+    item.VAR_SYM = NoLeadingZeros(varSym);
+    item.KONST_SYM = RemoveSpaces(FindDetailSubfield(detail, "KS: ", ' '));
+    const str10 specifSym = TrimStr(FindDetailSubfield(detail, "SS: ", ' '));
+    item.SPECIF_SYM = NoLeadingZeros(specifSym);
+  }
+
   const tMt940SubfieldMember& member_;
   tStatementFrame& frame_;
   tMt940Lines lines_;
   const std::uint16_t bankCode_;
+  const bool envelope_ = member_.Envelope != tMt940Envelope::None;
+  bool inTextBlock_ = false;
   tConfiguredSymbol configured_;
 };
 
@@ -173,7 +243,7 @@ class tSubfieldReader {
 
 bool ReadMt940Subfields(const tMt940SubfieldMember& member, TStatementHeaderFile& headers,
                         TStatementLineFile& lines, const TBankParamBlock& block, std::string_view bankCode) {
-  tStatementFrame frame(headers, lines, Mt940FrameRules(true));
+  tStatementFrame frame(headers, lines, Mt940FrameRules(true, member.Envelope != tMt940Envelope::None));
   tSubfieldReader reader(member, frame, bankCode);
   return frame.Run(block, [&](std::string_view line) { return reader.MapLine(line); });
 }

@@ -31,6 +31,10 @@ class tMt940Lines {
   std::int64_t ParseMt940Integer(std::string_view text, std::string_view name);
   double ParseMt940Amount(std::string_view text, std::string_view name,
                           tMt940AmountRule rule = tMt940AmountRule::Comma);
+  // The amount around the first "," of a line: the digits (and thousands
+  // points) before it, at most two digits after it. A line without ","
+  // gives the missing-comma message and 0.
+  double ParseMt940AmountAtComma(std::string_view line, std::string_view name);
   // The conversion message of a value that does not read.
   void ConversionMessage(std::string_view name);
 
@@ -69,6 +73,7 @@ class tMt940Lines {
   std::string detail_;
 };
 
+inline bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 inline bool StartsWith(std::string_view line, std::string_view tag) {
   return line.substr(0, tag.size()) == tag;
 }

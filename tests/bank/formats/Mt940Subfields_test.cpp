@@ -5,8 +5,18 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <set>
+
 #include "bank/formats/B__COB2.h"
+#include "bank/formats/B__COMM2.h"
 #include "bank/formats/B__CSAS3.h"
+#include "bank/formats/B__HVB2.h"
+#include "bank/formats/B__HVB4.h"
+#include "bank/formats/B__HVB5.h"
+#include "bank/formats/B__KB5.h"
+#include "bank/formats/B__OberMC.h"
+#include "bank/formats/B__VOLK4.h"
 #include "bank/formats/Mt940.h"
 #include "tests/bank/formats/ReaderFixture.h"
 
@@ -35,6 +45,17 @@ class Mt940SubfieldsTest : public tReaderTest {
  protected:
   bool Csas3() { return ReadStatementMt940Csas3(headers, lines, block); }
   bool Cob2(std::string_view code = "0300") { return ReadStatementMt940Cob2(headers, lines, block, code); }
+  bool Read(std::string_view reader) {
+    if (reader == "Kb5") return ReadStatementMt940Kb5(headers, lines, block, "0100");
+    if (reader == "Comm2") return ReadStatementMt940Comm2(headers, lines, block, "6200");
+    if (reader == "Volk4") return ReadStatementMt940Volk4(headers, lines, block, "3100");
+    if (reader == "OberMc") return ReadStatementMt940OberMc(headers, lines, block, "8040");
+    if (reader == "Hvb4") return ReadStatementMt940Hvb4(headers, lines, block);
+    if (reader == "Hvb2") return ReadStatementMt940Hvb2(headers, lines, block);
+    if (reader == "Hvb5") return ReadStatementMt940Hvb5(headers, lines, block);
+    ADD_FAILURE() << "no reader " << reader;
+    return false;
+  }
   // The one item of a reading, or "" when there is not exactly one.
   std::string OnlyItem() {
     const auto items = Items();
@@ -371,6 +392,271 @@ TEST_F(Mt940SubfieldsTest, JoinedStatementKeepsTheItemLimit) {
             std::vector<std::string>{
                 "CHYBA: Bankovní výpis č.12 má více než 65535 položek. | Strukturu nelze zpracovat."});
   EXPECT_EQ(lines.UsedRecs(), 65535);
+}
+
+TEST_F(Mt940SubfieldsTest, SubfieldsOfTheOtherBanks) {
+  struct tCase {
+    const char* name;
+    const char* reader;
+    std::string number;
+    std::vector<std::string> item;
+    std::string fields;  // from CISLO_UCTU_2 to SPECIF_SYM
+    std::string bank;    // the header's
+    std::vector<std::string> log;
+  };
+  const std::vector<std::string> noLog;
+  const tCase cases[] = {
+      {"Kb5: name from ?33, account from ?20",
+       "Kb5",
+       ":28C:00005/001",
+       {":61:240305C1,00", "/REF", ":86:?2019-123457/0800?24DAN?33 FIRMA ?21VS:0012?23KS:0308?22SS:7"},
+       "|19-123457|800|FIRMA||1.00|2|12|0308|7|",
+       "|100|",
+       noLog},
+      {"Comm2: ?31/ splits account and bank",
+       "Comm2",
+       ":28:00005/001",
+       {":61:240305D1,00", "/REF", ":86:?31/19-123457/2010?20 FIRMA?21VS12?23KS0308?22SS 007"},
+       "|19-123457|2010|FIRMA||1.00|1|12|0308|7|",
+       "|6200|",
+       noLog},
+      {"Volk4: ?31 before its /, bank from ?30, the name from 852 and cut",
+       "Volk4",
+       ":28:5",
+       {":61:240305C1,00",
+        ":86:?31123457/X?30 0800 ?32\x9F" + std::string(40, 'A') + "?22VS12?21KS0308?23SS7"},
+       "|123457|800|č" + std::string(29, 'A') + "||1.00|2|12|0308|7|",
+       "|3100|",
+       noLog},
+      {"OberMc: ~ subfields, the constant symbol from ten digits",
+       "OberMc",
+       ":28C:5",
+       {":61:240305C1,00", "/REF", ":86:~31 123457/0800 ~30 0100~32FIRMA~22VS:12~20KS:0000000308~21SS:7"},
+       "|123457/0800|100|FIRMA||1.00|2|12|0308|7|",
+       "|8040|",
+       noLog},
+      {"Hvb4: a // line read over, codes ending with a space",
+       "Hvb4",
+       ":28C:5",
+       {":61:240305C1,00", "//REF", ":86:?2019-1/0800?32FIRMA?22VS 12?22VS:99?21KS0308?23SS 7"},
+       "|19-1|800|FIRMA||1.00|2|12|0308|7|",
+       "|2700|",
+       noLog},
+      {"Volk4: no line is read over after :61:",
+       "Volk4",
+       ":28:5",
+       {":61:240305C1,00", "/REF", ":86:?32X"},
+       "||0|||1.00|2||||",
+       "|3100|",
+       {"CHYBA: Na řádku č.6 je očekávána informace o platbě. | Položka 1 bankovního výpisu nebude spojena s "
+        "fakturou."}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Input(CrLf(Statement(c.item, c.number)));
+    ASSERT_TRUE(Read(c.reader));
+    const auto items = Items();
+    ASSERT_FALSE(items.empty());
+    EXPECT_NE(items[0].find(c.fields), std::string::npos) << items[0];
+    EXPECT_NE(Headers().at(0).find(c.bank), std::string::npos) << Headers().at(0);
+    EXPECT_EQ(ui.log, c.log);
+  }
+}
+
+TEST_F(Mt940SubfieldsTest, Kb5NamesAnItemOfTheConfiguredSymbolFrom24) {
+  test::WriteFixture("QIR.CFG", "BANKA_VS_SU_AE=8888_123456\r\n");
+  Input(CrLf(Statement({":61:240305C1,00", ":86:?33?21VS:8888?24DAN Z PRIJMU"}, ":28C:1")));
+  ASSERT_TRUE(Read("Kb5"));
+  EXPECT_NE(OnlyItem().find("|0|DAN Z PRIJMU||"), std::string::npos) << OnlyItem();
+  std::remove("QIR.CFG");
+}
+
+// A line beginning "-" closes every message; the reading stopped there and
+// dropped the statements after the first without a word.
+TEST_F(Mt940SubfieldsTest, OberMcReadsTheStatementsAfterAMessageEnd) {
+  Input(CrLf(Statement({":61:240305C1,00", ":86:~32A"}, ":28C:1") + std::vector<std::string>{"-"} +
+             Statement({":61:240305C2,00", ":86:~32B"}, ":28C:2")));
+  ASSERT_TRUE(Read("OberMc"));
+  EXPECT_EQ(Headers().size(), 2u);
+  EXPECT_EQ(Items().size(), 2u);
+  EXPECT_TRUE(ui.log.empty()) << ui.log.front();
+}
+
+// ---------------------------------------------------------------------------
+// Envelope readers
+
+// One SWIFT message with an MT940 text block.
+std::vector<std::string> Message(const std::vector<std::string>& body) {
+  std::vector<std::string> lines = {"{1:F01BANKCZPPAXXX0000000000}{2:O940BANKCZPPXXXXN}{3:}{4:"};
+  lines.insert(lines.end(), body.begin(), body.end());
+  lines.push_back("-}{5:}");
+  return lines;
+}
+
+TEST_F(Mt940SubfieldsTest, EnvelopeMessagesOfOneStatementAreJoined) {
+  const std::string file =
+      CrLf(Message({":20:M1", ":25:2700/1234567890", ":28:00012/001", ":60F:C240301CZK100,00",
+                    ":61:240305C1,00", ":86:A", ":62M:C240305CZK101,00"})) +
+      "\x1a" +
+      CrLf(Message({":20:M2", ":25:2700/1234567890", ":28:00012/002", ":60M:C240305CZK101,00",
+                    ":61:240306D2,00", "//REF", ":86:B", ":62F:C240306CZK99,00"})) +
+      "\x1a\x1a";
+  for (const char* reader : {"Hvb2", "Hvb5"}) {
+    SCOPED_TRACE(reader);
+    Fresh();
+    Input(file);
+    ASSERT_TRUE(Read(reader));
+    EXPECT_EQ(Headers(),
+              std::vector<std::string>{"1234567890|12|2|2700||100.00|2.00|1.00|99.00|01.03.2024|06.03.2024"});
+    EXPECT_EQ(Items(), (std::vector<std::string>{"1234567890|12|1||0|A||1.00|2||||05.03.2024||",
+                                                 "1234567890|12|2||0|B||2.00|1||||06.03.2024||"}));
+    EXPECT_TRUE(ui.log.empty()) << ui.log.front();
+  }
+}
+
+TEST_F(Mt940SubfieldsTest, EnvelopeTextBlocks) {
+  struct tCase {
+    const char* name;
+    std::vector<std::string> file;
+    std::size_t headers, items;
+    std::vector<std::string> log;
+  };
+  const std::vector<std::string> statement = {
+      ":20:M", ":25:2700/1",         ":28:1", ":60F:C240301CZK0,00", ":61:240305C1,00",
+      ":86:A", ":62F:C240305CZK1,00"};
+  const tCase cases[] = {
+      {"a file without {4: writes no header", statement, 0, 0, {}},
+      {":20: and :61: outside the text block are passed over",
+       std::vector<std::string>{":61:240305C9,00", ":86:X"} + Message(statement) + statement,
+       1,
+       1,
+       {}},
+      {"-} inside a detail neither ends it nor closes the block",
+       Message({":20:M", ":25:2700/1", ":28:1", ":60F:C240301CZK0,00", ":61:240305C1,00", ":86:A", "-}",
+                ":61:240305C2,00", ":86:B", ":62F:C240305CZK1,00"}),
+       1,
+       2,
+       {}},
+      {"a line the statement needs closes the block",
+       {"{4:", ":20:M", ":25:2700/1", ":28:1", ":60F:C240301CZK0,00-}", ":61:240305C1,00", ":86:A",
+        ":62F:C240305CZK1,00"},
+       1,
+       0,
+       {"CHYBA: VAROVÁNÍ - bankovní výpis č.1 má nulový počet položek. | Funkce pokračuje dále."}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Input(CrLf(c.file));
+    ASSERT_TRUE(Read("Hvb2"));
+    EXPECT_EQ(Headers().size(), c.headers);
+    EXPECT_EQ(Items().size(), c.items);
+    EXPECT_EQ(ui.log, c.log);
+  }
+}
+
+TEST_F(Mt940SubfieldsTest, EnvelopeDetailLabels) {
+  struct tCase {
+    const char* name;
+    const char* reader;
+    std::vector<std::string> detail;
+    std::string fields;  // from CISLO_UCTU_2 to SPECIF_SYM
+  };
+  const tCase cases[] = {
+      {"Hvb2: the name after the reference, less two characters",
+       "Hvb2",
+       {":86:REF: 12345  FIRMA AB VS: 678"},
+       "||0|FIRMA AB ||1.00|2|678|||"},
+      {"Hvb2: without a reference the text of the detail",
+       "Hvb2",
+       {":86:  PLATBA ZA ZBOZI A SLUZBY DLE SMLOUVY 123"},
+       "||0|PLATBA ZA ZBOZI A SLUZBY DLE S||1.00|2||||"},
+      {"Hvb2: continuation lines joined by a space, the symbols",
+       "Hvb2",
+       {":86:NA 19-123457/0800 FIRMA:REF 77 ", "  ODBERATEL: VS: 0012 KS: 0308 SS: 0042"},
+       "|19-123457|800|ODBERAT||1.00|2|12|0308|42|"},
+      {"Hvb2: Z when NA is missing, no slash",
+       "Hvb2",
+       {":86:Z 123457 JAN:"},
+       "|123457 JAN|0|Z 123457 JAN:||"},
+      {"Hvb5: the name from the counter-account text in 852",
+       "Hvb5",
+       {":86:NA 123456789/0800 \x9F"
+        "ESKA AB:REF: 1"},
+       "|123456789|800|čESKA ||1.00|2|"},
+      {"Hvb5: without a reference the text of the detail",
+       "Hvb5",
+       {":86:NA 1/0800 FIRMA AB:"},
+       "|1|800|NA 1/0800 FIRMA AB:||1.00|2|"},
+      {"Hvb5: continuation lines joined without a break",
+       "Hvb5",
+       {":86:NA 1/0800 FIR", "MA AB:REF: 1"},
+       "|1|800|FIRMA ||1.00|2|"},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    std::vector<std::string> body = {":20:M", ":25:2700/1", ":28:1", ":60F:C240301CZK0,00",
+                                     ":61:240305C1,00"};
+    body.insert(body.end(), c.detail.begin(), c.detail.end());
+    body.push_back(":62F:C240305CZK1,00");
+    Input(CrLf(Message(body)));
+    ASSERT_TRUE(Read(c.reader));
+    EXPECT_NE(OnlyItem().find(c.fields), std::string::npos) << OnlyItem();
+    EXPECT_TRUE(ui.log.empty()) << ui.log.front();
+  }
+}
+
+// The number text began at position 6: 123 became 23.
+TEST_F(Mt940SubfieldsTest, EnvelopeStatementNumberStartsAfterTheTag) {
+  for (auto [line, number] : {std::pair{":28:00012/001", "|12|"}, {":28:123", "|123|"}}) {
+    SCOPED_TRACE(line);
+    Fresh();
+    Input(CrLf(Message({":20:M", ":25:2700/1", line, ":60F:C240301CZK0,00", ":61:240305C1,00", ":86:A",
+                        ":62F:C240305CZK1,00"})));
+    ASSERT_TRUE(Read("Hvb2"));
+    EXPECT_NE(Headers().at(0).find(number), std::string::npos) << Headers().at(0);
+  }
+}
+
+TEST_F(Mt940SubfieldsTest, EnvelopeReadersLeaveNoFileOnAnyWayOut) {
+  const auto files = [] {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(test::tTempWorld::root))
+      names.insert(e.path().filename().string());
+    return names;
+  };
+  struct tCase {
+    const char* name;
+    std::function<void()> input;
+    bool ok;
+  };
+  const tCase cases[] = {
+      {"read",
+       [&] {
+         Input(CrLf(Message({":20:M", ":25:2700/1", ":28:1", ":60F:C240301CZK0,00"})));
+       },
+       true},
+      {"a message",
+       [&] {
+         Input(CrLf(Message({":20:M", ":28:1"})));
+       },
+       false},
+      {"Esc at the file dialog", [&] { chosenPath.clear(); }, false},
+      {"a file that cannot be read", [&] { chosenPath = test::tTempWorld::root; }, false},
+      {"a file that is not there", [&] { chosenPath = test::tTempWorld::root + "/none.sta"; }, false},
+  };
+  for (const char* reader : {"Hvb2", "Hvb5"}) {
+    for (const tCase& c : cases) {
+      SCOPED_TRACE(std::string(reader) + " / " + c.name);
+      Fresh();
+      c.input();
+      const std::set<std::string> before = files();
+      EXPECT_EQ(Read(reader), c.ok);
+      EXPECT_EQ(files(), before);
+    }
+  }
 }
 
 }  // namespace

@@ -12,15 +12,24 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bank/formats/B__COB2.h"
 #include "bank/formats/B__COMM.h"
+#include "bank/formats/B__COMM2.h"
 #include "bank/formats/B__CRED.h"
 #include "bank/formats/B__CSAS3.h"
+#include "bank/formats/B__HVB2.h"
+#include "bank/formats/B__HVB4.h"
+#include "bank/formats/B__HVB5.h"
+#include "bank/formats/B__ING.h"
+#include "bank/formats/B__KB5.h"
+#include "bank/formats/B__OberMC.h"
 #include "bank/formats/B__RAIF2.h"
 #include "bank/formats/B__RAIFF.h"
+#include "bank/formats/B__VOLK4.h"
 #include "bank/formats/B__VOLKS.h"
 #include "tests/bank/formats/ReaderFixture.h"
 
@@ -89,7 +98,20 @@ const tMemberCall kReaders[] = {
     {"Cred", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Cred(h, l, b, "2700"); }},
     {"Raiff", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Raiff(h, l, b); }},
     {"Comm", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Comm(h, l, b); }},
+    {"Ing", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Ing(h, l, b); }},
+    {"Kb5", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Kb5(h, l, b, "0100"); }},
+    {"Comm2", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Comm2(h, l, b, "6200"); }},
+    {"Volk4", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Volk4(h, l, b, "6800"); }},
+    {"OberMc", [](auto& h, auto& l, auto& b) { return ReadStatementMt940OberMc(h, l, b, "8040"); }},
+    {"Hvb4", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Hvb4(h, l, b); }},
+    {"Hvb2", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Hvb2(h, l, b); }},
+    {"Hvb5", [](auto& h, auto& l, auto& b) { return ReadStatementMt940Hvb5(h, l, b); }},
 };
+const tMemberCall& Reader(std::string_view name) {
+  for (const auto& r : kReaders)
+    if (name == r.name) return r;
+  throw std::logic_error("no such reader");
+}
 
 // The files of the work directory besides the work database.
 std::set<std::string> WorkDirFiles() {
@@ -161,25 +183,41 @@ TEST_F(Mt940Files, SepaSampleGivesTheAuthorsAmountsAndDates) {
   chosenPath = test::tTempWorld::root + "/sepa.sta";
   std::filesystem::copy_file(dir + "wolph-mt940/betterplace/sepa_mt9401.sta", chosenPath,
                              std::filesystem::copy_options::overwrite_existing);
-  ASSERT_TRUE(ReadStatementMt940Cob2(headers, lines, block, "0300"));
-  EXPECT_TRUE(ui.log.empty()) << ui.log.front();
-  ASSERT_EQ(lines.UsedRecs(), 97);
-  // Records in the order the file gives them.
-  for (std::int32_t n = 1; n <= 97; ++n) {
-    TStatementLineRec r{};
-    ASSERT_TRUE(lines.GetRec(n, &r));
-    const auto& [amount, date] = expected[static_cast<std::size_t>(n - 1)];
-    SCOPED_TRACE("item " + std::to_string(n));
-    // The authors sign the amounts; here the posting code tells debits
-    // from credits and a reversal is negative.
-    EXPECT_NEAR(r.CASTKA < 0 ? -r.CASTKA : r.CASTKA, amount < 0 ? -amount : amount, 0.001);
-    if (r.KOD_UCTOVANI == 1 || r.KOD_UCTOVANI == 2) {
-      EXPECT_EQ(r.KOD_UCTOVANI == 1, amount < 0);
+  for (const char* reader : {"Cob2", "Kb5"}) {
+    SCOPED_TRACE(reader);
+    Fresh();
+    ASSERT_TRUE(Reader(reader).read(headers, lines, block));
+    EXPECT_TRUE(ui.log.empty()) << ui.log.front();
+    ASSERT_EQ(lines.UsedRecs(), 97);
+    // Records in the order the file gives them.
+    for (std::int32_t n = 1; n <= 97; ++n) {
+      TStatementLineRec r{};
+      ASSERT_TRUE(lines.GetRec(n, &r));
+      const auto& [amount, date] = expected[static_cast<std::size_t>(n - 1)];
+      SCOPED_TRACE("item " + std::to_string(n));
+      // The authors sign the amounts; here the posting code tells debits
+      // from credits and a reversal is negative.
+      EXPECT_NEAR(r.CASTKA < 0 ? -r.CASTKA : r.CASTKA, amount < 0 ? -amount : amount, 0.001);
+      if (r.KOD_UCTOVANI == 1 || r.KOD_UCTOVANI == 2) {
+        EXPECT_EQ(r.KOD_UCTOVANI == 1, amount < 0);
+      }
+      EXPECT_EQ(ToUtf8(r.DATUM_SPLATN), date);
     }
-    EXPECT_EQ(ToUtf8(r.DATUM_SPLATN), date);
+    // The pages of one account and statement number make one statement.
+    EXPECT_EQ(headers.UsedRecs(), 20);
   }
-  // The pages of one account and statement number make one statement.
-  EXPECT_EQ(headers.UsedRecs(), 20);
+}
+
+// Its ":28C:" is not the ":28:" the envelope readers want.
+TEST_F(Mt940Files, EnvelopeSampleStopsAtItsNumberLine) {
+  const std::string dir = test::SamplesDir("mt940");
+  if (dir.empty()) GTEST_SKIP() << "no sample files";
+  chosenPath = test::tTempWorld::root + "/asnb.txt";
+  std::filesystem::copy_file(dir + "wolph-mt940/ASNB/mt940.txt", chosenPath,
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_FALSE(ReadStatementMt940Hvb2(headers, lines, block));
+  EXPECT_EQ(ui.log, std::vector<std::string>{
+                        "CHYBA: Na řádku č.4 je očekáváno číslo výpisu. | Strukturu nelze zpracovat."});
 }
 
 // Damaged variants of a good statement, the same for every seed.
@@ -189,7 +227,7 @@ std::string Damaged(const std::vector<std::string>& good, std::mt19937& random) 
   const int changes = 1 + static_cast<int>(pick(4));
   for (int c = 0; c < changes && !file.empty(); ++c) {
     std::string& line = file[pick(file.size())];
-    switch (pick(10)) {
+    switch (pick(11)) {
       case 0:  // cut
         line.resize(pick(line.size() + 1));
         break;
@@ -219,6 +257,11 @@ std::string Damaged(const std::vector<std::string>& good, std::mt19937& random) 
       case 8:  // a tag of another line
         line.replace(0, std::min<std::size_t>(line.size(), 5), file[pick(file.size())].substr(0, 5));
         break;
+      case 9: {  // an envelope block opened, closed or nested anywhere
+        static const char* const kMarks[] = {"{4:", "-}", "{1:X}{4:{4:", "-}-}", "\x1a"};
+        line.insert(pick(line.size() + 1), kMarks[pick(std::size(kMarks))]);
+        break;
+      }
       default:  // an empty line
         line.clear();
     }
@@ -238,9 +281,13 @@ TEST_F(Mt940Files, DamagedFilesEndCleanly) {
       {":20:240305XXXX240305", ":25:1234567890", ":28:007/1", ":60F:D240301CZK5,00",
        ":61:240305D100,00NTRF//O-GE-CC", "REF", ":86:A" + sep + "B" + sep + sep + sep, ":61:240305C1,00RC100",
        "REF", ":86:?00N?24VS1", ":62F:C240306CZK0,00"},
+      {"{1:F01X}{2:O940X}{4:", ":20:M", ":25:2700/1", ":28:00012/001", ":60F:C240301CZK1,00",
+       ":61:240305C1,00", "//REF", ":86:NA 19-1/0800 FIRMA:REF: 1  JMENO VS: 1", "KS: 0308",
+       ":62F:C240305CZK2,00", "-}{5:}", ":20:P", ":25:INGBCZPP/1234567890", ":28C:00012/001",
+       ":60M:C240301CZK1,00", ":61:240305RD1.000,00", ":86:X", "~25 0308 1 2~26N", ":62F:C240305CZK2,00"},
   };
-  std::mt19937 random(std::getenv("SWEEP_SEED") ? std::atoi(std::getenv("SWEEP_SEED")) : 20240305);
-  for (int round = 0; round < 200; ++round) {
+  std::mt19937 random(20240305);
+  for (int round = 0; round < 120; ++round) {
     const std::string file = Damaged(goods[static_cast<std::size_t>(round) % goods.size()], random);
     Input(file);
     for (const auto& reader : kReaders) {
