@@ -241,6 +241,8 @@ TEST_F(MainWindowTest, ClosingWhileACommandRunsEndsOnYes) {
 
 TEST_F(MainWindowTest, ModuleForbiddenToTheUser) {
   ChangeData([](TDataInstallRecord&) {});
+  // The demo opened the vault once to write the user's output settings.
+  fs::remove(NativePath(demo_.ProgramDir + "~SPRAVCE.lck"));
   {
     tUserInstallFile file;
     ASSERT_TRUE(file.InitInDir(demo_.YearDir, 1, 0));
