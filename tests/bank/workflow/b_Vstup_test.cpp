@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <functional>
 #include <set>
@@ -339,31 +339,16 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
 // ---------------------------------------------------------------------------
 // End to end: the program on the demo installation
 
-class DemoStatementImport : public test::tShellWorld {
+class DemoStatementImport : public test::tMainWindowWorld {
  protected:
   void SetUp() override {
-    tShellWorld::SetUp();
-    FirstPaintDone = false;
-    MainCommands = tMainCommands{};
-    InstallVaultParams();
+    tMainWindowWorld::SetUp();
     InstallBankWorkflow();
   }
   void TearDown() override {
     SetBankFileChooser({});
     BuildStatementDocument = nullptr;
-    MainCommands = tMainCommands{};
-    FirstPaintDone = false;
-    tShellWorld::TearDown();
-  }
-  static void Open(TBanka_Form& form) {
-    form.show();
-    QElapsedTimer timer;
-    timer.start();
-    while ((!FirstPaintDone || (!form.StartupDone && form.isVisible()) ||
-            (form.StartupDone && !form.ParameterVaultOpen && form.isVisible())) &&
-           timer.elapsed() < 5000)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents();
+    tMainWindowWorld::TearDown();
   }
 };
 
