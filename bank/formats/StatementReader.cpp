@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <memory>
 
 #include "bank/formats/BankParams.h"
 #include "bank/formats/StatementReader_internal.h"
+#include "base/Rounding.h"
+#include "base/Text.h"
 #include "base/UiPort.h"
 
 namespace qir {
@@ -13,7 +16,7 @@ tStatementFrame::tStatementFrame(TStatementHeaderFile& headers, TStatementLineFi
 
 tStatementFrame::~tStatementFrame() { Flush(); }
 
-bool tStatementFrame::Run(const TBankParamBlock& block, const tLineMapper& mapLine) {
+bool tStatementFrame::Run(const TBankParamBlock& block, const tLineMapper& mapLine, bool longLines) {
   ShortStr<79> fileName;
   if (!AskBankInputFile(fileName, block, kParamInputFile)) return false;
   if (!file_.Open(fileName)) {
@@ -24,14 +27,29 @@ bool tStatementFrame::Run(const TBankParamBlock& block, const tLineMapper& mapLi
   }
   bool ok = true;
   Str line;
+  std::unique_ptr<tBankLineBuffer> buffer;
+  if (longLines) buffer = std::make_unique<tBankLineBuffer>();
   for (;;) {
     ++lineNumber_;
-    if (!ReadTextLine(file_, line)) {
+    std::string_view text;
+    bool read = false;
+    if (buffer) {
+      read = !file_.Eof();
+      if (read) {
+        const int n = ReadBankFileLine(file_, *buffer);
+        text = {reinterpret_cast<const char*>(buffer->data()), static_cast<std::size_t>(n)};
+      }
+      read = read && !file_.Failed();
+    } else {
+      read = ReadTextLine(file_, line);
+      text = line;
+    }
+    if (!read) {
       if (file_.Failed())
         ok = Stop(Cat({"Chyba při čtení řádku č."_w, Num(lineNumber_), "."}), kFunctionEnds);
       break;
     }
-    if (!mapLine(line)) {
+    if (!mapLine(text)) {
       ok = false;
       break;
     }
@@ -131,6 +149,18 @@ double LeadingNumber(std::string_view text) {
 
 std::uint16_t LeadingWord(std::string_view text) {
   return static_cast<std::uint16_t>(std::clamp(LeadingNumber(text), 0.0, double{UINT16_MAX}));
+}
+
+double SignedHellers(std::string_view sign, std::string_view hellers) {
+  double value = LeadingNumber(RemoveSpaces(Cat({sign, hellers}))) / 100;
+  RoundReal(value, 2);
+  return value;
+}
+
+Str DashAccount(std::string_view account) {
+  if (account.size() <= 10) return Str(account);
+  const std::size_t cut = account.size() - 10;
+  return Str(account.substr(0, cut)) + "-" + account.substr(cut);
 }
 
 }  // namespace reader

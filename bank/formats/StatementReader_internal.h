@@ -40,8 +40,9 @@ class tStatementFrame {
   // Called with every line; false stops the reading (after a message).
   using tLineMapper = std::function<bool(std::string_view line)>;
   // The whole reading. True when the file was read to its end; false when
-  // the user cancelled the dialog or after a message.
-  bool Run(const TBankParamBlock& block, const tLineMapper& mapLine);
+  // the user cancelled the dialog or after a message. Lines are cut to 255
+  // characters, or with longLines taken whole up to 10000 (ReadBankFileLine).
+  bool Run(const TBankParamBlock& block, const tLineMapper& mapLine, bool longLines = false);
 
   // The number of the line being mapped, from 1.
   int LineNumber() const { return lineNumber_; }
@@ -110,6 +111,12 @@ inline std::string_view Field(std::string_view line, std::size_t pos, std::size_
 double LeadingNumber(std::string_view text);
 // The same for a word-sized field, kept within 0 .. 65535.
 std::uint16_t LeadingWord(std::string_view text);
+
+// An amount in hellers after its sign character as a value with 2
+// decimals; blanks inside are dropped.
+double SignedHellers(std::string_view sign, std::string_view hellers);
+// The account with "-" before its last ten characters; ten or fewer stay.
+Str DashAccount(std::string_view account);
 
 }  // namespace reader
 }  // namespace qir

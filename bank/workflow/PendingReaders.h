@@ -38,8 +38,6 @@ QIR_PENDING_READER_CODE(ReadStatementMt940Cred)
 QIR_PENDING_READER_CODE(ReadStatementMt940Kb5)
 QIR_PENDING_READER_CODE(ReadStatementMt940OberMc)
 QIR_PENDING_READER_CODE(ReadStatementMt940Volk4)
-// A bank's direct channel.
-QIR_PENDING_READER_PRINT(ReadStatementDirectKb2)
 // Text, comma-separated, fixed-position and record formats of single banks.
 QIR_PENDING_READER_CODE(ReadStatementColumnsRaif3)
 QIR_PENDING_READER(ReadStatementCsvCiti)

@@ -7,6 +7,7 @@
 #include "bank/formats/B__CSAS2.h"
 #include "bank/formats/B__IPB.h"
 #include "bank/formats/B__KB.h"
+#include "bank/formats/B__KB2.h"
 #include "bank/formats/B__UNION.h"
 #include "bank/formats/B__eBank.h"
 #include "bank/workflow/PendingReaders.h"

@@ -1,0 +1,14 @@
+// B__KB5: the tagged-line payment-order writer of "0100/5".
+#pragma once
+
+#include "bank/formats/UnitEntries.h"
+
+namespace qir {
+
+// Payment orders (bank/formats/TaggedWriter.h).
+// bankCode is the first four characters of the format identifier.
+bool WritePaymentOrdersTaggedKb5(const tCollection& selected, TPaymentOrderHeadersFile& headers,
+                                 TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created,
+                                 std::string_view bankCode);
+
+}  // namespace qir

@@ -1,0 +1,271 @@
+// The payment-order writers over 100,000 order lines (1,000 orders of 100)
+// in the order work files: the tagged-line writer of B__ING and the ABO
+// writer of B__KB on the same orders, the direct channel's writer on 99,999
+// of them (the numbers of one date); and the direct channel's statement
+// reader on 100,000 "52" records beside the GPC reader on as many items.
+// items/s is the figure to watch; the ABO writer and the GPC reader are the
+// baselines of the same run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bank/formats/B__CSAS.h"
+#include "bank/formats/B__ING.h"
+#include "bank/formats/B__KB.h"
+#include "bank/formats/B__KB2.h"
+#include "bank/formats/BankInput.h"
+#include "bank/formats/BankParams.h"
+#include "bank/formats/PaymentOrderFiles.h"
+#include "bank/formats/StatementFiles.h"
+#include "bank/formats/WriterFrame.h"
+#include "base/Dates.h"
+#include "base/Objects.h"
+#include "base/RunState.h"
+#include "records/Engine.h"
+#include "records/FileKeys.h"
+#include "records/Paths.h"
+
+namespace qir {
+namespace {
+
+constexpr int kOrders = 1000;
+constexpr int kLinesPerOrder = 100;
+constexpr int kLines = kOrders * kLinesPerOrder;
+constexpr int kDirectLines = 99999;
+constexpr int kStatements = 100;
+constexpr int kItemsPerStatement = 1000;
+constexpr int kItems = kStatements * kItemsPerStatement;
+
+Str Param(std::string_view name, std::string_view value) {
+  return Str("\"") + name + "\" \"" + value + "\"";
+}
+
+std::string Fit(const std::string& s, std::size_t width) {
+  std::string r = s.substr(0, width);
+  r.resize(width, ' ');
+  return r;
+}
+
+struct tWorld {
+  std::string dir;
+  std::string gpcFile, directFile;
+  std::unique_ptr<tKeyedFile> orders;
+  TPaymentOrderLinesFile lines;
+  TPaymentOrderHeadersFile headers;
+  TPaymentOrderAccountsFile accounts;
+  tCollection all;     // the 1,000 orders of 100 lines
+  tCollection direct;  // 999 of them and one of 99 lines
+  TBankParamBlock tagged, abo, kb2;
+
+  tWorld() {
+    char tmpl[] = "/tmp/qir-writers-bench-XXXXXX";
+    dir = std::string(::mkdtemp(tmpl)) + "/";
+    WorkDir = dir;
+    ProgramDate = " 5. 3.2024";
+    FiscalYearBounds.FirstYear = 2024;
+    std::filesystem::create_directory(dir + "out");
+    FiscalYearDirName = "2024";
+    orders = std::make_unique<tKeyedFile>("LBPU", dir);
+    orders->Init(3, 0);
+    lines.Init(3, 0);
+    headers.Init(3, 0);
+    accounts.Init(3, 0);
+    {
+      tChange change;
+      for (int o = 1; o <= kOrders + 1; ++o)
+        for (int l = 1; l <= (o <= kOrders ? kLinesPerOrder : kLinesPerOrder - 1); ++l) {
+          TPaymentOrderRec r{};
+          char number[6];
+          std::snprintf(number, sizeof number, "%05d", o);
+          r.CISLO_BPU = std::string("202403  PU") + number;
+          r.RADEK_BPU = l;
+          r.CISLO_FA = std::to_string(2024000 + l);
+          r.BS_ODB = "19-2000145399";
+          r.KOD_BANKY_ODB = 100;
+          r.NAZ_BANKY_ODB = "Komercni banka";
+          r.UHRADA = 1000 + l + 0.5;
+          r.DATUM_SPLATNOSTI = " 7. 3.2024";
+          r.DATUM_VYSTAVENI = " 1. 3.2024";
+          r.NAZ_FIRM1_DOD = "Dodavatel a.s.";
+          r.BS_DOD = "123-4567890";
+          r.KOD_BANKY_DOD = 800;
+          r.KONST_S = "0308";
+          r.SPEC_SYM_DOD = "1234";
+          r.FORMULAR = "Prikaz k uhrade";
+          orders->AddRecord(&r);
+        }
+      change.Commit();
+    }
+    std::uint16_t count = 0;
+    FillPaymentOrderWorkFiles(*orders, "0100/0", lines, headers, accounts, count);
+    for (int o = 1; o <= kOrders + 1; ++o) {
+      char key[16];
+      std::snprintf(key, sizeof key, "01%05d00000", o);
+      if (o <= kOrders) all.Insert(NewStr(key));
+      if (o != 1) direct.Insert(NewStr(key));
+    }
+
+    const std::string out = dir + "out/";
+    for (TBankParamBlock* b : {&tagged, &abo, &kb2}) b->Lines.push_back(Param(kParamOutputPath, out));
+    tagged.Lines.push_back(Param(kParamOutputPrefix, "PRIK"));
+    tagged.Lines.push_back(Param(kParamOutputExt, "TXT"));
+    for (TBankParamBlock* b : {&abo, &kb2}) {
+      b->Lines.push_back(Param(kParamDataFilePart, "PRIK"));
+      b->Lines.push_back(Param(kParamDataFileExt, "TXT"));
+    }
+    abo.Lines.push_back(Param(kParamUserLabel, "UHL1"));
+    abo.Lines.push_back(Param(kParamShortOrgName, "FIRMA S.R.O.        "));
+    abo.Lines.push_back(Param(kParamCommitentNumber, "1234567890"));
+    abo.Lines.push_back(Param(kParamFileNumberFirst, "001"));
+    abo.Lines.push_back(Param(kParamFileNumberLast, "999"));
+    abo.Lines.push_back(Param(kParamFixedKeyPart, "ABCDEF"));
+    abo.Lines.push_back(Param(kParamBranchCode, "123"));
+    abo.Lines.push_back(Param(kParamBankIdCode, "0100"));
+    kb2.Lines.push_back(Param(kParamCounterFile, dir + "citac.dat"));
+    kb2.Lines.push_back(Param(kParamOrgName, "Firma s.r.o."));
+    kb2.Lines.push_back(Param(kParamStationNumber, "123456"));
+    kb2.Lines.push_back(Param(kParamKbClientNumber, "1234567890"));
+    SetOrderDialogRunner([](const tOrderDialogLayout& layout, tOrderOutputValues& values) {
+      if (layout.HasCode()) values.Code = "123456";
+      return true;
+    });
+
+    gpcFile = dir + "vypis.gpc";
+    directFile = dir + "vypis.kb";
+    std::ofstream gpc(gpcFile, std::ios::binary), kb(directFile, std::ios::binary);
+    int item = 0;
+    for (int s = 1; s <= kStatements; ++s) {
+      char line[200];
+      std::snprintf(line, sizeof line, "074%016d%-20s%s%014d+%014d+%014d+%014d+%03d%s%14s", 1234567890 + s,
+                    "Firma s.r.o.", "010324", 100000, 200000, 50000, 150000, s % 1000, "050324", "");
+      gpc << line << "\r\n";
+      const std::string account = "000001" + std::to_string(1234567890 + s);
+      kb << Fit("51" + account + "20240305" +
+                    (s < 10 ? "00" : s < 100 ? "0" : "") + std::to_string(s) + "20240304" + std::string(5, ' ') +
+                    "000000000100000+000000000200000+000000000050000+000000000150000+Firma s.r.o.",
+                136)
+         << "\r\n";
+      for (int i = 0; i < kItemsPerStatement; ++i) {
+        ++item;
+        std::snprintf(line, sizeof line, "075%016d%016d%13d%012d%d%010d00%04d%04d%010d%6s%-20s%5s%s", 1234567890,
+                      156789 + item, item, 1000 + item, 1 + item % 2, item, 800, 308, item % 1000, "",
+                      "Protistrana", "", "050324");
+        gpc << line << "\r\n";
+        char amount[16], vs[11];
+        std::snprintf(amount, sizeof amount, "%015d", 1000 + item);
+        std::snprintf(vs, sizeof vs, "%010d", item);
+        std::string r(470, ' ');
+        const auto put = [&r](int pos, const std::string& text) { r.replace(pos - 1, text.size(), text); };
+        put(1, "52");
+        put(8, account);
+        put(24, "0001230004567890");
+        put(43, "0800");
+        put(47, std::to_string(item % 4));
+        put(51, amount);
+        put(87, "DOKLAD " + std::to_string(item));
+        put(118, vs);
+        put(144, "0308");
+        put(148, "0000001234");
+        put(176, "2024030520240310");
+        put(210, "Platce s.r.o.");
+        put(240, "Prijemce s.r.o.");
+        put(440, "Protistrana");
+        kb << r << "\r\n";
+      }
+    }
+  }
+  ~tWorld() {
+    SetOrderDialogRunner({});
+    orders->DeleteFile();
+    lines.DeleteFile();
+    headers.DeleteFile();
+    accounts.DeleteFile();
+    tEngine::Get().Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+tWorld& World() {
+  static tWorld world;
+  return world;
+}
+
+template <class tWrite>
+void Writer(benchmark::State& state, int items, tWrite write) {
+  tWorld& w = World();
+  for (auto _ : state) {
+    str10 created;
+    if (!write(w, created)) state.SkipWithError("the file was not written");
+    state.PauseTiming();
+    std::error_code ec;
+    std::filesystem::remove_all(w.dir + "out", ec);
+    std::filesystem::create_directory(w.dir + "out");
+    std::filesystem::remove(w.dir + "citac.dat", ec);
+    state.ResumeTiming();
+  }
+  state.counters["items/s"] = benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_WriteAboKb(benchmark::State& state) {
+  Writer(state, kLines, [](tWorld& w, str10& created) {
+    return WritePaymentOrdersAboKb(w.all, w.headers, w.lines, w.abo, created);
+  });
+}
+BENCHMARK(BM_WriteAboKb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WriteTaggedIng(benchmark::State& state) {
+  Writer(state, kLines, [](tWorld& w, str10& created) {
+    return WritePaymentOrdersTaggedIng(w.all, w.headers, w.lines, w.tagged, created);
+  });
+}
+BENCHMARK(BM_WriteTaggedIng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WriteDirectKb2(benchmark::State& state) {
+  Writer(state, kDirectLines, [](tWorld& w, str10& created) {
+    return WritePaymentOrdersDirectKb2(w.direct, w.headers, w.lines, w.kb2, created);
+  });
+}
+BENCHMARK(BM_WriteDirectKb2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+template <class tRead>
+void Reader(benchmark::State& state, const std::string& file, tRead read) {
+  SetBankFileChooser([file](const tBankFileRequest&, std::string& chosen) {
+    chosen = file;
+    return true;
+  });
+  const TBankParamBlock block;
+  for (auto _ : state) {
+    TStatementHeaderFile headers;
+    TStatementLineFile lines;
+    headers.Init(3, 0);
+    lines.Init(3, 0);
+    if (!read(headers, lines, block)) state.SkipWithError("the file was not read");
+    state.PauseTiming();
+    if (lines.UsedRecs() != kItems) state.SkipWithError("items missing");
+    headers.DeleteFile();
+    lines.DeleteFile();
+    state.ResumeTiming();
+  }
+  SetBankFileChooser({});
+  state.counters["items/s"] = benchmark::Counter(kItems, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ReadGpcCsas(benchmark::State& state) {
+  Reader(state, World().gpcFile, [](auto& h, auto& l, const auto& b) { return ReadStatementGpcCsas(h, l, b); });
+}
+BENCHMARK(BM_ReadGpcCsas)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadDirectKb2(benchmark::State& state) {
+  Reader(state, World().directFile,
+         [](auto& h, auto& l, const auto& b) { return ReadStatementDirectKb2(h, l, b, true); });
+}
+BENCHMARK(BM_ReadDirectKb2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace qir
