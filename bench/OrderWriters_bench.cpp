@@ -63,6 +63,7 @@ struct tWorld {
   TBankParamBlock tagged, abo, kb2;
 
   tWorld() {
+    tEngine::Get();  // made first, so that it outlives the world
     char tmpl[] = "/tmp/qir-writers-bench-XXXXXX";
     dir = std::string(::mkdtemp(tmpl)) + "/";
     WorkDir = dir;

@@ -1,6 +1,5 @@
 #include "bank/formats/WriterFrame.h"
 
-#include <cassert>
 #include <utility>
 
 #include "bank/formats/BankParams.h"
@@ -274,14 +273,11 @@ bool RunOrderOutputDialog(const tOrderDialogLayout& layout, tOrderOutputValues& 
 
 void SetOrderWriteFault(int n) { gWriteFault = n; }
 
-tOrderFileHold::tOrderFileHold() {
-  assert(!gHold);
-  gHold = this;
-}
+tOrderFileHold::tOrderFileHold() : outer_(gHold) { gHold = this; }
 
 tOrderFileHold::~tOrderFileHold() {
   Drop();
-  gHold = nullptr;
+  gHold = outer_;
 }
 
 tOrderFileHold* tOrderFileHold::Current() { return gHold; }

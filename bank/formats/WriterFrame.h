@@ -127,7 +127,7 @@ void SetOrderWriteFault(int n);
 // final one, and what it would do once the file is named (the direct
 // channel's start) waits too. The export names the file together with the
 // stamp of its orders, or drops it. A file still held when the hold ends is
-// erased. One hold at a time.
+// erased. Holds nest (the innermost is in force).
 class tOrderFileHold {
  public:
   tOrderFileHold();
@@ -163,6 +163,7 @@ class tOrderFileHold {
   Str final_;
   Str named_;  // the file named by Name(), until the run goes on
   std::vector<std::function<void()>> afterNamed_;
+  tOrderFileHold* outer_;
 };
 
 }  // namespace qir
