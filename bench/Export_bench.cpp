@@ -16,6 +16,7 @@
 #include "bank/workflow/b_Vystup.h"
 #include "base/Objects.h"
 #include "base/RunState.h"
+#include "bench/BenchOrders.h"
 #include "records/Engine.h"
 #include "records/FileKeys.h"
 #include "records/Paths.h"
@@ -61,22 +62,7 @@ struct tWorld {
     tChange change;
     for (int o = 1; o <= kOrders; ++o)
       for (int l = 1; l <= kLinesPerOrder; ++l) {
-        TPaymentOrderRec r{};
-        char number[6];
-        std::snprintf(number, sizeof number, "%05d", o);
-        r.CISLO_BPU = std::string("202403  PU") + number;
-        r.RADEK_BPU = l;
-        r.CISLO_FA = std::to_string(2024000 + l);
-        r.BS_ODB = "19-2000145399";
-        r.KOD_BANKY_ODB = 100;
-        r.UHRADA = 1000 + l + 0.5;
-        r.DATUM_SPLATNOSTI = " 7. 3.2024";
-        r.DATUM_VYSTAVENI = " 1. 3.2024";
-        r.NAZ_FIRM1_DOD = "Dodavatel a.s.";
-        r.BS_DOD = "123-4567890";
-        r.KOD_BANKY_DOD = 800;
-        r.KONST_S = "0308";
-        r.FORMULAR = "Prikaz k uhrade";
+        const TPaymentOrderRec r = bench::OrderLine(o, l);
         orders->AddRecord(&r);
       }
     change.Commit();

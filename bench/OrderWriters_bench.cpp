@@ -26,6 +26,7 @@
 #include "base/Dates.h"
 #include "base/Objects.h"
 #include "base/RunState.h"
+#include "bench/BenchOrders.h"
 #include "records/Engine.h"
 #include "records/FileKeys.h"
 #include "records/Paths.h"
@@ -41,9 +42,7 @@ constexpr int kStatements = 100;
 constexpr int kItemsPerStatement = 1000;
 constexpr int kItems = kStatements * kItemsPerStatement;
 
-Str Param(std::string_view name, std::string_view value) {
-  return Str("\"") + name + "\" \"" + value + "\"";
-}
+Str Param(std::string_view name, std::string_view value) { return Str("\"") + name + "\" \"" + value + "\""; }
 
 std::string Fit(const std::string& s, std::size_t width) {
   std::string r = s.substr(0, width);
@@ -80,24 +79,7 @@ struct tWorld {
       tChange change;
       for (int o = 1; o <= kOrders + 1; ++o)
         for (int l = 1; l <= (o <= kOrders ? kLinesPerOrder : kLinesPerOrder - 1); ++l) {
-          TPaymentOrderRec r{};
-          char number[6];
-          std::snprintf(number, sizeof number, "%05d", o);
-          r.CISLO_BPU = std::string("202403  PU") + number;
-          r.RADEK_BPU = l;
-          r.CISLO_FA = std::to_string(2024000 + l);
-          r.BS_ODB = "19-2000145399";
-          r.KOD_BANKY_ODB = 100;
-          r.NAZ_BANKY_ODB = "Komercni banka";
-          r.UHRADA = 1000 + l + 0.5;
-          r.DATUM_SPLATNOSTI = " 7. 3.2024";
-          r.DATUM_VYSTAVENI = " 1. 3.2024";
-          r.NAZ_FIRM1_DOD = "Dodavatel a.s.";
-          r.BS_DOD = "123-4567890";
-          r.KOD_BANKY_DOD = 800;
-          r.KONST_S = "0308";
-          r.SPEC_SYM_DOD = "1234";
-          r.FORMULAR = "Prikaz k uhrade";
+          const TPaymentOrderRec r = bench::OrderLine(o, l);
           orders->AddRecord(&r);
         }
       change.Commit();
@@ -147,15 +129,18 @@ struct tWorld {
       gpc << line << "\r\n";
       const std::string account = "000001" + std::to_string(1234567890 + s);
       kb << Fit("51" + account + "20240305" +
-                    (s < 10 ? "00" : s < 100 ? "0" : "") + std::to_string(s) + "20240304" + std::string(5, ' ') +
+                    (s < 10    ? "00"
+                     : s < 100 ? "0"
+                               : "") +
+                    std::to_string(s) + "20240304" + std::string(5, ' ') +
                     "000000000100000+000000000200000+000000000050000+000000000150000+Firma s.r.o.",
                 136)
          << "\r\n";
       for (int i = 0; i < kItemsPerStatement; ++i) {
         ++item;
-        std::snprintf(line, sizeof line, "075%016d%016d%13d%012d%d%010d00%04d%04d%010d%6s%-20s%5s%s", 1234567890,
-                      156789 + item, item, 1000 + item, 1 + item % 2, item, 800, 308, item % 1000, "",
-                      "Protistrana", "", "050324");
+        std::snprintf(line, sizeof line, "075%016d%016d%13d%012d%d%010d00%04d%04d%010d%6s%-20s%5s%s",
+                      1234567890, 156789 + item, item, 1000 + item, 1 + item % 2, item, 800, 308, item % 1000,
+                      "", "Protistrana", "", "050324");
         gpc << line << "\r\n";
         char amount[16], vs[11];
         std::snprintf(amount, sizeof amount, "%015d", 1000 + item);
@@ -258,7 +243,8 @@ void Reader(benchmark::State& state, const std::string& file, tRead read) {
 }
 
 void BM_ReadGpcCsas(benchmark::State& state) {
-  Reader(state, World().gpcFile, [](auto& h, auto& l, const auto& b) { return ReadStatementGpcCsas(h, l, b); });
+  Reader(state, World().gpcFile,
+         [](auto& h, auto& l, const auto& b) { return ReadStatementGpcCsas(h, l, b); });
 }
 BENCHMARK(BM_ReadGpcCsas)->Unit(benchmark::kMillisecond)->UseRealTime();
 

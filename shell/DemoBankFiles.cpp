@@ -110,7 +110,8 @@ bool WriteDemoPaymentOrders(const tDemoInstallation& made) {
   const tDemoOrderLine lines[] = {
       {1, 1, "Dodavatel s.r.o.", "987654321", 2010, 3200.50, "556", "0008", " 6. 3.2024", payment},
       {2, 1, "Stavebniny Novák", "35-1234567", 100, 1500.00, "240017", "0308", " 8. 3.2024", payment},
-      {2, 2, "Kancelářské potřeby a.s.", "2100456789", 2010, 2500.00, "240018", "0308", " 8. 3.2024", payment},
+      {2, 2, "Kancelářské potřeby a.s.", "2100456789", 2010, 2500.00, "240018", "0308", " 8. 3.2024",
+       payment},
       {2, 3, "Energie Praha a.s.", "19-5544332211", 300, 12100.00, "240019", "0308", " 8. 3.2024", payment},
       {3, 1, "Odběratel a.s.", "1234567890", 100, 12500.00, "2024003", "0308", "11. 3.2024", collection},
       {4, 1, "Lieferant GmbH", "532013000", 0, 30120.00, "7780", "", "12. 3.2024", payment, "EUR", 1200.00},
@@ -185,9 +186,11 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
       "\"Jmeno vstupniho souboru z banky [c]\" \"" +
       folderText +
       "*.csv\"\r\n"
-      "\"Cislo vlastniho uctu [C1-18]\" \"" + std::string(kDemoOwnAccount) + "\"\r\n");
+      "\"Cislo vlastniho uctu [C1-18]\" \"" +
+      std::string(kDemoOwnAccount) + "\"\r\n");
 
-  if (!std::filesystem::create_directories(NativePath(made.DataPath + kDemoOrderFolder), ec) && ec) return false;
+  if (!std::filesystem::create_directories(NativePath(made.DataPath + kDemoOrderFolder), ec) && ec)
+    return false;
   return WriteDemoPaymentOrders(made) && WriteFile(NativePath(folder + kDemoGpcStatements), gpc) &&
          WriteFile(NativePath(folder + kDemoCsvStatements), csv) &&
          WriteFile(NativePath(made.DataPath + "QIR_BANK.INI"), definition);

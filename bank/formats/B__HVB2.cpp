@@ -6,7 +6,8 @@ namespace qir {
 
 // Payment orders.
 bool WritePaymentOrdersTaggedHvb2(const tCollection& selected, TPaymentOrderHeadersFile& headers,
-                                  TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created) {
+                                  TPaymentOrderLinesFile& lines, const TBankParamBlock& params,
+                                  str10& created) {
   return WriteTaggedPaymentOrders(kTaggedHvb2, selected, headers, lines, params, created, {});
 }
 

@@ -6,7 +6,8 @@ namespace qir {
 
 // Payment orders.
 bool WritePaymentOrdersTaggedIng(const tCollection& selected, TPaymentOrderHeadersFile& headers,
-                                 TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created) {
+                                 TPaymentOrderLinesFile& lines, const TBankParamBlock& params,
+                                 str10& created) {
   return WriteTaggedPaymentOrders(kTaggedIng, selected, headers, lines, params, created, {});
 }
 

@@ -13,6 +13,7 @@ bool ReadStatementDirectKb2(TStatementHeaderFile& headers, TStatementLineFile& l
 
 // Payment orders.
 bool WritePaymentOrdersDirectKb2(const tCollection& selected, TPaymentOrderHeadersFile& headers,
-                                 TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created);
+                                 TPaymentOrderLinesFile& lines, const TBankParamBlock& params,
+                                 str10& created);
 
 }  // namespace qir

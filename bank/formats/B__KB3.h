@@ -8,6 +8,7 @@ namespace qir {
 
 // Payment orders.
 bool WritePaymentOrdersDirectKb3(const tCollection& selected, TPaymentOrderHeadersFile& headers,
-                                 TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created);
+                                 TPaymentOrderLinesFile& lines, const TBankParamBlock& params,
+                                 str10& created);
 
 }  // namespace qir

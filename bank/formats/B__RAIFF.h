@@ -7,6 +7,7 @@ namespace qir {
 
 // Payment orders (bank/formats/TaggedWriter.h).
 bool WritePaymentOrdersTaggedRaiff(const tCollection& selected, TPaymentOrderHeadersFile& headers,
-                                   TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created);
+                                   TPaymentOrderLinesFile& lines, const TBankParamBlock& params,
+                                   str10& created);
 
 }  // namespace qir

@@ -65,12 +65,10 @@ using reader::DashAccount;
 using reader::Field;
 using reader::SignedHellers;
 
-
 // YYYYMMDD as DD.MM.YYYY.
 str10 Date8(std::string_view yyyymmdd) {
   return str10(reader::Cat({Field(yyyymmdd, 7, 2), ".", Field(yyyymmdd, 5, 2), ".", Field(yyyymmdd, 1, 4)}));
 }
-
 
 class tDirectReader {
  public:
@@ -211,7 +209,8 @@ class tCounterFile {
     for (;;) {
       if (::fcntl(fd_, F_OFD_SETLK, &lock) == 0) return true;
       if (errno != EAGAIN && errno != EACCES) return false;
-      if (Ui().WaitForFileAccess("Čekám na přístup do souboru nápočtu pořadových čísel položek."_w, name_, true))
+      if (Ui().WaitForFileAccess("Čekám na přístup do souboru nápočtu pořadových čísel položek."_w, name_,
+                                 true))
         return false;
     }
   }
@@ -411,7 +410,8 @@ class tDirectWriter {
         ++count;
         total += amount;  // at most 99,999 items below 10^15: no overflow
         const tItem item{number_, date8, org, order.Header, line};
-        if (!frame_.WriteLine(kind_ == kDirectDomestic ? DomesticItem(item, amount) : ForeignItem(item, amount)))
+        if (!frame_.WriteLine(kind_ == kDirectDomestic ? DomesticItem(item, amount)
+                                                       : ForeignItem(item, amount)))
           return false;
       }
     }
@@ -447,8 +447,8 @@ class tDirectWriter {
       return true;
     }
     if (errno == EEXIST) return true;
-    ShowErrorMessage(
-        Cat({"Nelze založit soubor nápočtu pořadových čísel položek v rámci datumu vytvoření ["_w, name, "]."}));
+    ShowErrorMessage(Cat(
+        {"Nelze založit soubor nápočtu pořadových čísel položek v rámci datumu vytvoření ["_w, name, "]."}));
     return false;
   }
 
@@ -460,8 +460,8 @@ class tDirectWriter {
 
 }  // namespace
 
-bool ReadDirectStatement(TStatementHeaderFile& headers, TStatementLineFile& lines, const TBankParamBlock& block,
-                         bool printOnly) {
+bool ReadDirectStatement(TStatementHeaderFile& headers, TStatementLineFile& lines,
+                         const TBankParamBlock& block, bool printOnly) {
   tChannelCall call;
   if (!printOnly && ChannelCall(block, kParamDirectInput, call)) {
     Start(call);
@@ -469,11 +469,13 @@ bool ReadDirectStatement(TStatementHeaderFile& headers, TStatementLineFile& line
   }
   tStatementFrame frame(headers, lines);
   tDirectReader reader(frame);
-  return frame.Run(block, [&](std::string_view line) { return reader.MapLine(line); }, true);
+  return frame.Run(
+      block, [&](std::string_view line) { return reader.MapLine(line); }, true);
 }
 
-bool WriteDirectPaymentOrders(tDirectKind kind, const tCollection& selected, TPaymentOrderHeadersFile& headers,
-                              TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created) {
+bool WriteDirectPaymentOrders(tDirectKind kind, const tCollection& selected,
+                              TPaymentOrderHeadersFile& headers, TPaymentOrderLinesFile& lines,
+                              const TBankParamBlock& params, str10& created) {
   tOrderFrame frame(selected, lines, created);
   tDirectWriter writer(kind, frame);
   return writer.Run(params);

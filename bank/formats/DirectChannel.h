@@ -39,8 +39,8 @@ namespace qir {
 
 // Unless printOnly, starts the channel program first (when the parameters
 // name one) and waits for the user's O.K.; then reads the statement file.
-bool ReadDirectStatement(TStatementHeaderFile& headers, TStatementLineFile& lines, const TBankParamBlock& block,
-                         bool printOnly);
+bool ReadDirectStatement(TStatementHeaderFile& headers, TStatementLineFile& lines,
+                         const TBankParamBlock& block, bool printOnly);
 
 enum tDirectKind { kDirectDomestic, kDirectForeign };
 inline constexpr std::size_t kDirectLineLength[] = {351, 882};
@@ -48,8 +48,9 @@ inline constexpr std::size_t kDirectLineLength[] = {351, 882};
 // The writer of both kinds. True only when the whole file was written and
 // its numbers reserved in the counter file; the channel program starts once
 // the file stands under its name.
-bool WriteDirectPaymentOrders(tDirectKind kind, const tCollection& selected, TPaymentOrderHeadersFile& headers,
-                              TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created);
+bool WriteDirectPaymentOrders(tDirectKind kind, const tCollection& selected,
+                              TPaymentOrderHeadersFile& headers, TPaymentOrderLinesFile& lines,
+                              const TBankParamBlock& params, str10& created);
 
 // A parameter text as a command line: blanks part the arguments, double or
 // single quotes group words (and are dropped; the parameter file cannot
@@ -58,7 +59,8 @@ std::vector<std::string> SplitCommandLine(std::string_view text);
 
 // Starts the channel program (RunModule unless a test replaced it; an empty
 // function restores it).
-using tChannelStarter = std::function<bool(std::string_view program, const std::vector<std::string>& arguments)>;
+using tChannelStarter =
+    std::function<bool(std::string_view program, const std::vector<std::string>& arguments)>;
 void SetDirectChannelStarter(tChannelStarter starter);
 
 // Tests: the write-back of the counter record fails.

@@ -17,7 +17,6 @@ using namespace reader;
 
 constexpr std::size_t kGpcLineLength = 128;
 
-
 class tGpcReader {
  public:
   tGpcReader(const tGpcMember& member, tStatementFrame& frame, std::string_view bankCode)

@@ -216,7 +216,8 @@ bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaym
     // The lines work file keys an order by its number of 5 digits: a key
     // prefix that is no such number would meet another order's lines there.
     if (!Digits(orderPrefix))
-      return Refuse(change, orders::Cat({"CHYBA - Příkaz s klíčem ["_w, orderPrefix, "] nemá číselné označení."_w}));
+      return Refuse(change,
+                    orders::Cat({"CHYBA - Příkaz s klíčem ["_w, orderPrefix, "] nemá číselné označení."_w}));
     const std::int32_t number = StrToLongInt(orderPrefix);
     const str2 kind = PaymentOrderKind(order.front());
     double total = 0;

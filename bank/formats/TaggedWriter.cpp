@@ -36,9 +36,9 @@ enum class tCurrency : std::uint8_t {
 struct tTaggedMember {
   std::string_view Writer;
   tOrderUnit Unit;
-  bool BankLabels;         // "UD:" and "UK:" end with the bank's name
-  bool OwnSymbolLine;      // "AD:" is written
-  bool OwnVarSymLine;      // "ZD:" is written
+  bool BankLabels;     // "UD:" and "UK:" end with the bank's name
+  bool OwnSymbolLine;  // "AD:" is written
+  bool OwnVarSymLine;  // "ZD:" is written
   tCurrency Currency;
   tText Text;
   bool ZeroSymbolsAsZero;  // a symbol of zeros only is written "0"
@@ -48,21 +48,25 @@ struct tTaggedMember {
 // výstupního souboru :", that of the others the one without the colon.
 constexpr tOrderUnit kUnitIng{tOrderNameOrder::PrefixMonthDay, kParamOutputPrefix, kParamOutputExt, true,
                               &kOrderDialogComm};
-constexpr tOrderUnit kUnitRaiff{tOrderNameOrder::PrefixMonthDay, kParamOutputPrefixCz, kParamOutputExtCz, false,
-                                &kOrderDialogComm};
-constexpr tOrderUnit kUnitFour{tOrderNameOrder::PrefixMonthDay, kParamOutputPrefix, kParamOutputExt, true,
-                               &kOrderDialogVolks, 4};
+constexpr tOrderUnit kUnitRaiff{tOrderNameOrder::PrefixMonthDay, kParamOutputPrefixCz, kParamOutputExtCz,
+                                false, &kOrderDialogComm};
+constexpr tOrderUnit kUnitFour{
+    tOrderNameOrder::PrefixMonthDay, kParamOutputPrefix, kParamOutputExt, true, &kOrderDialogVolks, 4};
 
 constexpr tTaggedMember kMembers[] = {
     {"WritePaymentOrdersTaggedIng", kUnitIng, true, true, true, tCurrency::Czk, tText::Plain, false},
-    {"WritePaymentOrdersTaggedCsas3", kUnitFour, false, false, false, tCurrency::Czk, tText::Upper852Trim, false},
+    {"WritePaymentOrdersTaggedCsas3", kUnitFour, false, false, false, tCurrency::Czk, tText::Upper852Trim,
+     false},
     {"WritePaymentOrdersTaggedRaiff", kUnitRaiff, true, true, true, tCurrency::Czk, tText::Plain, false},
-    {"WritePaymentOrdersTaggedCob2", kUnitFour, false, true, false, tCurrency::ByBankCode, tText::NoAccentsUpper,
-     true},
-    {"WritePaymentOrdersTaggedHvb2", kUnitFour, false, false, true, tCurrency::Czk, tText::NoAccentsUpper, false},
+    {"WritePaymentOrdersTaggedCob2", kUnitFour, false, true, false, tCurrency::ByBankCode,
+     tText::NoAccentsUpper, true},
+    {"WritePaymentOrdersTaggedHvb2", kUnitFour, false, false, true, tCurrency::Czk, tText::NoAccentsUpper,
+     false},
     {"WritePaymentOrdersTaggedKb5", kUnitFour, false, false, false, tCurrency::Czk, tText::Upper, false},
-    {"WritePaymentOrdersTaggedComm2", kUnitFour, false, true, true, tCurrency::ByBankCode, tText::Upper, false},
-    {"WritePaymentOrdersTaggedVolk4", kUnitFour, false, true, true, tCurrency::ByOwnBank, tText::Upper852, false},
+    {"WritePaymentOrdersTaggedComm2", kUnitFour, false, true, true, tCurrency::ByBankCode, tText::Upper,
+     false},
+    {"WritePaymentOrdersTaggedVolk4", kUnitFour, false, true, true, tCurrency::ByOwnBank, tText::Upper852,
+     false},
     {"WritePaymentOrdersTaggedOberMc", kUnitFour, false, false, false, tCurrency::Czk, tText::Upper, false},
 };
 
@@ -164,8 +168,8 @@ class tTaggedWriter {
       Str payee = Stored(item.B.NAZ_FIRM1_DOD);
       if (payee.empty()) payee = Str("UCET ") + counter.Number;
 
-      if (!Line(Cat({"HD:", collection ? "32" : "11", " ", date_, " ", ownBank, " ", std::to_string(sequence_),
-                     " ", BankCode(Part(item, kBankCode))})) ||
+      if (!Line(Cat({"HD:", collection ? "32" : "11", " ", date_, " ", ownBank, " ",
+                     std::to_string(sequence_), " ", BankCode(Part(item, kBankCode))})) ||
           !Line(Cat({"KC:", ZeroFill(std::to_string(hellers), 15), " 000000 ", currency})) || !Line(ud) ||
           (m_.OwnSymbolLine && !Line(Cat({"AD:", specific}))) || !Line(Cat({"DI:", firm_})) || !Line(uk) ||
           !Line(Cat({"AK:", specific})) || !Line(Cat({"KI:", Form(m_.Text, payee)})) ||
@@ -176,9 +180,7 @@ class tTaggedWriter {
     return true;
   }
 
-  bool Close() {
-    return Summary("S1:", payments_) && Summary("S3:", collections_) && frame_.Finish();
-  }
+  bool Close() { return Summary("S1:", payments_) && Summary("S3:", collections_) && frame_.Finish(); }
 
  private:
   struct tSum {

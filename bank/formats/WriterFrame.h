@@ -90,19 +90,20 @@ inline constexpr tOrderDialogLayout kOrderDialogIpb{
 inline constexpr tOrderDialogLayout kOrderDialogFio{
     68, 10, 4, kDateLabelNarrow, {}, "Jméno výstupního souboru"_w, 7, 8, 61, 9, true};
 // The direct channel: the first item number of the day may be changed.
-inline constexpr tOrderDialogLayout kOrderDialogDirect{75,
-                                                       12,
-                                                       2,
-                                                       "&Datum vytvoření výstupního souboru :                 "_w,
-                                                       {},
-                                                       "Jméno výstupního souboru :"_w,
-                                                       7,
-                                                       8,
-                                                       62,
-                                                       10,
-                                                       false,
-                                                       "&Změna pořadového čísla první platby v rámci dne na : "_w,
-                                                       "0 = neměnit; změna doporučena pouze ve speciálních případech."_w};
+inline constexpr tOrderDialogLayout kOrderDialogDirect{
+    75,
+    12,
+    2,
+    "&Datum vytvoření výstupního souboru :                 "_w,
+    {},
+    "Jméno výstupního souboru :"_w,
+    7,
+    8,
+    62,
+    10,
+    false,
+    "&Změna pořadového čísla první platby v rámci dne na : "_w,
+    "0 = neměnit; změna doporučena pouze ve speciálních případech."_w};
 
 // Shows the output dialog over the values once: true when it was confirmed
 // (the values then hold what the user confirmed), false after Esc.

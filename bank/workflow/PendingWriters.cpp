@@ -17,15 +17,15 @@ bool NotAvailable(std::string_view format) {
 
 }  // namespace
 
-#define QIR_PENDING_WRITER(name, format)                                                                 \
+#define QIR_PENDING_WRITER(name, format)                                                                    \
   bool name(const tCollection&, TPaymentOrderHeadersFile&, TPaymentOrderLinesFile&, const TBankParamBlock&, \
-            str10&) {                                                                                     \
-    return NotAvailable(format);                                                                         \
+            str10&) {                                                                                       \
+    return NotAvailable(format);                                                                            \
   }
-#define QIR_PENDING_WRITER_CODE(name, format)                                                            \
+#define QIR_PENDING_WRITER_CODE(name, format)                                                               \
   bool name(const tCollection&, TPaymentOrderHeadersFile&, TPaymentOrderLinesFile&, const TBankParamBlock&, \
-            str10&, std::string_view) {                                                                   \
-    return NotAvailable(format);                                                                         \
+            str10&, std::string_view) {                                                                     \
+    return NotAvailable(format);                                                                            \
   }
 
 QIR_PENDING_WRITER(WritePaymentOrdersCsvCiti2, "CSV")

@@ -16,10 +16,10 @@ struct TBankParamBlock;
 class TPaymentOrderHeadersFile;
 class TPaymentOrderLinesFile;
 
-#define QIR_PENDING_WRITER(name)                                                                          \
+#define QIR_PENDING_WRITER(name)                                                                           \
   bool name(const tCollection& selected, TPaymentOrderHeadersFile& headers, TPaymentOrderLinesFile& lines, \
             const TBankParamBlock& params, str10& created);
-#define QIR_PENDING_WRITER_CODE(name)                                                                     \
+#define QIR_PENDING_WRITER_CODE(name)                                                                      \
   bool name(const tCollection& selected, TPaymentOrderHeadersFile& headers, TPaymentOrderLinesFile& lines, \
             const TBankParamBlock& params, str10& created, std::string_view bankCode);
 

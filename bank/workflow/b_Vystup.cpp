@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "bank/formats/B__COB2.h"
@@ -56,8 +56,8 @@ int gStampFault = 0;
 // The writer table
 
 template <auto Writer>
-bool Plain(const tCollection& s, TPaymentOrderHeadersFile& h, TPaymentOrderLinesFile& l, const TBankParamBlock& p,
-           str10& c, std::string_view) {
+bool Plain(const tCollection& s, TPaymentOrderHeadersFile& h, TPaymentOrderLinesFile& l,
+           const TBankParamBlock& p, str10& c, std::string_view) {
   return Writer(s, h, l, p, c);
 }
 template <auto Writer>
@@ -205,10 +205,12 @@ bool SameLine(const TPaymentOrderRec& a, const TPaymentOrderRec& b) {
   return true;
 }
 
-constexpr std::string_view kNothingStamped = "Příkazy nebyly označeny jako odeslané a výstupní soubor byl zrušen."_w;
+constexpr std::string_view kNothingStamped =
+    "Příkazy nebyly označeny jako odeslané a výstupní soubor byl zrušen."_w;
 
 // A refused stamp: the change is thrown away, the file dropped.
-bool RefuseStamp(std::optional<tChange>& change, tSoubor& orders, tOrderFileHold& hold, std::string_view text) {
+bool RefuseStamp(std::optional<tChange>& change, tSoubor& orders, tOrderFileHold& hold,
+                 std::string_view text) {
   change.reset();
   orders.UnLock();
   hold.Drop();
@@ -286,16 +288,19 @@ bool BuildPaymentOrderWorkFiles(std::uint16_t& accountCount, std::string_view fo
   }
   if (!headers.Lock(0) || !lines.Lock(0)) return false;
   const std::int32_t records = orders->UsedRecs();
-  tExportProgress progress(records > ExportProgressThreshold, records, 100, "Příprava příkazů k úhradě/inkasu"_w);
+  tExportProgress progress(records > ExportProgressThreshold, records, 100,
+                           "Příprava příkazů k úhradě/inkasu"_w);
   return FillPaymentOrderWorkFiles(*orders, formatId, lines, headers, accounts, accountCount,
                                    [&progress] { progress.Step(); });
 }
 
-bool SelectBankAccounts(std::uint16_t accountCount, tCollection& chosen, TPaymentOrderAccountsFile& accounts) {
+bool SelectBankAccounts(std::uint16_t accountCount, tCollection& chosen,
+                        TPaymentOrderAccountsFile& accounts) {
   chosen.FreeAll();
   if (accountCount == 0) {
     Ui().ShowMessage(MessageKind::Error,
-                     "V souboru příkazů k úhradě/inkasu není jediná platba k vybrané bance."_w, kFunctionEnds);
+                     "V souboru příkazů k úhradě/inkasu není jediná platba k vybrané bance."_w,
+                     kFunctionEnds);
     return false;
   }
   if (accountCount == 1) {
@@ -352,8 +357,9 @@ bool SelectPaymentOrders(tSortedCollection& selected, TPaymentOrderHeadersFile& 
 
 bool StampPaymentOrdersSent(tSoubor& orders, const tCollection& selected, std::string_view created,
                             TPaymentOrderLinesFile& lines, tOrderFileHold& hold) {
-  const bool stamp = Ui().AskDecision("Aktualizovat zpracované příkazy o datum vyslání do bankovního ústavu ?"_w,
-                                      {std::string(" ~a~no "), std::string(" Esc - ~n~e ")}, 1) == 1;
+  const bool stamp =
+      Ui().AskDecision("Aktualizovat zpracované příkazy o datum vyslání do bankovního ústavu ?"_w,
+                       {std::string(" ~a~no "), std::string(" Esc - ~n~e ")}, 1) == 1;
   const Str fileName = hold.FileName();
   const Str notNamed = Str("Výstupní soubor ["_w) + fileName + "] nelze uložit pod jeho jménem."_w;
   if (!stamp) {
@@ -478,72 +484,55 @@ Str PaymentOrderListLine(const TPaymentOrderValueRec& order, bool domestic) {
   return Str(h.substr(0, cut)) + PadRight(order.B.MENA, 3) + " " + h.substr(cut);
 }
 
-namespace {
+tOrderSelector::tOrderSelector(tSoubor& file, std::string_view caption, QWidget* parent)
+    : TSelector(parent), file_(file), caption_(caption) {}
 
-// The row buffers of both lists; a refused allocation is reported with the
-// list's caption.
-bool AllocateRows(std::vector<TPaymentOrderValueRec>& rows, std::vector<std::int32_t>& hashes, int count,
-                  std::string_view caption) {
+bool tOrderSelector::OpenSelectionFile() {
+  if (!TSelector::OpenSelectionFile()) return false;
+  DataFile = &file_;
+  return true;
+}
+
+bool tOrderSelector::SetLength_BufferOfRecord_BufferOfHash() {
   try {
-    rows.assign(static_cast<std::size_t>(count) + 1, TPaymentOrderValueRec{});
-    hashes.assign(static_cast<std::size_t>(count) + 1, 0);
+    BufferOfRecord.assign(static_cast<std::size_t>(BufferRows) + 1, TPaymentOrderValueRec{});
+    BufferOfHash.assign(static_cast<std::size_t>(BufferRows) + 1, 0);
   } catch (const std::bad_alloc&) {
-    ShowErrorMessage(Str("Problém při inicializaci bufferu údajů.\r\r"_w) + caption);
+    ShowErrorMessage(Str("Problém při inicializaci bufferu údajů.\r\r"_w) + caption_);
     return false;
   }
   return true;
 }
 
-}  // namespace
-
-tSelekceBankUctu::tSelekceBankUctu(TPaymentOrderAccountsFile& accounts, QWidget* parent)
-    : TSelector(parent), accounts_(accounts) {}
-
-bool tSelekceBankUctu::OpenSelectionFile() {
-  if (!TSelector::OpenSelectionFile()) return false;
-  DataFile = &accounts_;
-  return true;
-}
-
-bool tSelekceBankUctu::SetLength_BufferOfRecord_BufferOfHash() {
-  return AllocateRows(BufferOfRecord, BufferOfHash, BufferRows, "Vyberte bankovní účet"_w);
-}
-
-void tSelekceBankUctu::LoadRow(int n) {
+void tOrderSelector::LoadRow(int n) {
   DataFile->GetRec(CurrentRecNo, &BufferOfRecord[static_cast<std::size_t>(n)]);
   BufferOfHash[static_cast<std::size_t>(n)] = CurrentRecNo;
 }
 
-void tSelekceBankUctu::CopyRow(int from, int to) {
+void tOrderSelector::CopyRow(int from, int to) {
   BufferOfRecord[static_cast<std::size_t>(to)] = BufferOfRecord[static_cast<std::size_t>(from)];
   BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
 }
 
+void tOrderSelector::KeyOfRow(int row, std::uint16_t index, Str& key) {
+  key = DataFile->BuildKey(static_cast<std::int16_t>(index), &Row(row));
+}
+
+tSelekceBankUctu::tSelekceBankUctu(TPaymentOrderAccountsFile& accounts, QWidget* parent)
+    : tOrderSelector(accounts, "Vyberte bankovní účet"_w, parent) {}
+
 void tSelekceBankUctu::FormatLine(int row, Str& line) {
   TSelector::FormatLine(row, line);
   line += " ";
-  line += BankAccountListLine(BufferOfRecord[static_cast<std::size_t>(row)]);
+  line += BankAccountListLine(Row(row));
   line += " ";
-}
-
-void tSelekceBankUctu::KeyOfRow(int row, std::uint16_t index, Str& key) {
-  key = DataFile->BuildKey(static_cast<std::int16_t>(index), &BufferOfRecord[static_cast<std::size_t>(row)]);
 }
 
 tSelekcePlateb::tSelekcePlateb(TPaymentOrderHeadersFile& headers, const tCollection& chosen, bool domestic,
                                QWidget* parent)
-    : TSelector(parent), headers_(headers), chosen_(chosen), domestic_(domestic) {}
-
-bool tSelekcePlateb::OpenSelectionFile() {
-  if (!TSelector::OpenSelectionFile()) return false;
-  DataFile = &headers_;
-  return true;
-}
-
-bool tSelekcePlateb::SetLength_BufferOfRecord_BufferOfHash() {
-  return AllocateRows(BufferOfRecord, BufferOfHash, BufferRows,
-                      "Vyberte platby na zvolených bankovních účtech"_w);
-}
+    : tOrderSelector(headers, "Vyberte platby na zvolených bankovních účtech"_w, parent),
+      chosen_(chosen),
+      domestic_(domestic) {}
 
 bool tSelekcePlateb::AcceptRecord() {
   RecordRead = false;
@@ -558,24 +547,10 @@ bool tSelekcePlateb::AcceptRecord() {
   return false;
 }
 
-void tSelekcePlateb::LoadRow(int n) {
-  DataFile->GetRec(CurrentRecNo, &BufferOfRecord[static_cast<std::size_t>(n)]);
-  BufferOfHash[static_cast<std::size_t>(n)] = CurrentRecNo;
-}
-
-void tSelekcePlateb::CopyRow(int from, int to) {
-  BufferOfRecord[static_cast<std::size_t>(to)] = BufferOfRecord[static_cast<std::size_t>(from)];
-  BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
-}
-
 void tSelekcePlateb::FormatLine(int row, Str& line) {
   TSelector::FormatLine(row, line);
-  line += PaymentOrderListLine(BufferOfRecord[static_cast<std::size_t>(row)], domestic_);
+  line += PaymentOrderListLine(Row(row), domestic_);
   line += " ";
-}
-
-void tSelekcePlateb::KeyOfRow(int row, std::uint16_t index, Str& key) {
-  key = DataFile->BuildKey(static_cast<std::int16_t>(index), &BufferOfRecord[static_cast<std::size_t>(row)]);
 }
 
 }  // namespace qir

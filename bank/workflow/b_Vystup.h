@@ -94,8 +94,8 @@ bool DispatchPaymentOrderWriter(std::string_view formatId, const tCollection& se
 // Tests: the dispatcher calls the hook instead of the writer it chose, with
 // the row, the bank code (empty unless the row passes it) and the call of
 // the writer itself; an empty function restores the writers.
-using tPaymentOrderWriterHook = std::function<bool(const tPaymentOrderWriterRow& row, std::string_view bankCode,
-                                                   const std::function<bool()>& write)>;
+using tPaymentOrderWriterHook = std::function<bool(
+    const tPaymentOrderWriterRow& row, std::string_view bankCode, const std::function<bool()>& write)>;
 void SetPaymentOrderWriterHook(tPaymentOrderWriterHook hook);
 
 // Asks whether to stamp the exported orders. Yes: LBPU is write-locked and
@@ -117,44 +117,45 @@ inline std::function<void(std::string_view text, std::int32_t maximum)> ExportPr
 // Tests: the n-th line of the stamp fails as a write error (0: none).
 void SetStampWriteFault(int n);
 
-// The list of own accounts: one row per account and bank code.
-class tSelekceBankUctu : public TSelector {
+// A list over one of the order work files: its page buffer of records.
+class tOrderSelector : public TSelector {
  public:
-  explicit tSelekceBankUctu(TPaymentOrderAccountsFile& accounts, QWidget* parent = nullptr);
+  // caption: of the buffer's message when it cannot be allocated.
+  tOrderSelector(tSoubor& file, std::string_view caption, QWidget* parent);
 
   bool OpenSelectionFile() override;
   bool SetLength_BufferOfRecord_BufferOfHash() override;
   void LoadRow(int n) override;
   void CopyRow(int from, int to) override;
-  void FormatLine(int row, Str& line) override;
   using TSelector::KeyOfRow;
   void KeyOfRow(int row, std::uint16_t index, Str& key) override;
 
   std::vector<TPaymentOrderValueRec> BufferOfRecord;
 
+ protected:
+  const TPaymentOrderValueRec& Row(int row) const { return BufferOfRecord[static_cast<std::size_t>(row)]; }
+
  private:
-  TPaymentOrderAccountsFile& accounts_;
+  tSoubor& file_;
+  Str caption_;
+};
+
+// The list of own accounts: one row per account and bank code.
+class tSelekceBankUctu : public tOrderSelector {
+ public:
+  explicit tSelekceBankUctu(TPaymentOrderAccountsFile& accounts, QWidget* parent = nullptr);
+  void FormatLine(int row, Str& line) override;
 };
 
 // The list of orders of the chosen accounts, domestic or foreign.
-class tSelekcePlateb : public TSelector {
+class tSelekcePlateb : public tOrderSelector {
  public:
   tSelekcePlateb(TPaymentOrderHeadersFile& headers, const tCollection& chosen, bool domestic,
                  QWidget* parent = nullptr);
-
-  bool OpenSelectionFile() override;
-  bool SetLength_BufferOfRecord_BufferOfHash() override;
   bool AcceptRecord() override;
-  void LoadRow(int n) override;
-  void CopyRow(int from, int to) override;
   void FormatLine(int row, Str& line) override;
-  using TSelector::KeyOfRow;
-  void KeyOfRow(int row, std::uint16_t index, Str& key) override;
-
-  std::vector<TPaymentOrderValueRec> BufferOfRecord;
 
  private:
-  TPaymentOrderHeadersFile& headers_;
   const tCollection& chosen_;
   bool domestic_;
 };

@@ -125,8 +125,14 @@ class DirectWriterTest : public test::tOrderTest {
 
 TEST_F(DirectWriterTest, DomesticFileLineByLine) {
   Add({.order = 1, .line = 1, .amount = 1234.5, .konstSym = "308", .specSym = "12/34"});
-  Add({.order = 2, .line = 1, .counter = "2000", .counterBank = 300, .amount = 250.5, .varSym = "AB12",
-       .form = "Příkaz k inkasu", .partner = "Firma\r\ns.r.o."});
+  Add({.order = 2,
+       .line = 1,
+       .counter = "2000",
+       .counterBank = 300,
+       .amount = 250.5,
+       .varSym = "AB12",
+       .form = "Příkaz k inkasu",
+       .partner = "Firma\r\ns.r.o."});
   ASSERT_TRUE(Fill());
   Choose("010000100000");
   Choose("020000200000");
@@ -137,24 +143,42 @@ TEST_F(DirectWriterTest, DomesticFileLineByLine) {
   EXPECT_EQ(ReadLines("0503PRIK.TXT"),
             (std::vector<std::string>{
                 Rec(351, {{1, "HI"}, {12, "240305"}}),
-                Rec(351, {{1, "01"},          {3, "00001"},
-                          {8, "20240305"},    {16, "20240307"},
-                          {24, "CZK"},        {27, "000000000123450"},
-                          {42, "0"},          {47, "0000000308"},
-                          {57, "Demo firma"}, {200, "0100"},
-                          {204, "0000190000002000"}, {220, "0000001234"},
-                          {230, "0000001234"}, {240, "Dodavatel a.s."},
-                          {273, "0800"},      {277, "0001230004567890"},
-                          {293, "0000001234"}, {303, "0000001234"}}),
-                Rec(351, {{1, "01"},          {3, "00002"},
-                          {8, "20240305"},    {16, "20240307"},
-                          {24, "CZK"},        {27, "000000000025050"},
-                          {42, "1"},          {47, "0000000008"},
-                          {57, "Demo firma"}, {200, "0100"},
-                          {204, "0000190000002000"}, {220, "000000AB12"},
-                          {230, "0000000000"}, {240, "Firma  s.r.o."},
-                          {273, "0300"},      {277, "0000000000002000"},
-                          {293, "000000AB12"}, {303, "0000000000"}}),
+                Rec(351, {{1, "01"},
+                          {3, "00001"},
+                          {8, "20240305"},
+                          {16, "20240307"},
+                          {24, "CZK"},
+                          {27, "000000000123450"},
+                          {42, "0"},
+                          {47, "0000000308"},
+                          {57, "Demo firma"},
+                          {200, "0100"},
+                          {204, "0000190000002000"},
+                          {220, "0000001234"},
+                          {230, "0000001234"},
+                          {240, "Dodavatel a.s."},
+                          {273, "0800"},
+                          {277, "0001230004567890"},
+                          {293, "0000001234"},
+                          {303, "0000001234"}}),
+                Rec(351, {{1, "01"},
+                          {3, "00002"},
+                          {8, "20240305"},
+                          {16, "20240307"},
+                          {24, "CZK"},
+                          {27, "000000000025050"},
+                          {42, "1"},
+                          {47, "0000000008"},
+                          {57, "Demo firma"},
+                          {200, "0100"},
+                          {204, "0000190000002000"},
+                          {220, "000000AB12"},
+                          {230, "0000000000"},
+                          {240, "Firma  s.r.o."},
+                          {273, "0300"},
+                          {277, "0000000000002000"},
+                          {293, "000000AB12"},
+                          {303, "0000000000"}}),
                 Rec(351, {{1, "TI"}, {12, "240305"}, {18, "000002"}, {24, std::string(12, ' ') + "148500"}}),
             }));
   EXPECT_EQ(layouts, std::vector<const tOrderDialogLayout*>{&kOrderDialogDirect});
@@ -165,8 +189,12 @@ TEST_F(DirectWriterTest, DomesticFileLineByLine) {
 }
 
 TEST_F(DirectWriterTest, ForeignFileLineByLine) {
-  TPaymentOrderRec r = test::Record({.order = 1, .line = 1, .amount = 300, .currency = "EUR", .foreignAmount = 12.5,
-                               .partner = "Žluťoučký kůň"});
+  TPaymentOrderRec r = test::Record({.order = 1,
+                                     .line = 1,
+                                     .amount = 300,
+                                     .currency = "EUR",
+                                     .foreignAmount = 12.5,
+                                     .partner = "Žluťoučký kůň"});
   r.UHRADA_VYLOH = 1;
   r.STATISTICKY_KOD = "12";
   r.VA_MENA = "USD";
@@ -191,13 +219,31 @@ TEST_F(DirectWriterTest, ForeignFileLineByLine) {
   Params();
   ASSERT_TRUE(Kb3());
   const auto item = [](const std::string& number, const std::string& amount, const std::string& account) {
-    return Rec(882, {{1, "02"},           {9, number},          {14, "20240305"},  {22, "20240307"},
-                     {30, "EUR"},         {33, amount},         {48, "OUR"},       {70, "E"},
-                     {79, "12"},          {121, "0100"},        {125, "0000190000002000"},
-                     {141, "USD"},        {249, "GIBACZPX"},    {424, "/VS/"},     {428, "0000001234"},
-                     {565, account},      {599, "Zlutoucky kun"}, {634, "Namesti 1"}, {669, "110 00"},
-                     {679, "Praha"},      {704, "CZ"},          {739, "Hlavni 5"}, {774, "Berlin"},
-                     {809, "Deutschland"}, {844, "DE"}});
+    return Rec(882, {{1, "02"},
+                     {9, number},
+                     {14, "20240305"},
+                     {22, "20240307"},
+                     {30, "EUR"},
+                     {33, amount},
+                     {48, "OUR"},
+                     {70, "E"},
+                     {79, "12"},
+                     {121, "0100"},
+                     {125, "0000190000002000"},
+                     {141, "USD"},
+                     {249, "GIBACZPX"},
+                     {424, "/VS/"},
+                     {428, "0000001234"},
+                     {565, account},
+                     {599, "Zlutoucky kun"},
+                     {634, "Namesti 1"},
+                     {669, "110 00"},
+                     {679, "Praha"},
+                     {704, "CZ"},
+                     {739, "Hlavni 5"},
+                     {774, "Berlin"},
+                     {809, "Deutschland"},
+                     {844, "DE"}});
   };
   EXPECT_EQ(ReadLines("0503PRIK.TXT"),
             (std::vector<std::string>{
@@ -223,15 +269,30 @@ TEST_F(DirectWriterTest, ItemsAreNumberedWithinTheCreationDate) {
     std::string counter;
   };
   const tRun runs[] = {
-      {"first export of 5 March appends its record", " 5. 3.2024", -1, {"00001", "00002"},
+      {"first export of 5 March appends its record",
+       " 5. 3.2024",
+       -1,
+       {"00001", "00002"},
        CounterRecord(" 5. 3.2024", 2)},
-      {"second export of the day goes on, in place", " 5. 3.2024", -1, {"00003", "00004"},
+      {"second export of the day goes on, in place",
+       " 5. 3.2024",
+       -1,
+       {"00003", "00004"},
        CounterRecord(" 5. 3.2024", 4)},
-      {"6 March starts again", " 6. 3.2024", -1, {"00001", "00002"},
+      {"6 March starts again",
+       " 6. 3.2024",
+       -1,
+       {"00001", "00002"},
        CounterRecord(" 5. 3.2024", 4) + CounterRecord(" 6. 3.2024", 2)},
-      {"the first number typed in the dialog", " 6. 3.2024", 100, {"00100", "00101"},
+      {"the first number typed in the dialog",
+       " 6. 3.2024",
+       100,
+       {"00100", "00101"},
        CounterRecord(" 5. 3.2024", 4) + CounterRecord(" 6. 3.2024", 101)},
-      {"0 keeps the count", " 5. 3.2024", 0, {"00005", "00006"},
+      {"0 keeps the count",
+       " 5. 3.2024",
+       0,
+       {"00005", "00006"},
        CounterRecord(" 5. 3.2024", 6) + CounterRecord(" 6. 3.2024", 101)},
   };
   for (const tRun& r : runs) {
@@ -330,7 +391,9 @@ TEST_F(DirectWriterTest, RefusalsLeaveNoFileAndTheCounterUnchanged) {
        {"CHYBA: Pořadové číslo položky v rámci dne (100000)" + outOfRange},
        true},
       {"a negative count",
-       [this] { std::ofstream(counterName, std::ios::binary | std::ios::trunc) << CounterRecord(" 5. 3.2024", -5); },
+       [this] {
+         std::ofstream(counterName, std::ios::binary | std::ios::trunc) << CounterRecord(" 5. 3.2024", -5);
+       },
        {"CHYBA: Pořadové číslo položky v rámci dne (-4)" + outOfRange},
        true},
       {"Esc in the dialog", [this] { answers.push_back({.confirm = false}); }, {}, true},
@@ -378,8 +441,9 @@ TEST_F(DirectWriterTest, CounterFileLockedElsewhereWaitsAndEscGivesUp) {
   ui.waitBreaks = {false, true};
   EXPECT_FALSE(Kb2());
   EXPECT_EQ(ui.waits, 2);
-  EXPECT_EQ(ui.log.back(), "CHYBA: Nelze otevřít soubor nápočtu pořadových čísel položek v rámci datumu vytvoření [" +
-                               counterName + "].");
+  EXPECT_EQ(ui.log.back(),
+            "CHYBA: Nelze otevřít soubor nápočtu pořadových čísel položek v rámci datumu vytvoření [" +
+                counterName + "].");
   EXPECT_TRUE(OutFiles().empty());
   ::close(other);
   ui.log.clear();
@@ -499,14 +563,16 @@ TEST_F(DirectReaderTest, RecordsIntoTheWorkFiles) {
   EXPECT_EQ(ui.log, (std::vector<std::string>{
                         "START: /opt/kb/kanal|/get|a b",
                         "INFORMACE: Po ukončení přímého kanálu stiskněte OK pro pokračování programu."}));
-  EXPECT_EQ(Headers(), std::vector<std::string>{"000019-2000145399|7|2|100|Demo firma s.r.o.|10000.00|1500.00|"
-                                                "500.00|-9000.00|04.03.2024|05.03.2024"});
-  EXPECT_EQ(Items(),
-            (std::vector<std::string>{
-                "000019-2000145399|7|1|000123-0004567890|800|Protistrana a.s.|DOC 1234567890123456|1000.00|1|2024|"
-                "0308|1234|10.03.2024|05.03.2024|",
-                "000019-2000145399|7|2|000123-0004567890|800|Plátce s.r.o.|DOC 1234567890123456|-1000.00|5|2024|"
-                "0308|1234|10.03.2024|05.03.2024|"}));
+  EXPECT_EQ(Headers(),
+            std::vector<std::string>{"000019-2000145399|7|2|100|Demo firma s.r.o.|10000.00|1500.00|"
+                                     "500.00|-9000.00|04.03.2024|05.03.2024"});
+  EXPECT_EQ(
+      Items(),
+      (std::vector<std::string>{
+          "000019-2000145399|7|1|000123-0004567890|800|Protistrana a.s.|DOC 1234567890123456|1000.00|1|2024|"
+          "0308|1234|10.03.2024|05.03.2024|",
+          "000019-2000145399|7|2|000123-0004567890|800|Plátce s.r.o.|DOC 1234567890123456|-1000.00|5|2024|"
+          "0308|1234|10.03.2024|05.03.2024|"}));
 }
 
 TEST_F(DirectReaderTest, CodesAndNames) {
@@ -526,7 +592,8 @@ TEST_F(DirectReaderTest, CodesAndNames) {
       {"the counter-party name first", Item52('1'), 2, "1000.00", "Protistrana a.s."},
       // Positions past the end read as character 255, a name "ÿ" that kept
       // the payee's name out.
-      {"a record ending before the counter-party name", Item52('0', "", 300), 1, "1000.00", "Příjemce s.r.o."},
+      {"a record ending before the counter-party name", Item52('0', "", 300), 1, "1000.00",
+       "Příjemce s.r.o."},
       {"a record ending inside the amount", Item52('0', "", 60), 1, "0.01", ""},
   };
   for (const tCase& c : cases) {
@@ -619,7 +686,8 @@ TEST_F(DirectReaderTest, ChannelProgramRunsWithoutAShell) {
   std::filesystem::create_directories(folder);
   const std::string script = folder + "/kanal.sh";
   const std::string record = folder + "/args.txt";
-  std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << record << ".tmp\"\n"
+  std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << record
+                        << ".tmp\"\n"
                         << "mv \"" << record << ".tmp\" \"" << record << "\"\n";
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   const std::string marker = folder + "/marker";
@@ -635,7 +703,8 @@ TEST_F(DirectReaderTest, ChannelProgramRunsWithoutAShell) {
   std::ifstream in(record);
   std::vector<std::string> arguments;
   for (std::string line; std::getline(in, line);) arguments.push_back(line);
-  EXPECT_EQ(arguments, (std::vector<std::string>{"/get", "a; touch " + marker, "$(touch", marker + ")", "`id`"}));
+  EXPECT_EQ(arguments,
+            (std::vector<std::string>{"/get", "a; touch " + marker, "$(touch", marker + ")", "`id`"}));
   EXPECT_FALSE(std::filesystem::exists(marker));
 
   Fresh();

@@ -102,9 +102,7 @@ TEST_F(OrderDialogTest, LeavingTheDateRebuildsATypedName) {
 
 TEST_F(OrderDialogTest, ConfirmingFromTheDateFieldBuildsTheNameFromTheNewDate) {
   tGuiScript script;
-  script.Inspect([](QDialog& w) { Fields(w).front()->selectAll(); })
-      .Type("24.12.2024")
-      .Key(Qt::Key_F2);
+  script.Inspect([](QDialog& w) { Fields(w).front()->selectAll(); }).Type("24.12.2024").Key(Qt::Key_F2);
   ASSERT_TRUE(RunOrderOutputDialog(kOrderDialogRaif2, values));
   EXPECT_EQ(values.Created.view(), "24.12.2024");
   EXPECT_EQ(values.FileName.view(), "2412PRIK.TXT");
@@ -150,7 +148,8 @@ TEST_F(OrderDialogTest, FirstNumberOfTheDirectChannel) {
         EXPECT_TRUE(fields[1]->hasFocus());
         EXPECT_EQ(Text(fields[1]), "7");
         EXPECT_EQ(fields[1]->y() / 21 + 1, 4);
-        EXPECT_TRUE(w.grab().save(QString::fromStdString(test::TestOutputDir() + "/direct_output_dialog.png")));
+        EXPECT_TRUE(
+            w.grab().save(QString::fromStdString(test::TestOutputDir() + "/direct_output_dialog.png")));
         fields[1]->selectAll();
       })
       .Type("100")

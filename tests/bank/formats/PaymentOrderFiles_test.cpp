@@ -262,14 +262,25 @@ TEST_F(PaymentOrderFilesTest, NumbersAndCodesTheWorkFilesCannotHoldStopTheFillin
   };
   const std::string end = " | Funkce končí.";
   const tCase cases[] = {
-      {"line 0", {.order = 3, .line = 0}, "", "CHYBA: CHYBA - Příkaz č.3 má řádek č.0, který nelze zpracovat." + end},
-      {"a negative line", {.order = 3, .line = -2}, "",
+      {"line 0",
+       {.order = 3, .line = 0},
+       "",
+       "CHYBA: CHYBA - Příkaz č.3 má řádek č.0, který nelze zpracovat." + end},
+      {"a negative line",
+       {.order = 3, .line = -2},
+       "",
        "CHYBA: CHYBA - Příkaz č.3 má řádek č.-2, který nelze zpracovat." + end},
-      {"a line of six digits", {.order = 3, .line = 100000}, "",
+      {"a line of six digits",
+       {.order = 3, .line = 100000},
+       "",
        "CHYBA: CHYBA - Příkaz č.3 má řádek č.100000, který nelze zpracovat." + end},
-      {"a payee's bank code of five digits", {.order = 3, .line = 1, .counterBank = 12345}, "",
+      {"a payee's bank code of five digits",
+       {.order = 3, .line = 1, .counterBank = 12345},
+       "",
        "CHYBA: CHYBA - Příkaz č.3 má kód banky 12345 delší než 4 číslice." + end},
-      {"an order number with letters", {.order = 3, .line = 1}, "202403  PUAB 12",
+      {"an order number with letters",
+       {.order = 3, .line = 1},
+       "202403  PUAB 12",
        "CHYBA: CHYBA - Příkaz s klíčem [AB 12] nemá číselné označení." + end},
   };
   for (const tCase& c : cases) {

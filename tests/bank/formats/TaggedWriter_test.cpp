@@ -41,13 +41,13 @@ std::string Raw(std::string bytes, std::size_t width) {
 using tWriter = bool (*)(const tCollection&, TPaymentOrderHeadersFile&, TPaymentOrderLinesFile&,
                          const TBankParamBlock&, str10&, std::string_view);
 template <auto W>
-bool Plain(const tCollection& s, TPaymentOrderHeadersFile& h, TPaymentOrderLinesFile& l, const TBankParamBlock& p,
-           str10& c, std::string_view) {
+bool Plain(const tCollection& s, TPaymentOrderHeadersFile& h, TPaymentOrderLinesFile& l,
+           const TBankParamBlock& p, str10& c, std::string_view) {
   return W(s, h, l, p, c);
 }
 template <auto W>
-bool Coded(const tCollection& s, TPaymentOrderHeadersFile& h, TPaymentOrderLinesFile& l, const TBankParamBlock& p,
-           str10& c, std::string_view code) {
+bool Coded(const tCollection& s, TPaymentOrderHeadersFile& h, TPaymentOrderLinesFile& l,
+           const TBankParamBlock& p, str10& c, std::string_view code) {
   return W(s, h, l, p, c, code);
 }
 
@@ -80,14 +80,17 @@ struct tBlock {
 std::vector<std::string> Lines(const std::vector<tBlock>& blocks, const std::vector<std::string>& summary) {
   std::vector<std::string> out;
   for (const tBlock& b : blocks)
-    for (const std::string& l : {b.hd, b.kc, b.ud, b.ad, b.di, b.uk, b.ak, b.ki, b.ec, b.zd, b.zk, "AV:" + P("", 35)})
+    for (const std::string& l :
+         {b.hd, b.kc, b.ud, b.ad, b.di, b.uk, b.ak, b.ki, b.ec, b.zd, b.zk, "AV:" + P("", 35)})
       out.push_back(l);
   out.insert(out.end(), summary.begin(), summary.end());
   return out;
 }
 
 TEST_F(TaggedWriterTest, IngGoldenFile) {
-  const tLine base{.ownBank = 800, .counterBank = 100, .ownBankName = "Česká spořitelna",
+  const tLine base{.ownBank = 800,
+                   .counterBank = 100,
+                   .ownBankName = "Česká spořitelna",
                    .counterBankName = "Komerční banka"};
   tLine l = base;
   l.amount = 100;
@@ -118,8 +121,8 @@ TEST_F(TaggedWriterTest, IngGoldenFile) {
                     "UK:000123 0004567890 " + P("Komerční banka", 20), "AK:0000000000", payee, "EC:0008",
                     "ZD:0000001234", "ZK:0000001234"},
                    {"HD:11 240305 0800 2 0100", "KC:000000000025050 000000 CZK", own, "AD:0000000000", firm,
-                    "UK: 0000002000 " + P("KOD BANKY 0100", 20), "AK:0000000000", "KI:" + P("UCET 0000002000", 35),
-                    "EC:0008", "ZD:0000001234", "ZK:0000001234"},
+                    "UK: 0000002000 " + P("KOD BANKY 0100", 20), "AK:0000000000",
+                    "KI:" + P("UCET 0000002000", 35), "EC:0008", "ZD:0000001234", "ZK:0000001234"},
                    {"HD:11 240305 0800 3 0100", "KC:000000000123450 000000 CZK", own, "AD:0000001234", firm,
                     "UK:000123 0004567890 " + P("Komerční banka", 20), "AK:0000001234", payee, "EC:0008",
                     "ZD:000000AB12", "ZK:000000AB12"}},
@@ -177,7 +180,8 @@ TEST_F(TaggedWriterTest, MembersDifferInTheirRows) {
     std::string ud, uk, di, ki, ec, zk, ak;
   };
   const std::string ud = "UD:000019 0000002000", uk = "UK:000123 0004567890";
-  const std::string udLabel = ud + " " + P("KOD BANKY 0300", 20), ukLabel = uk + " " + P("KOD BANKY 0800", 20);
+  const std::string udLabel = ud + " " + P("KOD BANKY 0300", 20),
+                    ukLabel = uk + " " + P("KOD BANKY 0800", 20);
   const std::string twelve[] = {"HD", "KC", "UD", "AD", "DI", "UK", "AK", "KI", "EC", "ZD", "ZK", "AV"};
   const std::vector<std::string> all(std::begin(twelve), std::end(twelve));
   const std::vector<std::string> ten = {"HD", "KC", "UD", "DI", "UK", "AK", "KI", "EC", "ZK", "AV"};
@@ -191,23 +195,43 @@ TEST_F(TaggedWriterTest, MembersDifferInTheirRows) {
       {"RAIFF", Plain<WritePaymentOrdersTaggedRaiff>, "5500", true, &kOrderDialogComm, all, udLabel, ukLabel,
        "DI:" + P("Příliš s.r.o.", 35), "KI:" + P("Žluťoučký kůň", 35), "EC:0000", "ZK:0000000000",
        "AK:0000000000"},
-      {"CSAS3", Plain<WritePaymentOrdersTaggedCsas3>, "0800", false, &kOrderDialogVolks, ten, ud, uk, di852, ki852,
-       "EC:0000", "ZK:0000000000", "AK:0000000000"},
-      {"COB2", Coded<WritePaymentOrdersTaggedCob2>, "0300", false, &kOrderDialogVolks,
-       {"HD", "KC", "UD", "AD", "DI", "UK", "AK", "KI", "EC", "ZK", "AV"}, ud, uk, asciiDi, asciiKi, "EC:0", "ZK:0",
+      {"CSAS3", Plain<WritePaymentOrdersTaggedCsas3>, "0800", false, &kOrderDialogVolks, ten, ud, uk, di852,
+       ki852, "EC:0000", "ZK:0000000000", "AK:0000000000"},
+      {"COB2",
+       Coded<WritePaymentOrdersTaggedCob2>,
+       "0300",
+       false,
+       &kOrderDialogVolks,
+       {"HD", "KC", "UD", "AD", "DI", "UK", "AK", "KI", "EC", "ZK", "AV"},
+       ud,
+       uk,
+       asciiDi,
+       asciiKi,
+       "EC:0",
+       "ZK:0",
        "AK:0"},
-      {"HVB2", Plain<WritePaymentOrdersTaggedHvb2>, "2700", false, &kOrderDialogVolks,
-       {"HD", "KC", "UD", "DI", "UK", "AK", "KI", "EC", "ZD", "ZK", "AV"}, ud, uk, asciiDi, asciiKi, "EC:0000",
-       "ZK:0000000000", "AK:0000000000"},
-      {"KB5", Coded<WritePaymentOrdersTaggedKb5>, "0100", false, &kOrderDialogVolks, ten, ud, uk, upperDi, upperKi,
-       "EC:0000", "ZK:0000000000", "AK:0000000000"},
-      {"COMM2", Coded<WritePaymentOrdersTaggedComm2>, "6200", false, &kOrderDialogVolks, all, ud, uk, upperDi, upperKi,
-       "EC:0000", "ZK:0000000000", "AK:0000000000"},
-      {"VOLK4", Plain<WritePaymentOrdersTaggedVolk4>, "6800", false, &kOrderDialogVolks, all, ud, uk,
-       "DI:" + Raw("P\xFC\xD6LI\xE6 S.R.O.", 35), "KI:" + Raw("\xA6LU\x9BOU\xACK\xED K\xDE\xD5", 35), "EC:0000",
-       "ZK:0000000000", "AK:0000000000"},
-      {"OBERMC", Coded<WritePaymentOrdersTaggedOberMc>, "8040", false, &kOrderDialogVolks, ten, ud, uk, upperDi,
+      {"HVB2",
+       Plain<WritePaymentOrdersTaggedHvb2>,
+       "2700",
+       false,
+       &kOrderDialogVolks,
+       {"HD", "KC", "UD", "DI", "UK", "AK", "KI", "EC", "ZD", "ZK", "AV"},
+       ud,
+       uk,
+       asciiDi,
+       asciiKi,
+       "EC:0000",
+       "ZK:0000000000",
+       "AK:0000000000"},
+      {"KB5", Coded<WritePaymentOrdersTaggedKb5>, "0100", false, &kOrderDialogVolks, ten, ud, uk, upperDi,
        upperKi, "EC:0000", "ZK:0000000000", "AK:0000000000"},
+      {"COMM2", Coded<WritePaymentOrdersTaggedComm2>, "6200", false, &kOrderDialogVolks, all, ud, uk, upperDi,
+       upperKi, "EC:0000", "ZK:0000000000", "AK:0000000000"},
+      {"VOLK4", Plain<WritePaymentOrdersTaggedVolk4>, "6800", false, &kOrderDialogVolks, all, ud, uk,
+       "DI:" + Raw("P\xFC\xD6LI\xE6 S.R.O.", 35), "KI:" + Raw("\xA6LU\x9BOU\xACK\xED K\xDE\xD5", 35),
+       "EC:0000", "ZK:0000000000", "AK:0000000000"},
+      {"OBERMC", Coded<WritePaymentOrdersTaggedOberMc>, "8040", false, &kOrderDialogVolks, ten, ud, uk,
+       upperDi, upperKi, "EC:0000", "ZK:0000000000", "AK:0000000000"},
   };
   ModuleDataRecord.NazevFirmy = FromUtf8("Příliš s.r.o.");
   Add({.order = 1, .line = 1, .ownBank = 300, .varSym = "", .konstSym = "", .partner = "Žluťoučký kůň"});
@@ -261,9 +285,12 @@ TEST_F(TaggedWriterTest, CurrencyOfTheAmountLine) {
       // The identifier "0600/3" brings a bank code the currency rule does not name.
       {"COB2 0600", Coded<WritePaymentOrdersTaggedCob2>, 600, "0600", "KC:000000000000100 000000 CZK"},
       {"COMM2 6200", Coded<WritePaymentOrdersTaggedComm2>, 6200, "6200", "KC:000000000000100 000000 CZK"},
-      {"VOLK4 own bank 3100", Plain<WritePaymentOrdersTaggedVolk4>, 3100, "3100", "KC:000000000000100 000000 EUR"},
-      {"VOLK4 own bank 6800", Plain<WritePaymentOrdersTaggedVolk4>, 6800, "6800", "KC:000000000000100 000000 CZK"},
-      {"KB5 ignores the code", Coded<WritePaymentOrdersTaggedKb5>, 7500, "7500", "KC:000000000000100 000000 CZK"},
+      {"VOLK4 own bank 3100", Plain<WritePaymentOrdersTaggedVolk4>, 3100, "3100",
+       "KC:000000000000100 000000 EUR"},
+      {"VOLK4 own bank 6800", Plain<WritePaymentOrdersTaggedVolk4>, 6800, "6800",
+       "KC:000000000000100 000000 CZK"},
+      {"KB5 ignores the code", Coded<WritePaymentOrdersTaggedKb5>, 7500, "7500",
+       "KC:000000000000100 000000 CZK"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,8 +328,8 @@ TEST_F(TaggedWriterTest, OutputLocationOfTheMembers) {
       {"OBERMC three characters", Coded<WritePaymentOrdersTaggedOberMc>, false, "PRI", true, false, four, ""},
       {"ING without a path", Plain<WritePaymentOrdersTaggedIng>, false, "PRIK", false, false, "", ""},
       {"KB5 without a path", Coded<WritePaymentOrdersTaggedKb5>, false, "PRIK", false, false, "", ""},
-      {"RAIFF without a path writes here", Plain<WritePaymentOrdersTaggedRaiff>, true, "PRIK", false, true, "",
-       "cwd"},
+      {"RAIFF without a path writes here", Plain<WritePaymentOrdersTaggedRaiff>, true, "PRIK", false, true,
+       "", "cwd"},
   };
   Add({.order = 1, .line = 1});
   ASSERT_TRUE(Fill());

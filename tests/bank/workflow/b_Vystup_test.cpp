@@ -23,6 +23,7 @@
 #include "shell/DemoBankFiles.h"
 #include "shell/DemoInstall.h"
 #include "shell/Trezor.h"
+#include "tests/bank/workflow/DemoWorkflowWorld.h"
 #include "tests/bank/workflow/WorkflowWorld.h"
 #include "tests/shell/ShellWorld.h"
 #include "tests/support_gui/GuiScript.h"
@@ -142,11 +143,12 @@ TEST(PendingWriters, SayWhatTheyCannotWriteBeforeAnyDialog) {
   EXPECT_FALSE(DispatchPaymentOrderWriter("1900/0", selected, headers, lines, params, created));
   SetOrderDialogRunner({});
   EXPECT_EQ(dialogs, 0);
-  EXPECT_EQ(ui.log, (std::vector<std::string>{
-                        "CHYBA: Výstupní soubor do banky ve formátu SEPA XML tato verze programu nezpracovává. | "
-                        "Funkce končí.",
-                        "CHYBA: Výstupní soubor do banky ve formátu číslovaných záznamů tato verze programu "
-                        "nezpracovává. | Funkce končí."}));
+  EXPECT_EQ(ui.log,
+            (std::vector<std::string>{
+                "CHYBA: Výstupní soubor do banky ve formátu SEPA XML tato verze programu nezpracovává. | "
+                "Funkce končí.",
+                "CHYBA: Výstupní soubor do banky ve formátu číslovaných záznamů tato verze programu "
+                "nezpracovává. | Funkce končí."}));
 }
 
 // ---------------------------------------------------------------------------
@@ -256,11 +258,12 @@ TEST_F(ExportTest, LinesOutsideTheFileKeepTheirState) {
   recNo = RecNo(1, 2);
   ASSERT_TRUE(orders->PutRec(recNo, &sent));
   dialogAnswer = true;
-  SetPaymentOrderWriterHook([this](const tPaymentOrderWriterRow&, std::string_view, const std::function<bool()>& write) {
-    // A line added to the order while the user was choosing.
-    Add(1, 3, 50);
-    return write();
-  });
+  SetPaymentOrderWriterHook(
+      [this](const tPaymentOrderWriterRow&, std::string_view, const std::function<bool()>& write) {
+        // A line added to the order while the user was choosing.
+        Add(1, 3, 50);
+        return write();
+      });
   tGuiScript script;
   MarkAll(script);
   RunPaymentOrderExport(true);
@@ -299,11 +302,12 @@ TEST_F(ExportTest, FailuresStampNothingAndLeaveNoFile) {
     const char* name;
     std::function<void()> before;  // in the writer's turn, before it writes
     std::function<void()> after;   // after it wrote
-    std::vector<std::string> log;             // from the stamp question on
+    std::vector<std::string> log;  // from the stamp question on
     bool question;
   };
   const std::string nothing = " | Příkazy nebyly označeny jako odeslané a výstupní soubor byl zrušen.";
-  const std::string question = "ROZHODNUTÍ: Aktualizovat zpracované příkazy o datum vyslání do bankovního ústavu ?";
+  const std::string question =
+      "ROZHODNUTÍ: Aktualizovat zpracované příkazy o datum vyslání do bankovního ústavu ?";
   std::unique_ptr<tSoubor> other;
   const auto otherFile = [&other, this] {
     other = std::make_unique<tKeyedFile>("LBPU", root + "/2024/");
@@ -353,12 +357,16 @@ TEST_F(ExportTest, FailuresStampNothingAndLeaveNoFile) {
        nullptr,
        {question, "CHYBA: Příkaz č.1, řádek č.1 byl mezitím zrušen." + nothing},
        true},
-      {"a write error", [] { SetStampWriteFault(2); }, nullptr,
-       {question, "CHYBA: Chyba při zápisu do souboru příkazů k úhradě." + nothing}, true},
-      {"the name taken meanwhile", nullptr,
+      {"a write error",
+       [] { SetStampWriteFault(2); },
+       nullptr,
+       {question, "CHYBA: Chyba při zápisu do souboru příkazů k úhradě." + nothing},
+       true},
+      {"the name taken meanwhile",
+       nullptr,
        [this] { std::ofstream(root + "/out/PRIK0305.TXT") << "cizi"; },
-       {question, "CHYBA: Výstupní soubor [" + root + "/out/PRIK0305.TXT] nelze uložit pod jeho jménem." +
-                      nothing},
+       {question,
+        "CHYBA: Výstupní soubor [" + root + "/out/PRIK0305.TXT] nelze uložit pod jeho jménem." + nothing},
        true},
   };
   for (const tCase& c : cases) {
@@ -392,7 +400,8 @@ TEST_F(ExportTest, FailuresStampNothingAndLeaveNoFile) {
     if (other) other->Done();
     other.reset();
     // Nothing carries this run's stamp.
-    for (const std::string& line : Stamps(*orders)) EXPECT_EQ(line.find(" 5. 3.2024"), std::string::npos) << line;
+    for (const std::string& line : Stamps(*orders))
+      EXPECT_EQ(line.find(" 5. 3.2024"), std::string::npos) << line;
     if (std::string_view(c.name) == "the name taken meanwhile") {
       EXPECT_EQ(OutFiles(), std::vector<std::string>{"PRIK0305.TXT"});
       std::ifstream in(root + "/out/PRIK0305.TXT");
@@ -411,17 +420,18 @@ TEST_F(ExportTest, FailuresStampNothingAndLeaveNoFile) {
 TEST_F(ExportTest, OfTwoExportsAtOnceOneStamps) {
   ThreeLines();
   bool inner = false;
-  SetPaymentOrderWriterHook([&](const tPaymentOrderWriterRow&, std::string_view, const std::function<bool()>& write) {
-    if (!inner) {
-      inner = true;
-      // The other station exports the same orders on the 6th while this one
-      // is at its writer.
-      ProgramDate = " 6. 3.2024";
-      RunPaymentOrderExport(true);
-      ProgramDate = " 5. 3.2024";
-    }
-    return write();
-  });
+  SetPaymentOrderWriterHook(
+      [&](const tPaymentOrderWriterRow&, std::string_view, const std::function<bool()>& write) {
+        if (!inner) {
+          inner = true;
+          // The other station exports the same orders on the 6th while this one
+          // is at its writer.
+          ProgramDate = " 6. 3.2024";
+          RunPaymentOrderExport(true);
+          ProgramDate = " 5. 3.2024";
+        }
+        return write();
+      });
   tGuiScript script;
   MarkAll(script);
   MarkAll(script);
@@ -429,9 +439,10 @@ TEST_F(ExportTest, OfTwoExportsAtOnceOneStamps) {
   EXPECT_EQ(Stamps(*orders), (std::vector<std::string>{"00001/1:1: 6. 3.2024", "00001/2:1: 6. 3.2024",
                                                        "00002/1:1: 6. 3.2024"}));
   EXPECT_EQ(OutFiles(), std::vector<std::string>{"PRIK0306.TXT"});
-  EXPECT_EQ(ui.log.back(),
-            "CHYBA: Příkaz č.1, řádek č.1 byl mezitím změněn nebo odeslán. | Příkazy nebyly označeny jako odeslané "
-            "a výstupní soubor byl zrušen.");
+  EXPECT_EQ(
+      ui.log.back(),
+      "CHYBA: Příkaz č.1, řádek č.1 byl mezitím změněn nebo odeslán. | Příkazy nebyly označeny jako odeslané "
+      "a výstupní soubor byl zrušen.");
   EXPECT_TRUE(WorkFiles().empty());
 }
 
@@ -443,13 +454,21 @@ TEST_F(ExportTest, RefusalsBeforeTheWriter) {
     std::vector<std::string> log;
   };
   const tCase cases[] = {
-      {"no order of the bank", [] {}, [](tGuiScript&) {},
+      {"no order of the bank",
+       [] {},
+       [](tGuiScript&) {},
        {"CHYBA: V souboru příkazů k úhradě/inkasu není jediná platba k vybrané bance. | Funkce končí."}},
-      {"only foreign orders in the domestic run", [this] { Add(1, 1, 100, "EUR"); },
-       [](tGuiScript&) {}, {"INFORMACE: Nebyla nalezena jediná platba na vybraných účtech."}},
-      {"Esc in the order list", [this] { Add(1, 1, 100); },
-       [](tGuiScript& s) { s.Expect("Vyberte platby").Key(Qt::Key_Escape); }, {}},
-      {"a line numbered 0", [this] { Add(1, 0, 100); }, [](tGuiScript&) {},
+      {"only foreign orders in the domestic run",
+       [this] { Add(1, 1, 100, "EUR"); },
+       [](tGuiScript&) {},
+       {"INFORMACE: Nebyla nalezena jediná platba na vybraných účtech."}},
+      {"Esc in the order list",
+       [this] { Add(1, 1, 100); },
+       [](tGuiScript& s) { s.Expect("Vyberte platby").Key(Qt::Key_Escape); },
+       {}},
+      {"a line numbered 0",
+       [this] { Add(1, 0, 100); },
+       [](tGuiScript&) {},
        {"CHYBA: CHYBA - Příkaz č.1 má řádek č.0, který nelze zpracovat. | Funkce končí."}},
   };
   for (const tCase& c : cases) {
@@ -495,15 +514,18 @@ TEST_F(ExportTest, SeveralOwnAccountsAreChosenInTheirList) {
   script.Expect("Vyberte bankovní účet")
       .Inspect([&](QDialog& d) {
         auto* list = d.findChild<QListWidget*>();
-        for (int i = 0; list && i < list->count(); ++i) accounts.push_back(list->item(i)->text().toStdString());
-        EXPECT_TRUE(d.grab().save(QString::fromStdString(test::TestOutputDir() + "/export_account_list.png")));
+        for (int i = 0; list && i < list->count(); ++i)
+          accounts.push_back(list->item(i)->text().toStdString());
+        EXPECT_TRUE(
+            d.grab().save(QString::fromStdString(test::TestOutputDir() + "/export_account_list.png")));
       })
       .Key(Qt::Key_Down)
       .Key(Qt::Key_F2);
   script.Expect("Vyberte platby")
       .Inspect([&](QDialog& d) {
         auto* list = d.findChild<QListWidget*>();
-        for (int i = 0; list && i < list->count(); ++i) orderRows.push_back(list->item(i)->text().toStdString());
+        for (int i = 0; list && i < list->count(); ++i)
+          orderRows.push_back(list->item(i)->text().toStdString());
       })
       .Key(Qt::Key_F2);
   RunPaymentOrderExport(true);
@@ -518,30 +540,8 @@ TEST_F(ExportTest, SeveralOwnAccountsAreChosenInTheirList) {
 // ---------------------------------------------------------------------------
 // End to end: the program on the demo installation
 
-class DemoPaymentOrderExport : public test::tShellWorld {
+class DemoPaymentOrderExport : public test::tDemoWorkflowWorld {
  protected:
-  void SetUp() override {
-    tShellWorld::SetUp();
-    FirstPaintDone = false;
-    MainCommands = tMainCommands{};
-    InstallVaultParams();
-    InstallBankWorkflow();
-  }
-  void TearDown() override {
-    MainCommands = tMainCommands{};
-    FirstPaintDone = false;
-    tShellWorld::TearDown();
-  }
-  static void Open(TBanka_Form& form) {
-    form.show();
-    QElapsedTimer timer;
-    timer.start();
-    while ((!FirstPaintDone || (!form.StartupDone && form.isVisible()) ||
-            (form.StartupDone && !form.ParameterVaultOpen && form.isVisible())) &&
-           timer.elapsed() < 5000)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents();
-  }
   std::vector<std::string> DemoStamps() {
     FiscalYearDirName = kDemoFiscalYear;
     tKeyedFile file("LBPU", demo_.YearDir);
@@ -584,7 +584,8 @@ TEST_F(DemoPaymentOrderExport, BothMenuCommandsRunToABankFileAndItsStamp) {
     script.Expect("Vyberte platby na zvolených bankovních účtech")
         .Inspect(Rows(rows, header))
         .Inspect([](QDialog& d) {
-          EXPECT_TRUE(d.grab().save(QString::fromStdString(test::TestOutputDir() + "/export_order_list.png")));
+          EXPECT_TRUE(
+              d.grab().save(QString::fromStdString(test::TestOutputDir() + "/export_order_list.png")));
         })
         .Key(Qt::Key_Return)
         .Key(Qt::Key_Return)
@@ -601,9 +602,9 @@ TEST_F(DemoPaymentOrderExport, BothMenuCommandsRunToABankFileAndItsStamp) {
   EXPECT_EQ(ui.log, (std::vector<std::string>{
                         "ROZHODNUTÍ: Aktualizovat zpracované příkazy o datum vyslání do bankovního ústavu ?",
                         "INFORMACE: Funkce vytvoření příkazů do banky byla úspěšně provedena."}));
-  EXPECT_EQ(DemoStamps(), (std::vector<std::string>{"00001/1:1: 5. 3.2024", "00002/1:1: 5. 3.2024",
-                                                    "00002/2:1: 5. 3.2024", "00002/3:1: 5. 3.2024",
-                                                    "00003/1:0:", "00004/1:0:"}));
+  EXPECT_EQ(DemoStamps(),
+            (std::vector<std::string>{"00001/1:1: 5. 3.2024", "00002/1:1: 5. 3.2024", "00002/2:1: 5. 3.2024",
+                                      "00002/3:1: 5. 3.2024", "00003/1:0:", "00004/1:0:"}));
   {
     std::ifstream in(file, std::ios::binary);
     std::string first;
@@ -657,9 +658,10 @@ TEST_F(DemoPaymentOrderExport, BothMenuCommandsRunToABankFileAndItsStamp) {
     form.MenuItem("PrikUhrad")->trigger();
     EXPECT_EQ(script.Pending(), 0u);
   }
-  EXPECT_EQ(ui.log, std::vector<std::string>{
-                        "CHYBA: V souboru příkazů k úhradě/inkasu není jediná platba k vybrané bance. | Funkce "
-                        "končí."});
+  EXPECT_EQ(ui.log,
+            std::vector<std::string>{
+                "CHYBA: V souboru příkazů k úhradě/inkasu není jediná platba k vybrané bance. | Funkce "
+                "končí."});
   for (const std::string& stamp : DemoStamps()) EXPECT_EQ(stamp.substr(stamp.find(':')), ":1: 5. 3.2024");
   EXPECT_TRUE(form.close());
 }
