@@ -27,20 +27,18 @@
 #include "base/Objects.h"
 #include "base/RunState.h"
 #include "bench/BenchOrders.h"
+#include "bench/ReaderBench.h"
 #include "records/Engine.h"
 #include "records/FileKeys.h"
 #include "records/Paths.h"
 
-namespace qir {
+namespace qir::bench {
 namespace {
 
 constexpr int kOrders = 1000;
 constexpr int kLinesPerOrder = 100;
 constexpr int kLines = kOrders * kLinesPerOrder;
 constexpr int kDirectLines = 99999;
-constexpr int kStatements = 100;
-constexpr int kItemsPerStatement = 1000;
-constexpr int kItems = kStatements * kItemsPerStatement;
 
 Str Param(std::string_view name, std::string_view value) { return Str("\"") + name + "\" \"" + value + "\""; }
 
@@ -52,7 +50,6 @@ std::string Fit(const std::string& s, std::size_t width) {
 
 struct tWorld {
   std::string dir;
-  std::string gpcFile, directFile;
   std::unique_ptr<tKeyedFile> orders;
   TPaymentOrderLinesFile lines;
   TPaymentOrderHeadersFile headers;
@@ -62,10 +59,8 @@ struct tWorld {
   TBankParamBlock tagged, abo, kb2;
 
   tWorld() {
-    tEngine::Get();  // made first, so that it outlives the world
-    char tmpl[] = "/tmp/qir-writers-bench-XXXXXX";
-    dir = std::string(::mkdtemp(tmpl)) + "/";
-    WorkDir = dir;
+    tEngine::Get();  // made first, so that it outlives the worlds
+    dir = BenchWorld().dir;
     ProgramDate = " 5. 3.2024";
     FiscalYearBounds.FirstYear = 2024;
     std::filesystem::create_directory(dir + "out");
@@ -79,7 +74,7 @@ struct tWorld {
       tChange change;
       for (int o = 1; o <= kOrders + 1; ++o)
         for (int l = 1; l <= (o <= kOrders ? kLinesPerOrder : kLinesPerOrder - 1); ++l) {
-          const TPaymentOrderRec r = bench::OrderLine(o, l);
+          const TPaymentOrderRec r = OrderLine(o, l);
           orders->AddRecord(&r);
         }
       change.Commit();
@@ -117,53 +112,6 @@ struct tWorld {
       if (layout.HasCode()) values.Code = "123456";
       return true;
     });
-
-    gpcFile = dir + "vypis.gpc";
-    directFile = dir + "vypis.kb";
-    std::ofstream gpc(gpcFile, std::ios::binary), kb(directFile, std::ios::binary);
-    int item = 0;
-    for (int s = 1; s <= kStatements; ++s) {
-      char line[200];
-      std::snprintf(line, sizeof line, "074%016d%-20s%s%014d+%014d+%014d+%014d+%03d%s%14s", 1234567890 + s,
-                    "Firma s.r.o.", "010324", 100000, 200000, 50000, 150000, s % 1000, "050324", "");
-      gpc << line << "\r\n";
-      const std::string account = "000001" + std::to_string(1234567890 + s);
-      kb << Fit("51" + account + "20240305" +
-                    (s < 10    ? "00"
-                     : s < 100 ? "0"
-                               : "") +
-                    std::to_string(s) + "20240304" + std::string(5, ' ') +
-                    "000000000100000+000000000200000+000000000050000+000000000150000+Firma s.r.o.",
-                136)
-         << "\r\n";
-      for (int i = 0; i < kItemsPerStatement; ++i) {
-        ++item;
-        std::snprintf(line, sizeof line, "075%016d%016d%13d%012d%d%010d00%04d%04d%010d%6s%-20s%5s%s",
-                      1234567890, 156789 + item, item, 1000 + item, 1 + item % 2, item, 800, 308, item % 1000,
-                      "", "Protistrana", "", "050324");
-        gpc << line << "\r\n";
-        char amount[16], vs[11];
-        std::snprintf(amount, sizeof amount, "%015d", 1000 + item);
-        std::snprintf(vs, sizeof vs, "%010d", item);
-        std::string r(470, ' ');
-        const auto put = [&r](int pos, const std::string& text) { r.replace(pos - 1, text.size(), text); };
-        put(1, "52");
-        put(8, account);
-        put(24, "0001230004567890");
-        put(43, "0800");
-        put(47, std::to_string(item % 4));
-        put(51, amount);
-        put(87, "DOKLAD " + std::to_string(item));
-        put(118, vs);
-        put(144, "0308");
-        put(148, "0000001234");
-        put(176, "2024030520240310");
-        put(210, "Platce s.r.o.");
-        put(240, "Prijemce s.r.o.");
-        put(440, "Protistrana");
-        kb << r << "\r\n";
-      }
-    }
   }
   ~tWorld() {
     SetOrderDialogRunner({});
@@ -171,9 +119,6 @@ struct tWorld {
     lines.DeleteFile();
     headers.DeleteFile();
     accounts.DeleteFile();
-    tEngine::Get().Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 
@@ -219,40 +164,59 @@ void BM_WriteDirectKb2(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteDirectKb2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-template <class tRead>
-void Reader(benchmark::State& state, const std::string& file, tRead read) {
-  SetBankFileChooser([file](const tBankFileRequest&, std::string& chosen) {
-    chosen = file;
-    return true;
-  });
-  const TBankParamBlock block;
-  for (auto _ : state) {
-    TStatementHeaderFile headers;
-    TStatementLineFile lines;
-    headers.Init(3, 0);
-    lines.Init(3, 0);
-    if (!read(headers, lines, block)) state.SkipWithError("the file was not read");
-    state.PauseTiming();
-    if (lines.UsedRecs() != kItems) state.SkipWithError("items missing");
-    headers.DeleteFile();
-    lines.DeleteFile();
-    state.ResumeTiming();
+// The payments of the GPC file as the direct channel's "51" and "52" records.
+std::string DirectFile() {
+  std::string out;
+  int item = 0;
+  for (int s = 1; s <= kStatements; ++s) {
+    char number[4];
+    std::snprintf(number, sizeof number, "%03d", s % 1000);
+    const std::string account = "000001" + std::to_string(1234567890 + s);
+    out += Fit("51" + account + "20240305" + number + "20240304" + std::string(5, ' ') +
+                   "000000000100000+000000000200000+000000000050000+000000000150000+Firma s.r.o.",
+               136) +
+           "\r\n";
+    for (int i = 0; i < kItemsPerStatement; ++i) {
+      const tPayment p = Payment(++item);
+      char amount[16], vs[11];
+      std::snprintf(amount, sizeof amount, "%015lld", p.hellers);
+      std::snprintf(vs, sizeof vs, "%010d", p.item);
+      std::string r(470, ' ');
+      const auto put = [&r](int pos, const std::string& text) { r.replace(pos - 1, text.size(), text); };
+      put(1, "52");
+      put(8, account);
+      put(24, "0001230004567890");
+      put(43, "0800");
+      put(47, p.credit ? "1" : "0");
+      put(51, amount);
+      put(87, "DOKLAD " + std::to_string(p.item));
+      put(118, vs);
+      put(144, "0308");
+      put(148, "0000001234");
+      put(176, "2024030520240310");
+      put(210, "Platce s.r.o.");
+      put(240, "Prijemce s.r.o.");
+      put(440, "Protistrana");
+      out += r + "\r\n";
+    }
   }
-  SetBankFileChooser({});
-  state.counters["items/s"] = benchmark::Counter(kItems, benchmark::Counter::kIsIterationInvariantRate);
+  return out;
 }
 
 void BM_ReadGpcCsas(benchmark::State& state) {
-  Reader(state, World().gpcFile,
-         [](auto& h, auto& l, const auto& b) { return ReadStatementGpcCsas(h, l, b); });
+  static const bool written = (BenchWorld().Write("vypis.gpc", GpcFile()), true);
+  (void)written;
+  ReadItems(state, "vypis.gpc", [](auto& h, auto& l, auto& b) { return ReadStatementGpcCsas(h, l, b); });
 }
 BENCHMARK(BM_ReadGpcCsas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadDirectKb2(benchmark::State& state) {
-  Reader(state, World().directFile,
-         [](auto& h, auto& l, const auto& b) { return ReadStatementDirectKb2(h, l, b, true); });
+  static const bool written = (BenchWorld().Write("vypis.kb", DirectFile()), true);
+  (void)written;
+  ReadItems(state, "vypis.kb",
+            [](auto& h, auto& l, auto& b) { return ReadStatementDirectKb2(h, l, b, true); });
 }
 BENCHMARK(BM_ReadDirectKb2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-}  // namespace qir
+}  // namespace qir::bench

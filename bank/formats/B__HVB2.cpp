@@ -1,8 +1,14 @@
 #include "bank/formats/B__HVB2.h"
 
+#include "bank/formats/Mt940.h"
 #include "bank/formats/TaggedWriter.h"
 
 namespace qir {
+
+bool ReadStatementMt940Hvb2(TStatementHeaderFile& headers, TStatementLineFile& lines,
+                            const TBankParamBlock& block) {
+  return ReadMt940Subfields(kMt940SubfieldMembers[kMt940Hvb2], headers, lines, block, {});
+}
 
 // Payment orders.
 bool WritePaymentOrdersTaggedHvb2(const tCollection& selected, TPaymentOrderHeadersFile& headers,

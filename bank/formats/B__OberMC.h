@@ -1,11 +1,15 @@
-// B__OberMC: the tagged-line payment-order writer of "8040/4".
+// B__OberMC: the MT940 statement reader and the tagged-line payment-order writer.
 #pragma once
 
 #include "bank/formats/UnitEntries.h"
 
 namespace qir {
 
-// Payment orders (bank/formats/TaggedWriter.h).
+// The MT940 statement reader of "8040/4".
+bool ReadStatementMt940OberMc(TStatementHeaderFile& headers, TStatementLineFile& lines,
+                              const TBankParamBlock& block, std::string_view bankCode);
+
+// The tagged-line payment-order writer of "8040/4" (bank/formats/TaggedWriter.h).
 // bankCode is the first four characters of the format identifier.
 bool WritePaymentOrdersTaggedOberMc(const tCollection& selected, TPaymentOrderHeadersFile& headers,
                                     TPaymentOrderLinesFile& lines, const TBankParamBlock& params,

@@ -467,10 +467,9 @@ bool ReadDirectStatement(TStatementHeaderFile& headers, TStatementLineFile& line
     Start(call);
     ShowInfoMessage("Po ukončení přímého kanálu stiskněte OK pro pokračování programu."_w);
   }
-  tStatementFrame frame(headers, lines);
+  tStatementFrame frame(headers, lines, {.WholeLines = true});
   tDirectReader reader(frame);
-  return frame.Run(
-      block, [&](std::string_view line) { return reader.MapLine(line); }, true);
+  return frame.Run(block, [&](std::string_view line) { return reader.MapLine(line); });
 }
 
 bool WriteDirectPaymentOrders(tDirectKind kind, const tCollection& selected,

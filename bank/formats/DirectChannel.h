@@ -4,8 +4,8 @@
 // started as that program with the parameter text split into its arguments,
 // never through a shell.
 //
-// Statement file: one record per line, read whole up to 10000 characters;
-// positions past the end of a short record are empty.
+// Statement file: one record per line, read whole; positions past the end of
+// a short record are empty.
 //   "51" statement   3-18 own account (16)      19-26 date YYYYMMDD
 //                   27-29 number                30-37 date of the previous balance
 //                   43-57 opening balance, 58 its sign; 59-73 closing, 74;
