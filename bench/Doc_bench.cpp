@@ -34,7 +34,7 @@ struct tWorld {
     doc->SetIdent("202403 ZKU00007");
     auto& lines = doc->L();
     for (int n = 1; n <= kLines; ++n) {
-      lines.Buf = {"řádek"_w, 0};  // no amount: the save writes the lines only
+      lines.Buf = {"řádek"_w, 0, {}};  // no amount: the save writes the lines only
       lines.StoreLine(n);
     }
   }

@@ -13,6 +13,7 @@
 #include "base/Text.h"
 #include "base/UiPort.h"
 #include "documents/A_DokOkn.h"
+#include "documents/DocNotes.h"
 #include "documents/DocWindow.h"
 #include "records/Files.h"
 #include "ui/Dialog.h"
@@ -563,6 +564,7 @@ void TDocLines::EndLoad() {
   const std::int32_t shown = std::min(LineCount, CreatedRows);
   CurrentRow = 1;
   for (std::int32_t r = 1; r <= shown; ++r) BindRow(r, r);
+  LoadNotes();
   FitRowsToCount();
   LoadLine(1);
   SetCurrent(1, 1);
@@ -702,12 +704,84 @@ bool TDocLines::BalanceCheck() { return true; }
 
 std::uint8_t TDocLines::NotesKind() { return 0x7F; }
 str20 TDocLines::NotesKey() { return {}; }
-void TDocLines::EditLineNotes() {}
+str20 TDocLines::StoredNotesKey() { return Owner ? str20(Owner->StoredKey) : str20(); }
+
+void TDocLines::EditLineNotes() {
+  std::string text;
+  GetLineNoteText(CurrentLine, text);
+  double discount = 0;
+  if (EditNotes(text, discount, "00000000000000000000", CurrentLine, NotesEditorOptions(), NotesReadOnly()))
+    SetLineNoteText(CurrentLine, text);
+  AfterEditNotes();
+}
+
 void TDocLines::AfterEditNotes() {}
 bool TDocLines::NotesReadOnly() const {
   return (Flags & (dfReadOnlySavable | dfViewOnly)) != 0 || IsReadOnly();
 }
-bool TDocLines::SaveNotes() { return true; }
+
+bool TDocLines::SaveNotes() {
+  if (!NotesFile) return true;
+  auto bar = DocumentBar(LineCount, "Probíhá ukládání poznámek "_w);
+  const str20 key = NotesKey();
+  // The old notes go inside the save's change: a failure keeps them.
+  bool ok = true;
+  if (Owner && !Owner->StoredKey.empty() && !(Flags & dfReadOnlySavable))
+    ok = DeleteNotesOfIdent(*NotesFile, StoredNotesKey());
+  if (ok) ok = DeleteNotesOfIdent(*NotesFile, key);
+  std::int32_t k = 0;
+  for (std::int32_t n = 1; n <= LineCount && ok; ++n) {
+    if (bar) bar->Step();
+    if (!IsLineToSave(n)) continue;
+    ++k;
+    std::string text;
+    GetLineNoteText(n, text);
+    ok = WriteNoteRecords(*NotesFile, key, k, text);
+  }
+  if (ok && Window) ok = WriteNoteRecords(*NotesFile, key, 0, Window->DocumentNote());
+  if (bar) bar->Done();
+  LoadLine(CurrentLine);
+  return ok;
+}
+
+void TDocLines::LoadNotes() {
+  if (!NotesFile) return;
+  const str20 key = NotesKey();
+  const Str head = CollationKey(key, 20);
+  // Notes of invoices shown read-only number their lines from 0.
+  const std::uint8_t kind = NotesKind() & 0x7F;
+  const std::int32_t shift = IsReadOnly() && (kind == 4 || kind == 6) ? 1 : 0;
+  std::int32_t group = -1;
+  std::string text;
+  const auto flush = [&] {
+    if (group < 0) return;
+    const std::int32_t n = group + shift;
+    if (n == 0) {
+      if (Window) Window->SetDocumentNote(text);
+    } else {
+      LoadLine(n);
+      SetLineNoteText(n, text);
+      GotoLine(n);
+    }
+  };
+  Str found = head;
+  std::int32_t recNo = 0;
+  for (bool more = NotesFile->SearchKey(1, recNo, found); more && found.view().substr(0, 20) == head.view();
+       more = NotesFile->NextKey(1, recNo, found)) {
+    TNoteRecord note{};
+    if (!NotesFile->GetRec(recNo, &note)) break;
+    if (note.Radek != group) {
+      flush();
+      group = note.Radek;
+      text.clear();
+    } else {
+      text += "\r\n";
+    }
+    text += note.Popis.empty() ? std::string_view(" ") : note.Popis.view();
+  }
+  flush();
+}
+
 str2 TDocLines::NotesEditorOptions() { return str2("\x01"); }
 
 void TDocLines::GetLineNoteText(std::int32_t n, std::string& text) {
@@ -718,7 +792,10 @@ void TDocLines::GetLineNoteText(std::int32_t n, std::string& text) {
 void TDocLines::SetLineNoteText(std::int32_t n, const std::string&) { StoreLine(n); }
 
 void TDocLines::CopyDocument() {}
-bool TDocLines::OpenFiles() { return true; }
+bool TDocLines::OpenFiles() {
+  NotesFile = OpenNotesFile(NotesKind());
+  return true;
+}
 void TDocLines::CloseFiles() { NotesFile.reset(); }
 void TDocLines::RefreshRowPanel(int, std::int32_t, std::int32_t) {}
 

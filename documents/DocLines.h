@@ -100,6 +100,8 @@ class TDocLines {
   // The end of a load (LoadDocument of the document): the notes are read
   // and line 1 becomes current.
   void EndLoad();
+  // The notes of the loaded document into its lines and the window.
+  void LoadNotes();
 
   // ---- overridable operations, in slot order --------------------------------
   // 1, 2: the end; the work file is kept (a document left as work in
@@ -221,6 +223,9 @@ class TDocLines {
   // 62: line n of a pre-posting document as an accounting line and its kind,
   // for TDocument::TakePrepostLines; false skips it (base: false).
   virtual bool ReadPrepostLine(std::int32_t n, TAcctDocLineRec& line, std::uint16_t& kind);
+  // 63: the identification under which the notes of the stored version lie
+  // (base: the document's stored key).
+  virtual str20 StoredNotesKey();
 
   // ---- data ----------------------------------------------------------------
   TDocument* Owner = nullptr;

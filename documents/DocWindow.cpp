@@ -11,6 +11,7 @@
 #include "base/UiPort.h"
 #include "documents/A_DokOkn.h"
 #include "documents/DocLines.h"
+#include "documents/DocNotes.h"
 #include "shell/SuiteModules.h"
 #include "ui/Bmp.h"
 #include "ui/DialogControls.h"
@@ -649,7 +650,14 @@ bool TOknoDokladu::HandleKey(QObject* sender, QKeyEvent* event) {
   return true;
 }
 
-void TOknoDokladu::EditDocumentNote() {}
+void TOknoDokladu::EditDocumentNote() {
+  if (!Document || !Document->CanEditNotes()) return;
+  std::string text = documentNote_;
+  double discount = 0;
+  const str2 options = Lines ? Lines->NotesEditorOptions() : str2("\x01");
+  if (EditNotes(text, discount, "00000000000000000000", 0, options, ReadOnly)) documentNote_ = text;
+  Document->UpdateNotesMark();
+}
 
 // ---------------------------------------------------------------------------
 // Events

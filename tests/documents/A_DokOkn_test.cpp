@@ -305,7 +305,7 @@ TEST_F(DocumentTest, LoadedDocumentIsSavedAgainUnderItsStoredKey) {
   EXPECT_EQ(ToUtf8(doc->L().Buf.TEXT), "služby");
   doc->L().Buf.CASTKA = 30;
   doc->L().StoreLine(2);
-  doc->L().Buf = {"vratka"_w, -5};
+  doc->L().Buf = {"vratka"_w, -5, {}};
   doc->L().StoreLine(3);
   tGuiScript script;
   script.Key(Qt::Key_F2);
@@ -350,7 +350,7 @@ TEST_F(DocumentTest, FailedSaveLeavesTheTablesAsTheyWereAndTheDocumentOpen) {
     auto doc = tTestDocument::New(*files);
     ASSERT_TRUE(doc);
     ASSERT_TRUE(doc->LoadDocument(kKey));
-    doc->L().Buf = {"nové"_w, 7};
+    doc->L().Buf = {"nové"_w, 7, {}};
     doc->L().StoreLine(3);
     row.arrange(*doc);
     ui.log.clear();

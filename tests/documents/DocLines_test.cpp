@@ -69,7 +69,7 @@ TEST_F(LinesTest, TotalsShowABarFromTheHundredthLine) {
     auto doc = tTestDocument::New(*files);
     ASSERT_TRUE(doc);
     for (int n = 1; n <= count; ++n) {
-      doc->L().Buf = {"x", 1};
+      doc->L().Buf = {"x", 1, {}};
       doc->L().StoreLine(n);
     }
     doc->L().BarWhileCounting.clear();

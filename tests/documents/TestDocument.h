@@ -57,6 +57,7 @@ struct tDocPayRec {
 struct tTestLine {
   str20 TEXT;
   double CASTKA = 0;
+  Str POZN;  // the line's note (the tests' notes are short)
 };
 #pragma pack(pop)
 
@@ -151,7 +152,8 @@ class tTestLines : public TDocLines {
   std::vector<bool> BarWhileCounting;
   std::vector<std::string> Keys;  // keys the dispatcher and the filter saw: "D:key" / "F:key"
   std::uint8_t Notes = 0x7F;
-  str20 Key;  // the document key under which lines are stored
+  str20 Key;          // the document key under which lines are stored
+  str20 StoredNotes;  // when set, the identification of the stored version's notes
   TLabelQIR* TotalsLabel = nullptr;
 
   void CreateRowPanels(std::int32_t& createdRows, TOknoDokladu& window) override {
@@ -179,6 +181,7 @@ class tTestLines : public TDocLines {
     fields = [](tSoubor& safe) {
       safe.AddField("TEXT", "STR20");
       safe.AddField("CASTKA", "DOUBLE");
+      safe.AddField("POZN", "STR255");
     };
     return sizeof(tTestLine);
   }
@@ -237,7 +240,17 @@ class tTestLines : public TDocLines {
     if (TotalsLabel) TotalsLabel->setText(QStr("Celkem: "_w + TrimStr(FormatAmount(14, 2, Sum))));
   }
   std::uint8_t NotesKind() override { return Notes; }
+  void GetLineNoteText(std::int32_t n, std::string& text) override {
+    LoadLine(n);
+    text = std::string(Buf.POZN.view());
+  }
+  void SetLineNoteText(std::int32_t n, const std::string& text) override {
+    LoadLine(n);
+    Buf.POZN = text;
+    StoreLine(n);
+  }
   str20 NotesKey() override { return Key; }
+  str20 StoredNotesKey() override { return StoredNotes.empty() ? TDocLines::StoredNotesKey() : StoredNotes; }
   bool KeyDispatcher(std::int32_t row, int& key, Qt::KeyboardModifiers) override {
     Keys.push_back("D:" + std::to_string(key));
     return false;
@@ -317,6 +330,7 @@ class tTestDocument : public TDocument {
   void FillLines(const std::vector<std::pair<std::string, double>>& lines) {
     std::int32_t n = 0;
     for (const auto& [text, amount] : lines) {
+      L().Buf = {};
       L().Buf.TEXT = FromUtf8(text);
       L().Buf.CASTKA = amount;
       L().StoreLine(++n);
