@@ -83,6 +83,18 @@ void BM_WorkSafeWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkSafeWalk)->Unit(benchmark::kMillisecond);
 
+// The reads SaveLines makes, alone: every line of the safe inside a change.
+void BM_WorkSafeWalkInChange(benchmark::State& state) {
+  auto& lines = World().doc->L();
+  for (auto _ : state) {
+    tChange change;
+    test::tTestLine line{};
+    for (int n = 1; n <= kLines; ++n) lines.WorkSafe->GetByKey(n, &line);
+    change.Commit();
+  }
+}
+BENCHMARK(BM_WorkSafeWalkInChange)->Unit(benchmark::kMillisecond);
+
 void BM_SaveLines(benchmark::State& state) {
   tWorld& world = World();
   auto& lines = world.doc->L();
