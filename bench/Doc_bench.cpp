@@ -20,8 +20,21 @@ namespace {
 
 constexpr int kLines = 10000;
 
+// The window layer needs an application object; made once, offscreen.
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "Doc_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
 struct tWorld {
   tWorld() {
+    App();
     std::string pattern = (std::filesystem::temp_directory_path() / "qir-docbench-XXXXXX").string();
     root = ::mkdtemp(pattern.data());
     WorkDir = root + "/";
@@ -128,12 +141,3 @@ BENCHMARK(BM_BareAddRec)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qir
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  return 0;
-}
