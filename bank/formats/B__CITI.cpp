@@ -1,0 +1,12 @@
+#include "bank/formats/B__CITI.h"
+
+#include "bank/formats/Citi.h"
+
+namespace qir {
+
+bool ReadStatementCsvCiti(TStatementHeaderFile& headers, TStatementLineFile& lines,
+                          const TBankParamBlock& block) {
+  return ReadCitiStatement(tCitiFormat::Csv, headers, lines, block);
+}
+
+}  // namespace qir

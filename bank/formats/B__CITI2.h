@@ -1,0 +1,11 @@
+// B__CITI2: the comma-separated statement reader and order writer of "2600/3".
+#pragma once
+
+#include "bank/formats/UnitEntries.h"
+
+namespace qir {
+
+bool ReadStatementCsvCiti2(TStatementHeaderFile& headers, TStatementLineFile& lines,
+                           const TBankParamBlock& block);
+
+}  // namespace qir
