@@ -9,4 +9,10 @@ bool ReadStatementCsvCiti(TStatementHeaderFile& headers, TStatementLineFile& lin
   return ReadCitiStatement(tCitiFormat::Csv, headers, lines, block);
 }
 
+bool WritePaymentOrdersFixedCiti(const tCollection& selected, TPaymentOrderHeadersFile&,
+                                 TPaymentOrderLinesFile& lines, const TBankParamBlock& params,
+                                 str10& created) {
+  return WriteCitiTagPaymentOrders(selected, lines, params, created);
+}
+
 }  // namespace qir

@@ -9,4 +9,9 @@ namespace qir {
 bool ReadStatementCsvCiti(TStatementHeaderFile& headers, TStatementLineFile& lines,
                           const TBankParamBlock& block);
 
+// One file of tag and value lines (bank/formats/Citi.h).
+bool WritePaymentOrdersFixedCiti(const tCollection& selected, TPaymentOrderHeadersFile& headers,
+                                 TPaymentOrderLinesFile& lines, const TBankParamBlock& params,
+                                 str10& created);
+
 }  // namespace qir

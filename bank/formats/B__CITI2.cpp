@@ -9,4 +9,10 @@ bool ReadStatementCsvCiti2(TStatementHeaderFile& headers, TStatementLineFile& li
   return ReadCitiStatement(tCitiFormat::Csv2, headers, lines, block);
 }
 
+bool WritePaymentOrdersCsvCiti2(const tCollection& selected, TPaymentOrderHeadersFile&,
+                                TPaymentOrderLinesFile& lines, const TBankParamBlock& params,
+                                str10& created) {
+  return WriteCiti2PaymentOrders(selected, lines, params, created);
+}
+
 }  // namespace qir

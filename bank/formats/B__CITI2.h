@@ -8,4 +8,9 @@ namespace qir {
 bool ReadStatementCsvCiti2(TStatementHeaderFile& headers, TStatementLineFile& lines,
                            const TBankParamBlock& block);
 
+// A payment file and a collection file (bank/formats/Citi.h).
+bool WritePaymentOrdersCsvCiti2(const tCollection& selected, TPaymentOrderHeadersFile& headers,
+                                TPaymentOrderLinesFile& lines, const TBankParamBlock& params,
+                                str10& created);
+
 }  // namespace qir

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "bank/formats/B__CITI.h"
+#include "bank/formats/B__CITI2.h"
 #include "bank/formats/B__COB2.h"
 #include "bank/formats/B__COMM.h"
 #include "bank/formats/B__COMM2.h"
