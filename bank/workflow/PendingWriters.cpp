@@ -40,7 +40,5 @@ QIR_PENDING_WRITER(WritePaymentOrdersRecordsSg, "číslovaných záznamů"_w)
 QIR_PENDING_WRITER(WritePaymentOrdersFs5CnbDomestic, "FS5")
 QIR_PENDING_WRITER(WritePaymentOrdersFs5CnbForeign, "FS5")
 QIR_PENDING_WRITER_CODE(WritePaymentOrdersMt100Mccfa, "SWIFT MT100")
-QIR_PENDING_WRITER_CODE(WritePaymentOrdersSepaPain00102, "SEPA XML")
-QIR_PENDING_WRITER_CODE(WritePaymentOrdersSepaPain00103, "SEPA XML")
 
 }  // namespace qir

@@ -37,10 +37,8 @@ QIR_PENDING_WRITER(WritePaymentOrdersRecordsSg)
 // The central bank's files.
 QIR_PENDING_WRITER(WritePaymentOrdersFs5CnbDomestic)
 QIR_PENDING_WRITER(WritePaymentOrdersFs5CnbForeign)
-// Foreign payments: SWIFT MT100 and SEPA credit-transfer XML.
+// Foreign payments: SWIFT MT100.
 QIR_PENDING_WRITER_CODE(WritePaymentOrdersMt100Mccfa)
-QIR_PENDING_WRITER_CODE(WritePaymentOrdersSepaPain00102)
-QIR_PENDING_WRITER_CODE(WritePaymentOrdersSepaPain00103)
 
 #undef QIR_PENDING_WRITER
 #undef QIR_PENDING_WRITER_CODE

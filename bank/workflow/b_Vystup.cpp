@@ -25,6 +25,7 @@
 #include "bank/formats/B__OberMC.h"
 #include "bank/formats/B__RAIF2.h"
 #include "bank/formats/B__RAIFF.h"
+#include "bank/formats/B__SEPA.h"
 #include "bank/formats/B__UNION.h"
 #include "bank/formats/B__VOLK4.h"
 #include "bank/formats/B__VOLKS.h"

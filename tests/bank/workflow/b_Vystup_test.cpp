@@ -94,6 +94,9 @@ TEST_F(DispatchWriter, IdentifiersGoToOneWriterEach) {
   const tCase cases[] = {
       {"2700/S1", "WritePaymentOrdersSepaPain00102(2700)"},
       {"0800/S1", "WritePaymentOrdersSepaPain00103(0800)"},
+      {"2700/S", "WritePaymentOrdersSepaPain00102(2700)"},
+      {"0300/S", "WritePaymentOrdersSepaPain00103(0300)"},
+      {"0100/S", "WritePaymentOrdersSepaPain00103(0100)"},
       {"0300/3", "WritePaymentOrdersTaggedCob2(0300)"},
       {"7500/7", "WritePaymentOrdersTaggedCob2(7500)"},
       {"2600/3", "WritePaymentOrdersCsvCiti2()"},
@@ -139,13 +142,13 @@ TEST(PendingWriters, SayWhatTheyCannotWriteBeforeAnyDialog) {
   TPaymentOrderLinesFile lines;
   TBankParamBlock params;
   str10 created;
-  EXPECT_FALSE(DispatchPaymentOrderWriter("2700/S1", selected, headers, lines, params, created));
+  EXPECT_FALSE(DispatchPaymentOrderWriter("2700/6", selected, headers, lines, params, created));
   EXPECT_FALSE(DispatchPaymentOrderWriter("1900/0", selected, headers, lines, params, created));
   SetOrderDialogRunner({});
   EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(ui.log,
             (std::vector<std::string>{
-                "CHYBA: Výstupní soubor do banky ve formátu SEPA XML tato verze programu nezpracovává. | "
+                "CHYBA: Výstupní soubor do banky ve formátu SWIFT MT100 tato verze programu nezpracovává. | "
                 "Funkce končí.",
                 "CHYBA: Výstupní soubor do banky ve formátu číslovaných záznamů tato verze programu "
                 "nezpracovává. | Funkce končí."}));
