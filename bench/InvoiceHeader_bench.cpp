@@ -70,7 +70,7 @@ struct tWorld {
         TIssuedInvoicePaymentRec p{};
         p.IdentifikaceFa = h.Identifikace;
         p.IdentifikaceUD = "202403  21" + std::string("00001");
-        p.RadekUD = n * 10 + line;
+        p.RadekUD = line;
         p.Uhrada = 10.5 * line;
         p.UHRADA_MENA = 0.42 * line;
         std::int32_t recNo = 0;
