@@ -115,6 +115,14 @@ bool tInvoiceHeaderFile::SumPayments(std::string_view ident, tPaymentSums& sums)
   return false;
 }
 
+bool tInvoiceHeaderFile::SumPayments(std::string_view ident, double& paid, double& paidInCurrency) {
+  tPaymentSums sums;
+  const bool ok = SumPayments(ident, sums);
+  paid = sums.Paid;
+  paidInCurrency = sums.PaidInCurrency;
+  return ok;
+}
+
 bool tInvoiceHeaderFile::AddRecord(const void* buffer) {
   std::vector<unsigned char> record(static_cast<std::size_t>(RecordLength));
   std::memcpy(record.data(), buffer, record.size());

@@ -145,6 +145,7 @@ class tInvoiceHeaderFile : public tInvoiceDataFile {
   // opened; the sums are then 0. A payment file that does not exist means no
   // payments.
   bool SumPayments(std::string_view ident, tPaymentSums& sums);
+  bool SumPayments(std::string_view ident, double& paid, double& paidInCurrency);
   // Puts the recomputed amounts into a header record; false as SumPayments.
   virtual bool Recompute(void* record) = 0;
 

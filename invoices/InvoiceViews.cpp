@@ -88,6 +88,12 @@ void LoadRecord(TBrowser& list, std::vector<Rec>& records, int n) {
   list.BufferOfHash[static_cast<std::size_t>(n)] = list.CurrentRecNo;
 }
 
+template <class Rec>
+void CopyBufferRow(TBrowser& list, std::vector<Rec>& records, int from, int to) {
+  records[static_cast<std::size_t>(to)] = records[static_cast<std::size_t>(from)];
+  list.BufferOfHash[static_cast<std::size_t>(to)] = list.BufferOfHash[static_cast<std::size_t>(from)];
+}
+
 Str DisplayIdent(std::string_view ident) { return FormatDocIdentByMask(ident, "*"); }
 
 }  // namespace
@@ -202,10 +208,7 @@ void tRolovaniBPUjedneFD::IndexCaption(Str& caption) { caption = kOrdersCaption;
 
 void tRolovaniBPUjedneFD::LoadRow(int n) { LoadRecord(*this, BufferOfRecord, n); }
 
-void tRolovaniBPUjedneFD::CopyRow(int from, int to) {
-  BufferOfRecord[static_cast<std::size_t>(to)] = BufferOfRecord[static_cast<std::size_t>(from)];
-  BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
-}
+void tRolovaniBPUjedneFD::CopyRow(int from, int to) { CopyBufferRow(*this, BufferOfRecord, from, to); }
 
 void tRolovaniBPUjedneFD::FormatLine(int row, Str& line) {
   const TPaymentOrderRec& rec = BufferOfRecord[static_cast<std::size_t>(row)];
@@ -280,10 +283,7 @@ void tRolovaniFR::IndexCaption(Str& caption) { caption = "tříděno dle čísla
 
 void tRolovaniFR::LoadRow(int n) { LoadRecord(*this, BufferOfRecord, n); }
 
-void tRolovaniFR::CopyRow(int from, int to) {
-  BufferOfRecord[static_cast<std::size_t>(to)] = BufferOfRecord[static_cast<std::size_t>(from)];
-  BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
-}
+void tRolovaniFR::CopyRow(int from, int to) { CopyBufferRow(*this, BufferOfRecord, from, to); }
 
 void tRolovaniFR::FormatLine(int row, Str& line) {
   line = IssuedInvoiceLineListLine(BufferOfRecord[static_cast<std::size_t>(row)]);

@@ -11,11 +11,7 @@ namespace qir {
 tZahlFakt::tZahlFakt() : tInvoiceHeaderFile("FAHL", "FaUF", SumIssuedInvoicePaymentsIn, "tZahlFakt") {}
 
 bool tZahlFakt::SumaUhrad(const TIssuedInvoiceHeaderRec& header, double& paid, double& paidInCurrency) {
-  tPaymentSums sums;
-  const bool ok = SumPayments(header.Identifikace.view(), sums);
-  paid = sums.Paid;
-  paidInCurrency = sums.PaidInCurrency;
-  return ok;
+  return SumPayments(header.Identifikace.view(), paid, paidInCurrency);
 }
 
 bool tZahlFakt::Recompute(void* record) {

@@ -13,11 +13,7 @@ namespace qir {
 tFileLH::tFileLH() : tInvoiceHeaderFile("LFHL", "LFUF", SumReceivedInvoicePaymentsIn, "tFileLH") {}
 
 bool tFileLH::SumaUhrad(const TReceivedInvoiceHeaderRec& header, double& paid, double& paidInCurrency) {
-  tPaymentSums sums;
-  const bool ok = SumPayments(header.IDENTIFIKACE.view(), sums);
-  paid = sums.Paid;
-  paidInCurrency = sums.PaidInCurrency;
-  return ok;
+  return SumPayments(header.IDENTIFIKACE.view(), paid, paidInCurrency);
 }
 
 bool tFileLH::Recompute(void* record) {

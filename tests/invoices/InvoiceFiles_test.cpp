@@ -66,6 +66,68 @@ TEST_F(FilesTest, EachFileIsItsRecordInTheFiscalYearFolderOfItsModule) {
   EXPECT_TRUE(ui.log.empty());
 }
 
+TEST_F(FilesTest, PaymentOrderLinesOutsideACumulatedOrderComeFirstInKeyFour) {
+  tFileLBPU orders;
+  ASSERT_TRUE(orders.Init(2, 0));
+  auto line = [](const char* number, std::int32_t row, const char* cumulatedInto) {
+    TPaymentOrderRec o{};
+    o.CISLO_BPU = std::string("202403  BP") + number;
+    o.RADEK_BPU = row;
+    o.CISLO_BPU_KUMULACE = cumulatedInto;
+    return o;
+  };
+  for (const auto& o : {line("00007", 1, "202403  BP00002"), line("00003", 2, ""), line("00003", 1, ""),
+                        line("00004", 123456, "")}) {
+    std::int32_t recNo = 0;
+    ASSERT_TRUE(orders.AddRec(recNo, &o));
+  }
+  std::vector<std::string> keys;
+  std::int32_t recNo = 0;
+  Str key;
+  orders.ClearKey(4);
+  while (orders.NextKey(4, recNo, key)) keys.push_back(std::string(key.view()));
+  // A line number of six digits keeps them all and the key is cut to 15.
+  EXPECT_EQ(keys, (std::vector<std::string>{"     0000300001", "     0000300002", "     0000412345",
+                                            "000020000700001"}));
+  orders.ClearKey(1);
+  ASSERT_TRUE(orders.NextKey(1, recNo, key));
+  EXPECT_EQ(key, "0000300001");
+}
+
+// ---------------------------------------------------------------------------
+// List marks
+
+TEST(InvoiceMarks, MarkOfAnInvoiceInLists) {
+  struct tRow {
+    int type, settlement, exportOut;
+    bool notOffered;
+    char issued, received;
+  };
+  const tRow rows[] = {
+      {1, 0, 1, false, 'e', 'e'}, {1, 0, 2, false, 'k', 'k'}, {1, 0, 3, false, 'i', 'i'},
+      {1, 0, 4, false, 'x', 'x'}, {1, 2, 1, false, 'e', 'e'}, {1, 3, 2, false, 'k', 'k'},
+      {1, 0, 0, true, ' ', ' '},  {1, 0, 5, false, ' ', ' '}, {2, 2, 4, false, 'p', 'p'},
+      {2, 3, 4, false, 'x', 'e'}, {2, 3, 0, false, 'z', 'e'}, {2, 1, 3, false, 'i', 'i'},
+      {2, 0, 0, false, 'z', 'z'}, {2, 0, 0, true, 'n', 'n'},  {2, 1, 2, true, 'k', 'k'},
+  };
+  for (const tRow& row : rows) {
+    SCOPED_TRACE(testing::Message() << "TYP " << row.type << ", PRIZNAK_ZAPOCTU " << row.settlement << ", export "
+                                    << row.exportOut << ", Nenabizet_k_zapoctu " << row.notOffered);
+    TIssuedInvoiceHeaderRec issued{};
+    issued.TYP = static_cast<std::uint8_t>(row.type);
+    issued.PRIZNAK_ZAPOCTU = static_cast<std::uint8_t>(row.settlement);
+    issued.ExportOut = static_cast<std::uint16_t>(row.exportOut);
+    issued.Nenabizet_k_zapoctu = row.notOffered;
+    EXPECT_EQ(IssuedInvoiceStatusMark(issued), row.issued);
+    TReceivedInvoiceHeaderRec received{};
+    received.TYP = static_cast<std::uint8_t>(row.type);
+    received.PRIZNAK_ZAPOCTU = static_cast<std::uint8_t>(row.settlement);
+    received.EXPORT_OUT = static_cast<std::uint8_t>(row.exportOut);
+    received.Nenabizet_k_zapoctu = row.notOffered;
+    EXPECT_EQ(ReceivedInvoiceStatusMark(received), row.received);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The two header objects: what they share
 

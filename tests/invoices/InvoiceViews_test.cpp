@@ -289,11 +289,7 @@ TEST_F(ViewsTest, LinesOfAnIssuedInvoice) {
   tFileFAPO lines;
   ASSERT_TRUE(lines.Init(2, 0));
   auto add = [&](int invoice, int row, int kind, const char* text) {
-    TIssuedInvoiceLineRec l{};
-    l.Identifikace = Ident(invoice);
-    l.Radek = row;
-    l.UR.TypRadku = static_cast<std::uint16_t>(kind);
-    l.TextRadku = FromUtf8(text);
+    TIssuedInvoiceLineRec l = test::IssuedLine(invoice, row, kind, text);
     l.CenaSDani = 121 * row;
     l.CenaBezDane = 100 * row;
     l.Dan = 21 * row;

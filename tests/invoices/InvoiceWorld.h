@@ -112,4 +112,14 @@ inline TReceivedInvoicePaymentRec ReceivedPayment(int number, int line, double p
   return p;
 }
 
+// Line `row` of issued invoice `number` with the posting line kind `kind`.
+inline TIssuedInvoiceLineRec IssuedLine(int number, int row, int kind, std::string_view utf8Text) {
+  TIssuedInvoiceLineRec l{};
+  l.Identifikace = Ident(number);
+  l.Radek = row;
+  l.UR.TypRadku = static_cast<std::uint16_t>(kind);
+  l.TextRadku = FromUtf8(utf8Text);
+  return l;
+}
+
 }  // namespace qir::test

@@ -168,30 +168,6 @@ TEST_F(IssuedTest, KeysOrderByTheAmountStillOpen) {
   }
 }
 
-TEST(IssuedMarks, MarkOfAnInvoiceInLists) {
-  struct tRow {
-    int type, settlement, exportOut;
-    bool notOffered;
-    char mark;
-  };
-  const tRow rows[] = {
-      {1, 0, 1, false, 'e'}, {1, 0, 2, false, 'k'}, {1, 0, 3, false, 'i'}, {1, 0, 4, false, 'x'},
-      {1, 2, 1, false, 'e'}, {1, 0, 0, true, ' '},  {1, 0, 5, false, ' '}, {2, 2, 1, false, 'p'},
-      {2, 3, 1, false, 'e'}, {2, 3, 0, false, 'z'}, {2, 0, 0, false, 'z'}, {2, 0, 0, true, 'n'},
-      {2, 1, 2, true, 'k'},
-  };
-  for (const tRow& row : rows) {
-    SCOPED_TRACE(testing::Message() << "TYP " << row.type << " PRIZNAK_ZAPOCTU " << row.settlement << " ExportOut "
-                                    << row.exportOut << " Nenabizet " << row.notOffered);
-    TIssuedInvoiceHeaderRec h{};
-    h.TYP = static_cast<std::uint8_t>(row.type);
-    h.PRIZNAK_ZAPOCTU = static_cast<std::uint8_t>(row.settlement);
-    h.ExportOut = static_cast<std::uint16_t>(row.exportOut);
-    h.Nenabizet_k_zapoctu = row.notOffered;
-    EXPECT_EQ(IssuedInvoiceStatusMark(h), row.mark);
-  }
-}
-
 TEST_F(IssuedTest, DocumentFilesOpenInOrderAndStopAtTheFirstFailure) {
   struct tRow {
     const char* held;
@@ -320,11 +296,7 @@ TEST_F(IssuedTest, LineReadTakesTheFirstLineThatCarriesTheReceivable) {
   tFileFAPO lines;
   ASSERT_TRUE(lines.Init(2, 0));
   auto add = [&](int number, int row, int kind, std::string_view text) {
-    TIssuedInvoiceLineRec l{};
-    l.Identifikace = Ident(number);
-    l.Radek = row;
-    l.UR.TypRadku = static_cast<std::uint16_t>(kind);
-    l.TextRadku = text;
+    const TIssuedInvoiceLineRec l = test::IssuedLine(number, row, kind, text);
     std::int32_t recNo = 0;
     ASSERT_TRUE(lines.AddRec(recNo, &l));
   };

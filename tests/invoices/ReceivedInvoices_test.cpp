@@ -285,28 +285,5 @@ TEST_F(ReceivedTest, ReadsAndTotals) {
   EXPECT_TRUE(ui.log.empty());
 }
 
-TEST(ReceivedMarks, MarkOfAReceivedInvoiceInLists) {
-  struct tRow {
-    int type, settlement, exportOut;
-    bool notOffered;
-    char mark;
-  };
-  const tRow rows[] = {
-      {1, 0, 1, false, 'e'}, {1, 0, 2, false, 'k'}, {1, 0, 3, false, 'i'}, {1, 0, 4, false, 'x'},
-      {1, 3, 2, false, 'k'}, {1, 0, 0, true, ' '},  {2, 2, 4, false, 'p'}, {2, 3, 4, false, 'e'},
-      {2, 1, 3, false, 'i'}, {2, 0, 0, false, 'z'}, {2, 0, 0, true, 'n'},
-  };
-  for (const tRow& row : rows) {
-    SCOPED_TRACE(testing::Message() << "TYP " << row.type << " PRIZNAK_ZAPOCTU " << row.settlement << " EXPORT_OUT "
-                                    << row.exportOut << " Nenabizet " << row.notOffered);
-    TReceivedInvoiceHeaderRec h{};
-    h.TYP = static_cast<std::uint8_t>(row.type);
-    h.PRIZNAK_ZAPOCTU = static_cast<std::uint8_t>(row.settlement);
-    h.EXPORT_OUT = static_cast<std::uint8_t>(row.exportOut);
-    h.Nenabizet_k_zapoctu = row.notOffered;
-    EXPECT_EQ(ReceivedInvoiceStatusMark(h), row.mark);
-  }
-}
-
 }  // namespace
 }  // namespace qir
