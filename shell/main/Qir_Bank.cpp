@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "bank/workflow/BankWorkflow.h"
+#include "codelists/CodeLists.h"
 #include "partners/Partners.h"
 #include "reports/TextListing.h"
 #include "shell/Qir_Bank.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   qir::PrepareProgram(argc, argv);
   qir::InstallTextListing();
+  qir::InstallCodeLists();
   qir::InstallPartners();
   qir::InstallBankWorkflow();
   return qir::RunProgram();
