@@ -18,6 +18,7 @@
 #include "bank/formats/BankParams.h"
 #include "bank/formats/PaymentOrderFiles.h"
 #include "bank/formats/WriterFrame.h"
+#include "base/Dates.h"
 #include "base/Objects.h"
 #include "base/RunState.h"
 #include "bench/BenchOrders.h"

@@ -301,16 +301,7 @@ TEST_F(SepaWriterTest, OrdersTheSchemasRefuseStopTheWriter) {
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.what);
-    orders.DeleteFile();
-    lines.DeleteFile();
-    headers.DeleteFile();
-    accounts.DeleteFile();
-    orders.Init(3, 0);
-    lines.Init(3, 0);
-    headers.Init(3, 0);
-    accounts.Init(3, 0);
-    selected.FreeAll();
-    ui.log.clear();
+    FreshFiles();
     TPaymentOrderRec r = Euro(tLine{}, 5);
     c.change(r);
     AddStored(r);
@@ -356,15 +347,7 @@ TEST_F(SepaWriterTest, RandomPartnerTextsReadBackFromAValidFile) {
   std::mt19937 rng(112);
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE(round);
-    orders.DeleteFile();
-    lines.DeleteFile();
-    headers.DeleteFile();
-    accounts.DeleteFile();
-    orders.Init(3, 0);
-    lines.Init(3, 0);
-    headers.Init(3, 0);
-    accounts.Init(3, 0);
-    selected.FreeAll();
+    FreshFiles();
     std::string name = "N", street;
     for (int i = 0; i < 29; ++i) {
       const char pool[] = {'<', '&', '"', '\'', ',', '\r', '\n', '>'};

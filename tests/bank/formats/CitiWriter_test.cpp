@@ -285,15 +285,7 @@ TEST_F(CitiWriterTest, RandomPartnerTextsKeepLinesAndBlocksWhole) {
   std::mt19937 rng(43);
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
-    orders.DeleteFile();
-    lines.DeleteFile();
-    headers.DeleteFile();
-    accounts.DeleteFile();
-    orders.Init(3, 0);
-    lines.Init(3, 0);
-    headers.Init(3, 0);
-    accounts.Init(3, 0);
-    selected.FreeAll();
+    FreshFiles();
     std::string text;
     for (int i = 0; i < 30; ++i) {
       const char pool[] = {'<', '&', '"', ',', '\r', '\n', '\0', '\x1a'};

@@ -607,7 +607,8 @@ TEST_F(DemoPaymentOrderExport, BothMenuCommandsRunToABankFileAndItsStamp) {
                         "INFORMACE: Funkce vytvoření příkazů do banky byla úspěšně provedena."}));
   EXPECT_EQ(DemoStamps(),
             (std::vector<std::string>{"00001/1:1: 5. 3.2024", "00002/1:1: 5. 3.2024", "00002/2:1: 5. 3.2024",
-                                      "00002/3:1: 5. 3.2024", "00003/1:0:", "00004/1:0:"}));
+                                      "00002/3:1: 5. 3.2024", "00003/1:0:", "00004/1:0:", "00005/1:0:",
+                                      "00006/1:0:"}));
   {
     std::ifstream in(file, std::ios::binary);
     std::string first;
@@ -665,7 +666,11 @@ TEST_F(DemoPaymentOrderExport, BothMenuCommandsRunToABankFileAndItsStamp) {
             std::vector<std::string>{
                 "CHYBA: V souboru příkazů k úhradě/inkasu není jediná platba k vybrané bance. | Funkce "
                 "končí."});
-  for (const std::string& stamp : DemoStamps()) EXPECT_EQ(stamp.substr(stamp.find(':')), ":1: 5. 3.2024");
+  // The orders of the account at the SEPA blocks' banks are not the 0800 run's.
+  for (const std::string& stamp : DemoStamps())
+    EXPECT_EQ(stamp.substr(stamp.find(':')), stamp.starts_with("00005") || stamp.starts_with("00006")
+                                                  ? ":0:"
+                                                  : ":1: 5. 3.2024");
   EXPECT_TRUE(form.close());
 }
 
