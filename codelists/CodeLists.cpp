@@ -1,5 +1,7 @@
 #include "codelists/CodeLists.h"
 
+#include "codelists/a_FiKurz.h"
+#include "codelists/a_FiMena.h"
 #include "codelists/a_FiPSC.h"
 #include "codelists/a_FiRegi.h"
 #include "codelists/a_FiStat.h"
@@ -13,6 +15,8 @@ void InstallCodeLists() {
   MainCommands.EditStates = EditStates;
   MainCommands.EditPostalCodes = EditPostalCodes;
   MainCommands.EditCostCentres = EditCostCentres;
+  MainCommands.EditCurrencies = EditCurrencies;
+  MainCommands.EditExchangeRates = EditExchangeRates;
 }
 
 }  // namespace qir
