@@ -14,6 +14,7 @@
 #include "shell/DemoBankFiles.h"
 #include "shell/InstallFiles.h"
 #include "shell/SuiteModules.h"
+#include "shell/Trezor.h"
 
 namespace qir {
 
@@ -211,6 +212,26 @@ bool WriteConfig(const Str& programDir, const Str& workDir) {
   return static_cast<bool>(out);
 }
 
+// The common output settings of every demo user (station 0, group 20, item
+// 2 of the parameter vault): listings go to the print program with /Z 100
+// and /M.
+bool WriteDemoOutputSettings(const Str& programDir, std::initializer_list<std::string_view> users) {
+  std::uint8_t block[kCommonParamsSize] = {};
+  block[0] = 0;    // the print program
+  block[1] = 1;    // /M
+  block[2] = 100;  // /Z, a longint
+  const std::uint16_t station = StationNumber;
+  StationNumber = 0;
+  bool ok = true;
+  for (const std::string_view user : users) {
+    tVaultFile vault(kParameterVault, user);
+    ok = vault.InitInDir(programDir, 2, 0) && VaultWrite(&vault, MakeVaultKey(20, 2), block, sizeof block) && ok;
+    vault.Done();
+  }
+  StationNumber = station;
+  return ok;
+}
+
 bool IsEmptyOrMissing(const fs::path& dir) {
   std::error_code ec;
   if (!fs::exists(dir, ec)) return true;
@@ -276,6 +297,7 @@ bool MakeDemoInstallation(std::string_view root, tDemoInstallation& made) {
   if (!WriteDemoBankFiles(made)) return fail();
   if (!WriteDemoCodeLists(made)) return fail();
   if (!WriteDemoCurrencies(made)) return fail();
+  if (!WriteDemoOutputSettings(made.ProgramDir, {kDemoFullUser, kDemoLimitedUser})) return fail();
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "partners/Partners.h"
 #include "records/Engine.h"
 #include "records/Paths.h"
+#include "tests/reports/OutputFakes.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support_net/LoopbackServer.h"
 #include "reports/TextListing.h"
@@ -173,8 +174,10 @@ TEST_F(PayerListTest, DicOnlyLinesCountEveryListedPayer) {
 }
 
 TEST_F(PayerListTest, AnAnswerOfAnEarlierDayNamesItsDate) {
-  // The real listing, whose page heading shows the titles.
+  // The real listing, whose page heading shows the titles; the print
+  // program only records it, so it stays to be read.
   InstallTextListing();
+  test::tFakePrintProgram printProgram;
   server.ServeSoap(kListRequest, {200, "text/xml", List("2024-03-01", Payer("25596641", "2023-11-02", "451"))});
   ListUnreliablePayers(true, Book({{"ALFA", "Alfa", "CZ25596641"}}));
   EXPECT_TRUE(ui.log.empty());

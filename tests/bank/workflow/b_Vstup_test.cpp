@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <functional>
 #include <set>
@@ -15,6 +15,7 @@
 #include "shell/DemoBankFiles.h"
 #include "shell/DemoInstall.h"
 #include "shell/Trezor.h"
+#include "tests/bank/workflow/DemoWorkflowWorld.h"
 #include "tests/bank/workflow/WorkflowWorld.h"
 #include "tests/shell/ShellWorld.h"
 #include "tests/support_gui/GuiScript.h"
@@ -143,9 +144,12 @@ TEST_F(Dispatch, RefusalsEndWithTheirMessageAndLeaveTheFilesToTheCaller) {
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí."},
       {"no reader for a six-character identifier and its blank", "0100/9 ",
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí."},
-      {"a reader not in this version", "3500/0",
-       "CHYBA: Vstupní soubor z banky ve formátu MT940 tato verze programu nezpracovává. | Funkce končí."},
+      {"a reader not in this version", "2200/0",
+       "CHYBA: Vstupní soubor z banky ve formátu pevných záznamů tato verze programu nezpracovává. | Funkce "
+       "končí."},
       {"a file without any statement", "0800/0",
+       "CHYBA: Vstupní soubor z banky neobsahuje jediný bankovní výpis. | Funkce končí."},
+      {"an MT940 file without any statement", "0800/3",
        "CHYBA: Vstupní soubor z banky neobsahuje jediný bankovní výpis. | Funkce končí."},
   };
   input = Write("prazdny.gpc", "");
@@ -226,6 +230,7 @@ TEST_F(Dispatch, DemoSamplesAreReadByTheirFormats) {
   const tCase cases[] = {
       {"0800/0 ", kDemoGpcStatements, 2, 3, "000019-2000145399"},
       {"0800/9S", kDemoCsvStatements, 1, 3, "000019-2000145399"},
+      {"0800/3", kDemoMt940Statements, 1, 3, "000019-2000145399"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.id);
@@ -300,8 +305,9 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
        "INFORMACE: Zaúčtování bankovního výpisu č.2 tato verze programu nezpracovává. | Funkce končí.", "",
        false},
       {"Esc in the list", "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Escape); }, "", ""},
-      {"a reader returning false", "3500/0", [](tGuiScript&) {},
-       "CHYBA: Vstupní soubor z banky ve formátu MT940 tato verze programu nezpracovává. | Funkce končí.",
+      {"a reader returning false", "2200/0", [](tGuiScript&) {},
+       "CHYBA: Vstupní soubor z banky ve formátu pevných záznamů tato verze programu nezpracovává. | Funkce "
+       "končí.",
        ""},
       {"an unknown identifier", "0100/9", [](tGuiScript&) {},
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí.", ""},
@@ -324,8 +330,12 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
     RunStatementImport();
     EXPECT_EQ(ui.log, c.log.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.log});
     EXPECT_EQ(document, c.document);
-    if (!c.document.empty()) { EXPECT_EQ(filesDuringRun, 2u); }
-    if (std::string_view(c.format) == "0800/0") { EXPECT_EQ(filesInList, 2u); }
+    if (!c.document.empty()) {
+      EXPECT_EQ(filesDuringRun, 2u);
+    }
+    if (std::string_view(c.format) == "0800/0") {
+      EXPECT_EQ(filesInList, 2u);
+    }
     EXPECT_TRUE(WorkFiles().empty());
     EXPECT_EQ(script.Pending(), 0u);
   }
@@ -334,31 +344,12 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
 // ---------------------------------------------------------------------------
 // End to end: the program on the demo installation
 
-class DemoStatementImport : public test::tShellWorld {
+class DemoStatementImport : public test::tDemoWorkflowWorld {
  protected:
-  void SetUp() override {
-    tShellWorld::SetUp();
-    FirstPaintDone = false;
-    MainCommands = tMainCommands{};
-    InstallVaultParams();
-    InstallBankWorkflow();
-  }
   void TearDown() override {
     SetBankFileChooser({});
     BuildStatementDocument = nullptr;
-    MainCommands = tMainCommands{};
-    FirstPaintDone = false;
-    tShellWorld::TearDown();
-  }
-  static void Open(TBanka_Form& form) {
-    form.show();
-    QElapsedTimer timer;
-    timer.start();
-    while ((!FirstPaintDone || (!form.StartupDone && form.isVisible()) ||
-            (form.StartupDone && !form.ParameterVaultOpen && form.isVisible())) &&
-           timer.elapsed() < 5000)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents();
+    tDemoWorkflowWorld::TearDown();
   }
 };
 
@@ -400,7 +391,8 @@ TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement
 
   EXPECT_EQ(formats,
             (std::vector<std::string>{" 0800/0 Česká spořitelna - výpisy GPC",
-                                      " 0800/9S Česká spořitelna - export historie účtu (středník)"}));
+                                      " 0800/9S Česká spořitelna - export historie účtu (středník)",
+                                      " 0800/3 Česká spořitelna - výpisy MT940"}));
   EXPECT_EQ(ToUtf8(asked.Directory), ToUtf8(demo_.DataPath + kDemoStatementFolder));
   EXPECT_EQ(ToUtf8(asked.Filter), "*.gpc");
   ASSERT_EQ(statements.size(), 2u);
