@@ -2,6 +2,7 @@
 
 #include "codelists/a_FiKurz.h"
 #include "codelists/a_FiMena.h"
+#include "codelists/a_KurzCNB.h"
 #include "codelists/a_FiPSC.h"
 #include "codelists/a_FiRegi.h"
 #include "codelists/a_FiStat.h"
@@ -17,6 +18,7 @@ void InstallCodeLists() {
   MainCommands.EditCostCentres = EditCostCentres;
   MainCommands.EditCurrencies = EditCurrencies;
   MainCommands.EditExchangeRates = EditExchangeRates;
+  MainCommands.UpdateRatesFromCnbAtStart = UpdateRatesFromCnbAtStart;
 }
 
 }  // namespace qir
