@@ -219,8 +219,9 @@ class CnbUpdates : public test::tCodeListWorld {
                     Amount(r.Mnozstvi, 0) + "|" + ToUtf8(r.Zeme));
     return all;
   }
-  void WipeRates() {
-    auto file = Other(kExchangeRateList);
+  // Every record of a list gone.
+  static void Wipe(const tCodeListDef& def) {
+    auto file = Other(def);
     while (file->UsedRecs() > 0) {
       file->ClearKey(1);
       std::int32_t recNo = 0;
@@ -481,17 +482,7 @@ TEST_F(CnbUpdates, EmptyCurrencyListAndHeldRateFileAreTold) {
   EXPECT_TRUE(Stored().empty());
 
   ui.log.clear();
-  {
-    auto currencies = Other(kCurrencyList);
-    while (currencies->UsedRecs() > 0) {
-      currencies->ClearKey(1);
-      std::int32_t recNo = 0;
-      Str key;
-      ASSERT_TRUE(currencies->NextKey(1, recNo, key));
-      ASSERT_TRUE(currencies->DeleteRec(recNo));
-    }
-    currencies->Done();
-  }
+  Wipe(kCurrencyList);
   tGuiScript script;
   script.Expect(" Aktualizovat podle ČNB").Key(Qt::Key_F2);
   w.Click(kDailyHint);
@@ -546,7 +537,7 @@ TEST_F(CnbUpdates, DeletingUpToADateKeepsTheYearEndsWhenAsked) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"INFORMACE: Kurzovní lístek je prázdný."}));
   for (const bool keep : {true, false}) {
     SCOPED_TRACE(keep);
-    WipeRates();
+    Wipe(kExchangeRateList);
     for (const char* date : {"31.12.2022", "15. 6.2023", "31.12.2023", " 2. 1.2024", " 5. 3.2024"})
       for (const char* code : {"EUR", "USD"}) Add(kExchangeRateList, Rate(code, date, 20));
     tGuiScript script;
@@ -615,7 +606,7 @@ TEST_F(CnbUpdates, UpdateAtStartTakesTheFirstListThatCarriesItsOwnDate) {
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
-    WipeRates();
+    Wipe(kExchangeRateList);
     for (const TExchangeRateRecord& r : c.stored) Add(kExchangeRateList, r);
     tLoopbackServer s;
     std::filesystem::remove("QIR.CFG");
