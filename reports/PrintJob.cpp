@@ -159,14 +159,11 @@ bool TPrintJob::Run(std::string_view templateName, std::string_view caption, std
 
 bool CreateJobWorkFile(TPrintJob& job, std::string_view name, std::int32_t recordSize,
                        WorkFileStructureRoutine structure, tWorkFileKeyRoutine keyRoutine, std::uint8_t keyLength) {
+  if (job.LinesFile) job.LinesFile->DeleteFile();
   job.LinesFile.reset();
-  auto file = OpenWorkFile(name, recordSize, keyLength, 1, nullptr, std::move(structure));
-  if (!file) return false;
-  file->KeyRoutine = std::move(keyRoutine);
-  if (!file->Init(6, 0)) return false;
-  file->KeyRoutine = file->KeyRoutine;
-  job.LinesFile = std::move(file);
-  return true;
+  // Report records may share a key: index 1 takes duplicates.
+  job.LinesFile = OpenWorkFile(name, recordSize, keyLength, 1, std::move(keyRoutine), std::move(structure));
+  return job.LinesFile != nullptr;
 }
 
 }  // namespace qir
