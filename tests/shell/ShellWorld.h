@@ -10,7 +10,7 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -123,15 +123,17 @@ class tMainWindowWorld : public tShellWorld {
     tShellWorld::TearDown();
   }
 
-  // Shows the form and lets the first paint run to its end: ready, or closed.
+  // Shows the form and lets the first paint run to its end: ready, or
+  // closed, however long the start-up takes on a loaded machine.
   static void Open(TBanka_Form& form) {
     form.show();
-    QElapsedTimer timer;
-    timer.start();
-    while ((!FirstPaintDone || (!form.StartupDone && form.isVisible()) ||
-            (form.StartupDone && !form.ParameterVaultOpen && form.isVisible())) &&
-           timer.elapsed() < 5000)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const bool ended = QTest::qWaitFor(
+        [&] {
+          return FirstPaintDone && (form.StartupDone || !form.isVisible()) &&
+                 (!form.StartupDone || form.ParameterVaultOpen || !form.isVisible());
+        },
+        60'000);
+    EXPECT_TRUE(ended) << "the first paint never ended";
     QApplication::processEvents();
   }
 };

@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <functional>
 #include <set>
@@ -15,6 +15,7 @@
 #include "shell/DemoBankFiles.h"
 #include "shell/DemoInstall.h"
 #include "shell/Trezor.h"
+#include "tests/bank/workflow/DemoWorkflowWorld.h"
 #include "tests/bank/workflow/WorkflowWorld.h"
 #include "tests/shell/ShellWorld.h"
 #include "tests/support_gui/GuiScript.h"
@@ -329,8 +330,12 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
     RunStatementImport();
     EXPECT_EQ(ui.log, c.log.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.log});
     EXPECT_EQ(document, c.document);
-    if (!c.document.empty()) { EXPECT_EQ(filesDuringRun, 2u); }
-    if (std::string_view(c.format) == "0800/0") { EXPECT_EQ(filesInList, 2u); }
+    if (!c.document.empty()) {
+      EXPECT_EQ(filesDuringRun, 2u);
+    }
+    if (std::string_view(c.format) == "0800/0") {
+      EXPECT_EQ(filesInList, 2u);
+    }
     EXPECT_TRUE(WorkFiles().empty());
     EXPECT_EQ(script.Pending(), 0u);
   }
@@ -339,31 +344,12 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
 // ---------------------------------------------------------------------------
 // End to end: the program on the demo installation
 
-class DemoStatementImport : public test::tShellWorld {
+class DemoStatementImport : public test::tDemoWorkflowWorld {
  protected:
-  void SetUp() override {
-    tShellWorld::SetUp();
-    FirstPaintDone = false;
-    MainCommands = tMainCommands{};
-    InstallVaultParams();
-    InstallBankWorkflow();
-  }
   void TearDown() override {
     SetBankFileChooser({});
     BuildStatementDocument = nullptr;
-    MainCommands = tMainCommands{};
-    FirstPaintDone = false;
-    tShellWorld::TearDown();
-  }
-  static void Open(TBanka_Form& form) {
-    form.show();
-    QElapsedTimer timer;
-    timer.start();
-    while ((!FirstPaintDone || (!form.StartupDone && form.isVisible()) ||
-            (form.StartupDone && !form.ParameterVaultOpen && form.isVisible())) &&
-           timer.elapsed() < 5000)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents();
+    tDemoWorkflowWorld::TearDown();
   }
 };
 
