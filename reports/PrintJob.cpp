@@ -111,10 +111,15 @@ bool WriteTableFile(tSoubor& file, Str& base) {
 
 TPrintJob::TPrintJob() = default;
 
-TPrintJob::~TPrintJob() {
-  if (LinesFile) LinesFile->DeleteFile();
-  if (HeaderFile) HeaderFile->DeleteFile();
+// Erases the tables the job still holds, with all their files.
+static void EraseHeldTables(TPrintJob& job) {
+  if (job.LinesFile) job.LinesFile->DeleteFile();
+  if (job.HeaderFile) job.HeaderFile->DeleteFile();
+  job.LinesFile.reset();
+  job.HeaderFile.reset();
 }
+
+TPrintJob::~TPrintJob() { EraseHeldTables(*this); }
 
 void TPrintJob::Init() {
   LinesFile.reset();
@@ -124,14 +129,7 @@ void TPrintJob::Init() {
 
 void TPrintJob::Done() {
   CloseSources();
-  if (LinesFile) {
-    LinesFile->DeleteFile();
-    LinesFile.reset();
-  }
-  if (HeaderFile) {
-    HeaderFile->DeleteFile();
-    HeaderFile.reset();
-  }
+  EraseHeldTables(*this);
 }
 
 bool TPrintJob::Run(std::string_view templateName, std::string_view caption, std::string_view index) {
@@ -140,14 +138,7 @@ bool TPrintJob::Run(std::string_view templateName, std::string_view caption, std
   tSoubor* printed = HeaderFile ? HeaderFile.get() : static_cast<tSoubor*>(LinesFile.get());
   Str table;
   const bool written = printed && WriteTableFile(*printed, table);
-  if (LinesFile) {
-    LinesFile->DeleteFile();
-    LinesFile.reset();
-  }
-  if (HeaderFile) {
-    HeaderFile->DeleteFile();
-    HeaderFile.reset();
-  }
+  EraseHeldTables(*this);
   if (!written) return false;
   PrintedTable = table;
   if (ConfigSwitches.ModalPrint)

@@ -250,6 +250,7 @@ TEST_F(QueryRunTest, ASelectWithRowsOpensTheResultWindow) {
         EXPECT_EQ(grid->model()->rowCount(), 2);
         EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "NAZEV");
         EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QString::fromUtf8("Komerční banka"));
+        d.grab().save(QString::fromStdString(test::TestOutputDir() + "/sql_result.png"));
       })
       .Key(Qt::Key_Escape);
   SpustDotaz(W({"SELECT KOD, NAZEV", ("FROM " + BankTable()).c_str(), "WHERE KOD < [Do] ORDER BY KOD;"}), "Banky");
@@ -257,6 +258,61 @@ TEST_F(QueryRunTest, ASelectWithRowsOpensTheResultWindow) {
   EXPECT_EQ(waits_, std::vector<std::string>{" Č E K E J T E|Probíhá zpracování dotazu\x0e(1. z 1)"});
   EXPECT_TRUE(ui_.log.empty());
   for (const std::string& name : WorkFiles()) EXPECT_NE(name.rfind("!SR", 0), 0u) << name;
+}
+
+}  // namespace
+}  // namespace qir
+
+namespace qir {
+namespace {
+
+TEST_F(QueryTest, TheEditorWritesOnOkAndNotOnBack) {
+  {
+    tGuiScript script;
+    script.Expect("Editace dotazu SQL - Nový")
+        .Inspect([](QDialog& d) {
+          auto& form = static_cast<TForm_EditSQL&>(d);
+          EXPECT_EQ(form.CheckedModules(), "UBMFLPIR");
+          form.CheckBox_M->setChecked(false);
+          form.SetLines({FromUtf8("SELECT * // řádek"), "FROM T;"});
+          QTextCursor c = form.Memo_SQL->textCursor();
+          c.movePosition(QTextCursor::Down);
+          c.movePosition(QTextCursor::EndOfLine);
+          form.Memo_SQL->setTextCursor(c);
+          EXPECT_EQ(form.Pozice->text(), QString::fromUtf8("[řádek 2, sloupec 8]"));
+          EXPECT_EQ(form.Pozice->styleSheet(), "color: black");
+          form.grab().save(QString::fromStdString(test::TestOutputDir() + "/sql_editor.png"));
+          form.SetLines({std::string(300, 'x')});
+          c = form.Memo_SQL->textCursor();
+          c.setPosition(255);
+          form.Memo_SQL->setTextCursor(c);
+          EXPECT_EQ(form.Pozice->text(), QString::fromUtf8("[řádek 1, sloupec 256]"));
+          EXPECT_EQ(form.Pozice->styleSheet(), "color: red");
+          form.SetLines({FromUtf8("SELECT * // řádek"), "FROM T;"});
+        })
+        .Key(Qt::Key_F2);
+    EditQuery("Nový"_w, true);
+  }
+  EXPECT_EQ(test::ReadAll(QueryPath(FromUtf8("Nový"))),
+            "<Moduly>\r\nUBFLPIR\r\n<SQL>\r\n" + FromUtf8("SELECT * // řádek") + "\r\nFROM T;\r\n");
+  {
+    tGuiScript script;
+    script.Expect("Editace dotazu SQL - Nový")
+        .Inspect([](QDialog& d) {
+          auto& form = static_cast<TForm_EditSQL&>(d);
+          EXPECT_FALSE(form.CheckBox_M->isChecked());
+          EXPECT_TRUE(form.CheckBox_R->isChecked());
+          form.SetLines({"DELETE;"});
+        })
+        .Key(Qt::Key_Escape);
+    EditQuery("Nový"_w, false);
+  }
+  std::string modules;
+  std::vector<std::string> lines;
+  ASSERT_TRUE(NactiDotaz(modules, "Nový"_w, lines));
+  EXPECT_EQ(lines.size(), 2u) << "Zpět leaves the file";
+  // A query that cannot be read opens no editor.
+  EditQuery("Není"_w, false);
 }
 
 }  // namespace
