@@ -293,7 +293,7 @@ TEST_F(QueryTest, TheEditorWritesOnOkAndNotOnBack) {
         .Key(Qt::Key_F2);
     EditQuery("Nový"_w, true);
   }
-  EXPECT_EQ(test::ReadAll(QueryPath(FromUtf8("Nový"))),
+  EXPECT_EQ(test::ReadAll(QueryPath("Nový")),
             "<Moduly>\r\nUBFLPIR\r\n<SQL>\r\n" + FromUtf8("SELECT * // řádek") + "\r\nFROM T;\r\n");
   {
     tGuiScript script;
