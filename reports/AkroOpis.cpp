@@ -91,6 +91,18 @@ void tAkroOpis::Done() {
   done_ = true;
   if (!FilesGiven) CloseFile();
   ReleaseData();
+  ReleaseForm();
+  if (OwnAcronyms) {
+    ownAcronyms_.reset();
+    Acronyms = nullptr;
+  }
+  if (OwnNotesFile) {
+    ownNotesFile_.reset();
+    NotesFile = nullptr;
+  }
+}
+
+void tAkroOpis::ReleaseForm() {
   ReportHeader.reset();
   ReportFooter.reset();
   PageHeader.reset();
@@ -101,18 +113,10 @@ void tAkroOpis::Done() {
   SpecialFooter.reset();
   NotesLines.reset();
   PageFooter.reset();
-  if (OwnAcronyms) {
-    ownAcronyms_.reset();
-    Acronyms = nullptr;
-  }
   Formats.reset();
   Sums.reset();
   Conditions.reset();
   InFormular.reset();
-  if (OwnNotesFile) {
-    ownNotesFile_.reset();
-    NotesFile = nullptr;
-  }
 }
 
 void tAkroOpis::InitFields() {
@@ -121,20 +125,7 @@ void tAkroOpis::InitFields() {
   FilesGiven = false;
   HeaderPending = false;
   PageFull = false;
-  ReportHeader.reset();
-  ReportFooter.reset();
-  PageHeader.reset();
-  RecordLines = nullptr;
-  SavedRecordLines.reset();
-  SpecialLine.reset();
-  SpecialHeader.reset();
-  SpecialFooter.reset();
-  NotesLines.reset();
-  PageFooter.reset();
-  Formats.reset();
-  Sums.reset();
-  Conditions.reset();
-  InFormular.reset();
+  ReleaseForm();
   PageEndsWithData = true;
   HeaderFile = nullptr;
   LinesFile = nullptr;

@@ -199,6 +199,8 @@ class tAkroOpis : public tAcronymReader {
   void Begin(tNotesFile* notesFile, std::uint8_t notesKind, const std::vector<Str>& formLines,
              TTextListing* listing, tAcronymCollection* acronyms, std::vector<Str>* scriptLines,
              const tFormListEntry& formEntry);
+  // Frees the template blocks, formats, sums, conditions and in-form items.
+  void ReleaseForm();
   void ReadSpec();
   void ReadNotesSection();
   void ReadFormats();
