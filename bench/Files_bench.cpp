@@ -294,6 +294,30 @@ void BM_PutRec_Plain(benchmark::State& state) {
   sqlite3_finalize(s);
 }
 
+// One change of n appends (a document of n lines), all in a table of one
+// directory or half in a table of each of two directories: the second commits
+// through a super-journal beside the commit name.
+void ChangeOver(benchmark::State& state, bool twoDirectories) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string second = World().dir + "data2/";
+  std::filesystem::create_directories(second);
+  tBenchFile a(World().data, twoDirectories ? "TWO1" : "ONE1"), b(second, "TWO2");
+  a.Init(3, 0);
+  if (twoDirectories) b.Init(3, 0);
+  int i = 0;
+  for (auto _ : state) {
+    tChange change;
+    for (int j = 0; j < n; ++j, ++i) {
+      const tBenchRec r = RecOf(i);
+      std::int32_t recNo = 0;
+      (twoDirectories && j % 2 ? b : a).AddRec(recNo, &r);
+    }
+    change.Commit();
+  }
+}
+void BM_ChangeOneDirectory(benchmark::State& state) { ChangeOver(state, false); }
+void BM_ChangeTwoDirectories(benchmark::State& state) { ChangeOver(state, true); }
+
 BENCHMARK(BM_FindKey_Soubor);
 BENCHMARK(BM_FindKey_Plain);
 BENCHMARK(BM_NextKeyWalk_Soubor)->Unit(benchmark::kMillisecond);
@@ -303,6 +327,8 @@ BENCHMARK(BM_AddRecInOneChange_Soubor)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_AddRecInOneChange_Plain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PutRec_Soubor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PutRec_Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeOneDirectory)->Arg(2)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangeTwoDirectories)->Arg(2)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qir

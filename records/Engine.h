@@ -1,16 +1,34 @@
 // The table engine under the record files: SQLite.
 //
-// One connection per process. Its main database is the process's own work
-// database in the work directory (erased at the end of the run): it holds the
-// work files, the tables of the work directory whose names are temporary
-// names ("!" + prefix + digits). The database of every data directory
-// ("qir.sqlite" in that directory; the vault files of the work directory are
-// in the work directory's one) is attached while a table of it is open, at
-// most kMaxAttached at once, idle ones being detached when room is needed
-// (a change begins with room for one more).
+// Two connections per process. The writing connection makes every change;
+// the reading connection reads what no open change of this process has
+// locked, so that a read never holds a lock a change must wait for.
+//
+// The main database of the writing connection is the process's own work
+// database (a temporary name in the work directory, erased at the end of the
+// run): it holds the work files, the tables of the work directory whose names
+// are temporary names ("!" + prefix + digits). It is opened under the commit
+// name of the installation ("qir-commit.sqlite" in the program directory): a
+// change over several databases commits through a super-journal that SQLite
+// writes beside the main database's name, and a journal that names a
+// super-journal is rolled back only while that file exists. Named in the
+// program directory, it lies where every station of the installation finds it
+// under the same name, so the station that opens a data directory after
+// another one died in the middle of such a commit rolls back what was
+// written, wherever the dead station's work directory was. A work database
+// or super-journal left by a dead process is cleared when the next process
+// starts, once nothing can name it any more.
+//
+// The database of every data directory ("qir.sqlite" in that directory; the
+// vault files of the work directory are in the work directory's one) is
+// attached to both connections while a table of it is open, at most
+// kMaxAttached at once, idle ones being detached when room is needed.
+//
 // A change that writes several tables, in one directory or several, runs in
 // one tChange scope and is saved whole or not at all (rollback journal, so
-// several processes share the files).
+// several processes share the files). It write-locks a directory when it
+// first writes into it, and no other: a change that writes one directory
+// commits as a one-database transaction.
 //
 // Opens and table locks are advisory fcntl locks on a lock file per table
 // beside the database (open-file-description locks: they belong to one open
@@ -24,6 +42,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -32,8 +51,14 @@ namespace qir {
 
 // The database file of a data directory.
 inline constexpr std::string_view kDirDatabaseName = "qir.sqlite";
+// The commit name of the installation, in the program directory: super-journals
+// lie beside it, named by it + "-mj" and random digits.
+inline constexpr std::string_view kCommitDatabaseName = "qir-commit.sqlite";
 // Directory databases attached at once.
 inline constexpr int kMaxAttached = 10;
+// Rounds of the wait window a change waits for a directory that sorts before
+// one it has already locked (see tEngine::PrepareWrite).
+inline constexpr int kCrossWaitRounds = 3;
 
 // What a failed engine call left: busy (worth another attempt after a wait)
 // or any other failure, with the engine's own text.
@@ -50,28 +75,35 @@ class tDirDb {
   const std::string& Schema() const { return schema_; }  // quoted, ready for SQL
   const std::string& Directory() const { return dir_; }   // native, canonical
   bool IsWorkDatabase() const { return work_; }
+  // True while the open change holds this database's write lock.
+  bool WriteLocked() const { return writeLocked_; }
 
-  // A prepared statement for sql, kept for the life of the attachment.
-  // Callers step it once through and reset it (tStatement does both).
-  sqlite3_stmt* Statement(const std::string& sql, tEngineError& err);
+  // A prepared statement for sql on the writing connection, or on the reading
+  // one, kept for the life of the attachment. Callers step it once through
+  // and reset it (tStatement does both).
+  sqlite3_stmt* Statement(const std::string& sql, tEngineError& err, bool writer = true);
 
  private:
   friend class tEngine;
   std::string schema_;
   std::string dir_;
   bool work_ = false;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  bool writeLocked_ = false;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_[2];  // [0] reading, [1] writing
   void FinalizeAll();
 };
 
 class tEngine {
  public:
-  // The process's engine; the connection opens on first use.
+  // The process's engine; the connections open on first use.
   static tEngine& Get();
   ~tEngine();
 
-  // The raw connection (benchmarks and fault tests); nullptr when it cannot open.
+  // The writing connection (benchmarks and fault tests); nullptr when it
+  // cannot open.
   sqlite3* Db();
+  // The reading connection.
+  sqlite3* ReadDb();
 
   // The database of a native directory. create false: a directory without a
   // database file gives nullptr and an empty error text (nothing is created).
@@ -84,24 +116,40 @@ class tEngine {
   // True when table `name` of a native directory lies in the work database.
   static bool IsWorkTable(const std::string& nativeDir, std::string_view name);
 
+  // True when reads of dir go through the writing connection: the work
+  // database, and a directory the open change has written (the reads see the
+  // change's own writes). Every other read goes through the reading
+  // connection and holds no lock once it is done.
+  bool ReadsThroughWriter(const tDirDb& dir) const { return dir.work_ || (depth_ > 0 && dir.writeLocked_); }
+
+  // Makes a write into dir ready. Inside a change, takes the directory's
+  // write lock when the change does not hold it yet. A busy directory is
+  // waited for behind the wait window; when the change already holds a
+  // directory whose path sorts after this one, two stations may each hold
+  // what the other waits for, so the wait ends after kCrossWaitRounds rounds
+  // with err.busy false (the caller's fatal report throws the change away and
+  // lets the other station go on). once: a single attempt, busy gives false
+  // with err.busy. Outside a change the write is its own transaction and
+  // nothing is taken here.
+  bool PrepareWrite(tDirDb& dir, bool once, tEngineError& err);
+
   // How long SQLite itself retries a busy file before the call reports busy.
   void SetBusyTimeout(int milliseconds);
   int BusyTimeout() const { return busyTimeoutMs_; }
 
-  // Runs one statement without results.
+  // Runs statements without results on the writing connection.
   bool Exec(const std::string& sql, tEngineError& err);
 
   // Change scope bookkeeping (see tChange).
   bool InChange() const { return depth_ > 0; }
-  // True while this process holds an open change's transaction (and with it
-  // the write lock of every attached database). Meanwhile the information
-  // windows, which wait for the user, are kept until it ends.
+  // True while this process holds an open change's transaction. Meanwhile
+  // the information windows, which wait for the user, are kept until it ends.
   bool HoldsTransaction() const { return holding_; }
   // Throws away the open change at once (before a fatal report is shown, so no
   // transaction stays open behind a window); the scopes then end as failed.
   void AbandonChange();
 
-  // Closes the connection and erases the work database (end of the run),
+  // Closes the connections and erases the work database (end of the run),
   // with the empty files that reserved the names of its tables.
   void Shutdown();
 
@@ -109,14 +157,22 @@ class tEngine {
   friend class tChange;
   tEngine() = default;
   bool EnsureOpen(tEngineError& err);
+  bool Attach(sqlite3* db, const std::string& file, const std::string& schema, tEngineError& err);
   bool DetachIdle(tEngineError& err);
+  // After the change's commit or rollback: its locks are gone.
+  void EndChange();
+  bool ExecOn(sqlite3* db, const std::string& sql, tEngineError& err);
 
-  sqlite3* db_ = nullptr;
+  sqlite3* db_ = nullptr;   // writing
+  sqlite3* rdb_ = nullptr;  // reading
   std::string workDbPath_;
+  int workDbLock_ = -1;  // held while the run lasts: the work database is in use
   std::shared_ptr<tDirDb> workDb_;
   // Attached directories; one is idle when no table holds it, and stays
   // attached until its room is needed.
   std::unordered_map<std::string, std::shared_ptr<tDirDb>> dirs_;
+  // The directories the open change has write-locked, in locking order.
+  std::vector<tDirDb*> locked_;
   int nextSchema_ = 1;
   int busyTimeoutMs_ = 2000;
   int depth_ = 0;
@@ -129,11 +185,12 @@ class tEngine {
 
 // A transaction over everything written while it lives. Scopes nest: an inner
 // scope joins the outer one, and the whole change is saved by the outermost
-// Commit, or thrown away when any scope ends without Commit. Begin and commit
-// wait behind the wait window (it closes by itself) while another process
-// holds the files. Messages, data warnings and notices raised inside wait for
-// the user, so they are shown when the outermost scope has ended (after its
-// commit or rollback), in order.
+// Commit, or thrown away when any scope ends without Commit. The write locks
+// of the directories are taken at their first write (tEngine::PrepareWrite)
+// and the commit waits behind the wait window (it closes by itself) while
+// another process reads the files. Messages, data warnings and notices raised
+// inside wait for the user, so they are shown when the outermost scope has
+// ended (after its commit or rollback), in order.
 class tChange {
  public:
   tChange();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "base/Cp1250.h"
@@ -411,6 +412,7 @@ bool tSoubor::CreateTable(std::string_view fullName) {
   tEngineError err;
   const bool created =
       RetryWhileBusy(*this, "Čekám na přístup do souboru (BtCreateFileBlock)."_w, err, [&](tEngineError& e) {
+        if (!tEngine::Get().PrepareWrite(*h.dir, false, e)) return false;
         if (tEngine::Get().Exec(sql, e)) return true;
         tEngineError ignored;
         tEngine::Get().Exec("ROLLBACK TO qir_create; RELEASE qir_create;", ignored);
@@ -435,7 +437,7 @@ bool tSoubor::OpenTable(std::string_view fullName, bool shared) {
   tHolder& h = *holder_;
   tEngineError err;
   const bool listed = RetryWhileBusy(*this, kOpenWaitText, err, [&](tEngineError& e) {
-    sqlite3_stmt* info = h.dir->Statement("SELECT name FROM pragma_table_info(?1, ?2)", e);
+    sqlite3_stmt* info = h.dir->Statement("SELECT name FROM pragma_table_info(?1, ?2)", e, h.ViaWriter());
     if (!info) return false;
     tStatement st(info);
     st.BindText(1, h.name);
@@ -511,7 +513,8 @@ bool tSoubor::CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode) {
     tEngineError failure;
     const bool answered = RetryWhileBusy(*this, kOpenWaitText, failure, [&](tEngineError& e) {
       sqlite3_stmt* s = h.dir->Statement(
-          "SELECT 1 FROM " + h.dir->Schema() + ".sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", e);
+          "SELECT 1 FROM " + h.dir->Schema() + ".sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", e,
+          h.ViaWriter());
       if (!s) return false;
       tStatement st(s);
       st.BindText(1, h.name);
@@ -628,6 +631,7 @@ void tSoubor::DeleteFile() {
   if (dir->IsWorkDatabase()) EraseReservationFile(nativeDir + "/" + ToUtf8(Name));
   for (int attempt = 0; attempt < 10; ++attempt) {
     tEngineError e;
+    if (!tEngine::Get().PrepareWrite(*dir, false, e)) break;
     if (tEngine::Get().Exec("DROP TABLE IF EXISTS " + dir->Schema() + "." + QuoteIdent(ToUtf8(Name)), e) || !e.busy)
       break;
   }
@@ -662,6 +666,16 @@ Str PaddedKey(std::string_view stored, int length) {
   if (!var) {                    \
     Fail(err);                   \
     return;                      \
+  }
+// A write step first makes the write ready (inside a change: the directory's
+// write lock).
+#define QIR_NEED_WRITE()                                        \
+  {                                                             \
+    tEngineError lockErr;                                       \
+    if (!tEngine::Get().PrepareWrite(*h.dir, false, lockErr)) { \
+      Fail(lockErr);                                            \
+      return;                                                   \
+    }                                                           \
   }
 
 void tSoubor::StepCount(std::int32_t& count) {
@@ -926,6 +940,7 @@ void tSoubor::BindRecord(tStatement& st, int& p, const void* buffer) {
 void tSoubor::StepRewrite(std::int32_t recNo, const void* buffer) {
   QIR_STEP_START();
   tHolder& h = *holder_;
+  QIR_NEED_WRITE();
   QIR_NEED_STMT(s, h.Get(tHolder::sUpdate, err));
   tStatement st(s);
   int p = 1;
@@ -943,6 +958,7 @@ void tSoubor::StepRewrite(std::int32_t recNo, const void* buffer) {
 void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
   QIR_STEP_START();
   tHolder& h = *holder_;
+  QIR_NEED_WRITE();
   QIR_NEED_STMT(s, h.Get(tHolder::sInsert, err));
   {
     tStatement st(s);
@@ -984,6 +1000,7 @@ void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
 void tSoubor::StepDelete(std::int32_t recNo) {
   QIR_STEP_START();
   tHolder& h = *holder_;
+  QIR_NEED_WRITE();
   QIR_NEED_STMT(s, h.Get(tHolder::sDelete, err));
   {
     tStatement st(s);
@@ -1033,15 +1050,31 @@ void tSoubor::StepTableLock(bool exclusive) {
 void tSoubor::StepLockRec(std::int32_t recNo) {
   QIR_STEP_START();
   tHolder& h = *holder_;
+  tEngine& engine = tEngine::Get();
+  // The flag is tested and set inside a change (one of its own when none is
+  // open) whose write lock of the directory is tried once: a directory busy
+  // with another station's change refuses the record lock at once.
+  std::optional<tChange> own;
+  if (!engine.InChange()) own.emplace();
+  {
+    tEngineError lockErr;
+    if (!engine.PrepareWrite(*h.dir, true, lockErr)) {
+      if (!lockErr.busy) return Fail(lockErr);
+      return SetStatus(kRecordLocked, std::string("Soubor je zamčen jiným uživatelem.\r\n"_w) + lockErr.text);
+    }
+  }
+  bool set = false;
   {
     QIR_NEED_STMT(s, h.Get(tHolder::sLockSet, err));
     tStatement st(s);
     st.BindInt(1, recNo);
     if (st.Step(err) != SQLITE_DONE) return Fail(err);
-    if (sqlite3_changes(sqlite3_db_handle(s)) > 0) {
-      HeldLocks.push_back(recNo);
-      return;
-    }
+    set = sqlite3_changes(sqlite3_db_handle(s)) > 0;
+  }
+  if (set) {
+    if (own && !own->Commit()) return SetStatus(kEngineError, "The record lock could not be saved.");
+    HeldLocks.push_back(recNo);
+    return;
   }
   QIR_NEED_STMT(f, h.Get(tHolder::sLockFlag, err));
   tStatement st(f);
@@ -1054,7 +1087,9 @@ void tSoubor::StepLockRec(std::int32_t recNo) {
 
 void tSoubor::StepUnlockRec(std::int32_t recNo) {
   QIR_STEP_START();
-  QIR_NEED_STMT(s, holder_->Get(tHolder::sUnlock, err));
+  tHolder& h = *holder_;
+  QIR_NEED_WRITE();
+  QIR_NEED_STMT(s, h.Get(tHolder::sUnlock, err));
   tStatement st(s);
   st.BindInt(1, recNo);
   if (st.Step(err) != SQLITE_DONE) return Fail(err);
@@ -1064,6 +1099,7 @@ void tSoubor::StepUnlockRec(std::int32_t recNo) {
 #undef QIR_NEED_TABLE
 #undef QIR_STEP_START
 #undef QIR_NEED_STMT
+#undef QIR_NEED_WRITE
 
 // ---------------------------------------------------------------------------
 // Operations
@@ -1388,7 +1424,7 @@ bool tSoubor::ReadMemo(std::int32_t recNo, int field, std::string& text) {
   tEngineError err;
   const bool answered =
       RetryWhileBusy(*this, "Čekám na přístup do souboru (BtGetRec)."_w, err, [&](tEngineError& e) {
-        sqlite3_stmt* s = h.dir->Statement(sql, e);
+        sqlite3_stmt* s = h.dir->Statement(sql, e, h.ViaWriter());
         if (!s) return false;
         tStatement st(s);
         st.BindInt(1, recNo);

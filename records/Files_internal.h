@@ -33,7 +33,7 @@ struct tSoubor::tHolder {
     int strLen;
     int offset;
   };
-  enum Stmt { sCount, sRead, sInsert, sUpdate, sDelete, sLockFlag, sLockSet, sUnlock, sMaxPr, sMemo, kFixed };
+  enum Stmt { sCount, sRead, sInsert, sUpdate, sDelete, sLockFlag, sLockSet, sUnlock, sMaxPr, kFixed };
   enum PerIndex { iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iSearch, kPerIndex };
 
   std::shared_ptr<tDirDb> dir;
@@ -45,9 +45,9 @@ struct tSoubor::tHolder {
   std::vector<std::string> columns;  // quoted names of the table's columns
   std::vector<tSlot> layout;
   int keyCount = 0;
-  sqlite3_stmt* fixed[kFixed]{};
-  sqlite3_stmt* perIndex[10][kPerIndex]{};
-  std::string memoSql;
+  // Statements by connection: [0] reading, [1] writing.
+  sqlite3_stmt* fixed[2][kFixed]{};
+  sqlite3_stmt* perIndex[2][10][kPerIndex]{};
 
   // The row the object stands on: its record number and, for curIndex >= 1,
   // its key bytes in that index. curPr 0: no row.
@@ -143,13 +143,20 @@ struct tSoubor::tHolder {
   // order) into a record buffer; memo fields are left as they are.
   void DecodeRow(sqlite3_stmt* s, void* buffer) const;
 
+  static bool Writes(int which) {
+    return which == sInsert || which == sUpdate || which == sDelete || which == sLockSet || which == sUnlock;
+  }
+  // Writes go through the writing connection, reads where the engine says.
+  bool ViaWriter() const { return tEngine::Get().ReadsThroughWriter(*dir); }
   sqlite3_stmt* Get(int which, tEngineError& err) {
-    if (!fixed[which]) fixed[which] = dir->Statement(FixedSql(which), err);
-    return fixed[which];
+    const int w = Writes(which) || ViaWriter() ? 1 : 0;
+    if (!fixed[w][which]) fixed[w][which] = dir->Statement(FixedSql(which), err, w == 1);
+    return fixed[w][which];
   }
   sqlite3_stmt* GetIndex(int n, int which, tEngineError& err) {
-    if (!perIndex[n][which]) perIndex[n][which] = dir->Statement(IndexSql(n, which), err);
-    return perIndex[n][which];
+    const int w = ViaWriter() ? 1 : 0;
+    if (!perIndex[w][n][which]) perIndex[w][n][which] = dir->Statement(IndexSql(n, which), err, w == 1);
+    return perIndex[w][n][which];
   }
 };
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,17 +25,18 @@
 #include "records/Engine.h"
 #include "records/Errors.h"
 #include "records/Paths.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/Station.h"
 #include "tests/support/TempWorld.h"
-
-extern char** environ;
 
 namespace qir {
 namespace {
 
 namespace fs = std::filesystem;
 using test::tFakeUi;
+using test::WaitExit;
+using test::WaitForFile;
 using test::tStation;
 using test::tTempWorld;
 using test::tTerminated;
@@ -1438,31 +1438,9 @@ TEST_F(WindowInChangeTest, BusyWaitShowsItsWindowAlsoInsideAChange) {
 
 // Runs one role of this test program in a process of its own.
 pid_t Spawn(const std::string& role, const std::string& d1, const std::string& d2) {
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string filter = "--gtest_filter=FilesChild.DISABLED_Role";
-  std::vector<std::string> env = {"QIR_TEST_ROLE=" + role, "QIR_TEST_DIR1=" + d1, "QIR_TEST_DIR2=" + d2,
-                                  "QIR_TEST_PARENT_ROOT=" + tTempWorld::root};
-  for (char** e = environ; *e; ++e) env.push_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = {self, filter, "--gtest_also_run_disabled_tests"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
-}
-
-int WaitExit(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void WaitForFile(const std::string& name) {
-  for (int i = 0; i < 3000 && !fs::exists(name); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return test::SpawnTest("FilesChild.DISABLED_Role", {"QIR_TEST_ROLE=" + role, "QIR_TEST_DIR1=" + d1,
+                                                      "QIR_TEST_DIR2=" + d2,
+                                                      "QIR_TEST_PARENT_ROOT=" + tTempWorld::root});
 }
 
 constexpr int kAppends = 150;
