@@ -84,4 +84,9 @@ inline std::uint16_t RunningModuleNumber = 7;
 // directory. Empty until the shell reads the installation record.
 inline ShortStr<79> CodeListDataPath;
 
+// The module data path of the warehouse (CA_M_Cesta): the goods categories
+// and the dealers lie in its fiscal-year directory. Empty until the shell
+// reads the installation record.
+inline ShortStr<79> WarehouseDataPath;
+
 }  // namespace qir

@@ -13,6 +13,7 @@
 #include "base/Text.h"
 #include "base/UiPort.h"
 #include "records/Paths.h"
+#include "reports/PrintHandOver.h"
 #include "shell/InstallFiles.h"
 #include "shell/a_QirCfg.h"
 #include "shell/Trezor.h"
@@ -131,9 +132,10 @@ TTextListingFile::~TTextListingFile() {
 }
 
 bool TTextListingFile::WriteRaw(std::string_view line) {
-  if (!output_) return false;
-  if (!line.empty() && std::fwrite(line.data(), 1, line.size(), output_) != line.size()) return false;
-  return std::fwrite("\r\n", 1, 2, output_) == 2;
+  const bool written = output_ && (line.empty() || std::fwrite(line.data(), 1, line.size(), output_) == line.size()) &&
+                       std::fwrite("\r\n", 1, 2, output_) == 2;
+  if (!written) WriteFailed = true;
+  return written;
 }
 
 void TTextListingFile::WriteLine(std::string_view line) {
@@ -172,9 +174,20 @@ void TTextListingFile::WriteLineFitting(std::string_view line, std::uint8_t rese
 
 void TTextListingFile::PrintFile(std::string_view fileName) {
   if (!FileExists(fileName)) return;
-  // The output takes the file from here; the hand-over to the print programs
-  // and exports keeps it in the work directory for them.
+  const bool own = fileName == FileName.view();
+  // Whatever is still buffered belongs in the file before it leaves.
+  if (own) CloseFile();
+  if (own && WriteFailed) {
+    // Lines were lost: an incomplete listing is printed nowhere.
+    ShowErrorMessage("Sestavu nelze předat k tisku: při zápisu do souboru ["_w + FileName +
+                     "] došlo k chybě a část řádků chybí."_w);
+    EraseFile(FileName);
+    return;
+  }
   HandedOver = true;
+  const Str name(fileName);
+  HandOverListing(static_cast<std::uint8_t>(std::min<int>(Width, 255)), PortraitLines, LandscapeLines, name,
+                  ProgramInstallRecord.CA_T_Cesta, "", PartnerCode);
 }
 
 bool TTextListingFile::StartProgress(std::int32_t total, std::uint8_t step) {
@@ -308,7 +321,8 @@ void TTextListingFile::SetColumns() {
 }
 
 void TTextListingFile::CloseFile() {
-  if (output_) std::fclose(output_);
+  // A buffered write that fails shows only now.
+  if (output_ && std::fclose(output_) != 0) WriteFailed = true;
   output_ = nullptr;
 }
 

@@ -33,7 +33,9 @@ class TTextListingFile final : public TTextListing {
 
   void WriteLine(std::string_view line) override;
   void WriteLineFitting(std::string_view line, std::uint8_t reserve) override;
-  // Marks the file handed over; the output takes it from there.
+  // Hands the file to the output of the common output settings
+  // (HandOverListing), which owns it from then on. A listing that lost lines
+  // to a write error is shown as such and erased instead.
   void PrintFile(std::string_view fileName) override;
   bool StartProgress(std::int32_t total, std::uint8_t step) override;
   void InitFields() override;
@@ -56,6 +58,8 @@ class TTextListingFile final : public TTextListing {
 
   std::unique_ptr<TProgressWindow> Progress;
   int ListingType = 0;
+  // A line or a page break could not be written: the file lacks it.
+  bool WriteFailed = false;
 
  private:
   TTextListingFile() = default;

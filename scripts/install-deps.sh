@@ -6,8 +6,9 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev qt6-base-dev qt6-translations-l10n libgl-dev
-  libcurl4-openssl-dev libpugixml-dev libxlsxwriter-dev
-  fonts-liberation2 xdg-utils
+  qt6-svg-dev
+  libcurl4-openssl-dev libpugixml-dev libxlsxwriter-dev libcpp-httplib-dev
+  fonts-liberation2 xdg-utils unzip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 build=${QIR_BUILD_DIR:-$root/build}
 export QT_QPA_PLATFORM=offscreen
-# Window tests time real events; under a fully loaded machine one may miss
-# its moment, so a failure is run again before it counts.
-ctest --test-dir "$build" --output-on-failure -j "${QIR_JOBS:-$(nproc)}" --repeat until-pass:3 "$@"
+# Each test runs once: a window test waits for the state it needs, not for
+# a moment, so it passes on a fully loaded machine too.
+ctest --test-dir "$build" --output-on-failure -j "${QIR_JOBS:-$(nproc)}" "$@"

@@ -133,7 +133,7 @@ void TBanka_Form::BuildMenu() {
   QMenu* outputs = submenu(bar, "VystupniSestavy", "&Výstupní sestavy"_w);
   QAction* print = item(outputs, "BankVypisy_Opis", "&Opis bankovního výpisu"_w,
                         [&c] { RunCommand([&] { Call(c.RunStatementPrint); }); });
-  print->setIcon(QIcon(TBmp_QIR::Glyph(BmpStore().PrintBmp)));
+  print->setIcon(Picture(tPicture::Print));
   item(outputs, "UzivDefVyst", "&Uživatelsky definované výstupy"_w,
        [&c] { RunCommand([&] { Call(c.ShowUserSqlOutputs); }); });
 
@@ -189,17 +189,14 @@ void TBanka_Form::BuildToolPanel() {
   PanelNastroju->setGeometry(0, 0, width(), 34);
   PanelNastroju->hide();
 
-  TBmp_QIR& store = BmpStore();
-  const auto button = [this](const char* name, int left, std::string_view hint, const QPushButton* glyph,
-                             auto action) {
+  // The pictures are 16 x 16, as the menu item's.
+  const auto button = [this](const char* name, int left, std::string_view hint, tPicture picture, auto action) {
     auto* b = new QPushButton(PanelNastroju);
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(left, 3, 28, 28);
     b->setToolTip(Q(hint));
     b->setFocusPolicy(Qt::NoFocus);
-    const QPixmap picture = TBmp_QIR::Glyph(glyph);
-    b->setIcon(QIcon(picture));
-    b->setIconSize(QSize(16, 16));
+    SetPicture(*b, picture, 16);
     const std::string_view code = ToolButtonRightsCode(name);
     if (!code.empty()) b->setProperty(kRightsCodeProperty, QString::fromStdString(ToUtf8(code)));
     connect(b, &QPushButton::clicked, this, action);
@@ -208,17 +205,17 @@ void TBanka_Form::BuildToolPanel() {
   const tMainCommands& c = MainCommands;
   Button_PrikUhrad =
       button("Button_PrikUhrad", 3, "vytvoření komunikačního souboru tuzemských příkazů k úhradě"_w,
-             store.BitBtn[1], [&c] { RunCommand([&] { Call(c.RunPaymentOrderExport, true); }); });
+             tPicture::DomesticOrders, [&c] { RunCommand([&] { Call(c.RunPaymentOrderExport, true); }); });
   Button_PrikUhradZahr =
       button("Button_PrikUhradZahr", 31, "vytvoření komunikačního souboru zahraničních příkazů k úhradě"_w,
-             store.BitBtn[2], [&c] { RunCommand([&] { Call(c.RunPaymentOrderExport, false); }); });
-  Button_ZauctBankVyp = button("Button_ZauctBankVyp", 59, "zaúčtování bankovního výpisu"_w, store.BitBtn[3],
+             tPicture::ForeignOrders, [&c] { RunCommand([&] { Call(c.RunPaymentOrderExport, false); }); });
+  Button_ZauctBankVyp = button("Button_ZauctBankVyp", 59, "zaúčtování bankovního výpisu"_w, tPicture::PostStatement,
                                [&c] { RunCommand([&] { Call(c.RunStatementImport); }); });
-  Button_OpisBankVyp = button("Button_OpisBankVyp", 87, "opis bankovního výpisu"_w, store.PrintBmp,
+  Button_OpisBankVyp = button("Button_OpisBankVyp", 87, "opis bankovního výpisu"_w, tPicture::Print,
                               [&c] { RunCommand([&] { Call(c.RunStatementPrint); }); });
-  Button_Datum = button("Button_Datum", 115, "nastavení data jen pro daný modul QIR"_w, store.Date_Bmp,
+  Button_Datum = button("Button_Datum", 115, "nastavení data jen pro daný modul QIR"_w, tPicture::Calendar,
                         [] { ChangeModuleDate(); });
-  Button_Odchod = button("Button_Odchod", width() - 31, "konec práce v modulu BANKA"_w, store.ZpetBmp,
+  Button_Odchod = button("Button_Odchod", width() - 31, "konec práce v modulu BANKA"_w, tPicture::Leave,
                          [this] { close(); });
 }
 
@@ -254,6 +251,14 @@ void TBanka_Form::FormPaint() {
   StartupDone = true;
   PanelNastroju->show();
   SetWindowColors(*this, ColorTable.DialogColor, ColorTable.DialogTextColor);
+  // The menu keeps the system's colours, as a window's menu does: on the
+  // dark blue of the second scheme its captions would be lost.
+  QPalette system = QApplication::palette();
+  for (int role = 0; role < QPalette::NColorRoles; ++role)
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+      system.setBrush(group, static_cast<QPalette::ColorRole>(role),
+                      system.brush(group, static_cast<QPalette::ColorRole>(role)));  // marked as its own
+  menuBar()->setPalette(system);
   HeadStatusBar = StatusBar;
   CreateAboutButton(*centralWidget());
   PanelNastroju->raise();

@@ -94,6 +94,28 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
       "Dodavatel s.r.o.; 6.03.2024;-3200,50;987654321/2010; 6.03.2024;556;CZK;Nákup materiálu;0008;11\r\n"
       "Nájemce s.r.o.;11.03.2024;8000,00;111222333/0300;11.03.2024;2024004;CZK;Nájem;0308;\r\n");
 
+  // March 2024, split by the bank into two blocks of one statement.
+  const std::string mt940 = FromUtf8(CrLf({
+      ":20:VYPIS0003",
+      ":25:0800/" + std::string(kDemoOwnAccount),
+      ":28:00003/001",
+      ":60F:C240229CZK120500,00",
+      ":61:2403050305C12500,00NTRF",
+      ":86:?20KS:0308?21VS:2024003?23 1234567890/0100?32ODBĚRATEL A.S.",
+      ":61:2403060306D3200,50NTRF",
+      ":86:?20KS:0008?21VS:556?22SS:11?23 987654321/2010?32DODAVATEL S.R.O.",
+      ":62M:C240306CZK129799,50",
+      "-",
+      ":20:VYPIS0003",
+      ":25:0800/" + std::string(kDemoOwnAccount),
+      ":28:00003/002",
+      ":60M:C240306CZK129799,50",
+      ":61:2403110311C8000,00NTRF",
+      ":86:?20KS:0308?21VS:2024004?23 111222333/0300?32NÁJEMCE S.R.O.",
+      ":62F:C240311CZK137799,50",
+      "-",
+  }));
+
   const std::string folderText = ToUtf8(folder);
   const std::string definition = FromUtf8(
       "REM Definice bankovních ústavů demonstrační instalace\r\n"
@@ -106,10 +128,17 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
       "\"Jmeno vstupniho souboru z banky [c]\" \"" +
       folderText +
       "*.csv\"\r\n"
-      "\"Cislo vlastniho uctu [C1-18]\" \"" + std::string(kDemoOwnAccount) + "\"\r\n");
+      "\"Cislo vlastniho uctu [C1-18]\" \"" +
+      std::string(kDemoOwnAccount) +
+      "\"\r\n"
+      "# ---\r\n"
+      "# > 0800/3 Česká spořitelna - výpisy MT940\r\n"
+      "\"Jmeno vstupniho souboru z banky [c]\" \"" +
+      folderText + "*.sta\"\r\n");
 
   return WriteFile(NativePath(folder + kDemoGpcStatements), gpc) &&
          WriteFile(NativePath(folder + kDemoCsvStatements), csv) &&
+         WriteFile(NativePath(folder + kDemoMt940Statements), mt940) &&
          WriteFile(NativePath(made.DataPath + "QIR_BANK.INI"), definition);
 }
 

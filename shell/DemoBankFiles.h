@@ -1,10 +1,13 @@
 // The bank part of the demo installation: the format definition file
-// "QIR_BANK.INI" in the bank data path with a GPC and a semicolon format, and
-// a sample statement file of each in <data>/vypisy/.
+// "QIR_BANK.INI" in the bank data path with a GPC, a semicolon and an MT940
+// format, and a sample statement file of each in <data>/vypisy/.
 //
-//   <data>/QIR_BANK.INI          "0800/0" GPC, "0800/9S" semicolon export
+//   <data>/QIR_BANK.INI          "0800/0" GPC, "0800/9S" semicolon export,
+//                                "0800/3" MT940
 //   <data>/vypisy/demo.gpc       two statements (numbers 1 and 2) of one account
 //   <data>/vypisy/demo_9s.csv    a heading and three items
+//   <data>/vypisy/demo_mt940.sta statement 3 of the account in two blocks,
+//                                three items
 #pragma once
 
 #include <string_view>
@@ -16,6 +19,7 @@ struct tDemoInstallation;
 inline constexpr std::string_view kDemoStatementFolder = "vypisy/";
 inline constexpr std::string_view kDemoGpcStatements = "demo.gpc";
 inline constexpr std::string_view kDemoCsvStatements = "demo_9s.csv";
+inline constexpr std::string_view kDemoMt940Statements = "demo_mt940.sta";
 // The own account of the GPC sample as the statement list shows it.
 inline constexpr std::string_view kDemoGpcAccount = "000019-2000145399";
 

@@ -5,11 +5,15 @@
 #include <string>
 
 #include "base/Cp1250.h"
+#include "base/RunState.h"
 #include "base/UiPort.h"
+#include "records/CodeListRecords.h"
+#include "records/FileKeys.h"
 #include "records/Paths.h"
 #include "shell/DemoBankFiles.h"
 #include "shell/InstallFiles.h"
 #include "shell/SuiteModules.h"
+#include "shell/Trezor.h"
 
 namespace qir {
 
@@ -94,11 +98,102 @@ bool WriteTable(const Str& dir, std::initializer_list<TRec> records) {
   return true;
 }
 
+// A code list of the fiscal year, written through its keyed file type.
+template <class TRec>
+bool WriteCodeList(const tDemoInstallation& made, std::string_view code, std::initializer_list<TRec> records) {
+  tKeyedFile file(code, "");
+  if (!file.InitInCodeDir(kDemoFiscalYear, FiscalYearDirName, made.DataPath, 3, 0)) return false;
+  for (const TRec& r : records)
+    if (!file.AddRecord(&r)) return false;
+  file.Done();
+  return true;
+}
+
+TRegionRecord DemoRegion(std::string_view code, std::string_view name) {
+  TRegionRecord r{};
+  r.Region = code;
+  r.Nazev = name;
+  return r;
+}
+TStateRecord DemoState(std::string_view name, std::string_view code) {
+  TStateRecord r{};
+  r.Nazev = name;
+  r.ZkratkaDoDIC = code;
+  return r;
+}
+TCostCentreRecord DemoCostCentre(std::int32_t number, std::string_view name) {
+  TCostCentreRecord r{};
+  r.STRED = number;
+  r.NAZ_STRED = name;
+  return r;
+}
+TPostalCodeRecord DemoPostalCode(std::string_view psc, std::string_view town) {
+  TPostalCodeRecord r{};
+  r.PSC = psc;
+  r.Mesto = town;
+  return r;
+}
+
+// Sample code lists, and a postal-code file to rebuild the list from (the
+// program directory, where the rebuild's file dialog starts).
+bool WriteDemoCodeLists(const tDemoInstallation& made) {
+  if (!WriteCodeList(made, "Reg_",
+                     {DemoRegion("PHA", "Hlavní město Praha"_w), DemoRegion("STC", "Středočeský kraj"_w),
+                      DemoRegion("JHM", "Jihomoravský kraj"_w), DemoRegion("MSK", "Moravskoslezský kraj"_w)}))
+    return false;
+  if (!WriteCodeList(made, "Stat",
+                     {DemoState("Česká republika"_w, "CZ"), DemoState("Slovensko", "SK"),
+                      DemoState("Německo"_w, "DE"), DemoState("Rakousko", "AT"), DemoState("Polsko", "PL")}))
+    return false;
+  if (!WriteCodeList(made, "Stre",
+                     {DemoCostCentre(1, "Vedení"_w), DemoCostCentre(2, "Výroba"_w), DemoCostCentre(3, "Obchod")}))
+    return false;
+  if (!WriteCodeList(made, "PSC_",
+                     {DemoPostalCode("110 00", "Praha 1"), DemoPostalCode("602 00", "Brno"),
+                      DemoPostalCode("702 00", "Ostrava"), DemoPostalCode("301 00", "Plzeň"_w)}))
+    return false;
+  std::ofstream out(NativePath(made.ProgramDir + kDemoPostalCodeFile), std::ios::binary | std::ios::trunc);
+  out << FromUtf8("PSČ\tObec\tOkres\r\n"
+                  "110 00\tPraha 1\tHlavní město Praha\r\n"
+                  "120 00\tPraha 2\tHlavní město Praha\r\n"
+                  "130 00\tPraha 3\tHlavní město Praha\r\n"
+                  "250 01\tBrandýs nad Labem-Stará Boleslav\tPraha-východ\r\n"
+                  "301 00\tPlzeň\tPlzeň-město\r\n"
+                  "370 01\tČeské Budějovice\tČeské Budějovice\r\n"
+                  "460 01\tLiberec\tLiberec\r\n"
+                  "500 02\tHradec Králové\tHradec Králové\r\n"
+                  "602 00\tBrno\tBrno-město\r\n"
+                  "702 00\tOstrava\tOstrava-město\r\n"
+                  "779 00\tOlomouc\tOlomouc\r\n");
+  out.close();
+  return static_cast<bool>(out);
+}
+
 bool WriteConfig(const Str& programDir, const Str& workDir) {
   std::ofstream out(NativePath(programDir + "QIR.CFG"), std::ios::binary | std::ios::trunc);
   out << "QIR_TEMP=" << std::string(workDir) << "\r\n";
   out.close();
   return static_cast<bool>(out);
+}
+
+// The common output settings of every demo user (station 0, group 20, item
+// 2 of the parameter vault): listings go to the print program with /Z 100
+// and /M.
+bool WriteDemoOutputSettings(const Str& programDir, std::initializer_list<std::string_view> users) {
+  std::uint8_t block[kCommonParamsSize] = {};
+  block[0] = 0;    // the print program
+  block[1] = 1;    // /M
+  block[2] = 100;  // /Z, a longint
+  const std::uint16_t station = StationNumber;
+  StationNumber = 0;
+  bool ok = true;
+  for (const std::string_view user : users) {
+    tVaultFile vault(kParameterVault, user);
+    ok = vault.InitInDir(programDir, 2, 0) && VaultWrite(&vault, MakeVaultKey(20, 2), block, sizeof block) && ok;
+    vault.Done();
+  }
+  StationNumber = station;
+  return ok;
 }
 
 bool IsEmptyOrMissing(const fs::path& dir) {
@@ -164,6 +259,8 @@ bool MakeDemoInstallation(std::string_view root, tDemoInstallation& made) {
   // Later parts of the demo (bank-format definitions, code lists, sample
   // statements) are written here, after the installation files.
   if (!WriteDemoBankFiles(made)) return fail();
+  if (!WriteDemoCodeLists(made)) return fail();
+  if (!WriteDemoOutputSettings(made.ProgramDir, {kDemoFullUser, kDemoLimitedUser})) return fail();
   return true;
 }
 

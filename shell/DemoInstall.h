@@ -3,8 +3,10 @@
 // fiscal-year folder 2024 with the DATA and USER files. Written through the
 // record-file layer; used by the tests and the program qir_make_demo.
 //
-//   <root>/             QIR.DB (one record), QIR.CFG (QIR_TEMP)
-//   <root>/data/2024/   QIR-DATA.DB, QIR-USER.DB (two users)
+//   <root>/             QIR.DB (one record), QIR.CFG (QIR_TEMP),
+//                       psc_demo.txt (postal codes to rebuild the list from)
+//   <root>/data/2024/   QIR-DATA.DB, QIR-USER.DB (two users), sample regions,
+//                       states, cost centres and postal codes
 //   <root>/temp/        the work directory
 #pragma once
 
@@ -22,6 +24,8 @@ inline constexpr std::string_view kDemoLimitedUser = "UCETNI";  // "B.1" forbidd
 inline constexpr std::string_view kDemoLimitedPassword = "ucetni";
 
 inline constexpr std::string_view kDemoFiscalYear = "2024";
+// The postal-code file of the program directory.
+inline constexpr std::string_view kDemoPostalCodeFile = "psc_demo.txt";
 
 struct tDemoInstallation {
   Str ProgramDir;  // each ends with "/"

@@ -7,6 +7,7 @@
 #include "base/Cp1250.h"
 #include "base/Dates.h"
 #include "shell/FiscalYear.h"
+#include "ui/Bmp.h"
 #include "ui/DialogControls.h"
 #include "ui/Keys.h"
 #include "ui/Prvek.h"
@@ -60,13 +61,8 @@ tOknoZadaniHR::tOknoZadaniHR(std::string_view title, bool changeMode, int item) 
   InsertButton(0, 0, 0, 0, "q", "přednastavení hodnot dle zadaného údaje na aktuální pozici <F10>"_w);
   PresetButton = LastButton;
   PresetButton->setGeometry(490, 9, 25, 25);
-  PresetButton->setText(QString::fromUtf8("\u21BB"));  // the circular arrow of the preset
-  QFont font = PresetButton->font();
-  font.setPointSize(14);
-  PresetButton->setFont(font);
-  QPalette palette = PresetButton->palette();
-  palette.setColor(QPalette::ButtonText, Qt::blue);
-  PresetButton->setPalette(palette);
+  PresetButton->setText(QString());
+  SetPicture(*PresetButton, tPicture::Refresh);  // the circular arrows of the preset
   // The field that has the focus is the one the preset starts from.
   PresetButton->setFocusPolicy(Qt::NoFocus);
   PresetButton->OnClick = [this](TButtonQIR&) { Preset(); };

@@ -240,6 +240,7 @@ void FillRunStateFromProgram(const tProgramRuntimeRecord& runtime) {
   }
   NationalCurrencyCode = CollationKey(runtime.Record.ZnakMeny, 3);
   CodeListDataPath = runtime.Record.CA_C_Cesta;
+  WarehouseDataPath = runtime.Record.CA_M_Cesta;
 }
 
 void FillRunStateFromData(const tDataRuntimeRecord& runtime) {

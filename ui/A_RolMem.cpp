@@ -22,6 +22,7 @@
 #include "base/RunState.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
+#include "ui/Bmp.h"
 #include "ui/Fonts.h"
 #include "ui/Keys.h"
 #include "ui/ListingPort.h"
@@ -70,15 +71,15 @@ TRolMem::TRolMem(QWidget* parent) : TDialogQIR_Ancestor(parent) {
 
   PanelNastroju = new QFrame(this);
   PanelNastroju->setToolTip(U("panel nástrojů k ovládání zobrazených údajů"));
-  ButtonSipkaDolu = NewToolButton("v", "posun o jednu pozici dolů", vkDown);
-  ButtonSipkaNahoru = NewToolButton("^", "posun o jednu pozici nahoru", vkUp);
-  ButtonPageDown = NewToolButton("vv", "posun o stranu dolů <Page Down>", vkNext);
-  ButtonPageUp = NewToolButton("^^", "posun o stranu nahoru <Page Up>", vkPrior);
-  ButtonCtrlEnd = NewToolButton("vI", "posun na poslední pozici <Ctrl End>", cmCtrlEnd);
-  ButtonCtrlHome = NewToolButton("^I", "posun na první pozici <Ctrl Home>", cmCtrlHome);
-  ButtonPrint = NewToolButton("P", "tisk vybraného údaje, dokladu (popř. opis číselníku) <F4>", vkF4);
-  ButtonInfo = NewToolButton("i", "zobrazení celého textu", 0);
-  BitBtnF7 = NewToolButton("F", "hledání zadaného řetězce", vkF7);
+  ButtonSipkaDolu = NewToolButton(tPicture::MoveDown, "posun o jednu pozici dolů", vkDown);
+  ButtonSipkaNahoru = NewToolButton(tPicture::MoveUp, "posun o jednu pozici nahoru", vkUp);
+  ButtonPageDown = NewToolButton(tPicture::PageDown, "posun o stranu dolů <Page Down>", vkNext);
+  ButtonPageUp = NewToolButton(tPicture::PageUp, "posun o stranu nahoru <Page Up>", vkPrior);
+  ButtonCtrlEnd = NewToolButton(tPicture::LastRecord, "posun na poslední pozici <Ctrl End>", cmCtrlEnd);
+  ButtonCtrlHome = NewToolButton(tPicture::FirstRecord, "posun na první pozici <Ctrl Home>", cmCtrlHome);
+  ButtonPrint = NewToolButton(tPicture::Print, "tisk vybraného údaje, dokladu (popř. opis číselníku) <F4>", vkF4);
+  ButtonInfo = NewToolButton(tPicture::WholeText, "zobrazení celého textu", 0);
+  BitBtnF7 = NewToolButton(tPicture::Find, "hledání zadaného řetězce", vkF7);
   disconnect(ButtonInfo, nullptr, this, nullptr);
   connect(ButtonInfo, &QToolButton::clicked, this, [this] { ButtonInfoClick(); });
   // Held down with the mouse, the moving buttons repeat.
@@ -105,19 +106,21 @@ TRolMem::TRolMem(QWidget* parent) : TDialogQIR_Ancestor(parent) {
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoDefault(false);
   }
+  ButtonVyber->setIcon(Picture(tPicture::Confirm));
+  ButtonExit->setIcon(Picture(tPicture::Back));
   connect(ButtonVyber, &QPushButton::clicked, this, [this] { DoCommand(vkReturn); });
   connect(ButtonExit, &QPushButton::clicked, this, [this] { DoCommand(vkEscape); });
 }
 
 TRolMem::~TRolMem() = default;
 
-QToolButton* TRolMem::NewToolButton(std::string_view text, std::string_view hint, std::uint16_t command) {
+QToolButton* TRolMem::NewToolButton(tPicture picture, std::string_view hint, std::uint16_t command) {
   const int n = static_cast<int>(PanelNastroju->findChildren<QToolButton*>().size());
   auto* b = new QToolButton(PanelNastroju);
-  b->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   b->setToolTip(QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size())));
   b->setFocusPolicy(Qt::NoFocus);
   b->setGeometry(2 + n * 26, 1, 26, 24);
+  SetPicture(*b, picture);
   connect(b, &QToolButton::clicked, this, [this, command] {
     ListBox->setFocus();
     DoCommand(command);
@@ -145,7 +148,7 @@ bool TRolMem::Init(int width, int rows, std::string_view caption, std::string_vi
   SetColorScheme(ColorSchemeNumber);
   SetWindowColors(*this, ColorTable.ListWindowColor, ColorTable.ListWindowTextColor);
   SetWindowColors(*Hlavicka, ColorTable.ListWindowColor, ColorTable.ListWindowTextColor);
-  SetWindowColors(*ListBox, ColorTable.ListColor, ColorTable.ListTextColor);
+  SetListColors(*ListBox, ColorTable.ListColor, ColorTable.ListTextColor);
 
   int w = width > 0 ? std::min((width == 79 ? 80 : width) * 8, 640) : 0;
   int h = rows > 0 ? std::min((rows + 1) * 21 + kToolPanelHeight, 480) : 0;

@@ -23,6 +23,8 @@ class QToolButton;
 
 namespace qir {
 
+enum class tPicture : std::uint8_t;
+
 class TRolMem : public TDialogQIR_Ancestor {
   Q_OBJECT
  public:
@@ -98,7 +100,7 @@ class TRolMem : public TDialogQIR_Ancestor {
   void Select(int index);
   bool RestorePlacement();
   void SavePlacement();
-  QToolButton* NewToolButton(std::string_view text, std::string_view hint, std::uint16_t command);
+  QToolButton* NewToolButton(tPicture picture, std::string_view hint, std::uint16_t command);
   void SearchFor(const Str& pattern);
 };
 

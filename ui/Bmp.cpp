@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 
 #include "base/Cp1250.h"
@@ -27,183 +25,17 @@ tSystemInfoSource gInfoSource;
 
 constexpr int kGlyphSize = 24;
 constexpr char kGlyphProperty[] = "qirGlyph";
+constexpr char kRoleProperty[] = "qirPicture";
 
-QPixmap Blank(int w, int h) {
-  QPixmap p(w, h);
-  p.fill(Qt::transparent);
-  return p;
-}
-
-// Tool-button picture n: a tile of its own colour with its number.
-QPixmap NumberedGlyph(int n) {
-  QPixmap p = Blank(kGlyphSize, kGlyphSize);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  const QColor tile = QColor::fromHsv((n * 47) % 360, 150, 190);
-  g.setPen(tile.darker(160));
-  g.setBrush(tile);
-  g.drawRoundedRect(QRectF(1.5, 1.5, kGlyphSize - 3, kGlyphSize - 3), 4, 4);
-  QFont f = SystemFont("MS Sans Serif", n >= 100 ? 9 : 11, true);
-  g.setFont(f);
-  g.setPen(Qt::white);
-  g.drawText(QRect(0, 0, kGlyphSize, kGlyphSize), Qt::AlignCenter, QString::number(n));
-  return p;
-}
-
-using tPainter = void (*)(QPainter&);
-
-QPixmap Drawn(tPainter paint, int w = kGlyphSize, int h = kGlyphSize) {
-  QPixmap p = Blank(w, h);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  paint(g);
-  return p;
-}
-
-void PaintPrinter(QPainter& g) {
-  g.setPen(QPen(Qt::black, 1));
-  g.setBrush(Qt::white);
-  g.drawRect(QRectF(6.5, 2.5, 11, 8));  // paper in
-  g.setBrush(QColor(160, 160, 160));
-  g.drawRoundedRect(QRectF(2.5, 9.5, 19, 9), 2, 2);
-  g.setBrush(Qt::white);
-  g.drawRect(QRectF(6.5, 15.5, 11, 6));  // paper out
-  g.setPen(Qt::green);
-  g.drawPoint(QPointF(19, 12));
-}
-
-void PaintPrinter2(QPainter& g) {
-  PaintPrinter(g);
-  g.setPen(QPen(Qt::blue, 1));
-  g.drawLine(QPointF(8, 18), QPointF(16, 18));
-  g.drawLine(QPointF(8, 20), QPointF(14, 20));
-}
-
-void PaintOk(QPainter& g) {
-  g.setPen(QPen(QColor(0, 140, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  g.drawPolyline(QPolygonF({QPointF(4, 12), QPointF(10, 18), QPointF(20, 5)}));
-}
-
-void PaintBack(QPainter& g) {
-  g.setPen(QPen(QColor(180, 0, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  g.drawLine(QPointF(5, 12), QPointF(19, 12));
-  g.drawPolyline(QPolygonF({QPointF(10, 6), QPointF(4, 12), QPointF(10, 18)}));
-}
-
-void PaintKey(QPainter& g, const char* text) {
-  g.setPen(QPen(Qt::darkGray, 1));
-  g.setBrush(QColor(235, 235, 235));
-  g.drawRoundedRect(QRectF(1.5, 3.5, 21, 17), 3, 3);
-  g.setPen(Qt::black);
-  g.setFont(SystemFont("MS Sans Serif", 10, true));
-  g.drawText(QRect(0, 3, kGlyphSize, 18), Qt::AlignCenter, QString::fromLatin1(text));
-}
-
-void PaintNote(QPainter& g) {
-  g.setPen(QPen(Qt::black, 1));
-  g.setBrush(QColor(255, 245, 150));
-  g.drawPolygon(QPolygonF({QPointF(4.5, 2.5), QPointF(15.5, 2.5), QPointF(19.5, 6.5), QPointF(19.5, 21.5),
-                           QPointF(4.5, 21.5)}));
-  for (int y = 8; y <= 18; y += 3) g.drawLine(QPointF(7, y), QPointF(17, y));
-}
-
-void PaintEye(QPainter& g) {
-  QPainterPath eye;
-  eye.moveTo(2, 12);
-  eye.quadTo(12, 2, 22, 12);
-  eye.quadTo(12, 22, 2, 12);
-  g.setPen(QPen(Qt::black, 1.2));
-  g.setBrush(Qt::white);
-  g.drawPath(eye);
-  g.setBrush(QColor(30, 90, 200));
-  g.drawEllipse(QPointF(12, 12), 3.5, 3.5);
-}
-
-void PaintHide(QPainter& g) {
-  PaintEye(g);
-  g.setPen(QPen(QColor(200, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
-  g.drawLine(QPointF(4, 20), QPointF(20, 4));
-}
-
-void PaintPencil(QPainter& g) {
-  g.translate(12, 12);
-  g.rotate(45);
-  g.setPen(QPen(Qt::black, 1));
-  g.setBrush(QColor(240, 190, 40));
-  g.drawRect(QRectF(-3, -10, 6, 15));
-  g.setBrush(QColor(240, 210, 170));
-  g.drawPolygon(QPolygonF({QPointF(-3, 5), QPointF(3, 5), QPointF(0, 11)}));
-}
-
-void PaintCalendar(QPainter& g) {
-  g.setPen(QPen(Qt::black, 1));
-  g.setBrush(Qt::white);
-  g.drawRect(QRectF(2.5, 4.5, 19, 17));
-  g.setBrush(QColor(200, 30, 30));
-  g.drawRect(QRectF(2.5, 4.5, 19, 5));
-  g.setPen(Qt::gray);
-  for (int x = 7; x < 21; x += 5) g.drawLine(QPointF(x, 10), QPointF(x, 21));
-  for (int y = 14; y < 21; y += 4) g.drawLine(QPointF(3, y), QPointF(21, y));
-}
-
-void PaintLookup(QPainter& g) {
-  g.setPen(QPen(QColor(40, 40, 120), 2));
-  g.setBrush(QColor(200, 230, 255));
-  g.drawEllipse(QPointF(10, 10), 6.5, 6.5);
-  g.setPen(QPen(QColor(40, 40, 120), 3.5, Qt::SolidLine, Qt::RoundCap));
-  g.drawLine(QPointF(15, 15), QPointF(21, 21));
-}
-
-void PaintEmblem(QPainter& g) {
-  // A shield in the colours of the flag.
-  QPainterPath shield;
-  shield.moveTo(3, 3);
-  shield.lineTo(21, 3);
-  shield.lineTo(21, 12);
-  shield.quadTo(21, 19, 12, 22);
-  shield.quadTo(3, 19, 3, 12);
-  shield.closeSubpath();
-  g.setPen(Qt::NoPen);
-  g.setClipPath(shield);
-  g.fillRect(QRectF(0, 0, 24, 12), Qt::white);
-  g.fillRect(QRectF(0, 12, 24, 12), QColor(215, 20, 26));
-  g.setBrush(QColor(17, 69, 126));
-  g.drawPolygon(QPolygonF({QPointF(3, 3), QPointF(12, 12), QPointF(3, 21)}));
-  g.setClipping(false);
-  g.setPen(QPen(Qt::black, 1));
-  g.setBrush(Qt::NoBrush);
-  g.drawPath(shield);
-}
-
-// The picture of the system-information button.
-QPixmap AboutPicture() {
-  QPixmap p = Blank(280, 130);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  QLinearGradient shade(0, 0, 0, 130);
-  shade.setColorAt(0, QColor(40, 90, 170));
-  shade.setColorAt(1, QColor(20, 50, 110));
-  g.setPen(Qt::NoPen);
-  g.setBrush(shade);
-  g.drawRoundedRect(QRectF(0, 0, 280, 130), 12, 12);
-  g.setBrush(Qt::white);
-  g.drawEllipse(QPointF(55, 65), 32, 32);
-  g.setPen(QColor(40, 90, 170));
-  g.setFont(SystemFont("Times New Roman", 48, true));
-  g.drawText(QRect(23, 33, 64, 64), Qt::AlignCenter, QStringLiteral("i"));
-  g.setPen(Qt::white);
-  g.setFont(SystemFont("MS Sans Serif", 44, true));
-  g.drawText(QRect(100, 20, 170, 60), Qt::AlignCenter, QStringLiteral("QIR"));
-  g.setFont(SystemFont("MS Sans Serif", 15, true));
-  g.drawText(QRect(100, 80, 170, 30), Qt::AlignCenter, QStr("Banka QIR"_w));
-  return p;
-}
-
-QPushButton* StoreButton(TBmp_QIR* store, const char* name, const QPixmap& glyph) {
+QPushButton* StoreButton(TBmp_QIR* store, const std::string& name, const QPixmap& glyph, tPicture role) {
   auto* b = new QPushButton(store);
-  b->setObjectName(QString::fromLatin1(name));
+  b->setObjectName(QString::fromStdString(name));
   b->setProperty(kGlyphProperty, glyph);
-  b->setIcon(QIcon(glyph));
+  b->setProperty(kRoleProperty, static_cast<int>(role));
+  if (role != tPicture::None)
+    b->setIcon(Picture(role));
+  else
+    b->setIcon(QIcon(glyph));
   b->setIconSize(glyph.size());
   return b;
 }
@@ -270,21 +102,25 @@ void SetSystemInfoSource(tSystemInfoSource source) { gInfoSource = std::move(sou
 TBmp_QIR::TBmp_QIR(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Bmp_QIR"));
   for (int n = 1; n <= kGlyphCount; ++n)
-    BitBtn[n] = StoreButton(this, ("BitBtn" + std::to_string(n)).c_str(), NumberedGlyph(n));
-  PrintBmp = StoreButton(this, "PrintBmp", Drawn(PaintPrinter));
-  Print2Bmp = StoreButton(this, "Print2Bmp", Drawn(PaintPrinter2));
-  OkBmp = StoreButton(this, "OkBmp", Drawn(PaintOk));
-  ZpetBmp = StoreButton(this, "ZpetBmp", Drawn(PaintBack));
-  F6_Bmp = StoreButton(this, "F6_Bmp", Drawn([](QPainter& g) { PaintKey(g, "F6"); }));
-  F7_Bmp = StoreButton(this, "F7_Bmp", Drawn([](QPainter& g) { PaintKey(g, "F7"); }));
-  PoznBmp = StoreButton(this, "PoznBmp", Drawn(PaintNote));
-  Show_Bmp = StoreButton(this, "Show_Bmp", Drawn(PaintEye));
-  Edit_Bmp = StoreButton(this, "Edit_Bmp", Drawn(PaintPencil));
-  Date_Bmp = StoreButton(this, "Date_Bmp", Drawn(PaintCalendar));
-  Hide_bmp = StoreButton(this, "Hide_bmp", Drawn(PaintHide));
-  ARESbmp = StoreButton(this, "ARESbmp", Drawn(PaintLookup));
-  ZnakCRbmp = StoreButton(this, "ZnakCRbmp", Drawn(PaintEmblem));
-  GlyphAboutQIR = StoreButton(this, "GlyphAboutQIR", AboutPicture());
+    BitBtn[n] = StoreButton(this, "BitBtn" + std::to_string(n), NumberedPicture(n, kGlyphSize), PictureOfNumber(n));
+  const auto named = [this](const char* name) {
+    const tPicture role = PictureOfName(name);
+    return StoreButton(this, name, PicturePixmap(role, role == tPicture::About ? 280 : kGlyphSize), role);
+  };
+  PrintBmp = named("PrintBmp");
+  Print2Bmp = named("Print2Bmp");
+  OkBmp = named("OkBmp");
+  ZpetBmp = named("ZpetBmp");
+  F6_Bmp = named("F6_Bmp");
+  F7_Bmp = named("F7_Bmp");
+  PoznBmp = named("PoznBmp");
+  Show_Bmp = named("Show_Bmp");
+  Edit_Bmp = named("Edit_Bmp");
+  Date_Bmp = named("Date_Bmp");
+  Hide_bmp = named("Hide_bmp");
+  ARESbmp = named("ARESbmp");
+  ZnakCRbmp = named("ZnakCRbmp");
+  GlyphAboutQIR = named("GlyphAboutQIR");
   connect(GlyphAboutQIR, &QPushButton::clicked, this, [this] { AboutQIR_OnClick(); });
 
   Label_Znaky = new QLabel(this);
@@ -306,6 +142,10 @@ QPixmap TBmp_QIR::Glyph(const QPushButton* button) {
   return button ? button->property(kGlyphProperty).value<QPixmap>() : QPixmap();
 }
 
+tPicture TBmp_QIR::RoleOf(const QPushButton* button) {
+  return button ? static_cast<tPicture>(button->property(kRoleProperty).toInt()) : tPicture::None;
+}
+
 TBmp_QIR& BmpStore() {
   if (!Bmp_QIR) Bmp_QIR = new TBmp_QIR(nullptr);
   return *Bmp_QIR;
@@ -325,10 +165,13 @@ QPushButton* AddButton(QWidget* parent, std::uint8_t& counter, std::uint8_t kind
   const int side = parent->height();
   button->setGeometry((counter - 1) * side, 0, side, side);
   if (kind == 0 && glyph >= 1 && glyph <= kGlyphCount) {
-    QPixmap picture = TBmp_QIR::Glyph(BmpStore().BitBtn[glyph]);
-    if (picture.height() >= side - 4) picture = picture.copy(0, 0, picture.width(), std::max(0, side - 4));
-    button->setIcon(QIcon(picture));
-    button->setIconSize(picture.size());
+    // The 24-pixel picture, cut to the strip's height - 4 when it is that high.
+    const int size = std::max(0, kGlyphSize >= side - 4 ? side - 4 : kGlyphSize);
+    if (const tPicture role = PictureOfNumber(glyph); role != tPicture::None)
+      button->setIcon(Picture(role));
+    else
+      button->setIcon(QIcon(NumberedPicture(glyph, kGlyphSize)));
+    button->setIconSize(QSize(size, size));
   }
   button->setAttribute(Qt::WA_AlwaysShowToolTips);
   button->show();
@@ -353,9 +196,8 @@ void CreateAboutButton(QWidget& client) {
   auto* button = new QPushButton(&client);
   button->setObjectName(QStringLiteral("AboutButton"));
   button->resize(300, 150);
-  const QPixmap picture = TBmp_QIR::Glyph(store.GlyphAboutQIR);
-  button->setIcon(QIcon(picture));
-  button->setIconSize(picture.size());
+  button->setIcon(Picture(tPicture::About));
+  button->setIconSize(TBmp_QIR::Glyph(store.GlyphAboutQIR).size());
   button->setToolTip(QStr("Informace o systému QIR"_w));
   QObject::connect(button, &QPushButton::clicked, &store, [] { BmpStore().AboutQIR_OnClick(); });
   AboutButton = button;

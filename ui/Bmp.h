@@ -3,9 +3,12 @@
 // the rows of square tool buttons, the large system-information button in
 // the middle of the main window, and the system-information window.
 //
-// The glyphs are drawn here in code.
+// Every button picture of the program comes from one table of pictures by
+// role (below): what a button does decides what it shows.
 #pragma once
 
+#include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
@@ -16,6 +19,7 @@
 
 #include "base/Str.h"
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 
@@ -24,6 +28,120 @@ namespace qir {
 class TLabelQIR;
 
 inline constexpr int kGlyphCount = 108;
+
+// ---------------------------------------------------------------------------
+// Pictures by role
+//
+// A role is what a button does; the table gives each role one picture: an
+// icon of the Tango theme compiled into the program (ui/pictures, public
+// domain), two of them put together, or a drawing where no icon fits. All are
+// scalable and stay legible on light and on dark windows.
+//
+//   SetPicture(*button, tPicture::PageDown);     // a button of a window
+//   QIcon icon = Picture(tPicture::Print);        // a menu item
+//   QPixmap p = PicturePixmap(tPicture::Find, 20);
+//
+// The store's pictures resolve to roles too: numbered picture n (the glyph
+// numbers of AddButton) through PictureOfNumber, the named ones ("PrintBmp",
+// "ARESbmp" ...) through PictureOfName, the standard button kinds (1 O.K.,
+// 9 ignore ...) through PictureOfKind. A number whose use no window gives
+// stays a tile showing the number (NumberedPicture).
+//
+// A new button takes the role that its hint names (the hints stand beside
+// the roles below); a button that no role fits gets a new role: a row in
+// ui/BmpPictures.cpp, and its icon files in ui/pictures.
+enum class tPicture : std::uint8_t {
+  None,
+  // Moving in a list.
+  MoveLeft,     // "posun o jednu pozici vlevo"
+  MoveUp,       // "posun o jednu pozici nahoru"
+  MoveDown,     // "posun o jednu pozici dolů"
+  MoveRight,    // "posun o jednu pozici vpravo"
+  LeftEnd,      // "zobrazení levé strany údajů <Home>"
+  RightEnd,     // "zobrazení pravé strany údajů <End>"
+  PageUp,       // "posun o stranu nahoru <Page Up>"
+  PageDown,     // "posun o stranu dolů <Page Down>"
+  FirstRecord,  // "posun na první pozici <Ctrl Home>"
+  LastRecord,   // "posun na poslední pozici <Ctrl End>"
+  // Tools of a list.
+  SortOrder,     // "změna třídění údajů <Ctrl Fn>"
+  Find,          // "vyhledání zadaného údaje <F7>", "hledání zadaného řetězce"
+  DirectSearch,  // "nastavení režimu přímého vyhledávání ... <Shift>"
+  Print,         // "opis vybraného údaje ... <F4>", "opis obsahu <F4>", `PrintBmp`
+  PrintScreen,   // "opis obrazovky"
+  Refresh,       // "refresh - aktualizace zobrazených údajů"; retry
+  WholeText,     // "zobrazení celého textu"
+  ToggleMark,    // "označení / zrušení označení aktuální věty <Enter>"
+  MarkAll,       // "označení všech vět <F3>"
+  UnmarkAll,     // "zrušení označení všech vět <F4>"
+  InvertMarks,   // "inverze označení vět <F5>"
+  // Actions of lists and dialogs.
+  Confirm,    // "O.K.", "potvrzení zadaných údajů <F2>", `OkBmp`
+  Back,       // "Zpět", "odchod <Esc>", `ZpetBmp`
+  Cancel,     // the standard cancel, no and abort buttons
+  Add,        // "Přidání": "vložení další položky <Insert>"
+  Edit,       // "Oprava", `Edit_Bmp`
+  Delete,     // "Zrušení"
+  Copy,       // "Kopie": "kopie vybrané položky <AltF7>"
+  View,       // "Prohlížení", `Show_Bmp`
+  Hide,       // `Hide_bmp`
+  Storno,     // "STORNO vybraného dokladu <Enter>"
+  Help,       // the standard help button, "Nápověda"
+  Notes,      // "poznámkový blok <Ctrl Enter>", `PoznBmp`
+  Lookup,     // "nápověda (číselník, kalendář) <F7>", `F7_Bmp`
+  Calendar,   // `Date_Bmp`, "nastavení data jen pro daný modul QIR"
+  Printer,    // `Print2Bmp`
+  Leave,      // "konec práce v modulu BANKA", the standard close button
+  AccountingEntries,  // "Předkontace": "zobrazení účetního dokladu ... <F6>", `F6_Bmp`
+  // The main window's commands.
+  DomesticOrders,  // "vytvoření komunikačního souboru tuzemských příkazů k úhradě"
+  ForeignOrders,   // "vytvoření komunikačního souboru zahraničních příkazů k úhradě"
+  PostStatement,   // "zaúčtování bankovního výpisu"
+  About,           // "Informace o systému QIR", `GlyphAboutQIR` (280 x 130)
+  // Registers and code lists.
+  AccessRights,      // 23: "&Přístupová práva", "definice uživatelských hesel"
+  UnreliablePayers,  // 102: "seznam nespolehlivých plátců"
+  RegisterLookup,    // 103: "doplnění údajů z kurzovního lístku ČNB k datu", register searches
+  RatesForPeriod,    // 106: "doplnění údajů z kurzovního lístku ČNB ... za období"
+  CompanyRegister,   // `ARESbmp`: "předplnění ... z Obchodního rejstříku ARES"
+  StateEmblem,       // `ZnakCRbmp`: the VAT payer register
+  PartnerInfo,       // "podrobné informace o partnerovi viz. číselník externích adres"
+  Import,            // "import adres ze zadaného adresáře"
+  Export,            // "export adres do zadaného adresáře"
+  Generate,          // "vygenerování číselníku z textového souboru", "vygenerování číselníku PSČ"
+  Filter,            // "nastavení/zrušení filtru ..."
+};
+inline constexpr int kPictureCount = static_cast<int>(tPicture::Filter) + 1;
+
+// The picture of a role, at any size; a null icon for None.
+QIcon Picture(tPicture role);
+// The picture drawn at side x side pixels (About keeps its 280 x 130 shape
+// inside that width); transparent for None.
+QPixmap PicturePixmap(tPicture role, int side);
+// The role of numbered picture n (1..kGlyphCount); None when no window says
+// what the number shows.
+tPicture PictureOfNumber(int n);
+// Numbered picture n at side x side: its role's picture, or the tile with the
+// number; a null pixmap outside 1..kGlyphCount.
+QPixmap NumberedPicture(int n, int side);
+// The role of a named picture of the store ("PrintBmp", "OkBmp" ...); None
+// for any other name.
+tPicture PictureOfName(std::string_view name);
+// The role of a standard button kind (1 O.K., 2 cancel, 3 help, 4 yes, 5 no,
+// 6 close, 7 abort, 8 retry, 9 ignore: the back buttons, 10 all); None for 0
+// and unknown kinds.
+tPicture PictureOfKind(std::uint8_t kind);
+// The name of a role for messages and lists ("PageDown").
+std::string_view PictureName(tPicture role);
+// Gives the button the picture of the role at side x side pixels; side 0
+// takes it from the button, so call it once the button has its size: without
+// a caption the picture fills the button less 4 pixels, at most 24 (a
+// 24-pixel button shows 20); beside a caption it is 16 (FitPicture). None
+// removes the picture.
+void SetPicture(QAbstractButton& button, tPicture role, int side = 0);
+// A button with a caption shows its picture, 16 pixels, only while caption
+// and picture fit its width; call it again when the width changes.
+void FitPicture(QAbstractButton& button);
 
 // The text shown in row "3." of the system-information window.
 inline constexpr std::string_view kProgramVersion = "1.0";
@@ -69,8 +187,10 @@ class TBmp_QIR : public QWidget {
   QLineEdit* Edit1 = nullptr;
   QLineEdit* Edit_Cisla = nullptr;
 
-  // The picture of a button of the store.
+  // The picture of a button of the store (24 x 24; the About picture 280 x
+  // 130), and its role (None for a numbered tile).
   static QPixmap Glyph(const QPushButton* button);
+  static tPicture RoleOf(const QPushButton* button);
 
   // Shows the system-information window.
   void AboutQIR_OnClick();
@@ -87,7 +207,8 @@ inline QPointer<TLabelQIR> AboutContactLabel;
 
 // A square tool button filling the height of the parent strip, placed after
 // `counter` others; kind other than 0 gives it a standard picture and no
-// caption; kind 0 takes glyph 1..108 (cut to the strip's height - 4).
+// caption; kind 0 takes numbered picture 1..108, 24 pixels high or the
+// strip's height - 4 when that is lower.
 // Nothing without a parent.
 QPushButton* AddButton(QWidget* parent, std::uint8_t& counter, std::uint8_t kind, std::uint8_t glyph);
 // The same, made 1 pixel wider and moved right by shift - 1 (shift counts up)

@@ -11,6 +11,7 @@
 #include "base/DocIdent.h"
 #include "base/Text.h"
 #include "records/Files.h"
+#include "ui/Bmp.h"
 #include "ui/Dialog.h"
 #include "ui/DialogControls.h"
 #include "ui/Prvek.h"
@@ -157,7 +158,7 @@ bool AskLockAllFiles(std::string_view actionText, std::string_view abortText, co
   if (d->ConfirmButton && d->BackButton && d->ConfirmButton->geometry().right() >= d->BackButton->x())
     d->ConfirmButton->move(std::max(0, d->BackButton->x() - 160 - 16), d->ConfirmButton->y());
   if (d->ConfirmButton) {
-    d->ConfirmButton->setIcon(QIcon(retryGlyph));
+    d->ConfirmButton->setIcon(retryGlyph.isNull() ? Picture(tPicture::Refresh) : QIcon(retryGlyph));
     d->ConfirmButton->setFocus();
   }
   const bool retry = d->Execute();

@@ -20,6 +20,7 @@
 #include "base/Cp1250.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "ui/Bmp.h"
 #include "ui/DialogControls.h"
 #include "ui/Fonts.h"
 #include "ui/Keys.h"
@@ -787,16 +788,7 @@ void PlaceOnGrid(QWidget* control, std::uint8_t col, std::uint8_t row, std::uint
 
 void SetButtonKind(QAbstractButton* button, std::uint8_t kind) {
   if (!button) return;
-  static constexpr QStyle::StandardPixmap kPictures[] = {
-      QStyle::SP_CustomBase,          QStyle::SP_DialogOkButton,    QStyle::SP_DialogCancelButton,
-      QStyle::SP_DialogHelpButton,    QStyle::SP_DialogYesButton,   QStyle::SP_DialogNoButton,
-      QStyle::SP_DialogCloseButton,   QStyle::SP_BrowserStop,       QStyle::SP_BrowserReload,
-      QStyle::SP_DialogDiscardButton, QStyle::SP_DialogApplyButton,
-  };
-  if (kind == 0 || kind >= std::size(kPictures))
-    button->setIcon(QIcon());
-  else
-    button->setIcon(button->style()->standardIcon(kPictures[kind]));
+  button->setIcon(Picture(PictureOfKind(kind)));
   if (auto* b = qobject_cast<TButtonQIR*>(button)) b->ModalResult = 0;
   if (auto* b = qobject_cast<QPushButton*>(button)) {
     b->setDefault(false);

@@ -9,6 +9,7 @@
 
 #include "base/Cp1250.h"
 #include "records/Errors.h"
+#include "ui/Bmp.h"
 #include "ui/Fonts.h"
 #include "ui/QtText.h"
 #include "ui/Screen.h"
@@ -90,6 +91,7 @@ TErrors_Form::TErrors_Form(const std::vector<std::string>& lines, bool warning, 
   BitBtn_Tisk->setGeometry(7, height - 40, 90, 28);
   BitBtn_Tisk->setPalette(QApplication::palette());
   BitBtn_Tisk->setAutoDefault(false);
+  BitBtn_Tisk->setIcon(Picture(tPicture::Print));
   connect(BitBtn_Tisk, &QPushButton::clicked, this, [this] { BitBtn_TiskClick(); });
 
   BitBtn_OK = new QPushButton(QStringLiteral("O.K."), this);
@@ -97,6 +99,7 @@ TErrors_Form::TErrors_Form(const std::vector<std::string>& lines, bool warning, 
   BitBtn_OK->setGeometry(kWidth - 97, height - 40, 90, 28);
   BitBtn_OK->setPalette(QApplication::palette());
   BitBtn_OK->setDefault(true);
+  BitBtn_OK->setIcon(Picture(tPicture::Confirm));
   connect(BitBtn_OK, &QPushButton::clicked, this, [this] { done(1); });
 
   if (QWidget* main = MainForm())

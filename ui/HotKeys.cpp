@@ -10,6 +10,7 @@
 #include "base/Cp1250.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "ui/Bmp.h"
 #include "ui/Fonts.h"
 #include "ui/Keys.h"
 #include "ui/ListingPort.h"
@@ -55,10 +56,10 @@ TOknoHotKeys::TOknoHotKeys(QWidget* parent) : TDialogQIR_Ancestor(parent) {
   StringGrid->installEventFilter(this);
 
   BtnPrint = new QToolButton(this);
-  BtnPrint->setText("P");
   BtnPrint->setToolTip(QString::fromUtf8("opis obsahu <F4>"));
   BtnPrint->setFocusPolicy(Qt::NoFocus);
   BtnPrint->resize(kButtonSide, kButtonSide);
+  SetPicture(*BtnPrint, tPicture::Print);
   connect(BtnPrint, &QToolButton::clicked, this, [this] { BtnPrintClick(); });
 }
 

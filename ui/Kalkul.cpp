@@ -13,6 +13,7 @@
 #include "base/Cp1250.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "ui/Bmp.h"
 #include "ui/Fonts.h"
 #include "ui/ModalRun.h"
 #include "ui/QtText.h"
@@ -227,9 +228,11 @@ TKalkulatorQIR::TKalkulatorQIR(QWidget* parent) : QDialog(parent) {
 
   BitBtn_Vlozit = MakeButton(this, QStringLiteral("&O.K."), 10, 205, 85);
   BitBtn_Vlozit->setToolTip(QStr("vložení výsledku do editované položky <F2>"_w));
+  BitBtn_Vlozit->setIcon(Picture(tPicture::Confirm));
   connect(BitBtn_Vlozit, &QPushButton::clicked, this, [this] { done(1); });
   BitBtn_Esc = MakeButton(this, QStr("&Zpět"_w), 100, 205, 85);
   BitBtn_Esc->setToolTip(QStr("ukončení činnosti kalkulačky <Esc>"_w));
+  BitBtn_Esc->setIcon(Picture(PictureOfKind(9)));  // the ignore kind
   connect(BitBtn_Esc, &QPushButton::clicked, this, [this] { done(mrBack); });
 
   Label1 = new QLabel(QStringLiteral("Label1"), this);

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "base/Text.h"
+#include "ui/Bmp.h"
 #include "ui/Fonts.h"
 #include "ui/ModalRun.h"
 #include "ui/QtText.h"
@@ -261,6 +262,14 @@ void SetWindowColors(QWidget& widget, const QColor& background, const QColor& te
   widget.setPalette(pal);
 }
 
+void SetListColors(QWidget& widget, const QColor& background, const QColor& text) {
+  SetWindowColors(widget, background, text);
+  QPalette pal = widget.palette();
+  if (background.isValid()) pal.setColor(QPalette::Base, background);
+  if (text.isValid()) pal.setColor(QPalette::Text, text);
+  widget.setPalette(pal);
+}
+
 // ---------------------------------------------------------------------------
 // Screen and main window
 
@@ -403,7 +412,7 @@ TMessageWindow::TMessageWindow(std::string_view text, std::string_view second, s
 
   if (row.hasButton) {
     OkButton = new TKlep(QStringLiteral("&O.K."), mrBack, &w);
-    OkButton->setIcon(w.style()->standardIcon(QStyle::SP_DialogOkButton));
+    OkButton->setIcon(Picture(tPicture::Confirm));
     OkButton->setGeometry(pixelWidth - 76, height - 57, 64, 26);
     OkButton->setPalette(QApplication::palette());  // its own colours, not the window's
     OkButton->setFocus();

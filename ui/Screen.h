@@ -94,6 +94,9 @@ tScreenRect MakeScreenRect(std::int16_t left, std::int16_t top, std::int16_t rig
 // Gives a window or control its background and text colour (invalid colours,
 // before SetColorScheme, leave the toolkit's).
 void SetWindowColors(QWidget& widget, const QColor& background, const QColor& text);
+// The same for a control that shows its own text area (a list, an edit): its
+// base and text colours as well.
+void SetListColors(QWidget& widget, const QColor& background, const QColor& text);
 
 // The longest line of a text whose lines end with a carriage return; a line
 // followed by one counts it.

@@ -8,6 +8,7 @@
 
 #include "base/Cp1250.h"
 #include "base/UiPort.h"
+#include "ui/Bmp.h"
 #include "ui/ErrorsForm.h"
 #include "ui/Fonts.h"
 #include "ui/ModalRun.h"
@@ -63,6 +64,7 @@ void RunNoticeDialog(std::string_view title, const std::vector<tUiPort::tNoticeR
   const int height = std::max(14 * kGridRow, note->geometry().bottom() + 44);
   dialog.setFixedSize(width, height);
   auto* ok = new TKlep(QStringLiteral("O.K."), mrOk, &dialog);
+  ok->setIcon(Picture(tPicture::Confirm));
   ok->setPalette(QApplication::palette());
   ok->setGeometry(width - 98 + 6, height - 40 + 6, 90, 26);
   ok->setFocus();

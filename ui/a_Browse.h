@@ -38,6 +38,7 @@ namespace qir {
 
 class tSoubor;
 class TProgressBarPanel;
+enum class tPicture : std::uint8_t;
 struct tSavedButtons;
 
 // Access modes of a list window.
@@ -281,7 +282,7 @@ class TBrowser : public TDialogQIR_Ancestor {
   bool SearchEditKey(int key, Qt::KeyboardModifiers shift);
   bool TestSearchRecord(std::string_view text);
   void PrintRecords(bool screen);
-  QToolButton* NewToolButton(std::string_view text, std::string_view hint, std::function<void()> action);
+  QToolButton* NewToolButton(tPicture picture, std::string_view hint, std::function<void()> action);
 
   int initWidth_ = 0, initRows_ = 0;
   bool closing_ = false;

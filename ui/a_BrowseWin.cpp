@@ -23,6 +23,7 @@
 #include "base/Text.h"
 #include "base/UiPort.h"
 #include "records/Files.h"
+#include "ui/Bmp.h"
 #include "ui/Dialog.h"
 #include "ui/Fonts.h"
 #include "ui/Keys.h"
@@ -45,17 +46,19 @@ struct tActionButton {
   const char* caption;  // UTF-8
   const char* hint;
   std::uint16_t command;
+  tPicture picture;
 };
 
 // Button codes 2..8.
 const tActionButton kActions[] = {
-    {"Přidání", "vložení další položky <Insert>", vkInsert},
-    {"Oprava", "oprava vybraného údaje, dokladu, popř. položky číselníku <Enter>", cmCtrlEnter},
-    {"Zrušení", "zrušení vybraného údaje, dokladu, popř. položky číselníku <Delete>", vkDelete},
-    {"O.K.", "výběr údaje, dokladu, popř. položky číselníku pro další zpracování <Enter>", vkReturn},
-    {"Prohlížení", "prohlížení vybraného dokladu <Enter>", cmCtrlEnter},
-    {"STORNO", "STORNO vybraného dokladu <Enter>", cmCtrlEnter},
-    {"Kopie", "kopie vybrané položky <AltF7>", cmAltF7},
+    {"Přidání", "vložení další položky <Insert>", vkInsert, tPicture::Add},
+    {"Oprava", "oprava vybraného údaje, dokladu, popř. položky číselníku <Enter>", cmCtrlEnter, tPicture::Edit},
+    {"Zrušení", "zrušení vybraného údaje, dokladu, popř. položky číselníku <Delete>", vkDelete, tPicture::Delete},
+    {"O.K.", "výběr údaje, dokladu, popř. položky číselníku pro další zpracování <Enter>", vkReturn,
+     tPicture::Confirm},
+    {"Prohlížení", "prohlížení vybraného dokladu <Enter>", cmCtrlEnter, tPicture::View},
+    {"STORNO", "STORNO vybraného dokladu <Enter>", cmCtrlEnter, tPicture::Storno},
+    {"Kopie", "kopie vybrané položky <AltF7>", cmAltF7, tPicture::Copy},
 };
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -112,24 +115,24 @@ TBrowser::TBrowser(QWidget* parent) : TDialogQIR_Ancestor(parent) {
 
   PanelNastroju = new QFrame(this);
   PanelNastroju->setToolTip(U("panel nástrojů k ovládání zobrazených údajů"));
-  ButtonSipkaVlevo = NewToolButton("<", "posun o jednu pozici vlevo", [this] { DoCommand(vkLeft); });
-  ButtonSipkaNahoru = NewToolButton("^", "posun o jednu pozici nahoru", [this] { DoCommand(vkUp); });
-  ButtonSipkaDolu = NewToolButton("v", "posun o jednu pozici dolů", [this] { DoCommand(vkDown); });
-  ButtonSipkaVpravo = NewToolButton(">", "posun o jednu pozici vpravo", [this] { DoCommand(vkRight); });
-  ButtonHome = NewToolButton("|<", "zobrazení levé strany údajů <Home>", [this] { DoCommand(vkHome); });
-  ButtonPageUp = NewToolButton("^^", "posun o stranu nahoru <Page Up>", [this] { DoCommand(vkPrior); });
-  ButtonPageDown = NewToolButton("vv", "posun o stranu dolů <Page Down>", [this] { DoCommand(vkNext); });
-  ButtonEnd = NewToolButton(">|", "zobrazení pravé strany údajů <End>", [this] { DoCommand(vkEnd); });
-  ButtonCtrlEnd = NewToolButton("vI", "posun na poslední pozici <Ctrl End>", [this] { DoCommand(cmCtrlEnd); });
-  ButtonCtrlHome = NewToolButton("^I", "posun na první pozici <Ctrl Home>", [this] { DoCommand(cmCtrlHome); });
-  ButtonSort = NewToolButton("S", "změna třídění údajů <Ctrl Fn>", [this] { ButtonSortClick(); });
-  ButtonFind = NewToolButton("F", "", [this] { DoCommand(vkF7); });
+  ButtonSipkaVlevo = NewToolButton(tPicture::MoveLeft, "posun o jednu pozici vlevo", [this] { DoCommand(vkLeft); });
+  ButtonSipkaNahoru = NewToolButton(tPicture::MoveUp, "posun o jednu pozici nahoru", [this] { DoCommand(vkUp); });
+  ButtonSipkaDolu = NewToolButton(tPicture::MoveDown, "posun o jednu pozici dolů", [this] { DoCommand(vkDown); });
+  ButtonSipkaVpravo = NewToolButton(tPicture::MoveRight, "posun o jednu pozici vpravo", [this] { DoCommand(vkRight); });
+  ButtonHome = NewToolButton(tPicture::LeftEnd, "zobrazení levé strany údajů <Home>", [this] { DoCommand(vkHome); });
+  ButtonPageUp = NewToolButton(tPicture::PageUp, "posun o stranu nahoru <Page Up>", [this] { DoCommand(vkPrior); });
+  ButtonPageDown = NewToolButton(tPicture::PageDown, "posun o stranu dolů <Page Down>", [this] { DoCommand(vkNext); });
+  ButtonEnd = NewToolButton(tPicture::RightEnd, "zobrazení pravé strany údajů <End>", [this] { DoCommand(vkEnd); });
+  ButtonCtrlEnd = NewToolButton(tPicture::LastRecord, "posun na poslední pozici <Ctrl End>", [this] { DoCommand(cmCtrlEnd); });
+  ButtonCtrlHome = NewToolButton(tPicture::FirstRecord, "posun na první pozici <Ctrl Home>", [this] { DoCommand(cmCtrlHome); });
+  ButtonSort = NewToolButton(tPicture::SortOrder, "změna třídění údajů <Ctrl Fn>", [this] { ButtonSortClick(); });
+  ButtonFind = NewToolButton(tPicture::Find, "", [this] { DoCommand(vkF7); });
   ButtonShift = NewToolButton(
-      "H", "nastavení režimu přímého vyhledávání údajů dle aktuálního třídění <Shift>", [this] { ShowDirectSearch(); });
-  ButtonPrint = NewToolButton("P", "opis vybraného údaje, dokladu (popř. opis číselníku) <F4>",
+      tPicture::DirectSearch, "nastavení režimu přímého vyhledávání údajů dle aktuálního třídění <Shift>", [this] { ShowDirectSearch(); });
+  ButtonPrint = NewToolButton(tPicture::Print, "opis vybraného údaje, dokladu (popř. opis číselníku) <F4>",
                               [this] { DoCommand(vkF4); });
-  ButtonPrintScreen = NewToolButton("PS", "opis obrazovky", [this] { ButtonPrintScreenClick(); });
-  ButtonRefresh = NewToolButton("R", "refresh - aktualizace zobrazených údajů", [this] { ButtonRefreshClick(); });
+  ButtonPrintScreen = NewToolButton(tPicture::PrintScreen, "opis obrazovky", [this] { ButtonPrintScreenClick(); });
+  ButtonRefresh = NewToolButton(tPicture::Refresh, "refresh - aktualizace zobrazených údajů", [this] { ButtonRefreshClick(); });
   // Held down with the mouse, the moving buttons repeat.
   for (QToolButton* b : {ButtonSipkaDolu, ButtonSipkaNahoru, ButtonPageDown, ButtonPageUp}) b->setAutoRepeat(true);
 
@@ -162,8 +165,10 @@ TBrowser::TBrowser(QWidget* parent) : TDialogQIR_Ancestor(parent) {
 
   PanelButtonu = new QFrame(this);
   PanelButtonu->setFont(RoleFont(tFontRole::Message));
-  auto makeButton = [this](const char* caption, const char* hint, std::uint16_t command, int tag) {
+  auto makeButton = [this](const char* caption, const char* hint, std::uint16_t command, int tag,
+                           tPicture picture) {
     auto* b = new QPushButton(U(caption), PanelButtonu);
+    b->setIcon(Picture(picture));
     b->setToolTip(U(hint));
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoDefault(false);
@@ -172,26 +177,33 @@ TBrowser::TBrowser(QWidget* parent) : TDialogQIR_Ancestor(parent) {
     connect(b, &QPushButton::clicked, this, [this, command] { DoCommand(command); });
     return b;
   };
-  ButtonPridani = makeButton(kActions[0].caption, kActions[0].hint, kActions[0].command, 2);
-  ButtonOprava = makeButton(kActions[1].caption, kActions[1].hint, kActions[1].command, 3);
-  ButtonZruseni = makeButton(kActions[2].caption, kActions[2].hint, kActions[2].command, 4);
-  ButtonVyber = makeButton(kActions[3].caption, kActions[3].hint, kActions[3].command, 5);
-  ButtonView = makeButton(kActions[4].caption, kActions[4].hint, kActions[4].command, 6);
-  ButtonStorno = makeButton(kActions[5].caption, kActions[5].hint, kActions[5].command, 7);
-  ButtonKopie = makeButton(kActions[6].caption, kActions[6].hint, kActions[6].command, 8);
-  ButtonExit = makeButton("Zpět", "ukončení práce <Esc>", vkEscape, 1);
+  ButtonPridani = makeButton(kActions[0].caption, kActions[0].hint, kActions[0].command, 2,
+                             kActions[0].picture);
+  ButtonOprava = makeButton(kActions[1].caption, kActions[1].hint, kActions[1].command, 3,
+                             kActions[1].picture);
+  ButtonZruseni = makeButton(kActions[2].caption, kActions[2].hint, kActions[2].command, 4,
+                             kActions[2].picture);
+  ButtonVyber = makeButton(kActions[3].caption, kActions[3].hint, kActions[3].command, 5,
+                             kActions[3].picture);
+  ButtonView = makeButton(kActions[4].caption, kActions[4].hint, kActions[4].command, 6,
+                             kActions[4].picture);
+  ButtonStorno = makeButton(kActions[5].caption, kActions[5].hint, kActions[5].command, 7,
+                             kActions[5].picture);
+  ButtonKopie = makeButton(kActions[6].caption, kActions[6].hint, kActions[6].command, 8,
+                             kActions[6].picture);
+  ButtonExit = makeButton("Zpět", "ukončení práce <Esc>", vkEscape, 1, tPicture::Back);
   ButtonExit->show();
   IndexOfOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 }
 
 TBrowser::~TBrowser() = default;
 
-QToolButton* TBrowser::NewToolButton(std::string_view text, std::string_view hint, std::function<void()> action) {
+QToolButton* TBrowser::NewToolButton(tPicture picture, std::string_view hint, std::function<void()> action) {
   auto* b = new QToolButton(PanelNastroju);
-  b->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
   b->setToolTip(QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size())));
   b->setFocusPolicy(Qt::NoFocus);
   b->setGeometry(2 + static_cast<int>(toolButtons_.size()) * 26, 1, 26, 24);
+  SetPicture(*b, picture);
   SetTag(b, kToolTag);
   connect(b, &QToolButton::clicked, this, [this, action = std::move(action)] {
     if (ListBox) ListBox->setFocus();
@@ -249,9 +261,9 @@ bool TBrowser::Init(int width, int rows, std::string_view caption, std::string_v
   SetWindowColors(*this, ColorTable.ListWindowColor, ColorTable.ListWindowTextColor);
   SetWindowColors(*Hlavicka, ColorTable.ListWindowColor, ColorTable.ListWindowTextColor);
   SetWindowColors(*AktualniIndex, ColorTable.ListWindowColor, ColorTable.ListWindowTextColor);
-  SetWindowColors(*ListBox, ColorTable.ListColor, ColorTable.ListTextColor);
+  SetListColors(*ListBox, ColorTable.ListColor, ColorTable.ListTextColor);
   SetWindowColors(*SearchOkno, ColorTable.PanelColor, ColorTable.PanelTextColor);
-  SetWindowColors(*SearchEdit, ColorTable.InputColor, ColorTable.InputTextColor);
+  SetListColors(*SearchEdit, ColorTable.InputColor, ColorTable.InputTextColor);
   LayoutWindow(width, rows);
 
   PlacementItem = windowNumber;
@@ -357,11 +369,13 @@ void TBrowser::LayoutActionButtons() {
     b->hide();
   if (codes.empty()) {
     ButtonExit->setGeometry(clientWidth - 90 - 1, 1, 90, 24);
+    FitPicture(*ButtonExit);
     return;
   }
   int b = ModeButtonWidth(ModeLetters);
   if (b == 0) b = std::min(clientWidth / static_cast<int>(codes.size()) - 3, 90);
   ButtonExit->setGeometry(clientWidth - b - 1, 1, b, 24);
+  FitPicture(*ButtonExit);
   int x = ButtonExit->x() - b;
   for (const int code : codes) {
     QPushButton* button = nullptr;
@@ -385,6 +399,7 @@ void TBrowser::LayoutActionButtons() {
       left = 1;
     }
     button->setGeometry(left, 1, std::max(bw, 0), 24);
+    FitPicture(*button);
     button->show();
     x -= bw;
   }

@@ -18,6 +18,7 @@
 #include "base/UiPort.h"
 #include "records/Engine.h"
 #include "records/Files.h"
+#include "ui/Bmp.h"
 #include "ui/Keys.h"
 #include "ui/ModalRun.h"
 #include "ui/ParamStore.h"
@@ -85,9 +86,10 @@ class tBatch {
 }  // namespace
 
 TSelector::TSelector(QWidget* parent) : TBrowser(parent) {
-  auto tool = [this](const char* text, const char* hint, std::uint16_t command) {
+  auto tool = [this](tPicture picture, const char* hint, std::uint16_t command) {
     auto* b = new QToolButton(PanelNastroju);
-    b->setText(U(text));
+    b->resize(26, 24);
+    SetPicture(*b, picture);
     b->setToolTip(U(hint));
     b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QToolButton::clicked, this, [this, command] {
@@ -96,10 +98,10 @@ TSelector::TSelector(QWidget* parent) : TBrowser(parent) {
     });
     return b;
   };
-  ButtonEnter = tool("x", "označení / zrušení označení aktuální věty <Enter>", vkReturn);
-  ButtonVyberVse = tool("+", "označení všech vět <F3>", vkF3);
-  ButtonZrusVyber = tool("-", "zrušení označení všech vět <F4>", vkF4);
-  ButtonInvertujVyber = tool("+/-", "inverze označení vět <F5>", vkF5);
+  ButtonEnter = tool(tPicture::ToggleMark, "označení / zrušení označení aktuální věty <Enter>", vkReturn);
+  ButtonVyberVse = tool(tPicture::MarkAll, "označení všech vět <F3>", vkF3);
+  ButtonZrusVyber = tool(tPicture::UnmarkAll, "zrušení označení všech vět <F4>", vkF4);
+  ButtonInvertujVyber = tool(tPicture::InvertMarks, "inverze označení vět <F5>", vkF5);
   ButtonPrintScreen->hide();
 
   // The selector's own order of the tool buttons.

@@ -1,9 +1,13 @@
-// B__VOLKS: the fixed-record payment-order writer.
+// B__VOLKS: the MT940 statement reader and the fixed-record payment-order writer.
 #pragma once
 
 #include "bank/formats/UnitEntries.h"
 
 namespace qir {
+
+// The MT940 statement reader of "6800/0".
+bool ReadStatementMt940Volks(TStatementHeaderFile& headers, TStatementLineFile& lines,
+                             const TBankParamBlock& block);
 
 bool WritePaymentOrdersFixedVolks(const tCollection& selected, TPaymentOrderHeadersFile& headers,
                                   TPaymentOrderLinesFile& lines, const TBankParamBlock& params,

@@ -133,6 +133,45 @@ bool ReadTextLine(tBankInputFile& file, Str& line) {
   return true;
 }
 
+bool AtTextEnd(tBankInputFile& file, bool dropEofMarks) {
+  while (file.Peek() == 26) {
+    if (!dropEofMarks) {
+      file.MarkEnd();
+      break;
+    }
+    file.Skip(1);
+  }
+  return file.Eof();
+}
+
+bool ReadWholeLine(tBankInputFile& file, std::string& line, bool dropEofMarks) {
+  constexpr std::size_t npos = std::string_view::npos;
+  line.clear();
+  if (AtTextEnd(file, dropEofMarks)) return false;
+  for (std::string_view chunk = file.Buffered(); !chunk.empty(); chunk = file.Buffered()) {
+    const std::size_t lf = chunk.find('\n');
+    const std::string_view part = chunk.substr(0, lf);
+    const std::size_t mark = part.find('\x1a');
+    if (mark != npos && !dropEofMarks) {
+      line.append(part.substr(0, mark));
+      file.MarkEnd();
+      break;
+    }
+    if (mark == npos) {
+      line.append(part);
+    } else {
+      for (const char c : part)
+        if (c != '\x1a') line.push_back(c);
+    }
+    file.Skip(lf == npos ? chunk.size() : lf + 1);
+    if (lf != npos) break;
+  }
+  if (file.Failed()) return false;
+  // A CR right before the line end belongs to the line end.
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
 int ReadBankFileLine(tBankInputFile& file, tBankLineBuffer& buffer) {
   buffer.fill(255);
   int n = 0;

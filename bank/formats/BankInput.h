@@ -93,6 +93,14 @@ class tBankInputFile {
 // line is left or a read error happened (Failed() tells which).
 bool ReadTextLine(tBankInputFile& file, Str& line);
 
+// The next line of a text file, whole, whatever its length. Character 26
+// marks the end of the file, or with dropEofMarks is dropped wherever it
+// stands. False when no line is left or a read error happened.
+bool ReadWholeLine(tBankInputFile& file, std::string& line, bool dropEofMarks);
+// True when no line is left for ReadWholeLine (the end-of-file marks before
+// the end taken into account).
+bool AtTextEnd(tBankInputFile& file, bool dropEofMarks);
+
 // The buffer of the long-line reader: positions 1 to 10000 are elements 0 to
 // 9999.
 inline constexpr int kBankLineSize = 10000;

@@ -42,7 +42,7 @@ void TStatementHeaderFile::DefineFile(Str& name, Str& description, std::int32_t&
   description = "Pracovní soubor hlaviček bankovních výpisů"_w;
   recordLength = sizeof(TStatementHeaderRec);
   keyCount = 1;
-  keys[1].Length = 22;
+  keys[1].Length = 23;  // five-digit statement numbers keep every digit
   DescribeRecordFields<TStatementHeaderRec>({}, *this);
 }
 

@@ -2,14 +2,15 @@
 
 #include "bank/formats/BankParams.h"
 #include "bank/formats/StatementReader_internal.h"
+#include "base/Rounding.h"
 #include "base/UiPort.h"
 
 namespace qir {
 
 using namespace reader;
 
-tStatementFrame::tStatementFrame(TStatementHeaderFile& headers, TStatementLineFile& lines)
-    : headers_(headers), lines_(lines) {}
+tStatementFrame::tStatementFrame(TStatementHeaderFile& headers, TStatementLineFile& lines, tFrameRules rules)
+    : headers_(headers), lines_(lines), rules_(rules) {}
 
 tStatementFrame::~tStatementFrame() { Flush(); }
 
@@ -23,15 +24,19 @@ bool tStatementFrame::Run(const TBankParamBlock& block, const tLineMapper& mapLi
     return Stop(text, kFunctionEnds);
   }
   bool ok = true;
-  Str line;
   for (;;) {
-    ++lineNumber_;
-    if (!ReadTextLine(file_, line)) {
-      if (file_.Failed())
-        ok = Stop(Cat({"Chyba při čtení řádku č."_w, Num(lineNumber_), "."}), kFunctionEnds);
-      break;
+    if (pending_) {
+      pending_ = false;
+    } else {
+      // A read error is reported by the reading that meets it.
+      if (AtEnd() && !file_.Failed()) break;
+      const tRead read = ReadLine();
+      if (read != tRead::Line) {
+        ok = read == tRead::End;
+        break;
+      }
     }
-    if (!mapLine(line)) {
+    if (!mapLine(line_)) {
       ok = false;
       break;
     }
@@ -42,17 +47,45 @@ bool tStatementFrame::Run(const TBankParamBlock& block, const tLineMapper& mapLi
   return ok;
 }
 
+tStatementFrame::tRead tStatementFrame::ReadLine() {
+  ++lineNumber_;
+  bool read = false;
+  if (rules_.WholeLines) {
+    read = ReadWholeLine(file_, line_, rules_.DropEofMarks);
+  } else {
+    Str line;
+    read = ReadTextLine(file_, line);
+    line_.assign(line.view());
+  }
+  if (read) return tRead::Line;
+  line_.clear();
+  if (!file_.Failed()) return tRead::End;
+  Stop(Cat({"Chyba při čtení řádku č."_w, Num(lineNumber_), "."}), kFunctionEnds);
+  return tRead::Failed;
+}
+
+bool tStatementFrame::AtEnd() { return AtTextEnd(file_, rules_.DropEofMarks); }
+
 bool tStatementFrame::StartStatement(const TStatementHeaderRec& header) {
-  if (inStatement_) FinishStatement();
-  inStatement_ = false;
+  EndStatement();
   std::int32_t recNo = 0;
-  if (headers_.FindKey(1, recNo, StatementHeaderKey(header)))
+  joined_ = headers_.FindKey(1, recNo, StatementHeaderKey(header));
+  if (joined_ && !rules_.JoinRepeated)
     return Stop(Cat({"Bankovní výpis č."_w, Num(header.CISLO_VYPISU), " je duplicitní."_w}),
                 "Strukturu nelze zpracovat."_w);
-  header_ = header;
-  itemCount_ = 0;
+  if (joined_ && headers_.GetRec(recNo, &header_)) {
+    itemCount_ = header_.POCET_POLOZEK;
+  } else {
+    joined_ = false;
+    header_ = header;
+    itemCount_ = 0;
+  }
   inStatement_ = true;
   return true;
+}
+
+void tStatementFrame::EndStatement() {
+  if (inStatement_) FinishStatement();
 }
 
 TStatementLineRec* tStatementFrame::NewItem() {
@@ -77,34 +110,39 @@ TStatementLineRec* tStatementFrame::NewItem() {
   return &item_;
 }
 
-void tStatementFrame::AddItem() { Write(lines_, &item_); }
+void tStatementFrame::AddItem() { Write(lines_, &item_, false); }
 
 bool tStatementFrame::Stop(std::string_view text, std::string_view second) {
+  Warn(text, second);
+  return false;
+}
+
+void tStatementFrame::Warn(std::string_view text, std::string_view second) {
   // No transaction stays open behind a window.
   Flush();
   Ui().ShowMessage(MessageKind::Error, text, second);
-  return false;
 }
 
 void tStatementFrame::FinishStatement() {
   inStatement_ = false;
   header_.POCET_POLOZEK = static_cast<std::uint16_t>(itemCount_);
-  Write(headers_, &header_);
-  if (itemCount_ == 0) {
-    Flush();
-    Ui().ShowMessage(
-        MessageKind::Error,
-        Cat({"VAROVÁNÍ - bankovní výpis č."_w, Num(header_.CISLO_VYPISU), " má nulový počet položek."_w}),
-        "Funkce pokračuje dále."_w);
-  }
+  if (rules_.ClosingFromTurnovers)
+    header_.KON_ZUSTATEK = Rounded(2, header_.POC_ZUSTATEK - header_.OBR_DEBET + header_.OBR_KREDIT);
+  Write(headers_, &header_, joined_);
+  if (itemCount_ == 0)
+    Warn(Cat({"VAROVÁNÍ - bankovní výpis č."_w, Num(header_.CISLO_VYPISU), " má nulový počet položek."_w}),
+         "Funkce pokračuje dále."_w);
 }
 
-void tStatementFrame::Write(tSoubor& file, const void* record) {
+void tStatementFrame::Write(tSoubor& file, const void* record, bool replace) {
   if (!change_) {
     change_.emplace();
     changeBegan_ = std::chrono::steady_clock::now();
   }
-  file.AddRecord(record);
+  if (replace)
+    file.StoreByKey(record, record);
+  else
+    file.AddRecord(record);
   if (std::chrono::steady_clock::now() - changeBegan_ >= ChangeSpan()) Flush();
 }
 

@@ -9,7 +9,9 @@
 //
 // A statement's header reaches "BH" when the next statement begins or the
 // file ends. A repeated statement is refused when it begins, before any of
-// its items could collide with those of its first copy in "BR".
+// its items could collide with those of its first copy in "BR"; a family
+// that joins repeated statements reads the first copy's header back and
+// numbers the items on instead.
 #pragma once
 
 #include <chrono>
@@ -30,9 +32,25 @@ namespace qir {
 
 struct TBankParamBlock;
 
+// How a family reads its file and treats a statement met again.
+struct tFrameRules {
+  // A statement of an account and number read before continues: its header
+  // is read back from "BH" with its item count and turnovers, its items are
+  // numbered on, and the header is replaced when the statement is finished
+  // again. Otherwise it is refused when it begins.
+  bool JoinRepeated = false;
+  // Lines are read whole; otherwise they are cut to 255 characters.
+  bool WholeLines = false;
+  // Character 26 is dropped wherever it stands; otherwise it ends the file.
+  bool DropEofMarks = false;
+  // The closing balance of a finished statement is its opening balance less
+  // the debit and plus the credit turnover.
+  bool ClosingFromTurnovers = false;
+};
+
 class tStatementFrame {
  public:
-  tStatementFrame(TStatementHeaderFile& headers, TStatementLineFile& lines);
+  tStatementFrame(TStatementHeaderFile& headers, TStatementLineFile& lines, tFrameRules rules = {});
   ~tStatementFrame();
   tStatementFrame(const tStatementFrame&) = delete;
   tStatementFrame& operator=(const tStatementFrame&) = delete;
@@ -43,13 +61,26 @@ class tStatementFrame {
   // the user cancelled the dialog or after a message.
   bool Run(const TBankParamBlock& block, const tLineMapper& mapLine);
 
-  // The number of the line being mapped, from 1.
-  int LineNumber() const { return lineNumber_; }
+  // The number of the line last read, from 1; every line counts.
+  std::int64_t LineNumber() const { return lineNumber_; }
+
+  // A member that reads on by itself: the line last read (valid until the
+  // next reading), the next line, and whether any line is left. At the end
+  // of the file ReadLine still counts a line and gives it empty.
+  enum class tRead : std::uint8_t { Line, End, Failed };
+  std::string_view Line() const { return line_; }
+  tRead ReadLine();
+  bool AtEnd();
+  // The line last read is mapped again as the next line instead of reading.
+  void KeepPending() { pending_ = true; }
 
   // A record that opens a statement: the statement in progress is finished
   // and `header` becomes the new one. False after the message when a
   // statement of the same account and number was read before.
   bool StartStatement(const TStatementHeaderRec& header);
+  // Finishes the statement in progress, if there is one.
+  void EndStatement();
+  bool InStatement() const { return inStatement_; }
   // The header of the statement in progress (written when it is finished).
   TStatementHeaderRec& Header() { return header_; }
 
@@ -62,6 +93,8 @@ class tStatementFrame {
 
   // Shows a member's message (text, then second on a new line); false.
   bool Stop(std::string_view text, std::string_view second);
+  // Shows a warning; the reading goes on.
+  void Warn(std::string_view text, std::string_view second);
 
   // The longest a change stays open: half the engine's busy timeout, so that
   // another process writing into a database that happens to be attached
@@ -70,14 +103,18 @@ class tStatementFrame {
 
  private:
   void FinishStatement();
-  void Write(tSoubor& file, const void* record);
+  void Write(tSoubor& file, const void* record, bool replace);
   void Flush();
 
   TStatementHeaderFile& headers_;
   TStatementLineFile& lines_;
+  const tFrameRules rules_;
   tBankInputFile file_;
-  int lineNumber_ = 0;
+  std::int64_t lineNumber_ = 0;
+  std::string line_;
+  bool pending_ = false;
   bool inStatement_ = false;
+  bool joined_ = false;
   std::uint32_t itemCount_ = 0;
   TStatementHeaderRec header_{};
   TStatementLineRec item_{};

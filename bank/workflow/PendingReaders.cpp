@@ -31,21 +31,6 @@ bool NotAvailable(std::string_view format) {
     return NotAvailable(format);                                                        \
   }
 
-QIR_PENDING_READER(ReadStatementMt940Ing, "MT940")
-QIR_PENDING_READER(ReadStatementMt940Comm, "MT940")
-QIR_PENDING_READER(ReadStatementMt940Csas3, "MT940")
-QIR_PENDING_READER(ReadStatementMt940Raiff, "MT940")
-QIR_PENDING_READER(ReadStatementMt940Raif2, "MT940")
-QIR_PENDING_READER(ReadStatementMt940Volks, "MT940")
-QIR_PENDING_READER(ReadStatementMt940Hvb2, "MT940")
-QIR_PENDING_READER(ReadStatementMt940Hvb4, "MT940")
-QIR_PENDING_READER(ReadStatementMt940Hvb5, "MT940")
-QIR_PENDING_READER_CODE(ReadStatementMt940Cob2, "MT940")
-QIR_PENDING_READER_CODE(ReadStatementMt940Comm2, "MT940")
-QIR_PENDING_READER_CODE(ReadStatementMt940Cred, "MT940")
-QIR_PENDING_READER_CODE(ReadStatementMt940Kb5, "MT940")
-QIR_PENDING_READER_CODE(ReadStatementMt940OberMc, "MT940")
-QIR_PENDING_READER_CODE(ReadStatementMt940Volk4, "MT940")
 QIR_PENDING_READER_PRINT(ReadStatementDirectKb2, "přímého kanálu"_w)
 QIR_PENDING_READER_CODE(ReadStatementColumnsRaif3, "sloupcového textu"_w)
 QIR_PENDING_READER(ReadStatementCsvCiti, "CSV")

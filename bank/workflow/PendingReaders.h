@@ -22,22 +22,6 @@ class TStatementLineFile;
   bool name(TStatementHeaderFile& headers, TStatementLineFile& lines, const TBankParamBlock& block, \
             bool printOnly);
 
-// MT940 statements with each bank's subfields of the transaction details.
-QIR_PENDING_READER(ReadStatementMt940Ing)
-QIR_PENDING_READER(ReadStatementMt940Comm)
-QIR_PENDING_READER(ReadStatementMt940Csas3)
-QIR_PENDING_READER(ReadStatementMt940Raiff)
-QIR_PENDING_READER(ReadStatementMt940Raif2)
-QIR_PENDING_READER(ReadStatementMt940Volks)
-QIR_PENDING_READER(ReadStatementMt940Hvb2)
-QIR_PENDING_READER(ReadStatementMt940Hvb4)
-QIR_PENDING_READER(ReadStatementMt940Hvb5)
-QIR_PENDING_READER_CODE(ReadStatementMt940Cob2)
-QIR_PENDING_READER_CODE(ReadStatementMt940Comm2)
-QIR_PENDING_READER_CODE(ReadStatementMt940Cred)
-QIR_PENDING_READER_CODE(ReadStatementMt940Kb5)
-QIR_PENDING_READER_CODE(ReadStatementMt940OberMc)
-QIR_PENDING_READER_CODE(ReadStatementMt940Volk4)
 // A bank's direct channel.
 QIR_PENDING_READER_PRINT(ReadStatementDirectKb2)
 // Text, comma-separated, fixed-position and record formats of single banks.

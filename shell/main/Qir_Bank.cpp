@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "bank/workflow/BankWorkflow.h"
+#include "codelists/CodeLists.h"
+#include "partners/Partners.h"
 #include "reports/TextListing.h"
 #include "shell/Qir_Bank.h"
 
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   qir::PrepareProgram(argc, argv);
   qir::InstallTextListing();
+  qir::InstallCodeLists();
+  qir::InstallPartners();
   qir::InstallBankWorkflow();
   return qir::RunProgram();
 }

@@ -16,6 +16,7 @@
 #include "base/RunState.h"
 #include "records/Paths.h"
 #include "shell/InstallFiles.h"
+#include "tests/reports/OutputFakes.h"
 #include "tests/support/FakeUi.h"
 #include "tests/ui/BrowseFixture.h"
 #include "ui/Keys.h"
@@ -72,6 +73,7 @@ class TextListingTest : public ::testing::Test {
   }
 
   test::tFakeUi ui_;
+  test::tFakePrintProgram printProgram_;  // a printed listing stays to be read
   std::string dir_;
 };
 
@@ -246,6 +248,8 @@ TEST_F(TextListingTest, DoneErasesUnlessHandedOver) {
     EXPECT_TRUE(l->HandedOver);
     kept = l->FileName;
   }
+  ASSERT_EQ(printProgram_.starter.calls.size(), 1u);
+  EXPECT_EQ(printProgram_.starter.calls[0].args[4], "/N" + NativePath(kept));
   {
     auto l = Make();
     l->CloseFile();

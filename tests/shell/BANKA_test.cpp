@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +18,7 @@
 #include "shell/a_Start.h"
 #include "tests/shell/ShellWorld.h"
 #include "tests/support_gui/GuiScript.h"
+#include "ui/Bmp.h"
 #include "ui/QtText.h"
 #include "ui/Screen.h"
 
@@ -26,36 +26,13 @@ namespace qir {
 namespace {
 
 using test::tGuiScript;
-using test::tShellWorld;
 namespace fs = std::filesystem;
 
 constexpr const char* kYearParam = "/U202403202405.03.2024";
 
-class MainWindowTest : public tShellWorld {
+class MainWindowTest : public test::tMainWindowWorld {
  protected:
-  void SetUp() override {
-    tShellWorld::SetUp();
-    FirstPaintDone = false;
-    MainCommands = tMainCommands{};
-    InstallVaultParams();
-  }
-  void TearDown() override {
-    MainCommands = tMainCommands{};
-    FirstPaintDone = false;
-    tShellWorld::TearDown();
-  }
 
-  // Shows the form and lets the first paint run to its end: ready, or closed.
-  static void Open(TBanka_Form& form) {
-    form.show();
-    QElapsedTimer timer;
-    timer.start();
-    while ((!FirstPaintDone || (!form.StartupDone && form.isVisible()) ||
-            (form.StartupDone && !form.ParameterVaultOpen && form.isVisible())) &&
-           timer.elapsed() < 5000)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents();
-  }
   static QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())); }
   bool LoggedIn(std::string_view user) { return User(user).Prihl_UzivatelPrihlasen != 0; }
   void WriteStation(std::int32_t top, std::int32_t left, std::uint8_t direction, int taken) {
@@ -117,6 +94,46 @@ TEST_F(MainWindowTest, OpensLoggedInFromTheCommandLineWithoutDialogs) {
   EXPECT_TRUE(ui.log.empty());
 }
 
+// The tool buttons show the pictures of their commands, 16 x 16 as the menu
+// item's, in either colour scheme of the installation.
+TEST_F(MainWindowTest, ToolButtonsShowThePicturesOfTheirCommands) {
+  for (const std::uint8_t scheme : {1, 2}) {
+    SCOPED_TRACE(scheme);
+    ChangeProgram([scheme](TProgramInstallRecord& r) { r.NastaveniBarev = scheme; });
+    SetCommandLineParams({"spravce", kYearParam});
+    FirstPaintDone = false;
+    tGuiScript script;
+    TBanka_Form form;
+    Open(form);
+    ASSERT_TRUE(form.StartupDone);
+    const struct {
+      QPushButton* button;
+      tPicture role;
+    } rows[] = {
+        {form.Button_PrikUhrad, tPicture::DomesticOrders}, {form.Button_PrikUhradZahr, tPicture::ForeignOrders},
+        {form.Button_ZauctBankVyp, tPicture::PostStatement}, {form.Button_OpisBankVyp, tPicture::Print},
+        {form.Button_Datum, tPicture::Calendar},             {form.Button_Odchod, tPicture::Leave},
+    };
+    for (const auto& r : rows) {
+      SCOPED_TRACE(r.button->objectName().toStdString());
+      EXPECT_TRUE(r.button->text().isEmpty());
+      EXPECT_EQ(r.button->iconSize(), QSize(16, 16));
+      EXPECT_EQ(r.button->icon().pixmap(16).toImage(), PicturePixmap(r.role, 16).toImage());
+    }
+    EXPECT_EQ(form.MenuItem("BankVypisy_Opis")->icon().pixmap(16).toImage(),
+              PicturePixmap(tPicture::Print, 16).toImage());
+    // The menu stood in the form's dark blue with black captions.
+    EXPECT_EQ(form.menuBar()->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Window));
+    EXPECT_EQ(form.menuBar()->palette().color(QPalette::ButtonText),
+              QApplication::palette().color(QPalette::ButtonText));
+    form.grab().save(QString::fromStdString(test::TestOutputDir() + "/main_window_scheme" + std::to_string(scheme) +
+                                            ".png"));
+    form.close();
+  }
+  SetColorScheme(1);
+  ColorSchemeNumber = 1;
+}
+
 TEST_F(MainWindowTest, TakesTheFirstFreeWindowSlotAndFreesItAtTheEnd) {
   WriteStation(100, 50, 1, 2);
   SetCommandLineParams({"spravce", kYearParam});
@@ -168,9 +185,7 @@ TEST_F(MainWindowTest, WindowClosedBeforeItsStartupRanStartsNothing) {
     QTimer::singleShot(0, &form, &TBanka_Form::FormPaint);  // as the first paint queues it
     QTest::keyClick(&form, Qt::Key_Escape);
     ASSERT_FALSE(form.isVisible());
-    QElapsedTimer timer;
-    timer.start();
-    while (!FirstPaintDone && timer.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(QTest::qWaitFor([] { return FirstPaintDone; }, 60'000));
     QApplication::processEvents();
     EXPECT_FALSE(form.StartupDone);
     EXPECT_FALSE(form.ParameterVaultOpen);
@@ -226,6 +241,8 @@ TEST_F(MainWindowTest, ClosingWhileACommandRunsEndsOnYes) {
 
 TEST_F(MainWindowTest, ModuleForbiddenToTheUser) {
   ChangeData([](TDataInstallRecord&) {});
+  // The demo opened the vault once to write the user's output settings.
+  fs::remove(NativePath(demo_.ProgramDir + "~SPRAVCE.lck"));
   {
     tUserInstallFile file;
     ASSERT_TRUE(file.InitInDir(demo_.YearDir, 1, 0));

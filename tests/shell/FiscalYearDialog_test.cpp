@@ -13,6 +13,7 @@
 #include "shell/FiscalYear.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support_gui/GuiScript.h"
+#include "ui/Bmp.h"
 #include "ui/DialogControls.h"
 #include "ui/Prvek.h"
 
@@ -80,6 +81,10 @@ TEST_F(FiscalYearDialogTest, F10OnTheListPresetsAFutureYearFromItsFirstDay) {
   script.Expect(kTitle)
       .Inspect([](QDialog& d) {
         tOknoZadaniHR& w = Window(d);
+        // The preset button shows the circular arrows, no character.
+        EXPECT_TRUE(w.PresetButton->text().isEmpty());
+        EXPECT_EQ(w.PresetButton->icon().pixmap(21).toImage(), PicturePixmap(tPicture::Refresh, 21).toImage());
+        EXPECT_TRUE(d.grab().save(QString::fromStdString(test::TestOutputDir() + "/fiscal_year.png")));
         w.YearList->setFocus(Qt::OtherFocusReason);
         w.YearList->setCurrentIndex(2);
       })

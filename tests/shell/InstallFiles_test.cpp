@@ -311,6 +311,8 @@ TEST(InstallRuntime, ProgramRecordFillsTheSharedState) {
   r.OBD[0] = {"2024", 1, 2024, 12, 2024};
   r.OBD[29] = {"2099", 7, 2099, 6, 2100};
   r.ZnakMeny = "Sk";
+  r.CA_C_Cesta = "/data/spolecne/";
+  r.CA_M_Cesta = "/data/sklad/";
   r.DPH_Sazby[0] = std::string(" 1. 1.2024") + "31.12.2099" + "20.00" + "10.00" + " 5.00";
   tProgramRuntimeRecord rt;
   CopyProgramRecordToRuntime(r, rt);
@@ -319,7 +321,11 @@ TEST(InstallRuntime, ProgramRecordFillsTheSharedState) {
   EXPECT_EQ(FiscalYearDef[29].KoncRok, 2100);
   EXPECT_TRUE(NationalCurrencyIsSKorEUR());
   EXPECT_EQ(VatRateTable[0].Rates[0], 20);
+  EXPECT_EQ(CodeListDataPath, "/data/spolecne/");
+  EXPECT_EQ(WarehouseDataPath, "/data/sklad/");
   NationalCurrencyCode.clear();
+  CodeListDataPath.clear();
+  WarehouseDataPath.clear();
   VatRateTable = {};
   for (auto& d : FiscalYearDef) d = {};
 }

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +24,7 @@
 #include "records/Errors.h"
 #include "records/Paths.h"
 #include "shell/AccessRights.h"
+#include "shell/BANKA.h"
 #include "shell/CmdLine.h"
 #include "shell/DemoInstall.h"
 #include "shell/FiscalYear.h"
@@ -101,6 +105,37 @@ class tShellWorld : public tDemoWorld {
   }
 
   tFakeUi ui;
+};
+
+// The main window on the demo installation: no commands but those a test
+// installs, the vault parameters in place.
+class tMainWindowWorld : public tShellWorld {
+ protected:
+  void SetUp() override {
+    tShellWorld::SetUp();
+    FirstPaintDone = false;
+    MainCommands = tMainCommands{};
+    InstallVaultParams();
+  }
+  void TearDown() override {
+    MainCommands = tMainCommands{};
+    FirstPaintDone = false;
+    tShellWorld::TearDown();
+  }
+
+  // Shows the form and lets the first paint run to its end: ready, or
+  // closed, however long the start-up takes on a loaded machine.
+  static void Open(TBanka_Form& form) {
+    form.show();
+    const bool ended = QTest::qWaitFor(
+        [&] {
+          return FirstPaintDone && (form.StartupDone || !form.isVisible()) &&
+                 (!form.StartupDone || form.ParameterVaultOpen || !form.isVisible());
+        },
+        60'000);
+    EXPECT_TRUE(ended) << "the first paint never ended";
+    QApplication::processEvents();
+  }
 };
 
 }  // namespace qir::test

@@ -185,8 +185,10 @@ std::string WriteArgsScript(const std::string& dir, const std::string& out) {
   return script;
 }
 
+// However long the started program takes on a loaded machine (a minute at
+// most: it did not start).
 std::string WaitForFile(const std::string& file) {
-  for (int i = 0; i < 200 && !fs::exists(file); ++i)
+  for (int i = 0; i < 2400 && !fs::exists(file); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
   std::ifstream in(file);
   std::stringstream s;

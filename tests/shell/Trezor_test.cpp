@@ -119,7 +119,11 @@ TEST_F(TrezorTest, SavingReplacesALongerBlockWhole) {
   ASSERT_TRUE(LoadParams(30, 2, back.data(), back.size()));
   EXPECT_EQ(std::count(back.begin(), back.begin() + 40, 7), 40);
   EXPECT_EQ(std::count(back.begin() + 40, back.end(), 0), 290);
-  EXPECT_EQ(Chunks(*ParameterVault).size(), 1u);
+  // The vault also holds the demo's output settings (station 0, group 20).
+  const auto chunks = Chunks(*ParameterVault);
+  EXPECT_EQ(std::count_if(chunks.begin(), chunks.end(),
+                          [](const auto& c) { return c.second.ADRESA == MakeVaultKey(30, 2); }),
+            1);
 }
 
 TEST_F(TrezorTest, MissingBlockLoadsAsZerosAndFalse) {

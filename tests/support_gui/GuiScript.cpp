@@ -210,22 +210,23 @@ void tGuiScript::Tick() {
     top->reject();
     return;
   }
+  const bool idle = Clock::now() - lastProgress_ > idleLimit_;
   if (steps_.empty()) {
-    if (Clock::now() - lastProgress_ > idleLimit_)
-      Fail("a modal window stayed open with no step left for it", top);
+    if (idle) Fail("a modal window stayed open with no step left for it", top);
     return;
   }
   // Focus and keys follow the active window, as they do for a user; on a
-  // loaded machine the activation of a new window can lag behind its loop.
+  // loaded machine the activation of a new window lags behind its loop, so
+  // the step waits for it (asking again now and then, in case another
+  // window took it meanwhile).
   if (QApplication::activeWindow() != top) {
-    if (activating_ != top) {
-      activating_ = top;
-      activationAsked_ = Clock::now();
-      top->activateWindow();
-    }
-    if (Clock::now() - activationAsked_ < std::chrono::seconds(1)) return;
+    if (activating_ != top || ++ticksAwaitingActivation_ % 50 == 0) top->activateWindow();
+    activating_ = top;
+    if (idle) Fail("the window on top never became active", top);
+    return;
   }
   activating_ = nullptr;
+  ticksAwaitingActivation_ = 0;
   tStep step = std::move(steps_.front());
   steps_.pop_front();
   busy_.insert(depth);

@@ -7,11 +7,17 @@
 // message inside a dialog inside a list) goes on with the nested one; the
 // steps after it act on whatever window is on top when they run.
 //
-// Nothing hangs: a modal window that stays open with no step left for it, or
-// a step that does not fit its window, fails the test, and from then on
-// every window is closed as soon as it opens. Steps left unused at the end
-// fail the test too. Texts are UTF-8. The messages of base and records reach
-// real windows only while a tRealWindows lives.
+// A step waits for what it needs, however long the machine takes: the
+// window on top to be shown and active (keys and focus follow the active
+// window). No step runs on a clock.
+//
+// Nothing hangs: a modal window that stays open with no step left for it, a
+// window that never becomes active, or a step that does not fit its window
+// fails the test, and from then on every window is closed as soon as it
+// opens. The first two are judged after `idleLimit` without any progress, far
+// beyond what a loaded machine needs. Steps left unused at the end fail the
+// test too. Texts are UTF-8. The messages of base and records reach real
+// windows only while a tRealWindows lives.
 //
 //   tGuiScript script;
 //   script.Expect(" ROZHODNUTÍ").Expect("Opravdu").Key(Qt::Key_Escape);
@@ -38,7 +44,7 @@ namespace qir::test {
 
 class tGuiScript final : public tModalObserver {
  public:
-  explicit tGuiScript(std::chrono::milliseconds idleLimit = std::chrono::seconds(5));
+  explicit tGuiScript(std::chrono::milliseconds idleLimit = std::chrono::seconds(60));
   ~tGuiScript() override;
   tGuiScript(const tGuiScript&) = delete;
   tGuiScript& operator=(const tGuiScript&) = delete;
@@ -85,7 +91,7 @@ class tGuiScript final : public tModalObserver {
   std::chrono::milliseconds idleLimit_;
   std::chrono::steady_clock::time_point lastProgress_;
   QDialog* activating_ = nullptr;  // the window whose activation is awaited
-  std::chrono::steady_clock::time_point activationAsked_;
+  int ticksAwaitingActivation_ = 0;
   bool failed_ = false;
   tModalObserver* previous_ = nullptr;
   std::vector<std::string> opened_;

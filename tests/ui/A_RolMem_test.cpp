@@ -16,6 +16,7 @@
 #include "tests/support/FakeUi.h"
 #include "tests/support_gui/GuiScript.h"
 #include "tests/ui/FakeListing.h"
+#include "ui/Bmp.h"
 #include "ui/Keys.h"
 #include "ui/ModalRun.h"
 #include "ui/ParamStore.h"
@@ -328,6 +329,50 @@ TEST_F(RolMemTest, SavedPlacement) {
     l->Done();
   }
   DeleteParams(group, 9);
+}
+
+// Every button of the line list shows the picture of what it does, and a
+// click on a moving button moves as its key does.
+TEST_F(RolMemTest, ButtonsShowThePicturesOfTheirRolesAndMoveAsTheirKeys) {
+  auto l = Make(Numbered(30));
+  l->PageLines = 10;
+  const struct {
+    const char* name;
+    QAbstractButton* button;
+    tPicture role;
+    std::uint16_t command;  // 0: not a move
+  } rows[] = {
+      {"down", l->ButtonSipkaDolu, tPicture::MoveDown, vkDown},
+      {"up", l->ButtonSipkaNahoru, tPicture::MoveUp, vkUp},
+      {"page down", l->ButtonPageDown, tPicture::PageDown, vkNext},
+      {"page up", l->ButtonPageUp, tPicture::PageUp, vkPrior},
+      {"ctrl+end", l->ButtonCtrlEnd, tPicture::LastRecord, cmCtrlEnd},
+      {"ctrl+home", l->ButtonCtrlHome, tPicture::FirstRecord, cmCtrlHome},
+      {"print", l->ButtonPrint, tPicture::Print, 0},
+      {"whole text", l->ButtonInfo, tPicture::WholeText, 0},
+      {"find", l->BitBtnF7, tPicture::Find, 0},
+      {"O.K.", l->ButtonVyber, tPicture::Confirm, 0},
+      {"Zpět", l->ButtonExit, tPicture::Back, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.button->icon().pixmap(20).toImage(), PicturePixmap(r.role, 20).toImage());
+    if (r.button->parentWidget() == l->PanelNastroju) {
+      EXPECT_TRUE(r.button->text().isEmpty());
+      EXPECT_EQ(r.button->iconSize(), QSize(20, 20));
+    }
+    if (r.command == 0) continue;
+    l->DoCommand(vkHome);
+    l->DoCommand(vkNext);  // line 9
+    l->DoCommand(r.command);
+    const int keyed = l->Selected();
+    l->DoCommand(vkHome);
+    l->DoCommand(vkNext);
+    r.button->click();
+    EXPECT_EQ(l->Selected(), keyed);
+    EXPECT_NE(keyed, 9) << "the key did not move";
+  }
+  l->Done();
 }
 
 TEST_F(RolMemTest, WindowPicture) {

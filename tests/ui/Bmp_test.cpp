@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "base/Cp1250.h"
@@ -30,8 +35,8 @@ TEST(AddButton, SquareButtonsSideBySide) {
   EXPECT_EQ(counter, 2);
   EXPECT_EQ(first->geometry(), QRect(0, 0, 24, 24));
   EXPECT_EQ(second->geometry(), QRect(24, 0, 24, 24));
-  // The 24-pixel glyphs are cut to the strip's height less 4.
-  EXPECT_EQ(first->iconSize(), QSize(24, 20));
+  // The 24-pixel pictures are cut to the strip's height less 4.
+  EXPECT_EQ(first->iconSize(), QSize(20, 20));
   EXPECT_FALSE(first->icon().isNull());
 }
 
@@ -79,6 +84,196 @@ TEST(AddButton, ShiftedButtonsStaySideBySide) {
   counter = 0;
   EXPECT_EQ(AddButtonShifted(&strip, counter, none, 0, 1)->width(), 30);
   EXPECT_EQ(none, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Pictures by role
+
+// How much of a picture stands out against a background: the share of its
+// area whose colour differs clearly from the background's.
+double Contrast(const QPixmap& picture, const QColor& background) {
+  QImage on(picture.size(), QImage::Format_ARGB32);
+  on.fill(background);
+  {
+    QPainter g(&on);
+    g.drawPixmap(0, 0, picture);
+  }
+  const QRgb base = background.rgb();
+  const auto distance = [base](QRgb c) {
+    return std::hypot(qRed(c) - qRed(base), qGreen(c) - qGreen(base), qBlue(c) - qBlue(base));
+  };
+  int standing = 0;
+  for (int y = 0; y < on.height(); ++y)
+    for (int x = 0; x < on.width(); ++x)
+      if (distance(on.pixel(x, y)) > 100) ++standing;
+  return static_cast<double>(standing) / (on.width() * on.height());
+}
+
+std::vector<tPicture> AllRoles() {
+  std::vector<tPicture> roles;
+  for (int r = 1; r < kPictureCount; ++r) roles.push_back(static_cast<tPicture>(r));
+  return roles;
+}
+
+// Every role has its own picture: drawn, not blank, told apart from every
+// other role's, greyed when disabled, and standing out on the light button
+// face and on the dark blue windows of the second scheme.
+TEST(Pictures, EveryRoleHasAPictureOfItsOwn) {
+  std::map<QByteArray, tPicture> seen;
+  std::set<std::string_view> names;
+  // A sheet of all pictures, on the button face and on the dark blue, for
+  // people to look at.
+  const std::vector<tPicture> roles = AllRoles();
+  QImage sheet(static_cast<int>(roles.size()) * 26, 52, QImage::Format_ARGB32);
+  sheet.fill(QColor(212, 208, 200));
+  QPainter sheetPainter(&sheet);
+  sheetPainter.fillRect(0, 26, sheet.width(), 26, QColor(0, 0, 159));
+  for (const tPicture role : roles) {
+    SCOPED_TRACE(std::string(PictureName(role)));
+    EXPECT_TRUE(names.insert(PictureName(role)).second) << "name given twice";
+    EXPECT_NE(PictureName(role), "None");
+    const QIcon icon = Picture(role);
+    ASSERT_FALSE(icon.isNull());
+    const QPixmap p = PicturePixmap(role, 20);
+    ASSERT_EQ(p.width(), 20);
+    const QImage image = p.toImage();
+    QByteArray bytes(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    const auto [other, fresh] = seen.emplace(bytes, role);
+    EXPECT_TRUE(fresh) << "looks like " << PictureName(other->second);
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) > 128;
+    EXPECT_GT(opaque, 40) << "next to nothing drawn: a missing icon file?";
+    EXPECT_NE(icon.pixmap(20, QIcon::Disabled).toImage(), icon.pixmap(20, QIcon::Normal).toImage());
+    EXPECT_GT(Contrast(p, QColor(212, 208, 200)), 0.04) << "lost on the button face";
+    EXPECT_GT(Contrast(p, QColor(0, 0, 159)), 0.04) << "lost on the dark blue window";
+    const int x = (static_cast<int>(role) - 1) * 26 + 3;
+    sheetPainter.drawPixmap(x, 3, p);
+    sheetPainter.drawPixmap(x, 29, p);
+  }
+  sheetPainter.end();
+  EXPECT_TRUE(sheet.save(QString::fromStdString(test::TestOutputDir() + "/pictures.png")));
+  EXPECT_TRUE(Picture(tPicture::None).isNull());
+  EXPECT_EQ(PictureName(tPicture::None), "None");
+}
+
+// The icon scales: asked for any size it draws at that size, the About
+// picture keeping its shape.
+TEST(Pictures, DrawnAtTheSizeAsked) {
+  for (const int side : {16, 20, 24, 48}) {
+    SCOPED_TRACE(side);
+    EXPECT_EQ(Picture(tPicture::PageDown).pixmap(side).size(), QSize(side, side));
+    EXPECT_EQ(PicturePixmap(tPicture::Confirm, side).size(), QSize(side, side));
+  }
+  EXPECT_EQ(PicturePixmap(tPicture::About, 280).size(), QSize(280, 130));
+  EXPECT_EQ(PicturePixmap(tPicture::None, 20).toImage().pixel(10, 10), QColor(Qt::transparent).rgba());
+}
+
+// The numbered pictures that a window uses have their role; the rest stay
+// tiles with their number, each its own.
+TEST(Pictures, NumberedPictures) {
+  const struct {
+    int number;
+    tPicture role;
+  } used[] = {
+      {23, tPicture::AccessRights},
+      {102, tPicture::UnreliablePayers},
+      {103, tPicture::RegisterLookup},
+      {106, tPicture::RatesForPeriod},
+  };
+  for (const auto& u : used) {
+    SCOPED_TRACE(u.number);
+    EXPECT_EQ(PictureOfNumber(u.number), u.role);
+    EXPECT_EQ(NumberedPicture(u.number, 20).toImage(), PicturePixmap(u.role, 20).toImage());
+    EXPECT_EQ(TBmp_QIR::RoleOf(BmpStore().BitBtn[u.number]), u.role);
+  }
+  std::set<QByteArray> tiles;
+  for (int n = 1; n <= kGlyphCount; ++n) {
+    SCOPED_TRACE(n);
+    const QPixmap p = NumberedPicture(n, 24);
+    ASSERT_EQ(p.size(), QSize(24, 24));
+    EXPECT_EQ(TBmp_QIR::Glyph(BmpStore().BitBtn[n]).toImage(), p.toImage());
+    const QImage image = p.toImage();
+    tiles.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+  }
+  EXPECT_EQ(tiles.size(), static_cast<std::size_t>(kGlyphCount));
+  for (const int n : {0, -1, kGlyphCount + 1}) {
+    EXPECT_EQ(PictureOfNumber(n), tPicture::None);
+    EXPECT_TRUE(NumberedPicture(n, 24).isNull());
+  }
+}
+
+// Every named picture of the store has a role, and the store's button
+// carries that role's picture.
+TEST(Pictures, NamedPicturesOfTheStore) {
+  TBmp_QIR& store = BmpStore();
+  const struct {
+    const char* name;
+    QPushButton* button;
+    tPicture role;
+  } named[] = {
+      {"PrintBmp", store.PrintBmp, tPicture::Print},         {"Print2Bmp", store.Print2Bmp, tPicture::Printer},
+      {"OkBmp", store.OkBmp, tPicture::Confirm},             {"ZpetBmp", store.ZpetBmp, tPicture::Back},
+      {"F6_Bmp", store.F6_Bmp, tPicture::AccountingEntries}, {"F7_Bmp", store.F7_Bmp, tPicture::Lookup},
+      {"PoznBmp", store.PoznBmp, tPicture::Notes},           {"Show_Bmp", store.Show_Bmp, tPicture::View},
+      {"Edit_Bmp", store.Edit_Bmp, tPicture::Edit},          {"Date_Bmp", store.Date_Bmp, tPicture::Calendar},
+      {"Hide_bmp", store.Hide_bmp, tPicture::Hide},          {"ARESbmp", store.ARESbmp, tPicture::CompanyRegister},
+      {"ZnakCRbmp", store.ZnakCRbmp, tPicture::StateEmblem}, {"GlyphAboutQIR", store.GlyphAboutQIR, tPicture::About},
+  };
+  for (const auto& n : named) {
+    SCOPED_TRACE(n.name);
+    EXPECT_EQ(PictureOfName(n.name), n.role);
+    ASSERT_NE(n.button, nullptr);
+    EXPECT_EQ(n.button->objectName().toStdString(), n.name);
+    EXPECT_EQ(TBmp_QIR::RoleOf(n.button), n.role);
+    const int side = n.role == tPicture::About ? 280 : 24;
+    EXPECT_EQ(TBmp_QIR::Glyph(n.button).toImage(), PicturePixmap(n.role, side).toImage());
+  }
+  EXPECT_EQ(PictureOfName("BitBtn1"), tPicture::None);
+  EXPECT_EQ(PictureOfName("printbmp"), tPicture::None);
+}
+
+TEST(Pictures, StandardButtonKinds) {
+  const tPicture kinds[] = {tPicture::None,   tPicture::Confirm, tPicture::Cancel, tPicture::Help,
+                            tPicture::Confirm, tPicture::Cancel, tPicture::Leave,  tPicture::Cancel,
+                            tPicture::Refresh, tPicture::Back,   tPicture::MarkAll, tPicture::None};
+  for (std::uint8_t k = 0; k < std::size(kinds); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(PictureOfKind(k), kinds[k]);
+  }
+  EXPECT_EQ(PictureOfKind(255), tPicture::None);
+}
+
+// A button takes its picture at the size of the button it is on.
+TEST(Pictures, SetPictureSizesByTheButton) {
+  const struct {
+    const char* name;
+    QSize button;
+    const char* caption;
+    int side;
+    QSize expected;
+  } cases[] = {
+      {"tool button of a list", {26, 24}, "", 0, {20, 20}},
+      {"square 24", {24, 24}, "", 0, {20, 20}},
+      {"hot-key print button", {28, 28}, "", 0, {24, 24}},
+      {"large button: at most 24", {60, 60}, "", 0, {24, 24}},
+      {"given size", {28, 28}, "", 16, {16, 16}},
+      {"caption that fits", {90, 24}, "Zpět", 0, {16, 16}},
+      {"caption too wide for a picture", {40, 24}, "Prohlížení", 0, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QToolButton b;
+    b.setText(QString::fromUtf8(c.caption));
+    b.resize(c.button);
+    SetPicture(b, tPicture::Find, c.side);
+    EXPECT_FALSE(b.icon().isNull());
+    EXPECT_EQ(b.iconSize(), c.expected);
+  }
+  QToolButton b;
+  SetPicture(b, tPicture::Find);
+  SetPicture(b, tPicture::None);
+  EXPECT_TRUE(b.icon().isNull());
 }
 
 class AboutButtonTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "tests/support/FakeUi.h"
 #include "tests/support_gui/GuiScript.h"
 #include "tests/ui/FakeListing.h"
+#include "ui/Bmp.h"
 #include "ui/ModalRun.h"
 
 namespace qir {
@@ -48,6 +49,11 @@ TEST(HotKeys, NewWindow) {
   EXPECT_EQ(w->PrintWidths[1], 60);
   EXPECT_EQ(w->PrintWidths[2], 60);
   EXPECT_EQ(w->PrintWidths[3], 0);
+  // The print button shows the printer, not a letter.
+  EXPECT_EQ(w->BtnPrint->size(), QSize(28, 28));
+  EXPECT_TRUE(w->BtnPrint->text().isEmpty());
+  EXPECT_EQ(w->BtnPrint->iconSize(), QSize(24, 24));
+  EXPECT_EQ(w->BtnPrint->icon().pixmap(24).toImage(), PicturePixmap(tPicture::Print, 24).toImage());
 
   w->AddKey("Klávesa"_w, "HLAVIČKA"_w, "aktivní kde"_w);
   w->AddKey("<Ctrl Enter>", "uložení"_w, "");

@@ -126,11 +126,10 @@ TEST_F(InputTextTest, CapsLockWarningFollowsTheKeyboard) {
   const auto warningShown = [](QDialog& w) {
     return dynamic_cast<TDialogTimer&>(w).CapsLockLabel->isVisible();
   };
-  // The 50 ms timer is checked above; on a loaded machine its tick may come
-  // late, so the state is awaited for a while rather than at one moment.
+  // The 50 ms timer's tick comes late on a loaded machine: the warning is
+  // awaited, however long the tick takes.
   const auto awaitWarning = [&](QDialog& w, bool shown) {
-    for (int i = 0; i < 40 && warningShown(w) != shown; ++i) QTest::qWait(25);
-    return warningShown(w) == shown;
+    return QTest::qWaitFor([&] { return warningShown(w) == shown; }, 60'000);
   };
   script
       .Inspect([&](QDialog& w) {

@@ -59,12 +59,16 @@ TEST_F(WaitMessTest, TimerEscAndCloseBox) {
     // The timer case needs a short wait; the others a wait the user beats.
     SetFileWaitInterval(c.user ? 60000ms : 30ms);
     WaitBrokenByUser = !c.broken;
+    const std::string caption = c.escAllowed ? "Čekání na přístup - MOŽNO přerušit klávesou <Esc>"
+                                             : "Čekání na přístup - NELZE přerušit";
     tGuiScript script;
-    script.Expect(c.escAllowed ? "Čekání na přístup - MOŽNO přerušit klávesou <Esc>"
-                               : "Čekání na přístup - NELZE přerušit");
+    // The timer may close its window before any step could look at it: the
+    // caption is read from the windows opened, not by a step.
     if (c.user) c.user(script);
     EXPECT_EQ(WaitForFileAccess(kWaitText, kFileLine, c.escAllowed), c.result);
     EXPECT_EQ(WaitBrokenByUser, c.broken);
+    ASSERT_EQ(script.Opened().size(), 1u);
+    EXPECT_EQ(script.Opened()[0], caption);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support_gui/GuiScript.h"
 #include "tests/ui/BrowseFixture.h"
 #include "tests/ui/FakeListing.h"
+#include "ui/Bmp.h"
 #include "ui/Dialog.h"
 #include "ui/Keys.h"
 #include "ui/ParamStore.h"
@@ -124,9 +125,10 @@ TEST_F(BrowseTest, HeldDownButtonRepeats) {
   b->show();
   QToolButton* down = b->ButtonSipkaDolu;
   QTest::mousePress(down, Qt::LeftButton);
-  QTest::qWait(down->autoRepeatDelay() + 6 * down->autoRepeatInterval());
+  // However late the repeat's ticks come, they come while the button is held.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return b->CurrentRow > 3; }, 60'000))
+      << "the button moved the cursor only once or twice";
   QTest::mouseRelease(down, Qt::LeftButton);
-  EXPECT_GT(b->CurrentRow, 3) << "the button moved the cursor only once or twice";
   b->hide();
 }
 
@@ -864,6 +866,139 @@ TEST_F(BrowseTest, PrintScreenAsksOnceForLongLines) {
     EXPECT_EQ(listings.log.width, r.width);
     EXPECT_EQ(listings.log.title, " Položky");
     EXPECT_EQ(listings.log.heading1, "Kód        Název");
+  }
+}
+
+// Every button of the list window shows the picture of what it does; none
+// shows a letter.
+TEST_F(BrowseTest, ButtonsShowThePicturesOfTheirRoles) {
+  auto b = Make();
+  const struct {
+    const char* name;
+    QAbstractButton* button;
+    tPicture role;
+  } rows[] = {
+      {"left", b->ButtonSipkaVlevo, tPicture::MoveLeft},
+      {"up", b->ButtonSipkaNahoru, tPicture::MoveUp},
+      {"down", b->ButtonSipkaDolu, tPicture::MoveDown},
+      {"right", b->ButtonSipkaVpravo, tPicture::MoveRight},
+      {"home", b->ButtonHome, tPicture::LeftEnd},
+      {"page up", b->ButtonPageUp, tPicture::PageUp},
+      {"page down", b->ButtonPageDown, tPicture::PageDown},
+      {"end", b->ButtonEnd, tPicture::RightEnd},
+      {"ctrl+end", b->ButtonCtrlEnd, tPicture::LastRecord},
+      {"ctrl+home", b->ButtonCtrlHome, tPicture::FirstRecord},
+      {"sort", b->ButtonSort, tPicture::SortOrder},
+      {"find", b->ButtonFind, tPicture::Find},
+      {"direct search", b->ButtonShift, tPicture::DirectSearch},
+      {"print", b->ButtonPrint, tPicture::Print},
+      {"print screen", b->ButtonPrintScreen, tPicture::PrintScreen},
+      {"refresh", b->ButtonRefresh, tPicture::Refresh},
+      {"Přidání", b->ButtonPridani, tPicture::Add},
+      {"Oprava", b->ButtonOprava, tPicture::Edit},
+      {"Zrušení", b->ButtonZruseni, tPicture::Delete},
+      {"O.K.", b->ButtonVyber, tPicture::Confirm},
+      {"Prohlížení", b->ButtonView, tPicture::View},
+      {"STORNO", b->ButtonStorno, tPicture::Storno},
+      {"Kopie", b->ButtonKopie, tPicture::Copy},
+      {"Zpět", b->ButtonExit, tPicture::Back},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    ASSERT_FALSE(r.button->icon().isNull());
+    EXPECT_EQ(r.button->icon().pixmap(20).toImage(), PicturePixmap(r.role, 20).toImage());
+    if (r.button->parentWidget() == b->PanelNastroju) {
+      EXPECT_TRUE(r.button->text().isEmpty());
+      EXPECT_EQ(r.button->size(), QSize(26, 24));
+      EXPECT_EQ(r.button->iconSize(), QSize(20, 20));
+    }
+  }
+  // The action buttons of mode "A", 90 pixels wide, show picture and caption.
+  for (QPushButton* shown : {b->ButtonPridani, b->ButtonOprava, b->ButtonZruseni, b->ButtonKopie, b->ButtonExit}) {
+    SCOPED_TRACE(shown->text().toStdString());
+    EXPECT_EQ(shown->iconSize(), QSize(16, 16));
+  }
+}
+
+// The list window as a user sees it, in both colour schemes.
+TEST_F(BrowseTest, WindowPictureInBothSchemes) {
+  world.Fill(30, [](int i) { return "Položka číslo " + std::to_string(i); });
+  for (const std::uint8_t scheme : {1, 2}) {
+    SCOPED_TRACE(scheme);
+    ColorSchemeNumber = scheme;
+    auto b = Make();
+    // The rows stood on white in the dark scheme too: the list's own text
+    // area takes the list colours of the scheme.
+    EXPECT_EQ(b->ListBox->palette().color(QPalette::Base), ColorTable.ListColor);
+    EXPECT_EQ(b->ListBox->palette().color(QPalette::Text), ColorTable.ListTextColor);
+    EXPECT_EQ(b->SearchEdit->palette().color(QPalette::Base), ColorTable.InputColor);
+    tGuiScript script;
+    script.Key(Qt::Key_Down).Inspect([scheme](QDialog& d) {
+      EXPECT_TRUE(d.grab().save(QString::fromStdString(test::TestOutputDir() + "/list_window_scheme" +
+                                                       std::to_string(scheme) + ".png")));
+    });
+    script.Key(Qt::Key_Escape);
+    EXPECT_EQ(b->Execute(), mrBack);
+    b->Done();
+  }
+  ColorSchemeNumber = 1;
+  SetColorScheme(1);
+}
+
+// A click on a moving button moves as its key does.
+TEST_F(BrowseTest, MovingButtonsMoveAsTheirKeys) {
+  world.Fill(60);
+  // Rows wider than the window, so that the horizontal moves have room.
+  class tWideRows : public tItemBrowser {
+   public:
+    using tItemBrowser::tItemBrowser;
+    void FormatLine(int row, Str& line) override {
+      tItemBrowser::FormatLine(row, line);
+      line = PadRight(line, 90) + "konec";
+    }
+  };
+  const struct {
+    const char* name;
+    QToolButton* TBrowser::*button;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } rows[] = {
+      {"left", &TBrowser::ButtonSipkaVlevo, Qt::Key_Left, Qt::NoModifier},
+      {"up", &TBrowser::ButtonSipkaNahoru, Qt::Key_Up, Qt::NoModifier},
+      {"down", &TBrowser::ButtonSipkaDolu, Qt::Key_Down, Qt::NoModifier},
+      {"right", &TBrowser::ButtonSipkaVpravo, Qt::Key_Right, Qt::NoModifier},
+      {"home", &TBrowser::ButtonHome, Qt::Key_Home, Qt::NoModifier},
+      {"page up", &TBrowser::ButtonPageUp, Qt::Key_PageUp, Qt::NoModifier},
+      {"page down", &TBrowser::ButtonPageDown, Qt::Key_PageDown, Qt::NoModifier},
+      {"end", &TBrowser::ButtonEnd, Qt::Key_End, Qt::NoModifier},
+      {"ctrl+end", &TBrowser::ButtonCtrlEnd, Qt::Key_End, Qt::ControlModifier},
+      {"ctrl+home", &TBrowser::ButtonCtrlHome, Qt::Key_Home, Qt::ControlModifier},
+  };
+  struct tState {
+    std::vector<std::string> page;
+    int row, offset;
+    bool operator==(const tState&) const = default;
+  };
+  const auto state = [](const tItemBrowser& b) { return tState{b.Page(), b.CurrentRow, b.HorizontalOffset}; };
+  // Both lists start in the middle: second page, row 4, scrolled 5 characters.
+  const auto start = [&] {
+    auto b = std::make_unique<tWideRows>(*world.file);
+    EXPECT_TRUE(b->Init(0, 0, "Položky"_w, "Kód        Název"_w, "A", 0));
+    b->Load();
+    for (const std::uint16_t c : {vkNext, vkNext, vkPrior, vkDown, vkDown, vkDown}) b->DoCommand(c);
+    for (int i = 0; i < 4; ++i) b->DoCommand(vkRight);
+    return b;
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto keyed = start(), clicked = start();
+    const tState before = state(*keyed);
+    ASSERT_EQ(state(*clicked), before);
+    QTest::keyClick(keyed->ListBox, r.key, r.modifiers);
+    ((*clicked).*r.button)->click();
+    EXPECT_NE(state(*keyed), before) << "the key did not move";
+    EXPECT_EQ(state(*clicked), state(*keyed));
+    EXPECT_EQ(clicked->ListBox->currentRow(), keyed->ListBox->currentRow());
   }
 }
 

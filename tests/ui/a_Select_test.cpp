@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
+#include <QToolButton>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "tests/support_gui/GuiScript.h"
 #include "tests/ui/BrowseFixture.h"
 #include "tests/ui/FakeListing.h"
+#include "ui/Bmp.h"
 #include "ui/Keys.h"
 #include "ui/ModalRun.h"
 #include "ui/ParamStore.h"
@@ -412,6 +414,41 @@ TEST_F(SelectTest, MarkAllAndUnmarkAllOverSeveralWriteBatches) {
   s->UnmarkAll();
   EXPECT_EQ(s->SelectionFile->UsedRecs(), 0);
   EXPECT_EQ(s->MarkCounter, 0);
+  s->ReleaseSelection();
+}
+
+// The selector's own tools show the pictures of their roles, side by side
+// with the browser's, and no tool shows a letter.
+TEST_F(SelectTest, ToolButtonsShowThePicturesOfTheirRoles) {
+  auto s = Make();
+  const struct {
+    const char* name;
+    QToolButton* button;
+    tPicture role;
+  } rows[] = {
+      {"mark", s->ButtonEnter, tPicture::ToggleMark},
+      {"mark all", s->ButtonVyberVse, tPicture::MarkAll},
+      {"unmark all", s->ButtonZrusVyber, tPicture::UnmarkAll},
+      {"invert", s->ButtonInvertujVyber, tPicture::InvertMarks},
+      {"page down", s->ButtonPageDown, tPicture::PageDown},
+      {"sort", s->ButtonSort, tPicture::SortOrder},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(r.button->icon().pixmap(20).toImage(), PicturePixmap(r.role, 20).toImage());
+  }
+  int x = 2;
+  for (QToolButton* b : {s->ButtonSipkaDolu, s->ButtonSipkaNahoru, s->ButtonSipkaVpravo, s->ButtonSipkaVlevo,
+                         s->ButtonPageDown, s->ButtonPageUp, s->ButtonEnd, s->ButtonHome, s->ButtonCtrlEnd,
+                         s->ButtonCtrlHome, s->ButtonFind, s->ButtonEnter, s->ButtonVyberVse, s->ButtonZrusVyber,
+                         s->ButtonInvertujVyber, s->ButtonShift, s->ButtonSort, s->ButtonRefresh, s->ButtonPrint}) {
+    SCOPED_TRACE(b->toolTip().toStdString());
+    EXPECT_EQ(b->geometry(), QRect(x, 1, 26, 24));
+    EXPECT_TRUE(b->text().isEmpty());
+    EXPECT_FALSE(b->icon().isNull());
+    EXPECT_EQ(b->iconSize(), QSize(20, 20));
+    x += 26;
+  }
   s->ReleaseSelection();
 }
 

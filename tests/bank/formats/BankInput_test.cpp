@@ -140,6 +140,39 @@ TEST(ReadTextLine, Lines) {
   }
 }
 
+TEST(ReadWholeLine, Lines) {
+  struct tCase {
+    const char* name;
+    std::string bytes;
+    bool dropEofMarks;
+    std::vector<std::string> lines;
+  };
+  const tCase cases[] = {
+      {"CR LF, LF and a last line without an end", "a\r\nb\nc", false, {"a", "b", "c"}},
+      {"a line past the read-ahead buffer is whole", std::string(70000, 'x') + "\r\nb", false,
+       {std::string(70000, 'x'), "b"}},
+      {"a lone CR is data: CR-only ends make one line", "a\rb\r", false, {"a\rb"}},
+      {"character 26 ends the file", "a\r\nb\x1a" "c\r\nd", false, {"a", "b"}},
+      {"character 26 first", "\x1a" "a", false, {}},
+      {"characters 26 dropped", "\x1a" "a\x1a\r\n\x1a\x1a" "b\r\x1a\n\x1a", true, {"a", "b"}},
+      {"a line of characters 26 only is blank", "a\n\x1a\nb", true, {"a", "", "b"}},
+      {"NUL and 255 are data", std::string("a\0\xff", 3), false, {std::string("a\0\xff", 3)}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tBankInputFile file;
+    ASSERT_TRUE(file.Open(WriteFixture("whole.txt", c.bytes)));
+    std::vector<std::string> lines;
+    std::string line;
+    while (!AtTextEnd(file, c.dropEofMarks)) {
+      ASSERT_TRUE(ReadWholeLine(file, line, c.dropEofMarks));
+      lines.push_back(line);
+    }
+    EXPECT_FALSE(ReadWholeLine(file, line, c.dropEofMarks));
+    EXPECT_EQ(lines, c.lines);
+  }
+}
+
 class AskBankInputFileTest : public ::testing::Test {
  protected:
   void SetUp() override {

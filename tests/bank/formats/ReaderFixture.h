@@ -25,7 +25,10 @@
 
 namespace qir::test {
 
-inline const auto* const gTempWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld("/tmp/qir-bank-XXXXXX"));
+// In memory where the system offers it: the readings commit often, and a
+// disk makes every commit wait for its sync.
+inline const auto* const gTempWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld(
+    std::filesystem::is_directory("/dev/shm") ? "/dev/shm/qir-bank-XXXXXX" : "/tmp/qir-bank-XXXXXX"));
 
 // Writes bytes to a file of the work directory; returns its path.
 inline std::string WriteFixture(const std::string& name, const std::string& bytes) {

@@ -4,8 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <functional>
 #include <set>
@@ -143,9 +143,12 @@ TEST_F(Dispatch, RefusalsEndWithTheirMessageAndLeaveTheFilesToTheCaller) {
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí."},
       {"no reader for a six-character identifier and its blank", "0100/9 ",
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí."},
-      {"a reader not in this version", "3500/0",
-       "CHYBA: Vstupní soubor z banky ve formátu MT940 tato verze programu nezpracovává. | Funkce končí."},
+      {"a reader not in this version", "2200/0",
+       "CHYBA: Vstupní soubor z banky ve formátu pevných záznamů tato verze programu nezpracovává. | Funkce "
+       "končí."},
       {"a file without any statement", "0800/0",
+       "CHYBA: Vstupní soubor z banky neobsahuje jediný bankovní výpis. | Funkce končí."},
+      {"an MT940 file without any statement", "0800/3",
        "CHYBA: Vstupní soubor z banky neobsahuje jediný bankovní výpis. | Funkce končí."},
   };
   input = Write("prazdny.gpc", "");
@@ -226,6 +229,7 @@ TEST_F(Dispatch, DemoSamplesAreReadByTheirFormats) {
   const tCase cases[] = {
       {"0800/0 ", kDemoGpcStatements, 2, 3, "000019-2000145399"},
       {"0800/9S", kDemoCsvStatements, 1, 3, "000019-2000145399"},
+      {"0800/3", kDemoMt940Statements, 1, 3, "000019-2000145399"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.id);
@@ -300,8 +304,9 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
        "INFORMACE: Zaúčtování bankovního výpisu č.2 tato verze programu nezpracovává. | Funkce končí.", "",
        false},
       {"Esc in the list", "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Escape); }, "", ""},
-      {"a reader returning false", "3500/0", [](tGuiScript&) {},
-       "CHYBA: Vstupní soubor z banky ve formátu MT940 tato verze programu nezpracovává. | Funkce končí.",
+      {"a reader returning false", "2200/0", [](tGuiScript&) {},
+       "CHYBA: Vstupní soubor z banky ve formátu pevných záznamů tato verze programu nezpracovává. | Funkce "
+       "končí.",
        ""},
       {"an unknown identifier", "0100/9", [](tGuiScript&) {},
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí.", ""},
@@ -334,31 +339,16 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
 // ---------------------------------------------------------------------------
 // End to end: the program on the demo installation
 
-class DemoStatementImport : public test::tShellWorld {
+class DemoStatementImport : public test::tMainWindowWorld {
  protected:
   void SetUp() override {
-    tShellWorld::SetUp();
-    FirstPaintDone = false;
-    MainCommands = tMainCommands{};
-    InstallVaultParams();
+    tMainWindowWorld::SetUp();
     InstallBankWorkflow();
   }
   void TearDown() override {
     SetBankFileChooser({});
     BuildStatementDocument = nullptr;
-    MainCommands = tMainCommands{};
-    FirstPaintDone = false;
-    tShellWorld::TearDown();
-  }
-  static void Open(TBanka_Form& form) {
-    form.show();
-    QElapsedTimer timer;
-    timer.start();
-    while ((!FirstPaintDone || (!form.StartupDone && form.isVisible()) ||
-            (form.StartupDone && !form.ParameterVaultOpen && form.isVisible())) &&
-           timer.elapsed() < 5000)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QApplication::processEvents();
+    tMainWindowWorld::TearDown();
   }
 };
 
@@ -400,7 +390,8 @@ TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement
 
   EXPECT_EQ(formats,
             (std::vector<std::string>{" 0800/0 Česká spořitelna - výpisy GPC",
-                                      " 0800/9S Česká spořitelna - export historie účtu (středník)"}));
+                                      " 0800/9S Česká spořitelna - export historie účtu (středník)",
+                                      " 0800/3 Česká spořitelna - výpisy MT940"}));
   EXPECT_EQ(ToUtf8(asked.Directory), ToUtf8(demo_.DataPath + kDemoStatementFolder));
   EXPECT_EQ(ToUtf8(asked.Filter), "*.gpc");
   ASSERT_EQ(statements.size(), 2u);

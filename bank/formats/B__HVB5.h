@@ -1,0 +1,12 @@
+// B__HVB5: the MT940 statement reader.
+#pragma once
+
+#include "bank/formats/UnitEntries.h"
+
+namespace qir {
+
+// The MT940 statement reader of "2700/5": SWIFT messages with MT940 text blocks.
+bool ReadStatementMt940Hvb5(TStatementHeaderFile& headers, TStatementLineFile& lines,
+                            const TBankParamBlock& block);
+
+}  // namespace qir

@@ -1,0 +1,18 @@
+#include "codelists/CodeLists.h"
+
+#include "codelists/a_FiPSC.h"
+#include "codelists/a_FiRegi.h"
+#include "codelists/a_FiStat.h"
+#include "codelists/a_FiStre.h"
+#include "shell/BANKA.h"
+
+namespace qir {
+
+void InstallCodeLists() {
+  MainCommands.EditRegions = EditRegions;
+  MainCommands.EditStates = EditStates;
+  MainCommands.EditPostalCodes = EditPostalCodes;
+  MainCommands.EditCostCentres = EditCostCentres;
+}
+
+}  // namespace qir

@@ -1,0 +1,186 @@
+#include "reports/OutsidePrograms.h"
+
+#include <xlsxwriter.h>
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
+#include <QUrl>
+#include <algorithm>
+#include <mutex>
+#include <cstdio>
+#include <set>
+#include <utility>
+
+#include "base/Cp1250.h"
+#include "base/Text.h"
+#include "base/UiPort.h"
+#include "records/Paths.h"
+#include "shell/SuiteModules.h"
+#include "ui/ModalRun.h"
+#include "ui/QtText.h"
+#include "ui/Screen.h"
+
+namespace qir {
+namespace {
+
+class tRealProgramStarter final : public tProgramStarter {
+ public:
+  bool RunModule(std::string_view program, const std::vector<std::string>& arguments) override {
+    return ::qir::RunModule(program, arguments);
+  }
+  bool OpenWith(std::string_view program, std::string_view file) override {
+    // A bare name is looked up on the search path, as the desktop would.
+    if (QProcess::startDetached(QString::fromStdString(NativePath(TrimView(program))),
+                                {QString::fromStdString(NativePath(file))}))
+      return true;
+    ShowErrorMessage("Program ["_w + Str(TrimView(program)) + "] nelze spustit."_w);
+    return false;
+  }
+};
+
+class tRealFileOpener final : public tFileOpener {
+ public:
+  bool OpenFile(std::string_view file) override {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(NativePath(file))))) return true;
+    ShowErrorMessage("Soubor ["_w + Str(file) + "] nelze otevřít; není nastaven program, který jej zobrazí."_w);
+    return false;
+  }
+};
+
+// "Soubory HTML|*.htm" in Qt's form "Soubory HTML (*.htm)".
+QString QtFilter(std::string_view filter) {
+  const std::size_t bar = filter.find('|');
+  if (bar == std::string_view::npos) return QStr(filter);
+  return QStr(filter.substr(0, bar)) + " (" + QStr(filter.substr(bar + 1)) + ")";
+}
+
+class tRealSaveDialog final : public tSaveDialog {
+ public:
+  bool Ask(const tSaveRequest& request, Str& chosen) override {
+    for (;;) {
+      QFileDialog dialog(nullptr, QStr(request.Title));
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setFileMode(QFileDialog::AnyFile);
+      // Overwriting is asked by the export itself, with its own answers.
+      dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+      dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+      dialog.setSizeGripEnabled(true);
+      if (!request.Directory.empty()) dialog.setDirectory(QString::fromStdString(NativePath(request.Directory)));
+      if (!request.Filter.empty()) dialog.setNameFilter(QtFilter(request.Filter));
+      if (!request.DefaultExt.empty()) dialog.setDefaultSuffix(QStr(request.DefaultExt));
+      if (!request.FileName.empty()) dialog.selectFile(QStr(TrimView(request.FileName)));
+      if (RunModal(dialog) != mrOk) return false;
+      const QStringList files = dialog.selectedFiles();
+      if (files.isEmpty()) return false;
+      const QFileInfo info(files.front());
+      if (info.exists() && !info.isWritable()) {
+        ShowErrorMessage("Soubor ["_w + Str(TextOf(files.front())) + "] je jen pro čtení."_w);
+        continue;
+      }
+      if (!PathText(files.front().toStdString(), chosen)) continue;  // it has shown why
+      return true;
+    }
+  }
+};
+
+class tRealSheetWriter final : public tSheetWriter {
+ public:
+  bool WriteSheet(std::string_view file, const std::vector<std::string>& rows) override {
+    const std::string native = NativePath(file);
+    lxw_workbook* book = workbook_new(native.c_str());
+    if (!book) return Fail(file, native);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    // A fixed-pitch font keeps the columns of the listing under each other.
+    lxw_format* fixed = workbook_add_format(book);
+    format_set_font_name(fixed, "Courier New");
+    format_set_font_size(fixed, 10);
+    std::size_t widest = 0;
+    bool ok = sheet != nullptr;
+    for (std::size_t r = 0; ok && r < rows.size(); ++r) {
+      if (rows[r].empty()) continue;
+      widest = std::max(widest, rows[r].size());
+      ok = worksheet_write_string(sheet, static_cast<lxw_row_t>(r), 0, rows[r].c_str(), fixed) == LXW_NO_ERROR;
+    }
+    if (ok) worksheet_set_column(sheet, 0, 0, static_cast<double>(std::min<std::size_t>(widest, 255)), fixed);
+    const bool closed = workbook_close(book) == LXW_NO_ERROR;
+    if (ok && closed) return true;
+    return Fail(file, native);
+  }
+
+ private:
+  static bool Fail(std::string_view file, const std::string& native) {
+    std::remove(native.c_str());
+    ShowErrorMessage("Chyba při zápisu souboru tabulkového procesoru ["_w + Str(file) + "]. Funkci nelze provést."_w);
+    return false;
+  }
+};
+
+template <class T>
+struct tSlot {
+  T* installed = nullptr;
+  T& Get(T& real) { return installed ? *installed : real; }
+  T* Set(T* next) { return std::exchange(installed, next); }
+};
+
+tSlot<tProgramStarter> gStarter;
+tSlot<tFileOpener> gOpener;
+tSlot<tSaveDialog> gSaveDialog;
+tSlot<tSheetWriter> gSheetWriter;
+
+// The files opened in other programs; erased when the program ends.
+class tRunFiles {
+ public:
+  ~tRunFiles() { EraseAll(); }
+  // Native names, so that erasing at the very end needs nothing else.
+  void Add(std::string_view file) {
+    std::lock_guard lock(mutex_);
+    files_.insert(NativePath(file));
+  }
+  void EraseAll() {
+    std::lock_guard lock(mutex_);
+    for (const std::string& f : files_) std::remove(f.c_str());
+    files_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> files_;
+};
+
+tRunFiles& RunFiles() {
+  static tRunFiles files;
+  return files;
+}
+
+}  // namespace
+
+tProgramStarter& ProgramStarter() {
+  static tRealProgramStarter real;
+  return gStarter.Get(real);
+}
+tProgramStarter* SetProgramStarter(tProgramStarter* starter) { return gStarter.Set(starter); }
+
+tFileOpener& FileOpener() {
+  static tRealFileOpener real;
+  return gOpener.Get(real);
+}
+tFileOpener* SetFileOpener(tFileOpener* opener) { return gOpener.Set(opener); }
+
+tSaveDialog& SaveDialog() {
+  static tRealSaveDialog real;
+  return gSaveDialog.Get(real);
+}
+tSaveDialog* SetSaveDialog(tSaveDialog* dialog) { return gSaveDialog.Set(dialog); }
+
+tSheetWriter& SheetWriter() {
+  static tRealSheetWriter real;
+  return gSheetWriter.Get(real);
+}
+tSheetWriter* SetSheetWriter(tSheetWriter* writer) { return gSheetWriter.Set(writer); }
+
+void KeepUntilRunEnd(std::string_view file) { RunFiles().Add(file); }
+void EraseFilesKeptForRun() { RunFiles().EraseAll(); }
+
+}  // namespace qir
