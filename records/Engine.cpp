@@ -484,12 +484,14 @@ bool tEngine::EnsureOpen(tEngineError& err) {
 
   ClearDeadWorkDatabases(workDir, workDbPath_);
   ClearOrphanSuperJournals(commitName);
+  SetWindowHook([] { tEngine::Get().EndReadLease(); });
   return true;
 }
 
 void tEngine::SetBusyTimeout(int milliseconds) {
   busyTimeoutMs_ = milliseconds;
   if (db_) sqlite3_busy_timeout(db_, milliseconds);
+  std::lock_guard<std::mutex> lock(leaseMutex_);
   if (rdb_) sqlite3_busy_timeout(rdb_, milliseconds);
 }
 
@@ -502,6 +504,8 @@ bool tEngine::DetachIdle(tEngineError& err) {
   for (auto it = dirs_.begin(); it != dirs_.end(); ++it) {
     tDirDb& dir = *it->second;
     if (it->second.use_count() > 1 || dir.writeLocked_) continue;  // a table of it is open, or the change wrote it
+    EndReadLease();  // a database in a transaction cannot be detached
+    std::lock_guard<std::mutex> lock(leaseMutex_);
     dir.FinalizeAll();
     tEngineError e;
     if (!ExecOn(db_, "DETACH DATABASE " + dir.schema_, e)) continue;  // still in the change's transaction
@@ -528,6 +532,7 @@ std::shared_ptr<tDirDb> tEngine::OpenDir(const std::string& nativeDir, bool crea
   entry->schema_ = QuoteIdent("D" + std::to_string(nextSchema_++));
   entry->dir_ = dir;
   if (!Attach(db_, file, entry->schema_, err)) return nullptr;
+  std::lock_guard<std::mutex> lock(leaseMutex_);
   if (!Attach(rdb_, file, entry->schema_, err)) {
     tEngineError ignored;
     ExecOn(db_, "DETACH DATABASE " + entry->schema_, ignored);
@@ -556,6 +561,8 @@ std::shared_ptr<tDirDb> tEngine::OpenTableDir(const std::string& nativeDir, std:
 
 bool tEngine::PrepareWrite(tDirDb& dir, bool once, tEngineError& err) {
   err = {};
+  // The commit would wait for this process's own read of the database.
+  EndLeaseIfRead(dir);
   if (depth_ == 0 || dir.writeLocked_) return true;
   if (!db_) {
     err = {false, "The database engine is not available."};
@@ -593,6 +600,7 @@ bool tEngine::PrepareWrite(tDirDb& dir, bool once, tEngineError& err) {
 }
 
 void tEngine::EndChange() {
+  ++changeSerial_;
   for (tDirDb* dir : locked_) dir->writeLocked_ = false;
   locked_.clear();
   EndHold();
@@ -618,6 +626,15 @@ void tEngine::EndHold() {
 }
 
 void tEngine::Shutdown() {
+  {
+    std::lock_guard<std::mutex> lock(leaseMutex_);
+    EndLeaseLocked();
+    stopLeaseThread_ = true;
+    leaseChanged_.notify_all();
+  }
+  if (leaseThread_.joinable()) leaseThread_.join();
+  stopLeaseThread_ = false;
+  scopes_ = 0;
   if (!db_) return;
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   for (tDirDb* dir : locked_) dir->writeLocked_ = false;
@@ -653,6 +670,96 @@ void tEngine::Shutdown() {
 }
 
 // ---------------------------------------------------------------------------
+// The read lease
+
+tEngine::tRead tEngine::BeginRead(const tDirDb& dir, bool lease) {
+  if (ReadsThroughWriter(dir) || !rdb_) return tRead();
+  leaseMutex_.lock();
+  inRead_ = true;
+  const auto now = std::chrono::steady_clock::now();
+  if (leaseOpen_ && now >= leaseEnds_) EndLeaseLocked();
+  if (!leaseOpen_ && (lease || scopes_ > 0) && sqlite3_exec(rdb_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    leaseOpen_ = true;
+    leaseId_.store(nextLeaseId_++, std::memory_order_release);
+    leaseEnds_ = now + leaseSpan_;
+    if (!leaseThread_.joinable()) leaseThread_ = std::thread([this] { WatchLeases(); });
+    leaseChanged_.notify_all();
+    ArmWindowHook();
+  }
+  if (leaseOpen_ && std::find(leaseRead_.begin(), leaseRead_.end(), &dir) == leaseRead_.end())
+    leaseRead_.push_back(&dir);
+  return tRead(this);
+}
+
+tEngine::tRead::~tRead() {
+  if (!engine_) return;
+  engine_->inRead_ = false;
+  if (engine_->endAfterRead_) {
+    engine_->endAfterRead_ = false;
+    engine_->EndLeaseLocked();
+  }
+  engine_->leaseMutex_.unlock();
+}
+
+void tEngine::EndLeaseLocked() {
+  if (!leaseOpen_) return;
+  sqlite3_exec(rdb_, "COMMIT", nullptr, nullptr, nullptr);
+  leaseOpen_ = false;
+  leaseId_.store(0, std::memory_order_release);
+  leaseRead_.clear();
+  leaseChanged_.notify_all();
+}
+
+void tEngine::EndReadLease() {
+  if (OpenLease() == 0) return;
+  if (inRead_) {
+    endAfterRead_ = true;
+    return;
+  }
+  std::lock_guard<std::mutex> lock(leaseMutex_);
+  EndLeaseLocked();
+}
+
+void tEngine::EndLeaseIfRead(const tDirDb& dir) {
+  if (OpenLease() == 0 || inRead_) return;
+  std::lock_guard<std::mutex> lock(leaseMutex_);
+  if (std::find(leaseRead_.begin(), leaseRead_.end(), &dir) != leaseRead_.end()) EndLeaseLocked();
+}
+
+void tEngine::SetReadLeaseSpan(std::chrono::milliseconds span) {
+  std::lock_guard<std::mutex> lock(leaseMutex_);
+  leaseSpan_ = span;
+}
+
+void tEngine::WalkEnded() {
+  if (scopes_ == 0) EndReadLease();
+}
+
+std::int64_t tEngine::WriterChanges() const { return db_ ? sqlite3_total_changes64(db_) : 0; }
+
+// The lease thread: ends each lease when its time is up, whatever this
+// process is doing meanwhile (a window of its own, a long computation).
+void tEngine::WatchLeases() {
+  std::unique_lock<std::mutex> lock(leaseMutex_);
+  while (!stopLeaseThread_) {
+    if (!leaseOpen_) {
+      leaseChanged_.wait(lock);
+      continue;
+    }
+    const auto ends = leaseEnds_;
+    leaseChanged_.wait_until(lock, ends);
+    if (leaseOpen_ && std::chrono::steady_clock::now() >= leaseEnds_) EndLeaseLocked();
+  }
+}
+
+tReadScope::tReadScope() { ++tEngine::Get().scopes_; }
+
+tReadScope::~tReadScope() {
+  tEngine& e = tEngine::Get();
+  if (e.scopes_ > 0 && --e.scopes_ == 0) e.EndReadLease();
+}
+
+// ---------------------------------------------------------------------------
 // tChange
 
 tChange::tChange() {
@@ -665,6 +772,7 @@ tChange::tChange() {
   }
   if (e.depth_++ > 0) return;
   e.abandoned_ = false;
+  ++e.changeSerial_;
   // No lock yet: each directory is write-locked at the change's first write
   // into it (tEngine::PrepareWrite).
   tEngineError err;

@@ -30,6 +30,15 @@
 // first writes into it, and no other: a change that writes one directory
 // commits as a one-database transaction.
 //
+// Reads through the reading connection share a read lease while one is open:
+// one read transaction, opened by a key walk's read-ahead or a read scope
+// (tReadScope), so that later reads cost an index probe rather than a
+// transaction. A lease ends after a bounded time (kReadLeaseSpan; a thread of
+// the engine ends it even while the program does something else), before any
+// window of the window port shows, before this process writes a database the
+// lease has read, and at the end of a walk or scope; the next read opens a
+// new one. So no reader keeps another station's commit waiting for long.
+//
 // Opens and table locks are advisory fcntl locks on a lock file per table
 // beside the database (open-file-description locks: they belong to one open
 // of the file and vanish when the process dies): byte 0 is the open (read
@@ -37,10 +46,15 @@
 // Tables of the work database lock within the process only.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +73,8 @@ inline constexpr int kMaxAttached = 10;
 // Rounds of the wait window a change waits for a directory that sorts before
 // one it has already locked (see tEngine::PrepareWrite).
 inline constexpr int kCrossWaitRounds = 3;
+// The longest a read lease lasts.
+inline constexpr std::chrono::milliseconds kReadLeaseSpan{25};
 
 // What a failed engine call left: busy (worth another attempt after a wait)
 // or any other failure, with the engine's own text.
@@ -122,6 +138,40 @@ class tEngine {
   // connection and holds no lock once it is done.
   bool ReadsThroughWriter(const tDirDb& dir) const { return dir.work_ || (depth_ > 0 && dir.writeLocked_); }
 
+  // A read through the reading connection: while it lives, this thread has
+  // that connection to itself. With `lease`, or inside a read scope, the read
+  // opens the read lease when none is open; without, it joins one that is
+  // open and otherwise runs in a transaction of its own. A read of a database
+  // that goes through the writing connection needs none of this (empty).
+  class tRead {
+   public:
+    tRead() = default;
+    tRead(tRead&& other) noexcept : engine_(other.engine_) { other.engine_ = nullptr; }
+    tRead(const tRead&) = delete;
+    tRead& operator=(const tRead&) = delete;
+    tRead& operator=(tRead&&) = delete;
+    ~tRead();
+
+   private:
+    friend class tEngine;
+    explicit tRead(tEngine* engine) : engine_(engine) {}
+    tEngine* engine_ = nullptr;
+  };
+  tRead BeginRead(const tDirDb& dir, bool lease);
+  // The open read lease, or 0. Each lease has a number of its own, so rows
+  // read in a lease are known to be unchanged while it is still open.
+  std::uint64_t OpenLease() const { return leaseId_.load(std::memory_order_acquire); }
+  // Ends the read lease now (before a window, a write, at the end of a walk).
+  void EndReadLease();
+  // The end of a key walk: its lease ends unless a read scope holds it.
+  void WalkEnded();
+  // How long a read lease lasts at most (kReadLeaseSpan).
+  void SetReadLeaseSpan(std::chrono::milliseconds span);
+  // Rows read through the writing connection are unchanged while the count
+  // of its changed rows and the change it runs in are.
+  std::int64_t WriterChanges() const;
+  std::uint64_t ChangeSerial() const { return changeSerial_; }
+
   // Makes a write into dir ready. Inside a change, takes the directory's
   // write lock when the change does not hold it yet. A busy directory is
   // waited for behind the wait window; when the change already holds a
@@ -155,6 +205,7 @@ class tEngine {
 
  private:
   friend class tChange;
+  friend class tReadScope;
   tEngine() = default;
   bool EnsureOpen(tEngineError& err);
   bool Attach(sqlite3* db, const std::string& file, const std::string& schema, tEngineError& err);
@@ -176,8 +227,28 @@ class tEngine {
   int nextSchema_ = 1;
   int busyTimeoutMs_ = 2000;
   int depth_ = 0;
+  std::uint64_t changeSerial_ = 0;
   bool abandoned_ = false;
   bool holding_ = false;
+
+  // The read lease. leaseMutex_ guards the reading connection between this
+  // thread's reads and the lease thread, which ends a lease on time.
+  std::mutex leaseMutex_;
+  std::condition_variable leaseChanged_;
+  std::thread leaseThread_;
+  bool leaseOpen_ = false;
+  bool stopLeaseThread_ = false;
+  std::atomic<std::uint64_t> leaseId_{0};
+  std::uint64_t nextLeaseId_ = 1;
+  std::chrono::steady_clock::time_point leaseEnds_;
+  std::chrono::milliseconds leaseSpan_ = kReadLeaseSpan;
+  std::vector<const tDirDb*> leaseRead_;  // the databases read in the lease
+  int scopes_ = 0;
+  bool inRead_ = false;        // this thread is inside a tRead
+  bool endAfterRead_ = false;  // the lease is to end when that read is done
+  void EndLeaseLocked();
+  void WatchLeases();
+  void EndLeaseIfRead(const tDirDb& dir);
   void BeginHold();
   // After the transaction's commit or rollback: shows the kept windows.
   void EndHold();
@@ -204,6 +275,19 @@ class tChange {
 
  private:
   bool ended_ = false;
+};
+
+// A read scope: look-ups that run in a loop (a walk that looks up another
+// file per record, a pairing, a posting) share one read lease while it lives,
+// so each costs an index probe rather than a transaction. The lease still ends
+// after its bounded time, before a window and before a write of what it has
+// read, and the next look-up opens a new one. Scopes nest.
+class tReadScope {
+ public:
+  tReadScope();
+  ~tReadScope();
+  tReadScope(const tReadScope&) = delete;
+  tReadScope& operator=(const tReadScope&) = delete;
 };
 
 // Steps a cached statement through one use and resets it on every way out.

@@ -34,7 +34,8 @@ struct tSoubor::tHolder {
     int offset;
   };
   enum Stmt { sCount, sRead, sInsert, sUpdate, sDelete, sLockFlag, sLockSet, sUnlock, sMaxPr, kFixed };
-  enum PerIndex { iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iSearch, kPerIndex };
+  // The four walks come twice: one row, and up to ?3 rows read ahead.
+  enum PerIndex { iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iSearch, iFirstN, iLastN, iNextN, iPrevN, kPerIndex };
 
   std::shared_ptr<tDirDb> dir;
   std::string table;  // "schema"."name"
@@ -54,6 +55,43 @@ struct tSoubor::tHolder {
   std::int32_t curPr = 0;
   int curIndex = 0;
   std::string curKey;
+
+  // The rows of an index that a walk read ahead, after the position it stood
+  // on (tSoubor::StepWalk). They serve the next steps while they are sure to
+  // be what a fresh query would give: read through the reading connection in
+  // a read lease that is still open, or whose database's data version has not
+  // changed since; read through the writing connection while its count of
+  // changed rows and its change are the same.
+  struct tBatch {
+    std::vector<std::pair<std::int32_t, std::string>> rows;  // record number, stored key
+    std::size_t next = 0;
+    bool atEnd = false;  // the index ends after the last row
+    int index = -1;
+    bool forward = true;
+    std::int32_t fromPr = 0;  // the position the next row follows
+    std::string fromKey;
+    bool viaWriter = false;
+    std::uint64_t lease = 0;
+    std::int64_t dataVersion = -1;
+    std::int64_t writerChanges = 0;
+    std::uint64_t change = 0;
+    int size = 0;  // rows asked for by the last read
+
+    // The position the next row follows: the row served last, or the one
+    // the rows were read from.
+    std::int32_t AnchorPr() const { return next > 0 ? rows[next - 1].first : fromPr; }
+    const std::string& AnchorKey() const { return next > 0 ? rows[next - 1].second : fromKey; }
+    // Empty again, keeping the room of its rows.
+    void Clear() {
+      rows.clear();
+      next = 0;
+      atEnd = false;
+      index = -1;
+      lease = 0;
+      dataVersion = -1;
+    }
+  };
+  tBatch batch;
 
   std::string Col(int n) const { return QuoteIdent(KeyColumnName(n).str()); }
   int FirstField() const { return keyCount + 2; }
@@ -114,20 +152,25 @@ struct tSoubor::tHolder {
     const std::string pr = Col(0);
     const std::string k = n == 0 ? pr : Col(n);
     const std::string head = "SELECT " + pr + "," + k + " FROM " + table;
-    const std::string asc = " ORDER BY " + k + (n ? "," + pr : "") + " LIMIT 1";
-    const std::string desc = " ORDER BY " + k + " DESC" + (n ? "," + pr + " DESC" : "") + " LIMIT 1";
+    const std::string limit = which >= iFirstN ? " LIMIT ?3" : " LIMIT 1";
+    const std::string asc = " ORDER BY " + k + (n ? "," + pr : "") + limit;
+    const std::string desc = " ORDER BY " + k + " DESC" + (n ? "," + pr + " DESC" : "") + limit;
     switch (which) {
       case iKeyOf:
         return "SELECT " + k + " FROM " + table + " WHERE " + pr + "=?1";
       case iFirst:
+      case iFirstN:
         return head + asc;
       case iLast:
+      case iLastN:
         return head + desc;
       case iNext:
+      case iNextN:
         return head +
                (n ? " WHERE " + k + ">=?1 AND (" + k + ">?1 OR " + pr + ">?2)" : " WHERE " + pr + ">?2") +
                asc;
       case iPrev:
+      case iPrevN:
         return head +
                (n ? " WHERE " + k + "<=?1 AND (" + k + "<?1 OR " + pr + "<?2)" : " WHERE " + pr + "<?2") +
                desc;

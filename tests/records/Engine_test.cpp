@@ -570,5 +570,129 @@ TEST(ChangeLockTest, WaitForADirectoryEndsOnlyAgainstThePathOrder) {
   tEngine::Get().SetBusyTimeout(2000);
 }
 
+// ---------------------------------------------------------------------------
+// Read leases
+
+class ReadLeaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(f.Init(2, 0));
+    tChange change;
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(f.Add("R" + std::to_string(100 + i)));
+    ASSERT_TRUE(change.Commit());
+    sqlite3_busy_timeout(other.db, 0);  // a write of its own fails at once while anyone reads
+    tEngine::Get().SetReadLeaseSpan(std::chrono::minutes(1));  // a lease ends only as the test says
+  }
+  void TearDown() override { tEngine::Get().SetReadLeaseSpan(kReadLeaseSpan); }
+  // The other station's write, at once: false while a read holds the database.
+  bool OtherWrites() {
+    return sqlite3_exec(other.db, "UPDATE AAAA2024 SET Amount=Amount+1 WHERE Code='R100'", nullptr, nullptr,
+                        nullptr) == SQLITE_OK;
+  }
+  struct tWriterUi : tFakeUi {
+    std::function<void()> atWait;
+    bool WaitForFileAccess(std::string_view text, std::string_view line, bool esc) override {
+      if (atWait) atWait();
+      return tFakeUi::WaitForFileAccess(text, line, esc);
+    }
+  } ui;
+  std::string dir = NewDir("lease");
+  tRowFile f{dir, "AAAA2024"};
+  tStation other{dir};
+  std::int32_t n = 0;
+  Str key;
+};
+
+// The read-ahead of a walk and a look-up scope hold a read transaction; no
+// window may wait for the user while it does, or another station could not
+// commit meanwhile.
+TEST_F(ReadLeaseTest, WindowInTheMiddleOfAWalkOrAScopeHoldsNoReadLock) {
+  struct Row {
+    const char* name;
+    bool scope;
+    bool waitWindow;  // the file-busy wait window, else a message
+  };
+  const Row rows[] = {{"a message in a walk", false, false},
+                      {"the wait window in a walk", false, true},
+                      {"a message in a look-up scope", true, false},
+                      {"the wait window in a look-up scope", true, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::optional<tReadScope> scope;
+    if (row.scope) scope.emplace();
+    f.ClearKey(1);
+    if (row.scope) {
+      ASSERT_TRUE(f.FindKey(1, n, "R150"));
+      ASSERT_TRUE(f.FindKey(1, n, "R120"));
+    } else {
+      ASSERT_TRUE(f.NextKey(1, n, key));
+      ASSERT_TRUE(f.NextKey(1, n, key));
+    }
+    ASSERT_FALSE(OtherWrites()) << "the read holds the database";
+    bool written = false;
+    ui.onWindow = ui.atWait = [&] { written = OtherWrites(); };
+    if (row.waitWindow)
+      WaitForFileAccess(f, "Čekám na přístup do souboru (BtGetRec)."_w, false);
+    else
+      ShowErrorMessage("zpráva"_w);
+    ui.onWindow = ui.atWait = nullptr;
+    EXPECT_TRUE(written) << "the other station committed while the window showed";
+    // The walk and the scope go on after it, seeing the other station's change.
+    const std::string code = "R120" + std::to_string(&row - rows);
+    other.Exec("INSERT INTO AAAA2024 (W_INDEX_01, Code) VALUES (CAST('" + code + "' AS BLOB), '" + code + "')");
+    if (row.scope) {
+      EXPECT_TRUE(f.FindKey(1, n, code));
+    } else {
+      ASSERT_TRUE(f.NextKey(1, n, key));
+      EXPECT_EQ(key, "R102      ");
+    }
+    tEngine::Get().EndReadLease();
+  }
+}
+
+TEST_F(ReadLeaseTest, LookUpScopeIsEndedAfterABoundedTimeAndWhenItEnds) {
+  tEngine::Get().SetReadLeaseSpan(std::chrono::milliseconds(500));
+  {
+    tReadScope scope;
+    ASSERT_TRUE(f.FindKey(1, n, "R150"));
+    ASSERT_FALSE(OtherWrites());
+    // The other station waits for the read inside SQLite, as stations do, and
+    // gets through once the lease's time is up.
+    sqlite3_busy_timeout(other.db, 5000);
+    const auto start = std::chrono::steady_clock::now();
+    other.Exec("INSERT INTO AAAA2024 (W_INDEX_01, Code) VALUES (CAST('R999' AS BLOB), 'R999')");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    sqlite3_busy_timeout(other.db, 0);
+    EXPECT_TRUE(f.FindKey(1, n, "R999")) << "the next look-up reads in a new lease";
+    EXPECT_FALSE(OtherWrites());
+  }
+  EXPECT_TRUE(OtherWrites()) << "the scope's end ends its lease";
+  ASSERT_TRUE(f.FindKey(1, n, "R150"));
+  EXPECT_TRUE(OtherWrites()) << "a look-up outside a scope holds nothing";
+  EXPECT_TRUE(ui.log.empty());
+}
+
+// A write of this process into a database its own read lease holds would
+// wait for that lease: the lease ends first, and the walk reads afresh.
+TEST_F(ReadLeaseTest, OwnWriteEndsTheLeaseOfWhatItWrites) {
+  tRowFile g(dir, "AAAA2024");
+  ASSERT_TRUE(g.Init(1, 0));
+  const std::string second = NewDir("lease");
+  tRowFile other2(second, "BBBB2024");
+  ASSERT_TRUE(other2.Init(2, 0));
+  tReadScope scope;
+  f.ClearKey(1);
+  ASSERT_TRUE(f.NextKey(1, n, key));
+  const std::uint64_t lease = tEngine::Get().OpenLease();
+  ASSERT_NE(lease, 0u);
+  ASSERT_TRUE(other2.Add("X")) << "a write into another directory";
+  EXPECT_EQ(tEngine::Get().OpenLease(), lease) << "leaves the lease open";
+  ASSERT_TRUE(g.Add("R1000"));
+  EXPECT_NE(tEngine::Get().OpenLease(), lease);
+  ASSERT_TRUE(f.NextKey(1, n, key));
+  EXPECT_EQ(key, "R1000     ");
+  EXPECT_TRUE(ui.log.empty());
+}
+
 }  // namespace
 }  // namespace qir
