@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "base/Cp1250.h"
+#include "base/RunState.h"
+#include "records/FileKeys.h"
 #include "records/Paths.h"
+#include "records/PaymentOrderRecords.h"
 #include "shell/DemoInstall.h"
 
 namespace qir {
@@ -60,6 +63,75 @@ std::string CrLf(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
+}
+
+// One line of a payment order of the demo account (texts in UTF-8).
+struct tDemoOrderLine {
+  int order, line;
+  std::string_view payee, account;
+  std::uint16_t bank;
+  double amount;
+  std::string_view varSym, konstSym, due, form;
+  std::string_view currency = {};
+  double foreignAmount = 0;
+};
+
+TPaymentOrderRec DemoOrderLine(const tDemoOrderLine& l) {
+  TPaymentOrderRec r{};
+  r.CISLO_BPU = "202403  PU0000" + std::to_string(l.order);
+  r.RADEK_BPU = l.line;
+  r.CISLO_FA = l.varSym;
+  r.BS_ODB = "19-2000145399";
+  r.KOD_BANKY_ODB = 800;
+  r.NAZ_BANKY_ODB = FromUtf8("Česká spořitelna, a.s.");
+  r.UHRADA = l.amount;
+  r.DATUM_SPLATNOSTI = l.due;
+  r.DATUM_VYSTAVENI = " 1. 3.2024";
+  r.NAZ_FIRM1_DOD = FromUtf8(l.payee);
+  r.BS_DOD = l.account;
+  r.KOD_BANKY_DOD = l.bank;
+  r.KONST_S = l.konstSym;
+  r.FORMULAR = FromUtf8(l.form);
+  r.MENA = l.currency;
+  r.UHRADA_CIZI_MENA = l.foreignAmount;
+  if (!l.currency.empty()) {
+    r.IBAN = "DE89370400440532013000";
+    r.SWIFT = "COBADEFFXXX";
+    r.ISO_KOD_DOD = "DE";
+    r.ISO_KOD_BANKA = "DE";
+    r.MESTO_FIRM_DOD = "Berlin";
+  }
+  return r;
+}
+
+// The unsent orders of the demo account in LBPU of the fiscal year.
+bool WriteDemoPaymentOrders(const tDemoInstallation& made) {
+  constexpr std::string_view payment = "Příkaz k úhradě", collection = "Příkaz k inkasu";
+  const tDemoOrderLine lines[] = {
+      {1, 1, "Dodavatel s.r.o.", "987654321", 2010, 3200.50, "556", "0008", " 6. 3.2024", payment},
+      {2, 1, "Stavebniny Novák", "35-1234567", 100, 1500.00, "240017", "0308", " 8. 3.2024", payment},
+      {2, 2, "Kancelářské potřeby a.s.", "2100456789", 2010, 2500.00, "240018", "0308", " 8. 3.2024",
+       payment},
+      {2, 3, "Energie Praha a.s.", "19-5544332211", 300, 12100.00, "240019", "0308", " 8. 3.2024", payment},
+      {3, 1, "Odběratel a.s.", "1234567890", 100, 12500.00, "2024003", "0308", "11. 3.2024", collection},
+      {4, 1, "Lieferant GmbH", "532013000", 0, 30120.00, "7780", "", "12. 3.2024", payment, "EUR", 1200.00},
+  };
+  const str4 year = FiscalYearDirName;
+  FiscalYearDirName = kDemoFiscalYear;
+  bool ok = false;
+  {
+    tKeyedFile file("LBPU", made.YearDir);
+    if (file.Init(3, 0)) {
+      ok = true;
+      for (const tDemoOrderLine& l : lines) {
+        const TPaymentOrderRec r = DemoOrderLine(l);
+        ok = ok && file.AddRecord(&r);
+      }
+    }
+    file.Done();
+  }
+  FiscalYearDirName = year;
+  return ok;
 }
 
 bool WriteFile(const std::string& native, const std::string& bytes) {
@@ -123,6 +195,14 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
       "\"Jmeno vstupniho souboru z banky [c]\" \"" +
       folderText +
       "*.gpc\"\r\n"
+      "\"Cesta vystupnich souboru [c]\" \"" +
+      ToUtf8(made.DataPath + kDemoOrderFolder) +
+      "\"\r\n"
+      "\"Pridelena cast nazvu datoveho souboru [C1-4]\" \"PRIK\"\r\n"
+      "\"Povinna pripona datoveho souboru [C1-3]\" \"KPC\"\r\n"
+      "\"Text oznaceni uzivatelskeho navesti [C4]\" \"UHL1\"\r\n"
+      "\"Nazev klienta [C20]\" \"DEMO FIRMA S.R.O.   \"\r\n"
+      "\"Identifikacni kod banky [N4]\" \"0800\"\r\n"
       "# ---\r\n"
       "# > 0800/9S Česká spořitelna - export historie účtu (středník)\r\n"
       "\"Jmeno vstupniho souboru z banky [c]\" \"" +
@@ -136,7 +216,9 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
       "\"Jmeno vstupniho souboru z banky [c]\" \"" +
       folderText + "*.sta\"\r\n");
 
-  return WriteFile(NativePath(folder + kDemoGpcStatements), gpc) &&
+  if (!std::filesystem::create_directories(NativePath(made.DataPath + kDemoOrderFolder), ec) && ec)
+    return false;
+  return WriteDemoPaymentOrders(made) && WriteFile(NativePath(folder + kDemoGpcStatements), gpc) &&
          WriteFile(NativePath(folder + kDemoCsvStatements), csv) &&
          WriteFile(NativePath(folder + kDemoMt940Statements), mt940) &&
          WriteFile(NativePath(made.DataPath + "QIR_BANK.INI"), definition);

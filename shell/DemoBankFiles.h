@@ -1,13 +1,17 @@
 // The bank part of the demo installation: the format definition file
 // "QIR_BANK.INI" in the bank data path with a GPC, a semicolon and an MT940
-// format, and a sample statement file of each in <data>/vypisy/.
+// format, a sample statement file of each in <data>/vypisy/, and unsent
+// payment orders of the demo account for the ABO export of "0800/0".
 //
-//   <data>/QIR_BANK.INI          "0800/0" GPC, "0800/9S" semicolon export,
-//                                "0800/3" MT940
+//   <data>/QIR_BANK.INI          "0800/0" GPC statements and ABO orders,
+//                                "0800/9S" semicolon export, "0800/3" MT940
 //   <data>/vypisy/demo.gpc       two statements (numbers 1 and 2) of one account
 //   <data>/vypisy/demo_9s.csv    a heading and three items
 //   <data>/vypisy/demo_mt940.sta statement 3 of the account in two blocks,
 //                                three items
+//   <data>/prikazy/              where the order files are written
+//   <data>/2024/ LBPU2024        orders 1 (one line), 2 (three lines),
+//                                3 (a collection), 4 (in EUR)
 #pragma once
 
 #include <string_view>
@@ -22,6 +26,7 @@ inline constexpr std::string_view kDemoCsvStatements = "demo_9s.csv";
 inline constexpr std::string_view kDemoMt940Statements = "demo_mt940.sta";
 // The own account of the GPC sample as the statement list shows it.
 inline constexpr std::string_view kDemoGpcAccount = "000019-2000145399";
+inline constexpr std::string_view kDemoOrderFolder = "prikazy/";
 
 // Writes the files; false when one cannot be written (nothing is reported:
 // the caller undoes the whole installation and says so).

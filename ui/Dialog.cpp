@@ -418,7 +418,8 @@ void TDialogQIR::SyncFocus() {
 bool TDialogQIR::FocusEntered(QWidget* control) {
   if (inTransition_ || control == entered_) return true;
   QPointer<QWidget> target(control);
-  if (QPointer<QWidget> left = entered_; left) {
+  const QPointer<QWidget> left = entered_;
+  if (left) {
     inTransition_ = true;
     if (auto* field = qobject_cast<TPrvek*>(left.data()))
       field->ExitField();
@@ -428,6 +429,8 @@ bool TDialogQIR::FocusEntered(QWidget* control) {
     if (!target || focusWidget() != target) return false;
   }
   entered_ = target;
+  FocusPassing(left.data(), control);
+  if (!target || focusWidget() != target) return true;
   if (auto* field = qobject_cast<TPrvek*>(control))
     field->EnterField();
   else if (auto* combo = qobject_cast<TComboBoxQIR*>(control))

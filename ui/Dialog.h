@@ -110,6 +110,11 @@ class TDialogQIR : public TDialogQIR_Ancestor {
   virtual bool Ciselnik(bool moveNext);
   virtual void KeyDownHook(QObject* sender, int& key, Qt::KeyboardModifiers shift) {}
   virtual void BeforeFree() {}
+  // The focus passes from one control to another: the leave handler of
+  // `from` has accepted and `to` is not entered yet (`from` is null for the
+  // first control). Windows that group their controls in panels follow the
+  // focus from panel to panel here.
+  virtual void FocusPassing(QWidget* from, QWidget* to) {}
 
   void Setup(int col, int row, int cols, int rows, std::string_view caption, std::string_view hint);
   // Runs the dialog until ExecuteDone agrees; true when the last run was confirmed.

@@ -418,6 +418,11 @@ void TMemoQIR::keyPressEvent(QKeyEvent* event) {
     return;
   }
   int key = VirtualKeyOf(*event);
+  // A key the system has no number for (a letter outside ASCII) is typed.
+  if (key == 0) {
+    QPlainTextEdit::keyPressEvent(event);
+    return;
+  }
   const Qt::KeyboardModifiers shift = event->modifiers();
   const auto press = [](TButtonQIR* button) {
     button->setFocus(Qt::OtherFocusReason);

@@ -1,4 +1,4 @@
-// B__KB5: the MT940 statement reader.
+// B__KB5: the MT940 statement reader and the tagged-line payment-order writer.
 #pragma once
 
 #include "bank/formats/UnitEntries.h"
@@ -8,5 +8,11 @@ namespace qir {
 // The MT940 statement reader of "0100/5".
 bool ReadStatementMt940Kb5(TStatementHeaderFile& headers, TStatementLineFile& lines,
                            const TBankParamBlock& block, std::string_view bankCode);
+
+// The tagged-line payment-order writer of "0100/5" (bank/formats/TaggedWriter.h).
+// bankCode is the first four characters of the format identifier.
+bool WritePaymentOrdersTaggedKb5(const tCollection& selected, TPaymentOrderHeadersFile& headers,
+                                 TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created,
+                                 std::string_view bankCode);
 
 }  // namespace qir

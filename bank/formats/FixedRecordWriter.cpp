@@ -5,7 +5,6 @@
 #include "bank/formats/BankParams.h"
 #include "bank/formats/Writer_internal.h"
 #include "base/Text.h"
-#include "ui/BankAccount.h"
 
 namespace qir {
 
@@ -35,26 +34,6 @@ constexpr tFixedMember kFixedMembers[] = {
      true},
 };
 
-// Appends text cut or padded with blanks to exactly width characters.
-void Put(std::string& record, std::string_view text, std::size_t width) {
-  text = text.substr(0, width);
-  record += text;
-  record.append(width - text.size(), ' ');
-}
-
-std::string DigitsOf(std::string_view text) {
-  std::string digits;
-  for (char c : text)
-    if (c >= '0' && c <= '9') digits += c;
-  return digits;
-}
-
-std::string Account16(std::string_view text) {
-  ShortStr<16> digits;
-  NormalizeAccountNumber(text, digits);
-  return digits.str();
-}
-
 std::string Record(const tFixedMember& member, long itemNumber, std::string_view created,
                    const TPaymentOrderValueRec& head, const TPaymentOrderValueRec& line) {
   std::string r;
@@ -74,7 +53,7 @@ std::string Record(const tFixedMember& member, long itemNumber, std::string_view
   Put(r, Account16(Part(head, kAccount)), 16);
   Put(r, Account16(Part(line, kAccount)), 16);
   Put(r, "", 140 + 20);
-  Put(r, member.PartnerName ? PlainText(line.B.NAZ_FIRM1_DOD) : std::string(), 20);
+  Put(r, member.PartnerName ? std::string_view(line.B.NAZ_FIRM1_DOD) : std::string_view(), 20);
   Put(r, "", 10 + 10 + 140 + 140);
   return r;
 }

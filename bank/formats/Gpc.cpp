@@ -17,21 +17,6 @@ using namespace reader;
 
 constexpr std::size_t kGpcLineLength = 128;
 
-// The account with "-" before its last ten characters; ten or fewer stay as
-// they are.
-Str GpcAccount(std::string_view account) {
-  if (account.size() <= 10) return Str(account);
-  const std::size_t cut = account.size() - 10;
-  return Str(account.substr(0, cut)) + "-" + account.substr(cut);
-}
-
-// A signed amount in hellers as a value with 2 decimals.
-double GpcAmount(std::string_view sign, std::string_view hellers) {
-  double value = LeadingNumber(RemoveSpaces(Cat({sign, hellers}))) / 100;
-  RoundReal(value, 2);
-  return value;
-}
-
 class tGpcReader {
  public:
   tGpcReader(const tGpcMember& member, tStatementFrame& frame, std::string_view bankCode)
@@ -61,14 +46,14 @@ class tGpcReader {
     TStatementHeaderRec h{};
     const std::string_view account = Field(line, 4, 16);
     h.CISLO_UCTU =
-        GpcAccount(TrimStr(member_.InternalOrder ? Str(ConvertGpcInternalAccount(account)) : Str(account)));
+        DashAccount(TrimStr(member_.InternalOrder ? Str(ConvertGpcInternalAccount(account)) : Str(account)));
     h.CISLO_VYPISU = LeadingWord(Field(line, 106, 3));
     h.SMER_KOD_UCTU = bankCode_;
     h.ZKR_NAZ = TrimStr(Field(line, 20, 20));
-    h.POC_ZUSTATEK = GpcAmount(Field(line, 60, 1), Field(line, 46, 14));
-    h.KON_ZUSTATEK = GpcAmount(Field(line, 75, 1), Field(line, 61, 14));
-    h.OBR_DEBET = GpcAmount(Field(line, 90, 1), Field(line, 76, 14));
-    h.OBR_KREDIT = GpcAmount(Field(line, 105, 1), Field(line, 91, 14));
+    h.POC_ZUSTATEK = SignedHellers(Field(line, 60, 1), Field(line, 46, 14));
+    h.KON_ZUSTATEK = SignedHellers(Field(line, 75, 1), Field(line, 61, 14));
+    h.OBR_DEBET = SignedHellers(Field(line, 90, 1), Field(line, 76, 14));
+    h.OBR_KREDIT = SignedHellers(Field(line, 105, 1), Field(line, 91, 14));
     h.DATUM_POSL_ZUST = Date(Field(line, 40, 6));
     h.DATUM_VYPISU = Date(Field(line, 109, 6));
     return frame_.StartStatement(h);
@@ -79,9 +64,9 @@ class tGpcReader {
     if (!item) return false;
     const std::string_view counter = Field(line, 20, 16);
     if (member_.InternalOrder)
-      item->CISLO_UCTU_2 = GpcAccount(ConvertGpcInternalAccount(counter));
+      item->CISLO_UCTU_2 = DashAccount(ConvertGpcInternalAccount(counter));
     else
-      item->CISLO_UCTU_2 = GpcAccount(member_.TrimCounterAccount ? TrimStr(counter) : Str(counter));
+      item->CISLO_UCTU_2 = DashAccount(member_.TrimCounterAccount ? TrimStr(counter) : Str(counter));
     item->SMER_KOD_UCTU = LeadingWord(Field(line, 74, 4));
     item->ZKR_NAZ = TrimStr(Field(line, 98, 20));
     item->CISLO_DOKLADU = TrimStr(Field(line, 36, 13));

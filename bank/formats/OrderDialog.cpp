@@ -22,6 +22,13 @@ tDialogVstup::tDialogVstup(const tOrderDialogLayout& layout, tOrderOutputValues&
     digits_ = CharFilterValidator::Init(CharSetOf("0123456789"));
     LastField->SetHandler(hkValidator, digits_.get());
   }
+  if (layout.HasFirstNumber()) {
+    InsertPrvek(layout.LabelCol, 4, 5, 0, dtLongint, "", &values_.FirstNumber, sizeof values_.FirstNumber,
+                layout.FirstNumberLabel, "");
+    range_ = RangeValidator::Init(0, 99999);
+    LastField->SetHandler(hkValidator, range_.get());
+    InsertLabel(layout.LabelCol, 5, layout.FirstNumberNote, "");
+  }
   InsertLabel(layout.LabelCol, layout.NameLabelRow, layout.NameLabel, "");
   TLabelQIR* nameLabel = LastLabel;
   InsertField(nullptr, nullptr, layout.LabelCol, layout.NameFieldRow, 79, layout.NameVisible, dtString, "",

@@ -1,6 +1,7 @@
 // The output dialog of the payment-order writers, "Zadání hodnot pro výstup
 // do banky": the creation date, the security code of the day (units whose
-// file carries one) and the output file name. Leaving the date field with
+// file carries one) or the first item number of the day (the direct
+// channel), and the output file name. Leaving the date field with
 // an accepted date builds the file name anew from it.
 #pragma once
 
@@ -30,6 +31,7 @@ class tDialogVstup : public TDialogQIR {
   TPrvek* dateField_ = nullptr;
   TPrvek* nameField_ = nullptr;
   std::unique_ptr<tValidator> digits_;
+  std::unique_ptr<tValidator> range_;
 };
 
 }  // namespace qir

@@ -1,6 +1,9 @@
 #include "bank/formats/PaymentOrderFiles.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -154,41 +157,91 @@ Str TPaymentOrderAccountsFile::BuildKey(std::int16_t index, const void* source) 
   return index == 1 ? Str(orders::Part(Rec(source).Hodnota.view(), {3, 23})) : Str();
 }
 
+namespace {
+
+// The changes of a long filling: the walk reads inside them (a read outside
+// any transaction pays the engine's file locking every time), and each ends
+// after half the engine's busy timeout, so that another station writing
+// into the directory waits inside the engine and never meets the wait
+// window.
+class tSpannedChange {
+ public:
+  void Keep() {
+    if (!change_) {
+      change_.emplace();
+      began_ = std::chrono::steady_clock::now();
+    }
+  }
+  // After a whole order: the change ends when its time is up.
+  void Renew() {
+    if (change_ && std::chrono::steady_clock::now() - began_ >=
+                       std::chrono::milliseconds(tEngine::Get().BusyTimeout() / 2))
+      End();
+  }
+  void End() {
+    if (change_) change_->Commit();
+    change_.reset();
+  }
+  // Throws the open change away (the filling failed) before a message shows.
+  void Drop() { change_.reset(); }
+
+ private:
+  std::optional<tChange> change_;
+  std::chrono::steady_clock::time_point began_;
+};
+
+bool Refuse(tSpannedChange& change, std::string_view text) {
+  change.Drop();
+  Ui().ShowMessage(MessageKind::Error, text, "Funkce končí."_w);
+  return false;
+}
+
+bool Digits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
 bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaymentOrderLinesFile& lines,
                                TPaymentOrderHeadersFile& headers, TPaymentOrderAccountsFile& accounts,
-                               std::uint16_t& accountCount) {
+                               std::uint16_t& accountCount, const std::function<void()>& step) {
   accountCount = 0;
   const std::string_view bank = formatId.substr(0, 4);
   std::vector<TPaymentOrderRec> order;
   Str orderPrefix;
+  tSpannedChange change;
 
-  // One order's records are written as one change.
   auto writeOrder = [&]() -> bool {
     if (order.empty()) return true;
+    // The lines work file keys an order by its number of 5 digits: a key
+    // prefix that is no such number would meet another order's lines there.
+    if (!Digits(orderPrefix))
+      return Refuse(change,
+                    orders::Cat({"CHYBA - Příkaz s klíčem ["_w, orderPrefix, "] nemá číselné označení."_w}));
     const std::int32_t number = StrToLongInt(orderPrefix);
     const str2 kind = PaymentOrderKind(order.front());
     double total = 0;
     for (const TPaymentOrderRec& line : order) {
+      // Line 0 would be the order record's key, a longer number another
+      // line's: either ended the program as a duplicate key.
+      if (line.RADEK_BPU < 1 || line.RADEK_BPU > 99999)
+        return Refuse(change, orders::Cat({"CHYBA - Příkaz č."_w, std::to_string(number), " má řádek č."_w,
+                                           std::to_string(line.RADEK_BPU), ", který nelze zpracovat."_w}));
+      // A code of five digits cut to four would send the payment elsewhere.
+      if (line.KOD_BANKY_DOD > 9999)
+        return Refuse(change, orders::Cat({"CHYBA - Příkaz č."_w, std::to_string(number), " má kód banky "_w,
+                                           std::to_string(line.KOD_BANKY_DOD), " delší než 4 číslice."_w}));
       const double amount = PaymentOrderLineAmount(line);
       // The bank files carry amounts without a sign; "INF" or "-500" in
       // them would be sent as an order.
-      if (!std::isfinite(amount) || amount < 0) {
-        Ui().ShowMessage(MessageKind::Error,
-                         orders::Cat({"CHYBA - Příkaz č."_w, std::to_string(number),
-                                      " má zápornou nebo neplatnou částku."_w}),
-                         "Funkce končí."_w);
-        return false;
-      }
+      if (!std::isfinite(amount) || amount < 0)
+        return Refuse(change, orders::Cat({"CHYBA - Příkaz č."_w, std::to_string(number),
+                                           " má zápornou nebo neplatnou částku."_w}));
       total += amount;
-      if (!PaymentOrderAmountFits(amount) || !PaymentOrderAmountFits(Rounded(2, total))) {
-        Ui().ShowMessage(MessageKind::Error,
-                         orders::Cat({"CHYBA - Částka příkazu č."_w, std::to_string(number),
-                                      " se nevejde do 12 znaků."_w}),
-                         "Funkce končí."_w);
-        return false;
-      }
+      if (!PaymentOrderAmountFits(amount) || !PaymentOrderAmountFits(Rounded(2, total)))
+        return Refuse(change, orders::Cat({"CHYBA - Částka příkazu č."_w, std::to_string(number),
+                                           " se nevejde do 12 znaků."_w}));
     }
-    tChange change;
     total = 0;
     for (const TPaymentOrderRec& line : order) {
       const double amount = PaymentOrderLineAmount(line);
@@ -214,18 +267,22 @@ bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaym
       accounts.AddRecord(&head);
       ++accountCount;
     }
-    change.Commit();
     order.clear();
+    change.Renew();
     return true;
   };
 
   std::int32_t recNo = 0;
   Str key;
+  change.Keep();
   orders.ClearKey(1);
   while (orders.NextKey(1, recNo, key)) {
+    if (step) step();
     TPaymentOrderRec line{};
     if (!orders.GetRec(recNo, &line)) continue;
-    if (line.IMPORT_BANKA != 0 || BankCode(line.KOD_BANKY_ODB) != bank) continue;
+    change.Keep();
+    // A code above 9999 has five digits and matches no four-digit format.
+    if (line.IMPORT_BANKA != 0 || WordToStrZ(line.KOD_BANKY_ODB, 4) != bank) continue;
     const std::string_view prefix = key.view().substr(0, 5);
     if (!order.empty() && prefix != orderPrefix.view()) {
       if (!writeOrder()) return false;
@@ -233,7 +290,9 @@ bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaym
     if (order.empty()) orderPrefix = prefix;
     order.push_back(line);
   }
-  return writeOrder();
+  if (!writeOrder()) return false;
+  change.End();
+  return true;
 }
 
 }  // namespace qir

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "base/Str.h"
@@ -83,10 +84,12 @@ class TPaymentOrderAccountsFile : public tSoubor {
 // in its key-1 order: every line not yet sent whose own bank code is the
 // first four characters of formatId. Lines whose keys share their first five
 // characters (the order number) form one order. accountCount gets the number
-// of own accounts. False after the message when an amount is negative, no
-// number or does not fit the work files; the caller then erases them.
+// of own accounts; step, when given, is called for every record walked.
+// False after the message when an order's number or a line's number, the
+// payee's bank code or an amount cannot go into the work files or a bank
+// file; the caller then erases them.
 bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaymentOrderLinesFile& lines,
                                TPaymentOrderHeadersFile& headers, TPaymentOrderAccountsFile& accounts,
-                               std::uint16_t& accountCount);
+                               std::uint16_t& accountCount, const std::function<void()>& step = {});
 
 }  // namespace qir

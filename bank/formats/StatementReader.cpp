@@ -3,6 +3,7 @@
 #include "bank/formats/BankParams.h"
 #include "bank/formats/StatementReader_internal.h"
 #include "base/Rounding.h"
+#include "base/Text.h"
 #include "base/UiPort.h"
 
 namespace qir {
@@ -169,6 +170,18 @@ double LeadingNumber(std::string_view text) {
 
 std::uint16_t LeadingWord(std::string_view text) {
   return static_cast<std::uint16_t>(std::clamp(LeadingNumber(text), 0.0, double{UINT16_MAX}));
+}
+
+double SignedHellers(std::string_view sign, std::string_view hellers) {
+  double value = LeadingNumber(RemoveSpaces(Cat({sign, hellers}))) / 100;
+  RoundReal(value, 2);
+  return value;
+}
+
+Str DashAccount(std::string_view account) {
+  if (account.size() <= 10) return Str(account);
+  const std::size_t cut = account.size() - 10;
+  return Str(account.substr(0, cut)) + "-" + account.substr(cut);
 }
 
 }  // namespace reader

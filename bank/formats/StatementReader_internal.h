@@ -148,5 +148,11 @@ double LeadingNumber(std::string_view text);
 // The same for a word-sized field, kept within 0 .. 65535.
 std::uint16_t LeadingWord(std::string_view text);
 
+// An amount in hellers after its sign character as a value with 2
+// decimals; blanks inside are dropped.
+double SignedHellers(std::string_view sign, std::string_view hellers);
+// The account with "-" before its last ten characters; ten or fewer stay.
+Str DashAccount(std::string_view account);
+
 }  // namespace reader
 }  // namespace qir

@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "base/UiPort.h"
 #include "records/Paths.h"
+#include "ui/BankAccount.h"
 
 namespace qir {
 
@@ -16,6 +17,7 @@ namespace {
 
 tOrderDialogRunner gDialogRunner;
 int gWriteFault = 0;
+tOrderFileHold* gHold = nullptr;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -66,6 +68,25 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
+void Put(std::string& record, std::string_view text, std::size_t width) {
+  const std::string plain = PlainText(text.substr(0, width));
+  record += plain;
+  record.append(width - plain.size(), ' ');
+}
+
+std::string DigitsOf(std::string_view text) {
+  std::string digits;
+  for (char c : text)
+    if (c >= '0' && c <= '9') digits += c;
+  return digits;
+}
+
+std::string Account16(std::string_view display) {
+  ShortStr<16> digits;
+  NormalizeAccountNumber(display, digits);
+  return digits.str();
+}
+
 tOrderFrame::tOrderFrame(const tCollection& selected, TPaymentOrderLinesFile& lines, str10& created)
     : selected_(selected), lines_(lines), created_(created) {}
 
@@ -81,7 +102,7 @@ bool tOrderFrame::ReadLocation(const TBankParamBlock& params, const tOrderUnit& 
     path.clear();
   }
   if (!path.empty() && !IsSeparator(path.back())) path += '\\';
-  if (!GetBankParam(params, unit.PrefixParam, 1, 4, unit.Required, prefix)) {
+  if (!GetBankParam(params, unit.PrefixParam, unit.PrefixMin, 4, unit.Required, prefix)) {
     if (unit.Required) return false;
     prefix.clear();
   }
@@ -96,9 +117,13 @@ bool tOrderFrame::ReadLocation(const TBankParamBlock& params, const tOrderUnit& 
   return true;
 }
 
-bool tOrderFrame::Open(const tOrderUnit& unit) {
+bool tOrderFrame::AskValues(const tOrderUnit& unit) {
   if (!RunOrderOutputDialog(*unit.Dialog, values_)) return false;
   created_ = values_.Created;
+  return true;
+}
+
+bool tOrderFrame::Create() {
   const std::string_view name = values_.FileName;
   if (FileExists(name)) {
     const int answer = Ui().AskDecision(Cat({"Výstupní soubor "_w, name, " existuje"}),
@@ -170,10 +195,23 @@ bool tOrderFrame::Finish() {
   bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
+  if (ok && gHold) {
+    gHold->Keep(tempName_, values_.FileName);
+    tempName_.clear();
+    return true;
+  }
   if (!ok || !RenameFileSafe(tempName_, values_.FileName))
     return Fail("Chyba při zavření souboru"_w, Cat({"[", values_.FileName, "]."}));
   tempName_.clear();
+  named_ = true;
   return true;
+}
+
+void tOrderFrame::WhenNamed(std::function<void()> action) {
+  if (named_)
+    action();
+  else if (gHold)
+    gHold->AfterNamed(std::move(action));
 }
 
 void tOrderFrame::Drop() {
@@ -234,5 +272,48 @@ bool RunOrderOutputDialog(const tOrderDialogLayout& layout, tOrderOutputValues& 
 }
 
 void SetOrderWriteFault(int n) { gWriteFault = n; }
+
+tOrderFileHold::tOrderFileHold() : outer_(gHold) { gHold = this; }
+
+tOrderFileHold::~tOrderFileHold() {
+  Drop();
+  gHold = outer_;
+}
+
+tOrderFileHold* tOrderFileHold::Current() { return gHold; }
+
+void tOrderFileHold::Keep(std::string_view temp, std::string_view final) {
+  Drop();
+  temp_ = temp;
+  final_ = final;
+}
+
+void tOrderFileHold::AfterNamed(std::function<void()> action) { afterNamed_.push_back(std::move(action)); }
+
+bool tOrderFileHold::Name() {
+  if (temp_.empty() || !RenameFileSafe(temp_, final_)) return false;
+  temp_.clear();
+  named_ = final_;
+  return true;
+}
+
+void tOrderFileHold::Unname() {
+  if (!named_.empty()) EraseFile(named_);
+  named_.clear();
+  afterNamed_.clear();
+}
+
+void tOrderFileHold::RunAfterNamed() {
+  named_.clear();
+  std::vector<std::function<void()>> actions;
+  actions.swap(afterNamed_);
+  for (const auto& action : actions) action();
+}
+
+void tOrderFileHold::Drop() {
+  if (!temp_.empty()) EraseFile(temp_);
+  temp_.clear();
+  afterNamed_.clear();
+}
 
 }  // namespace qir

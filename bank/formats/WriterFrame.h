@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "base/Cp1250.h"
 #include "base/Str.h"
@@ -26,6 +27,7 @@ enum class tOrderNameOrder : std::uint8_t {
 struct tOrderOutputValues {
   str10 Created;  // the creation date, a date text
   ShortStr<6> Code;
+  std::int32_t FirstNumber = 0;  // the direct channel's first item number; 0 keeps the count
   ShortStr<79> FileName;
   Str Path;  // empty, or ending with "\"
   str4 Prefix;
@@ -43,7 +45,9 @@ void OrderDateFieldExit(tOrderOutputValues& dialog, std::string_view date);
 
 // The layout of one unit's output dialog: grid size, the column of the
 // labels, the date label on row 2, the code label on row 4 (empty: the unit
-// asks for no code), the file-name label and field, the buttons' row.
+// asks for no code), the file-name label and field, the buttons' row; the
+// direct channel's dialog has the first-number field on row 4 and its note
+// on row 5 instead of the code.
 struct tOrderDialogLayout {
   std::uint8_t Cols = 0;
   std::uint8_t Rows = 0;
@@ -56,8 +60,11 @@ struct tOrderDialogLayout {
   std::uint8_t NameVisible = 0;
   std::uint8_t ButtonRow = 0;
   bool NameLabelFocusesField = false;
+  std::string_view FirstNumberLabel{};
+  std::string_view FirstNumberNote{};
 
   bool HasCode() const { return !CodeLabel.empty(); }
+  bool HasFirstNumber() const { return !FirstNumberLabel.empty(); }
 };
 
 inline constexpr std::string_view kOrderDialogCaption = "Zadání hodnot pro výstup do banky"_w;
@@ -82,6 +89,21 @@ inline constexpr tOrderDialogLayout kOrderDialogIpb{
 // for none.
 inline constexpr tOrderDialogLayout kOrderDialogFio{
     68, 10, 4, kDateLabelNarrow, {}, "Jméno výstupního souboru"_w, 7, 8, 61, 9, true};
+// The direct channel: the first item number of the day may be changed.
+inline constexpr tOrderDialogLayout kOrderDialogDirect{
+    75,
+    12,
+    2,
+    "&Datum vytvoření výstupního souboru :                 "_w,
+    {},
+    "Jméno výstupního souboru :"_w,
+    7,
+    8,
+    62,
+    10,
+    false,
+    "&Změna pořadového čísla první platby v rámci dne na : "_w,
+    "0 = neměnit; změna doporučena pouze ve speciálních případech."_w};
 
 // Shows the output dialog over the values once: true when it was confirmed
 // (the values then hold what the user confirmed), false after Esc.
@@ -100,5 +122,49 @@ bool RunOrderOutputDialog(const tOrderDialogLayout& layout, tOrderOutputValues& 
 // Tests: the n-th line written by the next writers fails as a write error
 // (counted from 1 in every file; 0: none).
 void SetOrderWriteFault(int n);
+
+// The naming of the bank file held by an export: while a hold lives, a
+// writer that finishes leaves its file under its temporary name beside the
+// final one, and what it would do once the file is named (the direct
+// channel's start) waits too. The export names the file together with the
+// stamp of its orders, or drops it. A file still held when the hold ends is
+// erased. Holds nest (the innermost is in force).
+class tOrderFileHold {
+ public:
+  tOrderFileHold();
+  ~tOrderFileHold();
+  tOrderFileHold(const tOrderFileHold&) = delete;
+  tOrderFileHold& operator=(const tOrderFileHold&) = delete;
+
+  // A finished file waits for its name.
+  bool Holds() const { return !temp_.empty(); }
+  // The name the file is to take.
+  std::string_view FileName() const { return final_.view(); }
+  // Gives the file its name, never over a file that appeared since the
+  // overwrite question. False when the rename was refused (the file is then
+  // still held).
+  bool Name();
+  // Takes the name away again (a stamp that was not saved): the file is
+  // erased.
+  void Unname();
+  // Runs what the writer left for after the naming, once.
+  void RunAfterNamed();
+  // Erases the held file and forgets what was to follow.
+  void Drop();
+
+  // The hold in force, or nullptr (the frame).
+  static tOrderFileHold* Current();
+  // The frame: a finished file (temporary and final name) and what follows
+  // its naming.
+  void Keep(std::string_view temp, std::string_view final);
+  void AfterNamed(std::function<void()> action);
+
+ private:
+  Str temp_;
+  Str final_;
+  Str named_;  // the file named by Name(), until the run goes on
+  std::vector<std::function<void()>> afterNamed_;
+  tOrderFileHold* outer_;
+};
 
 }  // namespace qir

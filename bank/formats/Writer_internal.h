@@ -1,17 +1,20 @@
 // Shared by the payment-order work files and the writer families (ABO,
-// fixed-record); no other unit includes it.
+// fixed-record, tagged-line, direct channel); no other unit includes it.
 //
 // A writer reads its output location, runs the output dialog, asks before
 // overwriting, then writes lines through the frame. The frame writes under a
 // temporary name beside the output file and gives the file its name only
 // when the writer finishes: a writer that stops on the way leaves no file
 // that could be sent to the bank. Every way out of the frame without Finish
-// erases what was written.
+// erases what was written. While an export holds the naming
+// (tOrderFileHold), the finished file stays under its temporary name and
+// the export names it together with the stamp of the orders.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -76,15 +79,25 @@ std::string Hellers(std::string_view amount);
 // The parts of a message, one after another.
 std::string Cat(std::initializer_list<std::string_view> parts);
 
+// Appends text cut or padded with blanks to exactly width characters, its
+// control characters blanked: no field of a record shifts the ones after it.
+void Put(std::string& record, std::string_view text, std::size_t width);
+// The digits 0 to 9 of the text.
+std::string DigitsOf(std::string_view text);
+// An account of Hodnota in its 16-digit form (prefix 6, number 10).
+std::string Account16(std::string_view display);
+
 // One writer's output location: the parameter names of prefix and
 // extension, whether they are required (then a missing path also stops the
-// writer, without a message), the file-name order and the dialog.
+// writer, without a message), the file-name order, the dialog and the
+// shortest prefix the unit accepts.
 struct tOrderUnit {
   tOrderNameOrder NameOrder;
   std::string_view PrefixParam;
   std::string_view ExtParam;
   bool Required;
   const tOrderDialogLayout* Dialog;
+  std::uint16_t PrefixMin = 1;
 };
 
 // One chosen order: its order record and its lines.
@@ -107,7 +120,10 @@ class tOrderFrame {
   // The dialog (Values().Code holds the code preset), the overwrite
   // question and the new file. False when the user stopped or the file
   // cannot be created (after the message).
-  bool Open(const tOrderUnit& unit);
+  bool Open(const tOrderUnit& unit) { return AskValues(unit) && Create(); }
+  // The two steps of Open, for a writer that has work between them.
+  bool AskValues(const tOrderUnit& unit);
+  bool Create();
 
   tOrderOutputValues& Values() { return values_; }
   int OrderCount() const;
@@ -122,8 +138,12 @@ class tOrderFrame {
   // Shows the message of a writer's fault (text, then second); the file
   // is dropped. Always false.
   bool Fail(std::string_view text, std::string_view second);
-  // Closes the file and gives it its name. False after the message.
+  // Closes the file and gives it its name, or hands it to the export that
+  // holds the naming. False after the message.
   bool Finish();
+  // What the writer does once its finished file stands under its name: at
+  // once when Finish named it, else when the export names it.
+  void WhenNamed(std::function<void()> action);
 
  private:
   void Drop();
@@ -135,6 +155,7 @@ class tOrderFrame {
   Str tempName_;
   std::FILE* file_ = nullptr;
   int written_ = 0;
+  bool named_ = false;
 };
 
 }  // namespace orders

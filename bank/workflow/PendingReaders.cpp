@@ -31,7 +31,6 @@ bool NotAvailable(std::string_view format) {
     return NotAvailable(format);                                                        \
   }
 
-QIR_PENDING_READER_PRINT(ReadStatementDirectKb2, "přímého kanálu"_w)
 QIR_PENDING_READER_CODE(ReadStatementColumnsRaif3, "sloupcového textu"_w)
 QIR_PENDING_READER(ReadStatementCsvCiti, "CSV")
 QIR_PENDING_READER(ReadStatementCsvCiti2, "CSV")

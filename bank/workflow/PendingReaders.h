@@ -22,8 +22,6 @@ class TStatementLineFile;
   bool name(TStatementHeaderFile& headers, TStatementLineFile& lines, const TBankParamBlock& block, \
             bool printOnly);
 
-// A bank's direct channel.
-QIR_PENDING_READER_PRINT(ReadStatementDirectKb2)
 // Text, comma-separated, fixed-position and record formats of single banks.
 QIR_PENDING_READER_CODE(ReadStatementColumnsRaif3)
 QIR_PENDING_READER(ReadStatementCsvCiti)

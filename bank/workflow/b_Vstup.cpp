@@ -16,6 +16,7 @@
 #include "bank/formats/B__ING.h"
 #include "bank/formats/B__IPB.h"
 #include "bank/formats/B__KB.h"
+#include "bank/formats/B__KB2.h"
 #include "bank/formats/B__KB5.h"
 #include "bank/formats/B__OberMC.h"
 #include "bank/formats/B__RAIF2.h"

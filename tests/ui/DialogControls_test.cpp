@@ -180,10 +180,10 @@ TEST(DialogControlsTest, MemoKeepsEnterAndConfirmsWithF2) {
         EXPECT_EQ(d.focusWidget(), memo);
         EXPECT_FALSE(d.KeyPreview);
       })
-      .Type("a")
+      .Type("ař")  // a letter without a key number of the system is typed too
       .Key(Qt::Key_Return)
       .Type("b")
-      .Inspect([&](QDialog&) { EXPECT_EQ(Utf8(memo->toPlainText()), "a\nb"); })
+      .Inspect([&](QDialog&) { EXPECT_EQ(Utf8(memo->toPlainText()), "ař\nb"); })
       .Key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(d.Execute());
   EXPECT_TRUE(d.KeyPreview);

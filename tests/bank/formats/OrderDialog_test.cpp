@@ -54,6 +54,7 @@ TEST_F(OrderDialogTest, LaidOutByTheUnitsRow) {
       {"with the code", &kOrderDialogKb, 68, 10, 3},
       {"without it", &kOrderDialogRaif2, 65, 12, 2},
       {"small", &kOrderDialogCsas, 65, 9, 2},
+      {"the direct channel's first number", &kOrderDialogDirect, 75, 12, 3},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,9 +102,7 @@ TEST_F(OrderDialogTest, LeavingTheDateRebuildsATypedName) {
 
 TEST_F(OrderDialogTest, ConfirmingFromTheDateFieldBuildsTheNameFromTheNewDate) {
   tGuiScript script;
-  script.Inspect([](QDialog& w) { Fields(w).front()->selectAll(); })
-      .Type("24.12.2024")
-      .Key(Qt::Key_F2);
+  script.Inspect([](QDialog& w) { Fields(w).front()->selectAll(); }).Type("24.12.2024").Key(Qt::Key_F2);
   ASSERT_TRUE(RunOrderOutputDialog(kOrderDialogRaif2, values));
   EXPECT_EQ(values.Created.view(), "24.12.2024");
   EXPECT_EQ(values.FileName.view(), "2412PRIK.TXT");
@@ -137,6 +136,27 @@ TEST_F(OrderDialogTest, CodeFieldTakesDigitsOnly) {
   ASSERT_TRUE(RunOrderOutputDialog(kOrderDialogKb, values));
   EXPECT_EQ(values.Code.view(), "567890");
   EXPECT_EQ(ui.log, std::vector<std::string>{"CHYBA: Položka tajný kód musí být vyplněna na 6 znaků."});
+}
+
+TEST_F(OrderDialogTest, FirstNumberOfTheDirectChannel) {
+  values.FirstNumber = 7;
+  tGuiScript script;
+  script.Key(Qt::Key_Return)
+      .Inspect([](QDialog& w) {
+        const auto fields = Fields(w);
+        ASSERT_EQ(fields.size(), 3u);
+        EXPECT_TRUE(fields[1]->hasFocus());
+        EXPECT_EQ(Text(fields[1]), "7");
+        EXPECT_EQ(fields[1]->y() / 21 + 1, 4);
+        EXPECT_TRUE(
+            w.grab().save(QString::fromStdString(test::TestOutputDir() + "/direct_output_dialog.png")));
+        fields[1]->selectAll();
+      })
+      .Type("100")
+      .Key(Qt::Key_F2);
+  ASSERT_TRUE(RunOrderOutputDialog(kOrderDialogDirect, values));
+  EXPECT_EQ(values.FirstNumber, 100);
+  EXPECT_EQ(values.FileName.view(), "0503PRIK.TXT");
 }
 
 }  // namespace

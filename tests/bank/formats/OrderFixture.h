@@ -87,6 +87,8 @@ struct tLine {
   double foreignAmount = 0;
   std::string partner = "Dodavatel a.s.";
   std::uint8_t sent = 0;
+  std::string ownBankName{};
+  std::string counterBankName{};
 };
 
 inline TPaymentOrderRec Record(const tLine& l) {
@@ -110,6 +112,8 @@ inline TPaymentOrderRec Record(const tLine& l) {
   r.FORMULAR = FromUtf8(l.form);
   r.MENA = l.currency;
   r.UHRADA_CIZI_MENA = l.foreignAmount;
+  r.NAZ_BANKY_ODB = FromUtf8(l.ownBankName);
+  r.NAZ_BANKY_DOD = FromUtf8(l.counterBankName);
   return r;
 }
 
@@ -124,6 +128,7 @@ struct tDialogAnswer {
   bool confirm = true;
   std::string code = "654321";  // typed into the code field when the layout has one
   std::string fileName{};       // typed over the proposed name when not empty
+  int firstNumber = -1;         // typed into the first-number field when not negative
 };
 
 class tOrderTest : public ::testing::Test {
@@ -139,6 +144,7 @@ class tOrderTest : public ::testing::Test {
       layouts.push_back(&layout);
       proposedNames.push_back(ToUtf8(values.FileName));
       codePresets.push_back(ToUtf8(values.Code));
+      firstNumberPresets.push_back(values.FirstNumber);
       tDialogAnswer answer;
       if (!answers.empty()) {
         answer = answers.front();
@@ -146,6 +152,7 @@ class tOrderTest : public ::testing::Test {
       }
       if (!answer.confirm) return false;
       if (layout.HasCode()) values.Code = answer.code;
+      if (layout.HasFirstNumber() && answer.firstNumber >= 0) values.FirstNumber = answer.firstNumber;
       if (!answer.fileName.empty()) values.FileName = FromUtf8(answer.fileName);
       return true;
     });
@@ -162,10 +169,8 @@ class tOrderTest : public ::testing::Test {
     accounts.DeleteFile();
   }
 
-  void Add(const tLine& l) {
-    const TPaymentOrderRec r = Record(l);
-    ASSERT_TRUE(orders.AddRecord(&r));
-  }
+  void Add(const tLine& l) { AddStored(Record(l)); }
+  void AddStored(const TPaymentOrderRec& r) { ASSERT_TRUE(orders.AddRecord(&r)); }
   // Fills the work files for a format of the own bank.
   bool Fill(std::string_view formatId = "0100/0") {
     return FillPaymentOrderWorkFiles(orders, formatId, lines, headers, accounts, accountCount);
@@ -229,6 +234,7 @@ class tOrderTest : public ::testing::Test {
   std::vector<const tOrderDialogLayout*> layouts;
   std::vector<std::string> proposedNames;
   std::vector<std::string> codePresets;
+  std::vector<int> firstNumberPresets;
 };
 
 // The folder of the shared sample files, or empty when it is not there.

@@ -250,6 +250,63 @@ TEST_F(PaymentOrderFilesTest, AmountsTheBankFilesCannotCarryStopTheFilling) {
   EXPECT_TRUE(Fill());
 }
 
+// Line 0 met its order's record under one key of the lines work file, and
+// the duplicate key ended the program; a payee's bank code of five digits
+// was cut to four, sending the payment to another bank.
+TEST_F(PaymentOrderFilesTest, NumbersAndCodesTheWorkFilesCannotHoldStopTheFilling) {
+  struct tCase {
+    const char* name;
+    tLine line;
+    std::string cisloBpu;  // when not empty, in place of the line's own
+    std::string message;
+  };
+  const std::string end = " | Funkce končí.";
+  const tCase cases[] = {
+      {"line 0",
+       {.order = 3, .line = 0},
+       "",
+       "CHYBA: CHYBA - Příkaz č.3 má řádek č.0, který nelze zpracovat." + end},
+      {"a negative line",
+       {.order = 3, .line = -2},
+       "",
+       "CHYBA: CHYBA - Příkaz č.3 má řádek č.-2, který nelze zpracovat." + end},
+      {"a line of six digits",
+       {.order = 3, .line = 100000},
+       "",
+       "CHYBA: CHYBA - Příkaz č.3 má řádek č.100000, který nelze zpracovat." + end},
+      {"a payee's bank code of five digits",
+       {.order = 3, .line = 1, .counterBank = 12345},
+       "",
+       "CHYBA: CHYBA - Příkaz č.3 má kód banky 12345 delší než 4 číslice." + end},
+      {"an order number with letters",
+       {.order = 3, .line = 1},
+       "202403  PUAB 12",
+       "CHYBA: CHYBA - Příkaz s klíčem [AB 12] nemá číselné označení." + end},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    ui.log.clear();
+    Add({.order = 1, .line = 1});
+    TPaymentOrderRec r = test::Record(c.line);
+    if (!c.cisloBpu.empty()) r.CISLO_BPU = c.cisloBpu;
+    AddStored(r);
+    EXPECT_FALSE(Fill());
+    EXPECT_EQ(ui.log, std::vector<std::string>{c.message});
+    EXPECT_TRUE(Records(lines).empty());
+  }
+}
+
+TEST_F(PaymentOrderFilesTest, OwnBankCodeOfFiveDigitsMatchesNoFormat) {
+  Add({.order = 1, .line = 1, .ownBank = 12345});
+  Add({.order = 2, .line = 1, .ownBank = 1234});
+  ASSERT_TRUE(Fill("1234/0"));
+  const auto all = Records(lines);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].CisloPrikazu, 2);
+}
+
 TEST_F(PaymentOrderFilesTest, BankCodeOfTheFormatIsItsFirstFourCharacters) {
   Add({.order = 1, .line = 1, .ownBank = 3500});
   Add({.order = 2, .line = 1, .ownBank = 100});

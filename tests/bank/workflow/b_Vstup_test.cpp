@@ -15,6 +15,7 @@
 #include "shell/DemoBankFiles.h"
 #include "shell/DemoInstall.h"
 #include "shell/Trezor.h"
+#include "tests/bank/workflow/DemoWorkflowWorld.h"
 #include "tests/bank/workflow/WorkflowWorld.h"
 #include "tests/shell/ShellWorld.h"
 #include "tests/support_gui/GuiScript.h"
@@ -329,8 +330,12 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
     RunStatementImport();
     EXPECT_EQ(ui.log, c.log.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.log});
     EXPECT_EQ(document, c.document);
-    if (!c.document.empty()) { EXPECT_EQ(filesDuringRun, 2u); }
-    if (std::string_view(c.format) == "0800/0") { EXPECT_EQ(filesInList, 2u); }
+    if (!c.document.empty()) {
+      EXPECT_EQ(filesDuringRun, 2u);
+    }
+    if (std::string_view(c.format) == "0800/0") {
+      EXPECT_EQ(filesInList, 2u);
+    }
     EXPECT_TRUE(WorkFiles().empty());
     EXPECT_EQ(script.Pending(), 0u);
   }
@@ -339,16 +344,12 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
 // ---------------------------------------------------------------------------
 // End to end: the program on the demo installation
 
-class DemoStatementImport : public test::tMainWindowWorld {
+class DemoStatementImport : public test::tDemoWorkflowWorld {
  protected:
-  void SetUp() override {
-    tMainWindowWorld::SetUp();
-    InstallBankWorkflow();
-  }
   void TearDown() override {
     SetBankFileChooser({});
     BuildStatementDocument = nullptr;
-    tMainWindowWorld::TearDown();
+    tDemoWorkflowWorld::TearDown();
   }
 };
 

@@ -1,0 +1,48 @@
+#include "bank/workflow/PendingWriters.h"
+
+#include "base/Cp1250.h"
+#include "base/UiPort.h"
+
+namespace qir {
+
+namespace {
+
+bool NotAvailable(std::string_view format) {
+  Str text = "Výstupní soubor do banky ve formátu "_w;
+  text += format;
+  text += " tato verze programu nezpracovává."_w;
+  Ui().ShowMessage(MessageKind::Error, text, "Funkce končí."_w);
+  return false;
+}
+
+}  // namespace
+
+#define QIR_PENDING_WRITER(name, format)                                                                    \
+  bool name(const tCollection&, TPaymentOrderHeadersFile&, TPaymentOrderLinesFile&, const TBankParamBlock&, \
+            str10&) {                                                                                       \
+    return NotAvailable(format);                                                                            \
+  }
+#define QIR_PENDING_WRITER_CODE(name, format)                                                               \
+  bool name(const tCollection&, TPaymentOrderHeadersFile&, TPaymentOrderLinesFile&, const TBankParamBlock&, \
+            str10&, std::string_view) {                                                                     \
+    return NotAvailable(format);                                                                            \
+  }
+
+QIR_PENDING_WRITER(WritePaymentOrdersCsvCiti2, "CSV")
+QIR_PENDING_WRITER(WritePaymentOrdersCsvHana, "CSV")
+QIR_PENDING_WRITER(WritePaymentOrdersCsvErb1, "CSV")
+QIR_PENDING_WRITER(WritePaymentOrdersCsvErb2, "CSV")
+QIR_PENDING_WRITER(WritePaymentOrdersPipeCob3, "se svislítky"_w)
+QIR_PENDING_WRITER(WritePaymentOrdersFixedCiti, "pevných záznamů"_w)
+QIR_PENDING_WRITER(WritePaymentOrdersFixedGemf, "pevných záznamů"_w)
+QIR_PENDING_WRITER(WritePaymentOrdersFixedRaif3, "pevných záznamů"_w)
+QIR_PENDING_WRITER(WritePaymentOrdersFixedVereb, "pevných záznamů"_w)
+QIR_PENDING_WRITER(WritePaymentOrdersKvCob, "KV")
+QIR_PENDING_WRITER(WritePaymentOrdersRecordsSg, "číslovaných záznamů"_w)
+QIR_PENDING_WRITER(WritePaymentOrdersFs5CnbDomestic, "FS5")
+QIR_PENDING_WRITER(WritePaymentOrdersFs5CnbForeign, "FS5")
+QIR_PENDING_WRITER_CODE(WritePaymentOrdersMt100Mccfa, "SWIFT MT100")
+QIR_PENDING_WRITER_CODE(WritePaymentOrdersSepaPain00102, "SEPA XML")
+QIR_PENDING_WRITER_CODE(WritePaymentOrdersSepaPain00103, "SEPA XML")
+
+}  // namespace qir
