@@ -36,11 +36,21 @@ tUiPort* gPort = &gPlainPort;
 int gHolds = 0;
 std::deque<std::function<void(tUiPort&)>> gKept;
 
+void (*gWindowHook)() = nullptr;
+bool gHookArmed = false;
+
+void RunWindowHook() {
+  if (!gHookArmed) return;
+  gHookArmed = false;
+  if (gWindowHook) gWindowHook();
+}
+
 // Shows the kept windows through the installed port, oldest first.
 void ShowKept() {
   while (gHolds == 0 && !gKept.empty()) {
     auto show = std::move(gKept.front());
     gKept.pop_front();
+    RunWindowHook();
     show(*gPort);
   }
 }
@@ -52,22 +62,60 @@ void ShowKeptNow() {
   gHolds = holds;
 }
 
-// Ui() while a hold is on.
-class tHoldingPort final : public tUiPort {
+// Ui() while the window hook is armed: runs it, then the installed port.
+class tHookPort : public tUiPort {
+ public:
+  int ShowMessage(MessageKind kind, std::string_view text, std::string_view second) override {
+    RunWindowHook();
+    return gPort->ShowMessage(kind, text, second);
+  }
+  int AskDecision(std::string_view text, const std::vector<std::string>& answers, int defaultAnswer) override {
+    RunWindowHook();
+    return gPort->AskDecision(text, answers, defaultAnswer);
+  }
+  bool WaitForFileAccess(std::string_view waitText, std::string_view fileLine, bool breakable) override {
+    RunWindowHook();
+    return gPort->WaitForFileAccess(waitText, fileLine, breakable);
+  }
+  void ShowFatalReport(const std::vector<std::string>& lines) override {
+    RunWindowHook();
+    gPort->ShowFatalReport(lines);
+  }
+  void ShowDataWarning(const std::vector<std::string>& lines) override {
+    RunWindowHook();
+    gPort->ShowDataWarning(lines);
+  }
+  void ShowNotice(std::string_view title, const std::vector<tNoticeRow>& rows,
+                  std::string_view explanation) override {
+    RunWindowHook();
+    gPort->ShowNotice(title, rows, explanation);
+  }
+  void ProgressBegin(std::int32_t maximum, std::string_view text, std::string_view second) override {
+    RunWindowHook();
+    gPort->ProgressBegin(maximum, text, second);
+  }
+  void ProgressStep() override { gPort->ProgressStep(); }
+  void ProgressEnd() override { gPort->ProgressEnd(); }
+  [[noreturn]] void Terminate(int exitCode) override {
+    RunWindowHook();
+    gPort->Terminate(exitCode);
+    std::abort();  // the port's Terminate does not return
+  }
+};
+
+tHookPort gHookPort;
+
+// Ui() while a hold is on: the windows that only inform are kept, the others
+// go to the installed port as with the hook.
+class tHoldingPort final : public tHookPort {
  public:
   int ShowMessage(MessageKind kind, std::string_view text, std::string_view second) override {
     gKept.push_back([kind, t = std::string(text), s = std::string(second)](tUiPort& p) { p.ShowMessage(kind, t, s); });
     return 2;
   }
-  int AskDecision(std::string_view text, const std::vector<std::string>& answers, int defaultAnswer) override {
-    return gPort->AskDecision(text, answers, defaultAnswer);
-  }
-  bool WaitForFileAccess(std::string_view waitText, std::string_view fileLine, bool breakable) override {
-    return gPort->WaitForFileAccess(waitText, fileLine, breakable);
-  }
   void ShowFatalReport(const std::vector<std::string>& lines) override {
     ShowKeptNow();
-    gPort->ShowFatalReport(lines);
+    tHookPort::ShowFatalReport(lines);
   }
   void ShowDataWarning(const std::vector<std::string>& lines) override {
     gKept.push_back([lines](tUiPort& p) { p.ShowDataWarning(lines); });
@@ -78,15 +126,9 @@ class tHoldingPort final : public tUiPort {
       p.ShowNotice(t, rows, e);
     });
   }
-  void ProgressBegin(std::int32_t maximum, std::string_view text, std::string_view second) override {
-    gPort->ProgressBegin(maximum, text, second);
-  }
-  void ProgressStep() override { gPort->ProgressStep(); }
-  void ProgressEnd() override { gPort->ProgressEnd(); }
   [[noreturn]] void Terminate(int exitCode) override {
     ShowKeptNow();
-    gPort->Terminate(exitCode);
-    std::abort();  // the port's Terminate does not return
+    tHookPort::Terminate(exitCode);
   }
 };
 
@@ -125,7 +167,15 @@ std::string MessageLines(std::initializer_list<std::string_view> lines, char sep
   return text;
 }
 
-tUiPort& Ui() { return gHolds > 0 ? static_cast<tUiPort&>(gHoldingPort) : *gPort; }
+tUiPort& Ui() {
+  if (gHolds > 0) return gHoldingPort;
+  if (gHookArmed) return gHookPort;
+  return *gPort;
+}
+
+void SetWindowHook(void (*hook)()) { gWindowHook = hook; }
+
+void ArmWindowHook() { gHookArmed = true; }
 
 tUiPort* SetUiPort(tUiPort* port) {
   tUiPort* previous = gPort;

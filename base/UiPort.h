@@ -85,6 +85,14 @@ tUiPort* SetUiPort(tUiPort* port);
 void HoldInfoWindows();
 void ReleaseInfoWindows();
 
+// A hook that runs before the next window: while it is armed, Ui() runs it
+// (disarming it) before a message, a decision, the wait window, a report, a
+// notice or the start of a progress window, also one kept by a hold. The
+// record layer ends its read transaction there, so no read lock stays while
+// a window waits for the user.
+void SetWindowHook(void (*hook)());
+void ArmWindowHook();
+
 // Character 14 breaks a line of a message text.
 inline constexpr char kMessageLineBreak = '\x0e';
 

@@ -1,11 +1,14 @@
 // The record-file object against plain SQLite with prepared statements, on
-// the same data in the same run. Each pair reads as a ratio: Soubor / Plain.
+// the same data in the same run. Each pair reads as a ratio: Soubor / Plain
+// (a look-up scope against plain look-ups in one held read transaction, the
+// key walk against one plain statement stepped through the index).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/Text.h"
@@ -139,9 +142,13 @@ tWorld& World() {
   return *world;
 }
 
-void BM_FindKey_Soubor(benchmark::State& state) {
+// Look-ups by the unique key, each a transaction of its own or all inside
+// one read scope.
+void FindKeySoubor(benchmark::State& state, bool inScope) {
   tBenchFile f(World().data, "READ");
   f.Init(1, 0);
+  std::optional<tReadScope> scope;
+  if (inScope) scope.emplace();
   int i = 0;
   std::int32_t n = 0;
   for (auto _ : state) {
@@ -150,9 +157,12 @@ void BM_FindKey_Soubor(benchmark::State& state) {
   }
 }
 
-void BM_FindKey_Plain(benchmark::State& state) {
+// The same plain, each in a transaction of its own or all inside one held
+// read transaction.
+void FindKeyPlain(benchmark::State& state, bool inTransaction) {
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(World().plain, "SELECT pr, k1 FROM t WHERE k1=?1 ORDER BY pr LIMIT 1", -1, &s, nullptr);
+  if (inTransaction) World().Exec("BEGIN");
   int i = 0;
   for (auto _ : state) {
     const std::string key = CodeOf((i++ * 7919) % kRecords);
@@ -160,8 +170,14 @@ void BM_FindKey_Plain(benchmark::State& state) {
     benchmark::DoNotOptimize(sqlite3_step(s));
     sqlite3_reset(s);
   }
+  if (inTransaction) World().Exec("COMMIT");
   sqlite3_finalize(s);
 }
+
+void BM_FindKey_Soubor(benchmark::State& state) { FindKeySoubor(state, false); }
+void BM_FindKey_Plain(benchmark::State& state) { FindKeyPlain(state, false); }
+void BM_FindKey_Scope(benchmark::State& state) { FindKeySoubor(state, true); }
+void BM_FindKey_PlainInTransaction(benchmark::State& state) { FindKeyPlain(state, true); }
 
 void BM_NextKeyWalk_Soubor(benchmark::State& state) {
   tBenchFile f(World().data, "READ");
@@ -176,8 +192,7 @@ void BM_NextKeyWalk_Soubor(benchmark::State& state) {
   }
 }
 
-// The same walk as separate positioned reads (what NextKey has to do so that
-// it holds no read lock between calls).
+// The same walk as separate positioned reads, each a transaction of its own.
 void BM_NextKeyWalk_PlainPerStep(benchmark::State& state) {
   sqlite3_stmt* first = nullptr;
   sqlite3_stmt* next = nullptr;
@@ -206,7 +221,8 @@ void BM_NextKeyWalk_PlainPerStep(benchmark::State& state) {
   sqlite3_finalize(next);
 }
 
-// One statement stepped through the whole index (holds a read lock throughout).
+// One statement stepped through the whole index (holds a read lock throughout):
+// the walk's honest baseline.
 void BM_NextKeyWalk_PlainCursor(benchmark::State& state) {
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(World().plain, "SELECT pr, k2 FROM t ORDER BY k2, pr", -1, &s, nullptr);
@@ -294,8 +310,34 @@ void BM_PutRec_Plain(benchmark::State& state) {
   sqlite3_finalize(s);
 }
 
+// One change of n appends (a document of n lines), all in a table of one
+// directory or half in a table of each of two directories: the second commits
+// through a super-journal beside the commit name.
+void ChangeOver(benchmark::State& state, bool twoDirectories) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string second = World().dir + "data2/";
+  std::filesystem::create_directories(second);
+  tBenchFile a(World().data, twoDirectories ? "TWO1" : "ONE1"), b(second, "TWO2");
+  a.Init(3, 0);
+  if (twoDirectories) b.Init(3, 0);
+  int i = 0;
+  for (auto _ : state) {
+    tChange change;
+    for (int j = 0; j < n; ++j, ++i) {
+      const tBenchRec r = RecOf(i);
+      std::int32_t recNo = 0;
+      (twoDirectories && j % 2 ? b : a).AddRec(recNo, &r);
+    }
+    change.Commit();
+  }
+}
+void BM_ChangeOneDirectory(benchmark::State& state) { ChangeOver(state, false); }
+void BM_ChangeTwoDirectories(benchmark::State& state) { ChangeOver(state, true); }
+
 BENCHMARK(BM_FindKey_Soubor);
 BENCHMARK(BM_FindKey_Plain);
+BENCHMARK(BM_FindKey_Scope);
+BENCHMARK(BM_FindKey_PlainInTransaction);
 BENCHMARK(BM_NextKeyWalk_Soubor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextKeyWalk_PlainPerStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextKeyWalk_PlainCursor)->Unit(benchmark::kMillisecond);
@@ -303,6 +345,8 @@ BENCHMARK(BM_AddRecInOneChange_Soubor)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_AddRecInOneChange_Plain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PutRec_Soubor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PutRec_Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeOneDirectory)->Arg(2)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChangeTwoDirectories)->Arg(2)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace qir

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "base/Cp1250.h"
@@ -411,6 +413,7 @@ bool tSoubor::CreateTable(std::string_view fullName) {
   tEngineError err;
   const bool created =
       RetryWhileBusy(*this, "Čekám na přístup do souboru (BtCreateFileBlock)."_w, err, [&](tEngineError& e) {
+        if (!tEngine::Get().PrepareWrite(*h.dir, false, e)) return false;
         if (tEngine::Get().Exec(sql, e)) return true;
         tEngineError ignored;
         tEngine::Get().Exec("ROLLBACK TO qir_create; RELEASE qir_create;", ignored);
@@ -435,7 +438,8 @@ bool tSoubor::OpenTable(std::string_view fullName, bool shared) {
   tHolder& h = *holder_;
   tEngineError err;
   const bool listed = RetryWhileBusy(*this, kOpenWaitText, err, [&](tEngineError& e) {
-    sqlite3_stmt* info = h.dir->Statement("SELECT name FROM pragma_table_info(?1, ?2)", e);
+    const tEngine::tRead read = tEngine::Get().BeginRead(*h.dir, false);
+    sqlite3_stmt* info = h.dir->Statement("SELECT name FROM pragma_table_info(?1, ?2)", e, h.ViaWriter());
     if (!info) return false;
     tStatement st(info);
     st.BindText(1, h.name);
@@ -510,8 +514,10 @@ bool tSoubor::CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode) {
   auto tableExists = [&](bool& exists) {
     tEngineError failure;
     const bool answered = RetryWhileBusy(*this, kOpenWaitText, failure, [&](tEngineError& e) {
+      const tEngine::tRead read = tEngine::Get().BeginRead(*h.dir, false);
       sqlite3_stmt* s = h.dir->Statement(
-          "SELECT 1 FROM " + h.dir->Schema() + ".sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", e);
+          "SELECT 1 FROM " + h.dir->Schema() + ".sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE", e,
+          h.ViaWriter());
       if (!s) return false;
       tStatement st(s);
       st.BindText(1, h.name);
@@ -628,6 +634,7 @@ void tSoubor::DeleteFile() {
   if (dir->IsWorkDatabase()) EraseReservationFile(nativeDir + "/" + ToUtf8(Name));
   for (int attempt = 0; attempt < 10; ++attempt) {
     tEngineError e;
+    if (!tEngine::Get().PrepareWrite(*dir, false, e)) break;
     if (tEngine::Get().Exec("DROP TABLE IF EXISTS " + dir->Schema() + "." + QuoteIdent(ToUtf8(Name)), e) || !e.busy)
       break;
   }
@@ -663,21 +670,111 @@ Str PaddedKey(std::string_view stored, int length) {
     Fail(err);                   \
     return;                      \
   }
+// A read step holds the reading connection while it uses it (see
+// tEngine::BeginRead); its statements are declared after, so they are reset
+// before it lets go.
+#define QIR_READ() const tEngine::tRead read = tEngine::Get().BeginRead(*h.dir, false)
+// A write step first makes the write ready (inside a change: the directory's
+// write lock).
+#define QIR_NEED_WRITE()                                        \
+  {                                                             \
+    tEngineError lockErr;                                       \
+    if (!tEngine::Get().PrepareWrite(*h.dir, false, lockErr)) { \
+      Fail(lockErr);                                            \
+      return;                                                   \
+    }                                                           \
+  }
 
 void tSoubor::StepCount(std::int32_t& count) {
   count = 0;
   QIR_STEP_START();
-  QIR_NEED_STMT(s, holder_->Get(tHolder::sCount, err));
+  tHolder& h = *holder_;
+  QIR_READ();
+  QIR_NEED_STMT(s, h.Get(tHolder::sCount, err));
   tStatement st(s);
   if (st.Step(err) != SQLITE_ROW) return Fail(err);
   count = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
 }
 
+namespace {
+// Rows a walk reads ahead: few at first (a page of a list), more as it goes on.
+constexpr int kFirstBatch = 16;
+constexpr int kLastBatch = 512;
+// The longest one read-ahead holds the database.
+constexpr auto kBatchTime = std::chrono::milliseconds(2);
+}  // namespace
+
+// A step serves the next row read ahead while those rows are what a fresh
+// query would give now (see tHolder::tBatch); otherwise it reads the next
+// rows of the index afresh from its position.
 void tSoubor::StepWalk(int n, bool forward, std::int32_t& recNo, Str& key) {
   QIR_STEP_START();
   tHolder& h = *holder_;
   if (n < 0 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
+  tEngine& engine = tEngine::Get();
+  tHolder::tBatch& b = h.batch;
+  const bool viaWriter = h.ViaWriter();
+  const bool continues = !Keys[n].Restart && b.index == n && b.forward == forward && b.viaWriter == viaWriter &&
+                         h.curIndex == n && h.curPr == b.AnchorPr() && (n == 0 || h.curKey == b.AnchorKey());
+  auto ranOff = [&] {
+    Keys[n].Restart = true;
+    b.index = -1;
+    engine.WalkEnded();
+    if (forward)
+      SetStatus(kPastLastRecord, "Není další záznam dle klíče."_w);
+    else
+      SetStatus(kBeforeFirstRecord, "");
+  };
+  auto serve = [&] {
+    const auto& [pr, stored] = b.rows[b.next++];
+    Keys[n].Restart = false;
+    h.curPr = recNo = pr;
+    h.curIndex = n;
+    if (n == 0) {
+      h.curKey.clear();
+      key = Num(recNo);
+    } else {
+      h.curKey = stored;
+      key.assign(stored);  // padded to the key length in place
+      if (static_cast<int>(key.size()) < Keys[n].Length) key.resize(Keys[n].Length, ' ');
+    }
+  };
   tEngineError err;
+  auto dataVersion = [&](std::int64_t& version) {
+    sqlite3_stmt* v = h.dir->Statement("PRAGMA " + h.dir->Schema() + ".data_version", err, false);
+    if (!v) return false;
+    tStatement st(v);
+    if (st.Step(err) != SQLITE_ROW) return false;
+    version = sqlite3_column_int64(v, 0);
+    return true;
+  };
+
+  if (continues && (b.next < b.rows.size() || b.atEnd)) {
+    bool valid = false;
+    if (viaWriter) {
+      valid = engine.WriterChanges() == b.writerChanges && engine.ChangeSerial() == b.change;
+    } else if (b.lease != 0 && engine.OpenLease() == b.lease) {
+      valid = true;
+    } else {
+      // The lease the rows were read in has ended: they still stand when no
+      // commit has changed the database since.
+      const tEngine::tRead read = engine.BeginRead(*h.dir, true);
+      std::int64_t version = -1;
+      if (!dataVersion(version)) return Fail(err);
+      valid = version == b.dataVersion;
+      if (valid) b.lease = engine.OpenLease();
+    }
+    if (valid) {
+      if (b.next < b.rows.size()) return serve();
+      return ranOff();
+    }
+  }
+
+  // The next rows afresh, from the position.
+  const int size = continues ? std::min(b.size * 2, kLastBatch) : kFirstBatch;
+  b.Clear();
+  const tEngine::tRead read = engine.BeginRead(*h.dir, true);
+  if (!viaWriter && !dataVersion(b.dataVersion)) return Fail(err);
   bool fromEnd = Keys[n].Restart || h.curPr == 0;
   std::string from;
   if (!fromEnd && n > 0) {
@@ -697,35 +794,38 @@ void tSoubor::StepWalk(int n, bool forward, std::int32_t& recNo, Str& key) {
         return Fail(err);
     }
   }
-  const int which = fromEnd ? (forward ? tHolder::iFirst : tHolder::iLast) : (forward ? tHolder::iNext : tHolder::iPrev);
+  const int which =
+      fromEnd ? (forward ? tHolder::iFirstN : tHolder::iLastN) : (forward ? tHolder::iNextN : tHolder::iPrevN);
   sqlite3_stmt* s = h.GetIndex(n, which, err);
   if (!s) return Fail(err);
-  tStatement st(s);
-  if (!fromEnd) {
-    st.BindBlob(1, from);
-    st.BindInt(2, h.curPr);
+  {
+    tStatement st(s);
+    if (!fromEnd) {
+      st.BindBlob(1, from);
+      st.BindInt(2, h.curPr);
+    }
+    st.BindInt(3, size);
+    const auto began = std::chrono::steady_clock::now();
+    int rc;
+    while ((rc = st.Step(err)) == SQLITE_ROW) {
+      b.rows.emplace_back(static_cast<std::int32_t>(sqlite3_column_int64(s, 0)),
+                          n == 0 ? std::string() : std::string(ColumnBlob(s, 1)));
+      if (b.rows.size() % 32 == 0 && std::chrono::steady_clock::now() - began > kBatchTime) break;
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(err);
+    b.atEnd = rc == SQLITE_DONE && static_cast<int>(b.rows.size()) < size;
   }
-  const int rc = st.Step(err);
-  if (rc == SQLITE_DONE) {
-    Keys[n].Restart = true;
-    if (forward)
-      SetStatus(kPastLastRecord, "Není další záznam dle klíče."_w);
-    else
-      SetStatus(kBeforeFirstRecord, "");
-    return;
-  }
-  if (rc != SQLITE_ROW) return Fail(err);
-  Keys[n].Restart = false;
-  h.curPr = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
-  h.curIndex = n;
-  recNo = h.curPr;
-  if (n == 0) {
-    h.curKey.clear();
-    key = Num(recNo);
-  } else {
-    h.curKey = std::string(ColumnBlob(s, 1));
-    key = PaddedKey(h.curKey, Keys[n].Length);
-  }
+  b.index = n;
+  b.forward = forward;
+  b.viaWriter = viaWriter;
+  b.size = size;
+  b.fromPr = h.curPr;
+  b.fromKey = h.curKey;
+  b.lease = viaWriter ? 0 : engine.OpenLease();
+  b.writerChanges = engine.WriterChanges();
+  b.change = engine.ChangeSerial();
+  if (b.rows.empty()) return ranOff();
+  serve();
 }
 
 void tSoubor::StepFind(int n, std::int32_t& recNo, std::string_view key) {
@@ -733,6 +833,7 @@ void tSoubor::StepFind(int n, std::int32_t& recNo, std::string_view key) {
   tHolder& h = *holder_;
   if (n < 0 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
   Keys[n].Restart = false;
+  QIR_READ();
   QIR_NEED_STMT(s, h.GetIndex(n, tHolder::iFind, err));
   tStatement st(s);
   if (n == 0) {
@@ -757,6 +858,7 @@ void tSoubor::StepSearch(int n, std::int32_t& recNo, Str& key) {
   tHolder& h = *holder_;
   if (n < 0 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
   Keys[n].Restart = false;
+  QIR_READ();
   QIR_NEED_STMT(s, h.GetIndex(n, tHolder::iSearch, err));
   tStatement st(s);
   if (n == 0) {
@@ -797,6 +899,7 @@ void tSoubor::StepSearch(int n, std::int32_t& recNo, Str& key) {
 void tSoubor::StepRead(std::int32_t recNo, void* buffer) {
   QIR_STEP_START();
   tHolder& h = *holder_;
+  QIR_READ();
   QIR_NEED_STMT(s, h.Get(tHolder::sRead, err));
   tStatement st(s);
   st.BindInt(1, recNo);
@@ -926,6 +1029,7 @@ void tSoubor::BindRecord(tStatement& st, int& p, const void* buffer) {
 void tSoubor::StepRewrite(std::int32_t recNo, const void* buffer) {
   QIR_STEP_START();
   tHolder& h = *holder_;
+  QIR_NEED_WRITE();
   QIR_NEED_STMT(s, h.Get(tHolder::sUpdate, err));
   tStatement st(s);
   int p = 1;
@@ -943,6 +1047,7 @@ void tSoubor::StepRewrite(std::int32_t recNo, const void* buffer) {
 void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
   QIR_STEP_START();
   tHolder& h = *holder_;
+  QIR_NEED_WRITE();
   QIR_NEED_STMT(s, h.Get(tHolder::sInsert, err));
   {
     tStatement st(s);
@@ -970,6 +1075,7 @@ void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
   if (err.busy) return Fail(err);
   // The refused append names the number it would have had and its keys.
   std::string text = err.text + "\r\n\r\n";
+  QIR_READ();
   tEngineError ignored;
   if (sqlite3_stmt* m = h.Get(tHolder::sMaxPr, ignored)) {
     tStatement st(m);
@@ -984,6 +1090,7 @@ void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
 void tSoubor::StepDelete(std::int32_t recNo) {
   QIR_STEP_START();
   tHolder& h = *holder_;
+  QIR_NEED_WRITE();
   QIR_NEED_STMT(s, h.Get(tHolder::sDelete, err));
   {
     tStatement st(s);
@@ -998,6 +1105,7 @@ void tSoubor::StepDelete(std::int32_t recNo) {
     HeldLocks.erase(std::remove(HeldLocks.begin(), HeldLocks.end(), recNo), HeldLocks.end());
     return;
   }
+  QIR_READ();
   sqlite3_stmt* f = h.Get(tHolder::sLockFlag, err);
   if (!f) return Fail(err);
   tStatement st(f);
@@ -1033,15 +1141,31 @@ void tSoubor::StepTableLock(bool exclusive) {
 void tSoubor::StepLockRec(std::int32_t recNo) {
   QIR_STEP_START();
   tHolder& h = *holder_;
+  tEngine& engine = tEngine::Get();
+  // The flag is tested and set inside a change (one of its own when none is
+  // open) whose write lock of the directory is tried once: a directory busy
+  // with another station's change refuses the record lock at once.
+  std::optional<tChange> own;
+  if (!engine.InChange()) own.emplace();
+  {
+    tEngineError lockErr;
+    if (!engine.PrepareWrite(*h.dir, true, lockErr)) {
+      if (!lockErr.busy) return Fail(lockErr);
+      return SetStatus(kRecordLocked, std::string("Soubor je zamčen jiným uživatelem.\r\n"_w) + lockErr.text);
+    }
+  }
+  bool set = false;
   {
     QIR_NEED_STMT(s, h.Get(tHolder::sLockSet, err));
     tStatement st(s);
     st.BindInt(1, recNo);
     if (st.Step(err) != SQLITE_DONE) return Fail(err);
-    if (sqlite3_changes(sqlite3_db_handle(s)) > 0) {
-      HeldLocks.push_back(recNo);
-      return;
-    }
+    set = sqlite3_changes(sqlite3_db_handle(s)) > 0;
+  }
+  if (set) {
+    if (own && !own->Commit()) return SetStatus(kEngineError, "The record lock could not be saved.");
+    HeldLocks.push_back(recNo);
+    return;
   }
   QIR_NEED_STMT(f, h.Get(tHolder::sLockFlag, err));
   tStatement st(f);
@@ -1054,7 +1178,9 @@ void tSoubor::StepLockRec(std::int32_t recNo) {
 
 void tSoubor::StepUnlockRec(std::int32_t recNo) {
   QIR_STEP_START();
-  QIR_NEED_STMT(s, holder_->Get(tHolder::sUnlock, err));
+  tHolder& h = *holder_;
+  QIR_NEED_WRITE();
+  QIR_NEED_STMT(s, h.Get(tHolder::sUnlock, err));
   tStatement st(s);
   st.BindInt(1, recNo);
   if (st.Step(err) != SQLITE_DONE) return Fail(err);
@@ -1064,6 +1190,8 @@ void tSoubor::StepUnlockRec(std::int32_t recNo) {
 #undef QIR_NEED_TABLE
 #undef QIR_STEP_START
 #undef QIR_NEED_STMT
+#undef QIR_NEED_WRITE
+#undef QIR_READ
 
 // ---------------------------------------------------------------------------
 // Operations
@@ -1388,7 +1516,8 @@ bool tSoubor::ReadMemo(std::int32_t recNo, int field, std::string& text) {
   tEngineError err;
   const bool answered =
       RetryWhileBusy(*this, "Čekám na přístup do souboru (BtGetRec)."_w, err, [&](tEngineError& e) {
-        sqlite3_stmt* s = h.dir->Statement(sql, e);
+        const tEngine::tRead read = tEngine::Get().BeginRead(*h.dir, false);
+        sqlite3_stmt* s = h.dir->Statement(sql, e, h.ViaWriter());
         if (!s) return false;
         tStatement st(s);
         st.BindInt(1, recNo);

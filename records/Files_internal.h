@@ -33,8 +33,9 @@ struct tSoubor::tHolder {
     int strLen;
     int offset;
   };
-  enum Stmt { sCount, sRead, sInsert, sUpdate, sDelete, sLockFlag, sLockSet, sUnlock, sMaxPr, sMemo, kFixed };
-  enum PerIndex { iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iSearch, kPerIndex };
+  enum Stmt { sCount, sRead, sInsert, sUpdate, sDelete, sLockFlag, sLockSet, sUnlock, sMaxPr, kFixed };
+  // The four walks come twice: one row, and up to ?3 rows read ahead.
+  enum PerIndex { iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iSearch, iFirstN, iLastN, iNextN, iPrevN, kPerIndex };
 
   std::shared_ptr<tDirDb> dir;
   std::string table;  // "schema"."name"
@@ -45,15 +46,52 @@ struct tSoubor::tHolder {
   std::vector<std::string> columns;  // quoted names of the table's columns
   std::vector<tSlot> layout;
   int keyCount = 0;
-  sqlite3_stmt* fixed[kFixed]{};
-  sqlite3_stmt* perIndex[10][kPerIndex]{};
-  std::string memoSql;
+  // Statements by connection: [0] reading, [1] writing.
+  sqlite3_stmt* fixed[2][kFixed]{};
+  sqlite3_stmt* perIndex[2][10][kPerIndex]{};
 
   // The row the object stands on: its record number and, for curIndex >= 1,
   // its key bytes in that index. curPr 0: no row.
   std::int32_t curPr = 0;
   int curIndex = 0;
   std::string curKey;
+
+  // The rows of an index that a walk read ahead, after the position it stood
+  // on (tSoubor::StepWalk). They serve the next steps while they are sure to
+  // be what a fresh query would give: read through the reading connection in
+  // a read lease that is still open, or whose database's data version has not
+  // changed since; read through the writing connection while its count of
+  // changed rows and its change are the same.
+  struct tBatch {
+    std::vector<std::pair<std::int32_t, std::string>> rows;  // record number, stored key
+    std::size_t next = 0;
+    bool atEnd = false;  // the index ends after the last row
+    int index = -1;
+    bool forward = true;
+    std::int32_t fromPr = 0;  // the position the next row follows
+    std::string fromKey;
+    bool viaWriter = false;
+    std::uint64_t lease = 0;
+    std::int64_t dataVersion = -1;
+    std::int64_t writerChanges = 0;
+    std::uint64_t change = 0;
+    int size = 0;  // rows asked for by the last read
+
+    // The position the next row follows: the row served last, or the one
+    // the rows were read from.
+    std::int32_t AnchorPr() const { return next > 0 ? rows[next - 1].first : fromPr; }
+    const std::string& AnchorKey() const { return next > 0 ? rows[next - 1].second : fromKey; }
+    // Empty again, keeping the room of its rows.
+    void Clear() {
+      rows.clear();
+      next = 0;
+      atEnd = false;
+      index = -1;
+      lease = 0;
+      dataVersion = -1;
+    }
+  };
+  tBatch batch;
 
   std::string Col(int n) const { return QuoteIdent(KeyColumnName(n).str()); }
   int FirstField() const { return keyCount + 2; }
@@ -114,20 +152,25 @@ struct tSoubor::tHolder {
     const std::string pr = Col(0);
     const std::string k = n == 0 ? pr : Col(n);
     const std::string head = "SELECT " + pr + "," + k + " FROM " + table;
-    const std::string asc = " ORDER BY " + k + (n ? "," + pr : "") + " LIMIT 1";
-    const std::string desc = " ORDER BY " + k + " DESC" + (n ? "," + pr + " DESC" : "") + " LIMIT 1";
+    const std::string limit = which >= iFirstN ? " LIMIT ?3" : " LIMIT 1";
+    const std::string asc = " ORDER BY " + k + (n ? "," + pr : "") + limit;
+    const std::string desc = " ORDER BY " + k + " DESC" + (n ? "," + pr + " DESC" : "") + limit;
     switch (which) {
       case iKeyOf:
         return "SELECT " + k + " FROM " + table + " WHERE " + pr + "=?1";
       case iFirst:
+      case iFirstN:
         return head + asc;
       case iLast:
+      case iLastN:
         return head + desc;
       case iNext:
+      case iNextN:
         return head +
                (n ? " WHERE " + k + ">=?1 AND (" + k + ">?1 OR " + pr + ">?2)" : " WHERE " + pr + ">?2") +
                asc;
       case iPrev:
+      case iPrevN:
         return head +
                (n ? " WHERE " + k + "<=?1 AND (" + k + "<?1 OR " + pr + "<?2)" : " WHERE " + pr + "<?2") +
                desc;
@@ -143,13 +186,20 @@ struct tSoubor::tHolder {
   // order) into a record buffer; memo fields are left as they are.
   void DecodeRow(sqlite3_stmt* s, void* buffer) const;
 
+  static bool Writes(int which) {
+    return which == sInsert || which == sUpdate || which == sDelete || which == sLockSet || which == sUnlock;
+  }
+  // Writes go through the writing connection, reads where the engine says.
+  bool ViaWriter() const { return tEngine::Get().ReadsThroughWriter(*dir); }
   sqlite3_stmt* Get(int which, tEngineError& err) {
-    if (!fixed[which]) fixed[which] = dir->Statement(FixedSql(which), err);
-    return fixed[which];
+    const int w = Writes(which) || ViaWriter() ? 1 : 0;
+    if (!fixed[w][which]) fixed[w][which] = dir->Statement(FixedSql(which), err, w == 1);
+    return fixed[w][which];
   }
   sqlite3_stmt* GetIndex(int n, int which, tEngineError& err) {
-    if (!perIndex[n][which]) perIndex[n][which] = dir->Statement(IndexSql(n, which), err);
-    return perIndex[n][which];
+    const int w = ViaWriter() ? 1 : 0;
+    if (!perIndex[w][n][which]) perIndex[w][n][which] = dir->Statement(IndexSql(n, which), err, w == 1);
+    return perIndex[w][n][which];
   }
 };
 

@@ -194,6 +194,7 @@ bool tSoubor::RebuildCopy(const std::shared_ptr<tDirDb>& dir, bool showProgress)
   };
 
   tChange change;
+  if (!engine.PrepareWrite(*dir, false, err)) return failed(err);
   if (!engine.Exec(
           "DROP TABLE IF EXISTS " + aside + ";ALTER TABLE " + h.table + " RENAME TO " + QuoteIdent(asideName),
           err))

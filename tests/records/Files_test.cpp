@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,17 +26,18 @@
 #include "records/Engine.h"
 #include "records/Errors.h"
 #include "records/Paths.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/Station.h"
 #include "tests/support/TempWorld.h"
-
-extern char** environ;
 
 namespace qir {
 namespace {
 
 namespace fs = std::filesystem;
 using test::tFakeUi;
+using test::WaitExit;
+using test::WaitForFile;
 using test::tStation;
 using test::tTempWorld;
 using test::tTerminated;
@@ -531,6 +532,159 @@ TEST_F(WalkTest, WalkGoesOnAfterDeletingTheCurrentRecord) {
     EXPECT_EQ(visited, c.visited);
     EXPECT_EQ(g.UsedRecs(), 5 - static_cast<int>(std::string_view(c.deleted).size()));
   }
+}
+
+// A walk reads rows ahead; a step must still give what a fresh query gives
+// when the file changed after the walk began: changed by another station, by
+// another object of this process, or by another object inside the change the
+// walk runs in.
+TEST_F(FilesTest, WalkStepAfterAChangeGivesWhatAFreshQueryGives) {
+  struct Case {
+    const char* name;
+    const char* sql;                     // the other station's change
+    std::function<void(tTestFile&)> own;  // the same through another object
+    const char* rest;                     // the codes the walk meets after B
+  };
+  auto add = [](const char* code) {
+    return [code](tTestFile& g) {
+      tTestRec r = Rec(code, "");
+      std::int32_t n = 0;
+      ASSERT_TRUE(g.AddRec(n, &r));
+    };
+  };
+  auto find = [](tTestFile& g, const char* code) {
+    std::int32_t n = 0;
+    EXPECT_TRUE(g.FindKey(1, n, code));
+    return n;
+  };
+  auto recode = [&](const char* from, const char* to) {
+    return [=](tTestFile& g) {
+      std::int32_t n = find(g, from);
+      tTestRec r = Rec(to, "");
+      ASSERT_TRUE(g.PutRec(n, &r));
+    };
+  };
+  const Case cases[] = {
+      {"a record inserted ahead of the position",
+       "INSERT INTO TEST2024 (W_INDEX_01, W_INDEX_02, Code) VALUES (CAST('C' AS BLOB), x'', 'C')", add("C"), "CDFH"},
+      {"a record inserted behind the position",
+       "INSERT INTO TEST2024 (W_INDEX_01, W_INDEX_02, Code) VALUES (CAST('A' AS BLOB), x'', 'A')", add("A"), "DFH"},
+      {"the next record deleted", "DELETE FROM TEST2024 WHERE Code='D'",
+       [&](tTestFile& g) { ASSERT_TRUE(g.DeleteRec(find(g, "D"))); }, "FH"},
+      {"the next record's key rewritten past the others",
+       "UPDATE TEST2024 SET Code='Z', W_INDEX_01=CAST('Z' AS BLOB) WHERE Code='D'", recode("D", "Z"), "FHZ"},
+      {"the next record's key rewritten behind the position",
+       "UPDATE TEST2024 SET Code='A', W_INDEX_01=CAST('A' AS BLOB) WHERE Code='D'", recode("D", "A"), "FH"},
+  };
+  enum class tBy { Station, Object, ObjectInTheChange };
+  for (const tBy by : {tBy::Station, tBy::Object, tBy::ObjectInTheChange}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (by == tBy::Station  ? ", by another station"
+                                          : by == tBy::Object ? ", through another object"
+                                                              : ", through another object inside the walk's change"));
+      const std::string d = NewDir("walk");
+      tTestFile f(d), g(d);
+      ASSERT_TRUE(f.Init(2, 0));
+      ASSERT_TRUE(g.Init(2, 0));
+      Fill(f, {{"B", ""}, {"D", ""}, {"F", ""}, {"H", ""}});
+      std::optional<tChange> change;
+      if (by == tBy::ObjectInTheChange) change.emplace();
+      std::int32_t n = 0;
+      Str key;
+      f.ClearKey(1);
+      ASSERT_TRUE(f.NextKey(1, n, key));
+      EXPECT_EQ(key, "B         ");
+      if (by == tBy::Station) {
+        tStation other(d);  // waits for the walk's read to end (a bounded time)
+        other.Exec(c.sql);
+      } else {
+        c.own(g);
+      }
+      std::string rest;
+      for (int guard = 0; guard < 10 && f.NextKey(1, n, key); ++guard) {
+        tTestRec r{};
+        ASSERT_TRUE(f.GetRec(n, &r));
+        rest += std::string(r.Code);
+      }
+      EXPECT_EQ(rest, c.rest);
+      EXPECT_EQ(f.ErrorNumber, kPastLastRecord);
+      if (change) {
+        EXPECT_TRUE(change->Commit());
+      }
+    }
+  }
+  EXPECT_TRUE(ui.log.empty());
+}
+
+// Another station changes a long file again and again while this one walks
+// it forward and back, across the rows read ahead: every step gives the row
+// that a fresh query of the other station gives at that moment.
+TEST_F(FilesTest, LongWalkAmidChangesOfAnotherStationFollowsAFreshQuery) {
+  tTestFile f(dir);
+  ASSERT_TRUE(f.Init(2, 0));
+  {
+    tChange change;
+    for (int i = 0; i < 300; ++i) {
+      char code[8];
+      std::snprintf(code, sizeof code, "%04d", 2 * i);
+      tTestRec r = Rec(code, "");
+      std::int32_t n = 0;
+      ASSERT_TRUE(f.AddRec(n, &r));
+    }
+    ASSERT_TRUE(change.Commit());
+  }
+  tStation other(dir);
+  std::srand(17);
+  for (const bool forward : {true, false}) {
+    SCOPED_TRACE(forward ? "forward" : "backward");
+    std::int32_t n = 0, lastPr = forward ? 0 : std::numeric_limits<std::int32_t>::max();
+    Str key;
+    std::string last = forward ? "" : "\xff";
+    f.ClearKey(1);
+    for (int step = 0; step < 1000; ++step) {
+      if (step % 9 == 4) {
+        // Somewhere near the position or far from it, ahead or behind.
+        char code[8];
+        std::snprintf(code, sizeof code, "%04d", std::rand() % 600);
+        switch (std::rand() % 3) {
+          case 0:
+            other.Exec(std::string("INSERT OR IGNORE INTO TEST2024 (W_INDEX_01, W_INDEX_02, Code) VALUES (CAST('") +
+                       code + "' AS BLOB), x'', '" + code + "')");
+            break;
+          case 1:
+            other.Exec(std::string("DELETE FROM TEST2024 WHERE W_INDEX_01 >= CAST('") + code +
+                       "' AS BLOB) AND W_INDEX_01 < CAST('" + code + "5' AS BLOB)");
+            break;
+          default:
+            other.Exec(std::string("UPDATE OR IGNORE TEST2024 SET W_INDEX_01=CAST(printf('%04d', (CAST(Code AS INTEGER)+7) % 600) AS "
+                                   "BLOB), Code=printf('%04d', (CAST(Code AS INTEGER)+7) % 600) WHERE Code='") +
+                       code + "'");
+        }
+      }
+      const bool ok = forward ? f.NextKey(1, n, key) : f.PrevKey(1, n, key);
+      const std::string next = forward ? "SELECT W_INDEX_PR, W_INDEX_01 FROM TEST2024 WHERE W_INDEX_01 > ?1 OR "
+                                         "(W_INDEX_01 = ?1 AND W_INDEX_PR > ?2) ORDER BY W_INDEX_01, W_INDEX_PR LIMIT 1"
+                                       : "SELECT W_INDEX_PR, W_INDEX_01 FROM TEST2024 WHERE W_INDEX_01 < ?1 OR "
+                                         "(W_INDEX_01 = ?1 AND W_INDEX_PR < ?2) ORDER BY W_INDEX_01 DESC, W_INDEX_PR "
+                                         "DESC LIMIT 1";
+      sqlite3_stmt* q = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(other.db, next.c_str(), -1, &q, nullptr), SQLITE_OK);
+      sqlite3_bind_blob(q, 1, last.data(), static_cast<int>(last.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(q, 2, lastPr);
+      const bool found = sqlite3_step(q) == SQLITE_ROW;
+      const std::int32_t freshPr = found ? sqlite3_column_int(q, 0) : 0;
+      const std::string freshKey =
+          found ? std::string(static_cast<const char*>(sqlite3_column_blob(q, 1)), sqlite3_column_bytes(q, 1)) : "";
+      sqlite3_finalize(q);
+      ASSERT_EQ(ok, found) << "step " << step;
+      if (!ok) break;
+      ASSERT_EQ(n, freshPr) << "step " << step;
+      ASSERT_EQ(TrimRightStr(key).str(), freshKey) << "step " << step;
+      last = freshKey;
+      lastPr = freshPr;
+    }
+  }
+  EXPECT_TRUE(ui.log.empty());
 }
 
 TEST_F(FilesTest, IndexOrderIsWindows1250ByteOrderAndSeenAtOnceByAnotherObject) {
@@ -1438,31 +1592,9 @@ TEST_F(WindowInChangeTest, BusyWaitShowsItsWindowAlsoInsideAChange) {
 
 // Runs one role of this test program in a process of its own.
 pid_t Spawn(const std::string& role, const std::string& d1, const std::string& d2) {
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::string filter = "--gtest_filter=FilesChild.DISABLED_Role";
-  std::vector<std::string> env = {"QIR_TEST_ROLE=" + role, "QIR_TEST_DIR1=" + d1, "QIR_TEST_DIR2=" + d2,
-                                  "QIR_TEST_PARENT_ROOT=" + tTempWorld::root};
-  for (char** e = environ; *e; ++e) env.push_back(*e);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = {self, filter, "--gtest_also_run_disabled_tests"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
-}
-
-int WaitExit(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-void WaitForFile(const std::string& name) {
-  for (int i = 0; i < 3000 && !fs::exists(name); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return test::SpawnTest("FilesChild.DISABLED_Role", {"QIR_TEST_ROLE=" + role, "QIR_TEST_DIR1=" + d1,
+                                                      "QIR_TEST_DIR2=" + d2,
+                                                      "QIR_TEST_PARENT_ROOT=" + tTempWorld::root});
 }
 
 constexpr int kAppends = 150;
