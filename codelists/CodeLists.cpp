@@ -4,6 +4,7 @@
 #include "codelists/a_FiRegi.h"
 #include "codelists/a_FiStat.h"
 #include "codelists/a_FiStre.h"
+#include "codelists/a_FiZaka.h"
 #include "shell/BANKA.h"
 
 namespace qir {
@@ -13,6 +14,7 @@ void InstallCodeLists() {
   MainCommands.EditStates = EditStates;
   MainCommands.EditPostalCodes = EditPostalCodes;
   MainCommands.EditCostCentres = EditCostCentres;
+  MainCommands.EditOrders = EditOrders;
 }
 
 }  // namespace qir
