@@ -330,3 +330,4 @@ TEST_F(Orders, WorkFileKeysOrdersByCode) {
 
 }  // namespace
 }  // namespace qir
+
