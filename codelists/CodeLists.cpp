@@ -1,5 +1,8 @@
 #include "codelists/CodeLists.h"
 
+#include "codelists/a_FiKurz.h"
+#include "codelists/a_FiMena.h"
+#include "codelists/a_KurzCNB.h"
 #include "codelists/a_FiPSC.h"
 #include "codelists/a_FiRegi.h"
 #include "codelists/a_FiStat.h"
@@ -15,6 +18,9 @@ void InstallCodeLists() {
   MainCommands.EditPostalCodes = EditPostalCodes;
   MainCommands.EditCostCentres = EditCostCentres;
   MainCommands.EditOrders = EditOrders;
+  MainCommands.EditCurrencies = EditCurrencies;
+  MainCommands.EditExchangeRates = EditExchangeRates;
+  MainCommands.UpdateRatesFromCnbAtStart = UpdateRatesFromCnbAtStart;
 }
 
 }  // namespace qir

@@ -31,6 +31,12 @@ struct tPartnerPort {
   std::function<bool(std::string_view code, TOwnAddressRecord& address)> GetOwnAddress;
   // The own-address picker opened at the code.
   std::function<bool(str10& code, TOwnAddressRecord* address)> SelectOwnAddressByCode;
+  // The central bank's daily list (dateTo and currency empty) or the rates
+  // of one currency over a range, fetched into a new file of the work
+  // directory whose name comes back; false with the reason for the user.
+  std::function<bool(std::string_view dateFrom, std::string_view dateTo, std::string_view currency, bool showWait,
+                     Str& fileName, Str& reason)>
+      DownloadCnbRates;
 };
 inline tPartnerPort PartnerPort;
 
