@@ -2,6 +2,7 @@
 // that the lower layers read. Start values hold until the shell fills them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "base/Str.h"
@@ -42,6 +43,10 @@ struct tDataInstallRecord {
   std::uint16_t PosledniUzavrenyMesic = 0;
   // Warehouse bar codes: only a first character "1" counts (stock-card keys).
   ShortStr<100> SKLAD_CarovyKod;
+  // The job-cost account masks (SSSAAA, "?" any character; "??????" unused).
+  std::array<str6, 5> ZL_Ucet_DalsiUcEvidence{};
+  // The labels of the six supplementary data of an order.
+  std::array<str20, 6> ZL_PopisDoplnkovychUdaju{};
 };
 inline tDataInstallRecord DataInstallRecord;
 

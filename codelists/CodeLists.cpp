@@ -7,6 +7,7 @@
 #include "codelists/a_FiRegi.h"
 #include "codelists/a_FiStat.h"
 #include "codelists/a_FiStre.h"
+#include "codelists/a_FiZaka.h"
 #include "shell/BANKA.h"
 
 namespace qir {
@@ -16,6 +17,7 @@ void InstallCodeLists() {
   MainCommands.EditStates = EditStates;
   MainCommands.EditPostalCodes = EditPostalCodes;
   MainCommands.EditCostCentres = EditCostCentres;
+  MainCommands.EditOrders = EditOrders;
   MainCommands.EditCurrencies = EditCurrencies;
   MainCommands.EditExchangeRates = EditExchangeRates;
   MainCommands.UpdateRatesFromCnbAtStart = UpdateRatesFromCnbAtStart;

@@ -20,6 +20,17 @@ struct tPartnerPort {
   // The address picker in the order of classifications, opened at the code;
   // on a choice the code (and the record, when asked for) is handed back.
   std::function<bool(str10& code, tVetaExtAdresa* address)> ChooseExternalAddressByCode;
+  // The address of a classification, the address file opened for the call.
+  std::function<bool(std::string_view code, tVetaExtAdresa& address)> FindExternalAddress;
+  // The address picker in the order of names, opened at the name.
+  std::function<bool(str30& name, tVetaExtAdresa* address)> SelectExternalAddress;
+  // The own address of a new document: the only one without a window, else
+  // the picker (takeFirst: the first one); with none the information window.
+  std::function<bool(std::string_view code, bool takeFirst, TOwnAddressRecord& address)> ChooseOwnAddress;
+  // The own address (or tax office) of a code.
+  std::function<bool(std::string_view code, TOwnAddressRecord& address)> GetOwnAddress;
+  // The own-address picker opened at the code.
+  std::function<bool(str10& code, TOwnAddressRecord* address)> SelectOwnAddressByCode;
   // The central bank's daily list (dateTo and currency empty) or the rates
   // of one currency over a range, fetched into a new file of the work
   // directory whose name comes back; false with the reason for the user.
@@ -32,5 +43,10 @@ inline tPartnerPort PartnerPort;
 // The entries through the port.
 bool FindPartnerAddressIn(std::string_view code, tExtAdresy* file, tVetaExtAdresa& address);
 bool ChoosePartnerByCode(str10& code, tVetaExtAdresa* address);
+bool FindPartnerAddress(std::string_view code, tVetaExtAdresa& address);
+bool SelectPartnerByName(str30& name, tVetaExtAdresa* address);
+bool ChooseOwnPartnerAddress(std::string_view code, bool takeFirst, TOwnAddressRecord& address);
+bool GetOwnPartnerAddress(std::string_view code, TOwnAddressRecord& address);
+bool SelectOwnPartnerByCode(str10& code, TOwnAddressRecord* address);
 
 }  // namespace qir

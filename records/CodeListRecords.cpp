@@ -44,6 +44,13 @@ QIR_FIELD_AT(TVatKindRecord, REZERVA, 133);
 static_assert(sizeof(tVatKindReserve) == 258);
 QIR_FIELD_AT(TVatKindRecord, REZERVA[5].String, 1425);
 
+static_assert(sizeof(TOrderRecord) == 436 && kFieldCount<TOrderRecord> == 32);
+QIR_FIELD_AT(TOrderRecord, FAKTUROVANO, 116);
+QIR_FIELD_AT(TOrderRecord, TYP, 172);
+QIR_FIELD_AT(TOrderRecord, KFV, 280);
+QIR_FIELD_AT(TOrderRecord, DOPLNKOVE_UDAJE, 285);
+QIR_FIELD_AT(TOrderRecord, OBJEDNAVKA, 417);
+
 static_assert(sizeof(TCostCentreRecord) == 86 && kFieldCount<TCostCentreRecord> == 3);
 QIR_FIELD_AT(TCostCentreRecord, NAZ_STRED, 4);
 QIR_FIELD_AT(TCostCentreRecord, POPIS, 35);
@@ -156,6 +163,9 @@ void DescribeCurrencyFields(std::string_view prefix, tSoubor& file) {
 void DescribeExchangeRateFields(std::string_view prefix, tSoubor& file) {
   DescribeRecordFields<TExchangeRateRecord>(prefix, file);
 }
+void DescribeOrderFields(std::string_view prefix, tSoubor& file) {
+  DescribeRecordFields<TOrderRecord>(prefix, file);
+}
 void DescribeOrderSheetFields(std::string_view prefix, tSoubor& file) {
   DescribeRecordFields<tVetaZakazkaPolozky>(prefix, file);
 }
@@ -201,6 +211,7 @@ const tRecordIndexRows kCodeListRecordRows{
     {"Stre", "TCostCentreRecord", "Číselník středisek"_w, 3, 86, 2, DescribeCostCentreFields},
     {"UDoT", "TSubsidyTitleRecord", "Číselník dotačních titulů (PO)"_w, 3, 136, 2,
      DescribeSubsidyTitleFields},
+    {"Zaka", "TOrderRecord", "Číselník zakázek"_w, 32, 436, 3, DescribeOrderFields},
     {"ZaPo", "tVetaZakazkaPolozky", "Zakázkové listy"_w, 33, 249, 2, DescribeOrderSheetFields},
 };
 

@@ -98,6 +98,38 @@ QIR_RECORD(TCurrencyRecord, QIR_TCurrencyRecord);
   X(FIELD, JCD_EU, "JCD_EU", DOUBLE)
 QIR_RECORD(TExchangeRateRecord, QIR_TExchangeRateRecord);
 
+// Order, file Zaka: its code, the customer (an external address) and the
+// supplier (an own address), dates, books and four running invoicing totals.
+#define QIR_TOrderRecord(X)                                               \
+  X(FIELD, ZAKAZKA, "ZAKAZKA", STR<10>)                                   \
+  X(FIELD, NAZEV_ZAKAZKY, "NAZEV_ZAKAZKY", STR<30>)                       \
+  X(FIELD, POPIS, "POPIS", STR<50>)                                       \
+  X(FIELD, PRIZNAK_UKONCENI, "PRIZNAK_UKONCENI", BYTE)                    \
+  X(FIELD, PLATNOST_OD, "PLATNOST_OD", STR<10>)                           \
+  X(FIELD, PLATNOST_DO, "PLATNOST_DO", STR<10>)                           \
+  X(FIELD, FAKTUROVANO, "FAKTUROVANO", DOUBLE)                            \
+  X(FIELD, Z_TOHO_UHRAZENO, "Z_TOHO_UHRAZENO", DOUBLE)                    \
+  X(FIELD, ZALOHY, "ZALOHY", DOUBLE)                                      \
+  X(FIELD, UHRADY_ZALOH, "UHRADY_ZALOH", DOUBLE)                          \
+  X(FIELD, DATUM, "DATUM", STR<10>)                                       \
+  X(FIELD, CAS, "CAS", STR<12>)                                           \
+  X(FIELD, TYP, "TYP", BYTE)                                              \
+  X(FIELD, TERMIN, "TERMIN", STR<10>)                                     \
+  X(FIELD, SKTERMIN, "SKTERMIN", STR<10>)                                 \
+  X(FIELD, VA_CODE, "VA_CODE", STR<10>)                                   \
+  X(FIELD, VA_FIRMA, "VA_FIRMA", STR<30>)                                 \
+  X(FIELD, EA_CODE, "EA_CODE", STR<10>)                                   \
+  X(FIELD, EA_FIRMA, "EA_FIRMA", STR<30>)                                 \
+  X(FIELD, FORM_UHR, "FORM_UHR", BYTE)                                    \
+  X(FIELD, KFV, "KFV", WORD)                                              \
+  X(FIELD, KFV_ZALOHY, "KFV_ZALOHY", WORD)                                \
+  X(FIELD, PREVEDENO_DO_NOVEHO_ROKU, "PREVEDENO_DO_NOVEHO_ROKU", BOOLEAN) \
+  X(FIELDS, DOPLNKOVE_UDAJE, "DOPLNKOVE_UDAJE#", STR<20>, 0, 6)           \
+  X(FIELD, DEALER, "DEALER", STR<4>)                                      \
+  X(FIELD, NAHRADNI_DILY, "NAHRADNI_DILY", BOOLEAN)                       \
+  X(FIELD, OBJEDNAVKA, "OBJEDNAVKA", STR<18>)
+QIR_RECORD(TOrderRecord, QIR_TOrderRecord);
+
 // Job-sheet item, file ZaPo. NOTES lives in the memo column.
 #define QIR_tVetaZakazkaPolozky(X)                      \
   X(FIELD, ZAKAZKA, "ZAKAZKA", STR<10>)                 \
@@ -199,6 +231,7 @@ void DescribeCostCentreFields(std::string_view prefix, tSoubor& file);
 void DescribeDocKindFields(std::string_view prefix, tSoubor& file);
 void DescribeCurrencyFields(std::string_view prefix, tSoubor& file);
 void DescribeExchangeRateFields(std::string_view prefix, tSoubor& file);
+void DescribeOrderFields(std::string_view prefix, tSoubor& file);
 void DescribeOrderSheetFields(std::string_view prefix, tSoubor& file);
 void DescribePostalCodeFields(std::string_view prefix, tSoubor& file);
 void DescribeRegionFields(std::string_view prefix, tSoubor& file);

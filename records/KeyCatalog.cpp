@@ -92,6 +92,7 @@ constexpr tFileCatalogEntry kOwnKeyTables[] = {
     {"UDHH", "Historie * soubor hlaviček účetních dokladů"_w, 1043, {U(26)}},
     {"UDPH", "Historie * soubor řádků účetních dokladů"_w, 335, {U(31)}},
     {"ZaPo", "Zakázkové listy"_w, 249, {U(17), U(27)}},
+    {"Zaka", "Číselník zakázek"_w, 436, {U(10), U(40), U(50)}},
     {"SKTG", "Číselník kategorií zboží"_w, 39, {U(3), D(30)}},
     {"SDEA", "Číselník dealerů"_w, 171, {U(4), D(34)}},
 };

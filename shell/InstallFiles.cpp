@@ -251,6 +251,10 @@ void FillRunStateFromData(const tDataRuntimeRecord& runtime) {
   DataInstallRecord.PosledniUzavrenyRok = r.PosledniUzavrenyRok;
   DataInstallRecord.PosledniUzavrenyMesic = r.PosledniUzavrenyMesic;
   DataInstallRecord.SKLAD_CarovyKod = r.SKLAD_CarovyKod;
+  for (std::size_t i = 0; i < DataInstallRecord.ZL_Ucet_DalsiUcEvidence.size(); ++i)
+    DataInstallRecord.ZL_Ucet_DalsiUcEvidence[i] = r.ZL_Ucet_DalsiUcEvidence[i];
+  for (std::size_t i = 0; i < DataInstallRecord.ZL_PopisDoplnkovychUdaju.size(); ++i)
+    DataInstallRecord.ZL_PopisDoplnkovychUdaju[i] = r.ZL_PopisDoplnkovychUdaju[i];
 }
 
 bool WriteProgramInstallRecord(tSoubor& file, const TProgramInstallRecord& record, std::int32_t& recNo) {

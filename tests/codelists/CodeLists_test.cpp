@@ -6,6 +6,7 @@
 
 #include "codelists/CodeLists.h"
 #include "codelists/a_FiPSC.h"
+#include "codelists/a_FiZaka.h"
 #include "codelists/a_GenPSC.h"
 #include "shell/BANKA.h"
 #include "tests/shell/ShellWorld.h"
@@ -84,6 +85,31 @@ TEST_F(DemoCodeLists, SamplePostalCodeFileRebuildsTheList) {
   file->Done();
   CodeListDataPath.clear();
   FiscalYearDirName.clear();
+}
+
+// The orders: the list opens on the new, empty file, and an order added there
+// is stored.
+TEST_F(DemoCodeLists, OrdersMenuCommandAddsAnOrder) {
+  SetCommandLineParams({"spravce", "/U202403202405.03.2024"});
+  TBanka_Form form;
+  Open(form);
+  ASSERT_TRUE(form.StartupDone);
+  tGuiScript script;
+  script.Expect("Aktualizace číselníku zakázek").Key(Qt::Key_Insert);
+  script.Expect("ZAKÁZKA (zakázkový list) - pořízení").Key(Qt::Key_F2);
+  script.Expect("Aktualizace číselníku zakázek").Inspect([](QDialog& w) {
+    auto* list = w.findChild<QListWidget*>();
+    ASSERT_TRUE(list && list->currentItem());
+    EXPECT_NE(list->currentItem()->text().toStdString().find("0000000001"), std::string::npos);
+  });
+  script.Key(Qt::Key_Escape);
+  QAction* item = form.MenuItem("Ciselniky_Ucetnictvi_Zakazky");
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  EXPECT_EQ(script.Pending(), 0u);
+  TOrderRecord r{};
+  EXPECT_EQ(GetOrder("0000000001", r), kOrderRead);
+  EXPECT_TRUE(form.close());
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(KeyCatalog, TitlesLengthsAndOwnKeyTables) {
     EXPECT_EQ(KeyCountOf(*e), c.keys);
   }
   EXPECT_EQ(FindFileCatalogEntry("UDHH"), nullptr);
-  EXPECT_EQ(FilesWithOwnKeyTables().size(), 5u);
+  EXPECT_EQ(FilesWithOwnKeyTables().size(), 6u);
   const tKeyTable sdea = KeyTableOf(*FindFileCatalogEntry("SDEA", true));
   EXPECT_EQ(sdea[2].Length, 34);
   EXPECT_EQ(sdea[2].Duplicates, 1);
