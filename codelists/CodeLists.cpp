@@ -1,5 +1,7 @@
 #include "codelists/CodeLists.h"
 
+#include "codelists/a_FiBank.h"
+#include "codelists/a_FiDrDo.h"
 #include "codelists/a_FiPSC.h"
 #include "codelists/a_FiRegi.h"
 #include "codelists/a_FiStat.h"
@@ -13,6 +15,8 @@ void InstallCodeLists() {
   MainCommands.EditStates = EditStates;
   MainCommands.EditPostalCodes = EditPostalCodes;
   MainCommands.EditCostCentres = EditCostCentres;
+  MainCommands.EditBanks = EditBanks;
+  MainCommands.EditDocumentKinds = EditDocumentKinds;
 }
 
 }  // namespace qir

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "codelists/CodeLists.h"
+#include "codelists/a_FiBank.h"
+#include "codelists/a_FiDrDo.h"
 #include "codelists/a_FiPSC.h"
 #include "codelists/a_GenPSC.h"
 #include "shell/BANKA.h"
@@ -82,6 +84,57 @@ TEST_F(DemoCodeLists, SamplePostalCodeFileRebuildsTheList) {
   file->Done();
   CodeListDataPath.clear();
   FiscalYearDirName.clear();
+}
+
+// Banks and document kinds on the demo: the menu items, the bank kind of the
+// demo's own account and the bank list a supervisor reloads from.
+TEST_F(DemoCodeLists, BanksAndDocumentKindsOnTheDemo) {
+  SetCommandLineParams({"spravce", "/U202403202405.03.2024"});
+  TBanka_Form form;
+  Open(form);
+  ASSERT_TRUE(form.StartupDone);
+  struct tCase {
+    const char* item;
+    const char* caption;
+    std::size_t rows;
+  };
+  const tCase cases[] = {
+      {"Ciselniky_Adresy_Banky", "Aktualizace číselníku bankovních ústavů", 6},
+      {"Ciselniky_Ucetnictvi_DrDok", "Aktualizace číselníku druhů dokladu", 5},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.item);
+    std::size_t rows = 0;
+    tGuiScript script;
+    script.Expect(c.caption).Inspect([&](QDialog& w) {
+      if (auto* list = w.findChild<QListWidget*>()) rows = static_cast<std::size_t>(list->count());
+    });
+    script.Key(Qt::Key_Escape);
+    QAction* item = form.MenuItem(c.item);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+  TDocumentKindRecord kind{};
+  EXPECT_TRUE(GetDocumentKind(kDemoBankDocumentKind, kind));
+  EXPECT_EQ(kind.DRUH_VSTUPU, kBankModule);
+  TBankRecord bank{};
+  EXPECT_TRUE(GetBank(800, bank));
+  EXPECT_EQ(bank.SWIFT, "GIBACZPX");
+
+  std::FILE* in = std::fopen(NativePath(demo_.ProgramDir + kDemoBankListFile).c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  auto file = OpenCodeListFile(kBankList);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(LoadBanksFromCsv(in, *file));
+  std::fclose(in);
+  EXPECT_EQ(file->UsedRecs(), 11);
+  file->Done();
+  EXPECT_TRUE(GetBank(5800, bank));
+  EXPECT_EQ(ToUtf8(bank.NAZEV), "J&T BANKA, a.s.");
+  EXPECT_TRUE(ui.log.empty()) << ui.log.front();
+  EXPECT_TRUE(form.close());
 }
 
 }  // namespace
