@@ -46,6 +46,8 @@ TEST_F(DemoCodeLists, MenuItemsOpenTheirListsOnTheDemoData) {
       {"Ciselniky_Adresy_Staty", "Aktualizace číselníku států", 5},
       {"Ciselniky_Adresy_PSC", "Aktualizace číselníku poštovních směrovacích čísel", 4},
       {"Ciselniky_Ucetnictvi_Strediska", "Aktualizace číselníku středisek", 3},
+      {"Ciselniky_Adresy_Banky", "Aktualizace číselníku bankovních ústavů", 6},
+      {"Ciselniky_Ucetnictvi_DrDok", "Aktualizace číselníku druhů dokladu", 5},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.item);
@@ -86,36 +88,13 @@ TEST_F(DemoCodeLists, SamplePostalCodeFileRebuildsTheList) {
   FiscalYearDirName.clear();
 }
 
-// Banks and document kinds on the demo: the menu items, the bank kind of the
-// demo's own account and the bank list a supervisor reloads from.
-TEST_F(DemoCodeLists, BanksAndDocumentKindsOnTheDemo) {
+// The bank kind of the demo's own account and the bank list a supervisor
+// reloads from.
+TEST_F(DemoCodeLists, BankKindAndBankListOfTheDemo) {
   SetCommandLineParams({"spravce", "/U202403202405.03.2024"});
   TBanka_Form form;
   Open(form);
   ASSERT_TRUE(form.StartupDone);
-  struct tCase {
-    const char* item;
-    const char* caption;
-    std::size_t rows;
-  };
-  const tCase cases[] = {
-      {"Ciselniky_Adresy_Banky", "Aktualizace číselníku bankovních ústavů", 6},
-      {"Ciselniky_Ucetnictvi_DrDok", "Aktualizace číselníku druhů dokladu", 5},
-  };
-  for (const tCase& c : cases) {
-    SCOPED_TRACE(c.item);
-    std::size_t rows = 0;
-    tGuiScript script;
-    script.Expect(c.caption).Inspect([&](QDialog& w) {
-      if (auto* list = w.findChild<QListWidget*>()) rows = static_cast<std::size_t>(list->count());
-    });
-    script.Key(Qt::Key_Escape);
-    QAction* item = form.MenuItem(c.item);
-    ASSERT_NE(item, nullptr);
-    item->trigger();
-    EXPECT_EQ(rows, c.rows);
-    EXPECT_EQ(script.Pending(), 0u);
-  }
   TDocumentKindRecord kind{};
   EXPECT_TRUE(GetDocumentKind(kDemoBankDocumentKind, kind));
   EXPECT_EQ(kind.DRUH_VSTUPU, kBankModule);
