@@ -2,6 +2,9 @@
 
 #include "codelists/a_FiBank.h"
 #include "codelists/a_FiDrDo.h"
+#include "codelists/a_FiKurz.h"
+#include "codelists/a_FiMena.h"
+#include "codelists/a_KurzCNB.h"
 #include "codelists/a_FiPSC.h"
 #include "codelists/a_FiRegi.h"
 #include "codelists/a_FiStat.h"
@@ -17,6 +20,9 @@ void InstallCodeLists() {
   MainCommands.EditCostCentres = EditCostCentres;
   MainCommands.EditBanks = EditBanks;
   MainCommands.EditDocumentKinds = EditDocumentKinds;
+  MainCommands.EditCurrencies = EditCurrencies;
+  MainCommands.EditExchangeRates = EditExchangeRates;
+  MainCommands.UpdateRatesFromCnbAtStart = UpdateRatesFromCnbAtStart;
 }
 
 }  // namespace qir

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/Cp1250.h"
+#include "base/Dates.h"
 #include "base/RunState.h"
 #include "base/UiPort.h"
 #include "records/CodeListRecords.h"
@@ -224,6 +225,41 @@ bool WriteDemoCodeLists(const tDemoInstallation& made) {
   return static_cast<bool>(out);
 }
 
+TCurrencyRecord DemoCurrency(std::string_view code, std::string_view name, std::string_view country) {
+  TCurrencyRecord r{};
+  r.Mena = code;
+  r.Nazev = name;
+  r.Zeme = country;
+  return r;
+}
+TExchangeRateRecord DemoRate(std::string_view code, std::string_view country, std::string_view date,
+                             double units, double rate) {
+  TExchangeRateRecord r{};
+  r.Mena = code;
+  r.Zeme = country;
+  r.ZeDne = date;
+  r.ZeDneL = DateToLong(date);
+  r.Mnozstvi = units;
+  r.DEVIZY = rate;
+  r.VALUTY = rate;
+  return r;
+}
+
+// Sample currencies and rates of early March of the fiscal year.
+bool WriteDemoCurrencies(const tDemoInstallation& made) {
+  if (!WriteCodeList(made, "MENY",
+                     {DemoCurrency("EUR", "euro", "EMU"), DemoCurrency("USD", "dolar"_w, "USA"),
+                      DemoCurrency("GBP", "libra", "Velká Británie"_w)}))
+    return false;
+  return WriteCodeList(made, "KURZ",
+                       {DemoRate("EUR", "EMU", " 1. 3.2024", 1, 25.340), DemoRate("USD", "USA", " 1. 3.2024", 1, 23.405),
+                        DemoRate("GBP", "Velká Británie"_w, " 1. 3.2024", 1, 29.570),
+                        DemoRate("EUR", "EMU", " 4. 3.2024", 1, 25.330), DemoRate("USD", "USA", " 4. 3.2024", 1, 23.365),
+                        DemoRate("GBP", "Velká Británie"_w, " 4. 3.2024", 1, 29.590),
+                        DemoRate("EUR", "EMU", " 5. 3.2024", 1, 25.305), DemoRate("USD", "USA", " 5. 3.2024", 1, 23.320),
+                        DemoRate("GBP", "Velká Británie"_w, " 5. 3.2024", 1, 29.535)});
+}
+
 bool WriteConfig(const Str& programDir, const Str& workDir) {
   std::ofstream out(NativePath(programDir + "QIR.CFG"), std::ios::binary | std::ios::trunc);
   out << "QIR_TEMP=" << std::string(workDir) << "\r\n";
@@ -315,6 +351,7 @@ bool MakeDemoInstallation(std::string_view root, tDemoInstallation& made) {
   // statements) are written here, after the installation files.
   if (!WriteDemoBankFiles(made)) return fail();
   if (!WriteDemoCodeLists(made)) return fail();
+  if (!WriteDemoCurrencies(made)) return fail();
   if (!WriteDemoOutputSettings(made.ProgramDir, {kDemoFullUser, kDemoLimitedUser})) return fail();
   return true;
 }

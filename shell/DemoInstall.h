@@ -6,7 +6,8 @@
 //   <root>/             QIR.DB (one record), QIR.CFG (QIR_TEMP),
 //                       psc_demo.txt (postal codes to rebuild the list from)
 //   <root>/data/2024/   QIR-DATA.DB, QIR-USER.DB (two users), sample regions,
-//                       states, cost centres and postal codes
+//                       states, cost centres and postal codes, the currencies
+//                       EUR, USD and GBP with their rates of 1, 4 and 5 March
 //   <root>/temp/        the work directory
 //   <root>/             kody_bank_CR.csv (the bank list a supervisor reloads the
 //                       banks from); data/2024/ also holds sample banks and

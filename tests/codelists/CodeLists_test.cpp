@@ -48,6 +48,8 @@ TEST_F(DemoCodeLists, MenuItemsOpenTheirListsOnTheDemoData) {
       {"Ciselniky_Ucetnictvi_Strediska", "Aktualizace číselníku středisek", 3},
       {"Ciselniky_Adresy_Banky", "Aktualizace číselníku bankovních ústavů", 6},
       {"Ciselniky_Ucetnictvi_DrDok", "Aktualizace číselníku druhů dokladu", 5},
+      {"Ciselniky_CiziMeny_CisMen", "Aktualizace číselníku cizích měn", 3},
+      {"Ciselniky_CiziMeny_KurzListek", "Aktualizace kurzovního lístku", 9},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.item);
