@@ -14,6 +14,7 @@
 #include "base/RunState.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
+#include "codelists/CodeListPrint.h"
 #include "records/DataHelpers.h"
 #include "records/Files.h"
 #include "ui/Bmp.h"
@@ -419,7 +420,10 @@ void tCodeListBrowser::PridejVetu(Str& key, std::int32_t& recNo) {
   std::memcpy(CurrentRecord(), RowRecord(CurrentRow), Def.RecordSize);
   recNo = RowNumber(CurrentRow);
   key = KeyOf(CurrentRecord());
-  if (Command != cmAltF7 || recNo <= 0) std::memset(CurrentRecord(), 0, Def.RecordSize);
+  if (Command != cmAltF7 || recNo <= 0) {
+    std::memset(CurrentRecord(), 0, Def.RecordSize);
+    StartNewRecord(CurrentRecord());
+  }
   while (EditDialog(true)) {
     File->Lock(0);
     if (File->FindDuplicateKey(true, CurrentRecord(), CurrentRecord()) == 0) {
@@ -481,6 +485,14 @@ QPushButton* tCodeListBrowser::AddRightToolButton(std::string_view caption, std:
   return button;
 }
 
+void tCodeListBrowser::PrintWithFormChoice(std::string_view title, std::uint16_t formType) {
+  std::memcpy(CurrentRecord(), RowRecord(CurrentRow), Def.RecordSize);
+  const tFormRequest request{
+      .Title = title, .FormType = formType, .File = File.get(), .SortOrder = CurrentIndex, .Record = CurrentRecord()};
+  if (ChooseCodeListForm(request) == 1) return;
+  TBrowser::PrintList();
+}
+
 void tCodeListBrowser::PlaceRightButtons() {
   const QRect refresh = ButtonRefresh->geometry();
   int right = PanelNastroju->width() - 1;
@@ -503,6 +515,7 @@ bool RunPicker(tCodeListBrowser& picker, const tPickRequest& request) {
   if (picker.Init(request.Width, 0, request.Caption, picker.HeaderText(), request.Mode, request.Placement)) {
     picker.CurrentIndex = request.SortOrder;
     picker.StartKey = request.StartText;
+    if (request.Prepare) request.Prepare(picker);
     chosen = picker.Execute() == mrOk;
   }
   picker.Done();

@@ -291,7 +291,9 @@ class tCodeListBrowser : public TBrowser {
   ~tCodeListBrowser() override;
 
   const tCodeListDef& Def;
-  std::unique_ptr<tCodeListFile> File;  // also DataFile
+  // Also DataFile. Owned by the list, or lent to it by a shared instance
+  // (a list on one overrides OpenFile and CloseFile).
+  std::shared_ptr<tCodeListFile> File;
   // A picker: Enter (and O.K.) chooses the row; Ctrl+Enter edits it.
   bool Picking = false;
   // A picker whose Enter edits, as Ctrl+Enter, when its mode letters begin
@@ -333,6 +335,9 @@ class tCodeListBrowser : public TBrowser {
   virtual bool EditDialog(bool insert);
   // Controls beyond the table's fields, before the buttons.
   virtual void AddDialogControls(tCodeListDialog& dialog) {}
+  // A record just cleared for an insertion (Insert, not Alt+F7), before the
+  // dialog opens on it: a list may preset fields of new records.
+  virtual void StartNewRecord(void* record) {}
   // Checks of a confirmed dialog before the duplicate test; false (after its
   // own message) keeps the dialog open.
   virtual bool AcceptDialog(tCodeListDialog& dialog) { return true; }
@@ -347,6 +352,11 @@ class tCodeListBrowser : public TBrowser {
   // is resized; the second one stands left of the first.
   QPushButton* AddRightToolButton(std::string_view caption, std::string_view hint,
                                   std::function<void()> click);
+
+  // F4 of a list that offers print forms: the current row becomes the current
+  // record and the forms of the type are offered (ChooseCodeListForm); when
+  // none was printed, the text listing of the list.
+  void PrintWithFormChoice(std::string_view title, std::uint16_t formType);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -385,6 +395,8 @@ struct tPickRequest {
   std::uint16_t SortOrder = 1;
   Str StartText{};  // the list opens at the first key not below it
   std::string_view Mode = "I";
+  // Runs after Init, before Execute (a filter, presets of the list).
+  std::function<void(tCodeListBrowser&)> Prepare{};
 };
 
 // Runs the picker; true when a row was chosen, which is then the picker's

@@ -1,5 +1,7 @@
 #include "codelists/CodeLists.h"
 
+#include "codelists/a_FiBank.h"
+#include "codelists/a_FiDrDo.h"
 #include "codelists/a_FiKurz.h"
 #include "codelists/a_FiMena.h"
 #include "codelists/a_KurzCNB.h"
@@ -18,6 +20,8 @@ void InstallCodeLists() {
   MainCommands.EditPostalCodes = EditPostalCodes;
   MainCommands.EditCostCentres = EditCostCentres;
   MainCommands.EditOrders = EditOrders;
+  MainCommands.EditBanks = EditBanks;
+  MainCommands.EditDocumentKinds = EditDocumentKinds;
   MainCommands.EditCurrencies = EditCurrencies;
   MainCommands.EditExchangeRates = EditExchangeRates;
   MainCommands.UpdateRatesFromCnbAtStart = UpdateRatesFromCnbAtStart;

@@ -1,10 +1,7 @@
 #include "codelists/a_FiStre.h"
 
-#include <cstring>
-
 #include "base/Numbers.h"
 #include "base/Text.h"
-#include "codelists/CodeListPrint.h"
 #include "records/Files.h"
 
 namespace qir {
@@ -59,14 +56,7 @@ int tAktualizaceCisStredisek::DialogDuplicate(bool insert, const void* work) {
 }
 
 void tAktualizaceCisStredisek::PrintList() {
-  std::memcpy(CurrentRecord(), RowRecord(CurrentRow), sizeof(TCostCentreRecord));
-  const tFormRequest request{.Title = " Formulář pro opis číselníku středisek "_w,
-                             .FormType = 32,
-                             .File = File.get(),
-                             .SortOrder = CurrentIndex,
-                             .Record = CurrentRecord()};
-  if (ChooseCodeListForm(request) == 1) return;
-  tCodeListOf::PrintList();
+  PrintWithFormChoice(" Formulář pro opis číselníku středisek "_w, 32);
 }
 
 bool SelectCostCentre(std::int32_t& number, TCostCentreRecord* chosen) {

@@ -6,6 +6,7 @@
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
+#include "codelists/ImportLines.h"
 #include "codelists/a_FiPSC.h"
 #include "records/Engine.h"
 #include "records/Files.h"
@@ -17,22 +18,6 @@
 
 namespace qir {
 namespace {
-
-constexpr std::size_t kLineLength = 255;
-
-// The next line without its end (LF or CR LF), cut to 255 characters; false
-// at the end of the file.
-bool ReadLine(std::FILE* in, Str& line) {
-  line.clear();
-  int c = std::getc(in);
-  if (c == EOF) return false;
-  std::string text;
-  for (; c != EOF && c != '\n'; c = std::getc(in))
-    if (text.size() <= kLineLength) text.push_back(static_cast<char>(c));
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  line = std::string_view(text).substr(0, kLineLength);
-  return true;
-}
 
 // Deletes every record: the first in key 1, again and again. False when one
 // cannot be deleted (another user holds it).
@@ -59,13 +44,6 @@ bool ParseLine(std::string_view line, TPostalCodeRecord& work) {
   return true;
 }
 
-struct tFileCloser {
-  std::FILE* file;
-  ~tFileCloser() {
-    if (file) std::fclose(file);
-  }
-};
-
 }  // namespace
 
 bool RebuildPostalCodes(std::FILE* in, tSoubor& file, bool wipe, TPostalCodeRecord& work,
@@ -73,8 +51,8 @@ bool RebuildPostalCodes(std::FILE* in, tSoubor& file, bool wipe, TPostalCodeReco
   tChange change;
   if (wipe && !DeleteAllRecords(file)) return false;
   Str line;
-  ReadLine(in, line);  // the header
-  while (ReadLine(in, line)) {
+  ReadImportLine(in, line);  // the header
+  while (ReadImportLine(in, line)) {
     if (step) step();
     if (!ParseLine(line, work)) continue;
     std::int32_t recNo = 0;
@@ -109,8 +87,8 @@ void ImportPostalCodes(tAktualizaceCisPSC& list) {
     ShowInfoMessage(MessageLines({"Soubor "_w + name + " neexistuje.", "", "Číselník PSČ nelze založit."_w}));
     return;
   }
-  tFileCloser in{std::fopen(NativePath(name).c_str(), "rb")};
-  if (!in.file) {
+  tImportFile in(std::fopen(NativePath(name).c_str(), "rb"));
+  if (!in.File) {
     const int error = errno;
     ShowInfoMessage(
         MessageLines({"Soubor "_w + name + " nelze otevřít. Chyba číslo "_w + LongToStr(error, 1) + ".", "",
@@ -126,7 +104,7 @@ void ImportPostalCodes(tAktualizaceCisPSC& list) {
   // The bar lets window events run while the change is open: the list takes
   // no keys or clicks meanwhile, so no dialog opens behind the write locks.
   list.setEnabled(false);
-  RebuildPostalCodes(in.file, *list.File, wipe, list.Current(), [&bar] {
+  RebuildPostalCodes(in.File, *list.File, wipe, list.Current(), [&bar] {
     if (bar) bar->StepWrap();
   });
   list.setEnabled(true);

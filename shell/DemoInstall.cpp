@@ -10,6 +10,7 @@
 #include "base/UiPort.h"
 #include "records/AddressRecs.h"
 #include "records/CodeListRecords.h"
+#include "records/CodeListRecs.h"
 #include "records/FileKeys.h"
 #include "records/Paths.h"
 #include "shell/DemoBankFiles.h"
@@ -136,6 +137,59 @@ TPostalCodeRecord DemoPostalCode(std::string_view psc, std::string_view town) {
   return r;
 }
 
+TBankRecord DemoBank(std::uint16_t code, std::string_view name, std::string_view swift) {
+  TBankRecord r{};
+  r.KOD = code;
+  r.NAZEV = name;
+  r.SWIFT = swift;
+  return r;
+}
+TDocumentKindRecord DemoDocumentKind(std::uint16_t number, std::string_view description, std::uint8_t module,
+                                     std::uint8_t numbering) {
+  TDocumentKindRecord r{};
+  r.CIS_DR_DOKL = number;
+  r.POPIS_DR_DOKL = description;
+  r.DRUH_VSTUPU = module;
+  r.NAPOCET = numbering;
+  return r;
+}
+
+// Sample banks and document kinds (one of the module banka for the
+// statements of the demo's own account), and the bank list a supervisor
+// reloads the banks from (UTF-8, in the program directory).
+bool WriteDemoBanksAndDocumentKinds(const tDemoInstallation& made) {
+  if (!WriteCodeList(made, "BANK",
+                     {DemoBank(100, "Komerční banka, a.s."_w, "KOMBCZPP"),
+                      DemoBank(300, "Československá obchodní banka, a. s."_w, "CEKOCZPP"),
+                      DemoBank(600, "MONETA Money Bank, a.s.", "AGBACZPP"),
+                      DemoBank(800, "Česká spořitelna, a.s."_w, "GIBACZPX"),
+                      DemoBank(2010, "Fio banka, a.s.", "FIOBCZPP"),
+                      DemoBank(5500, "Raiffeisenbank a.s.", "RZBCCZPP")}))
+    return false;
+  if (!WriteCodeList(made, "DrDo",
+                     {DemoDocumentKind(1, "Interní doklady"_w, 0, 0),
+                      DemoDocumentKind(kDemoBankDocumentKind, "Výpisy ČS 19-2000145399"_w, 1, 0),
+                      DemoDocumentKind(31, "Vydané faktury"_w, 3, 0),
+                      DemoDocumentKind(41, "Přijaté faktury"_w, 4, 0),
+                      DemoDocumentKind(51, "Pokladna Kč"_w, 5, 1)}))
+    return false;
+  std::ofstream out(NativePath(made.ProgramDir + kDemoBankListFile), std::ios::binary | std::ios::trunc);
+  out << "Kód platebního styku;Název;SWIFT;\r\n"
+         "0100;Komerční banka, a.s.;KOMBCZPP;\r\n"
+         "0300;Československá obchodní banka, a. s.;CEKOCZPP;\r\n"
+         "0600;MONETA Money Bank, a.s.;AGBACZPP;\r\n"
+         "0710;Česká národní banka;CNBACZPP;\r\n"
+         "0800;Česká spořitelna, a.s.;GIBACZPX;\r\n"
+         "2010;Fio banka, a.s.;FIOBCZPP;\r\n"
+         "2700;UniCredit Bank Czech Republic and Slovakia, a.s.;BACXCZPP;\r\n"
+         "3030;Air Bank a.s.;AIRACZPP;\r\n"
+         "5500;Raiffeisenbank a.s.;RZBCCZPP;\r\n"
+         "5800;J&amp;T BANKA, a.s.;JTBPCZPP;\r\n"
+         "6210;mBank S.A., organizační složka;BREXCZPP;\r\n";
+  out.close();
+  return static_cast<bool>(out);
+}
+
 // Sample code lists, and a postal-code file to rebuild the list from (the
 // program directory, where the rebuild's file dialog starts).
 bool WriteDemoCodeLists(const tDemoInstallation& made) {
@@ -166,6 +220,7 @@ bool WriteDemoCodeLists(const tDemoInstallation& made) {
                      {DemoPostalCode("110 00", "Praha 1"), DemoPostalCode("602 00", "Brno"),
                       DemoPostalCode("702 00", "Ostrava"), DemoPostalCode("301 00", "Plzeň"_w)}))
     return false;
+  if (!WriteDemoBanksAndDocumentKinds(made)) return false;
   std::ofstream out(NativePath(made.ProgramDir + kDemoPostalCodeFile), std::ios::binary | std::ios::trunc);
   out << FromUtf8("PSČ\tObec\tOkres\r\n"
                   "110 00\tPraha 1\tHlavní město Praha\r\n"

@@ -9,8 +9,12 @@
 //                       states, cost centres and postal codes, the currencies
 //                       EUR, USD and GBP with their rates of 1, 4 and 5 March
 //   <root>/temp/        the work directory
+//   <root>/             kody_bank_CR.csv (the bank list a supervisor reloads the
+//                       banks from); data/2024/ also holds sample banks and
+//                       document kinds
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "base/Str.h"
@@ -27,6 +31,11 @@ inline constexpr std::string_view kDemoLimitedPassword = "ucetni";
 inline constexpr std::string_view kDemoFiscalYear = "2024";
 // The postal-code file of the program directory.
 inline constexpr std::string_view kDemoPostalCodeFile = "psc_demo.txt";
+// The bank list of the program directory.
+inline constexpr std::string_view kDemoBankListFile = "kody_bank_CR.csv";
+// The document kind of the module banka for the statements of the demo's own
+// account (bank 0800, 19-2000145399).
+inline constexpr std::uint16_t kDemoBankDocumentKind = 21;
 
 struct tDemoInstallation {
   Str ProgramDir;  // each ends with "/"

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -151,6 +152,13 @@ class tCodeListWorld : public ::testing::Test {
  private:
   tCodeListRightsCheck previousRights_;
 };
+
+// A step that saves the window as <name>.png in the tests' output folder.
+inline std::function<void(QDialog&)> SaveShot(const char* name) {
+  return [name](QDialog& w) {
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(TestOutputDir() + "/" + name + ".png")));
+  };
+}
 
 // windows-1250 of a UTF-8 literal, padded or cut to a width.
 inline std::string Pad(std::string_view utf8, int width) { return ToUtf8(PadRight(FromUtf8(utf8), width)); }

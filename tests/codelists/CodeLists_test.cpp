@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "codelists/CodeLists.h"
+#include "codelists/a_FiBank.h"
+#include "codelists/a_FiDrDo.h"
 #include "codelists/a_FiPSC.h"
 #include "codelists/a_FiZaka.h"
 #include "codelists/a_GenPSC.h"
@@ -45,6 +47,8 @@ TEST_F(DemoCodeLists, MenuItemsOpenTheirListsOnTheDemoData) {
       {"Ciselniky_Adresy_Staty", "Aktualizace číselníku států", 5},
       {"Ciselniky_Adresy_PSC", "Aktualizace číselníku poštovních směrovacích čísel", 4},
       {"Ciselniky_Ucetnictvi_Strediska", "Aktualizace číselníku středisek", 3},
+      {"Ciselniky_Adresy_Banky", "Aktualizace číselníku bankovních ústavů", 6},
+      {"Ciselniky_Ucetnictvi_DrDok", "Aktualizace číselníku druhů dokladu", 5},
       {"Ciselniky_CiziMeny_CisMen", "Aktualizace číselníku cizích měn", 3},
       {"Ciselniky_CiziMeny_KurzListek", "Aktualizace kurzovního lístku", 9},
   };
@@ -109,6 +113,34 @@ TEST_F(DemoCodeLists, OrdersMenuCommandAddsAnOrder) {
   EXPECT_EQ(script.Pending(), 0u);
   TOrderRecord r{};
   EXPECT_EQ(GetOrder("0000000001", r), kOrderRead);
+  EXPECT_TRUE(form.close());
+}
+
+// The bank kind of the demo's own account and the bank list a supervisor
+// reloads from.
+TEST_F(DemoCodeLists, BankKindAndBankListOfTheDemo) {
+  SetCommandLineParams({"spravce", "/U202403202405.03.2024"});
+  TBanka_Form form;
+  Open(form);
+  ASSERT_TRUE(form.StartupDone);
+  TDocumentKindRecord kind{};
+  EXPECT_TRUE(GetDocumentKind(kDemoBankDocumentKind, kind));
+  EXPECT_EQ(kind.DRUH_VSTUPU, kBankModule);
+  TBankRecord bank{};
+  EXPECT_TRUE(GetBank(800, bank));
+  EXPECT_EQ(bank.SWIFT, "GIBACZPX");
+
+  std::FILE* in = std::fopen(NativePath(demo_.ProgramDir + kDemoBankListFile).c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  auto file = OpenCodeListFile(kBankList);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(LoadBanksFromCsv(in, *file));
+  std::fclose(in);
+  EXPECT_EQ(file->UsedRecs(), 11);
+  file->Done();
+  EXPECT_TRUE(GetBank(5800, bank));
+  EXPECT_EQ(ToUtf8(bank.NAZEV), "J&T BANKA, a.s.");
+  EXPECT_TRUE(ui.log.empty()) << ui.log.front();
   EXPECT_TRUE(form.close());
 }
 
