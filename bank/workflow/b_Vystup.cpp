@@ -34,6 +34,7 @@
 #include "base/Objects.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
+#include "invoices/InvoiceFiles.h"
 #include "records/Engine.h"
 #include "records/FileKeys.h"
 #include "shell/InstallFiles.h"
@@ -258,9 +259,7 @@ void SetPaymentOrderWriterHook(tPaymentOrderWriterHook hook) { gWriterHook = std
 void SetStampWriteFault(int n) { gStampFault = n; }
 
 std::unique_ptr<tSoubor> OpenPaymentOrderFile() {
-  str79 dir;
-  YearDataDir(ProgramInstallRecord.CA_B_Cesta, dir);
-  auto file = std::make_unique<tKeyedFile>("LBPU", dir);
+  auto file = std::make_unique<tFileLBPU>();
   file->Init(2, 2);
   return file;
 }

@@ -1,0 +1,144 @@
+#include "invoices/InvoiceFiles.h"
+
+#include <cstring>
+#include <vector>
+
+#include "base/Rounding.h"
+#include "base/Text.h"
+#include "base/UiPort.h"
+#include "records/Engine.h"
+#include "records/InvoicePaymentRecords.h"
+#include "shell/InstallFiles.h"
+#include "shell/SuiteModules.h"
+
+namespace qir {
+namespace {
+
+// The data path of a file code: the bank module's for the payment orders,
+// the liquidation module's for the other "L" files, the invoicing module's
+// for the "F" files.
+std::string_view DataPathOf(std::string_view code) {
+  if (code == "LBPU") return ProgramInstallRecord.CA_B_Cesta.view();
+  if (!code.empty() && (code.front() == 'L' || code.front() == 'l')) return ProgramInstallRecord.CA_L_Cesta.view();
+  return ProgramInstallRecord.CA_F_Cesta.view();
+}
+
+// The start-up has checked every data path; a path that no longer fits is
+// told about there, so it is named quietly here.
+str79 DirectoryOf(std::string_view code) {
+  str79 dir;
+  YearDataDir(DataPathOf(code), dir, true);
+  return dir;
+}
+
+// Walks key 1 of a payment file from the identification while its first 15
+// characters are the identification's.
+template <class Rec, class Amounts>
+tPaymentSums SumPaymentsIn(tSoubor& payments, std::string_view ident, Amounts amounts) {
+  tPaymentSums sums;
+  ident = ident.substr(0, 15);
+  Str key = ident;
+  std::int32_t recNo = 0;
+  bool found = payments.SearchKey(1, recNo, key);
+  while (found && key.view().substr(0, 15) == ident) {
+    Rec rec{};
+    if (payments.GetRec(recNo, &rec)) {
+      const auto [paid, inCurrency] = amounts(rec);
+      sums.Paid = Rounded(2, sums.Paid + paid);
+      sums.PaidInCurrency = Rounded(2, sums.PaidInCurrency + inCurrency);
+      ++sums.Count;
+    }
+    found = payments.NextKey(1, recNo, key);
+  }
+  return sums;
+}
+
+}  // namespace
+
+tInvoiceDataFile::tInvoiceDataFile(std::string_view code) : tKeyedFile(code, DirectoryOf(code).view()) {}
+
+void tInvoicePaymentFile::DefineFile(Str& name, Str& description, std::int32_t& recordLength,
+                                     std::uint8_t& keyCount, tKeyTable& keys) {
+  PaymentCount = -1;
+  tInvoiceDataFile::DefineFile(name, description, recordLength, keyCount, keys);
+}
+
+tPaymentSums SumIssuedInvoicePaymentsIn(tSoubor& payments, std::string_view ident) {
+  return SumPaymentsIn<TIssuedInvoicePaymentRec>(payments, ident, [](const TIssuedInvoicePaymentRec& p) {
+    return std::pair<double, double>(p.Uhrada, p.UHRADA_MENA);
+  });
+}
+
+tPaymentSums SumReceivedInvoicePaymentsIn(tSoubor& payments, std::string_view ident) {
+  return SumPaymentsIn<TReceivedInvoicePaymentRec>(payments, ident, [](const TReceivedInvoicePaymentRec& p) {
+    return std::pair<double, double>(p.UHRADA, p.UHRADA_MENA);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The header objects
+
+tInvoiceHeaderFile::tInvoiceHeaderFile(std::string_view code, std::string_view paymentCode, tSumIn sumIn,
+                                       std::string_view objectName)
+    : tInvoiceDataFile(code), paymentCode_(paymentCode), sumIn_(sumIn), objectName_(objectName) {}
+
+void tInvoiceHeaderFile::DefineFile(Str& name, Str& description, std::int32_t& recordLength,
+                                    std::uint8_t& keyCount, tKeyTable& keys) {
+  FileUF = nullptr;
+  tInvoiceDataFile::DefineFile(name, description, recordLength, keyCount, keys);
+}
+
+bool tInvoiceHeaderFile::SumPayments(std::string_view ident, tPaymentSums& sums) {
+  sums = tPaymentSums{};
+  if (FileUF) {
+    sums = sumIn_(*FileUF, ident);
+    return true;
+  }
+  // The wait for a payment file held elsewhere may be broken with Esc: the
+  // sums would be wrong, so the write that needs them fails instead.
+  tInvoicePaymentFile payments(paymentCode_);
+  if (payments.Init(1, 2)) {
+    sums = sumIn_(payments, ident);
+    payments.Done();
+    return true;
+  }
+  const bool missing = payments.ErrorNumber == 0;
+  const std::int32_t number = payments.ErrorNumber;
+  const Str message = payments.Message;
+  payments.Done();
+  if (missing) return true;
+  Ok = false;
+  ErrorNumber = number;
+  Message = message;
+  Ui().ShowMessage(MessageKind::Error, "procedure " + objectName_ + ".SumaUhrad\r\r" + objectName_ + ".FileUF=nil !",
+                   {});
+  return false;
+}
+
+bool tInvoiceHeaderFile::SumPayments(std::string_view ident, double& paid, double& paidInCurrency) {
+  tPaymentSums sums;
+  const bool ok = SumPayments(ident, sums);
+  paid = sums.Paid;
+  paidInCurrency = sums.PaidInCurrency;
+  return ok;
+}
+
+bool tInvoiceHeaderFile::AddRecord(const void* buffer) {
+  std::vector<unsigned char> record(static_cast<std::size_t>(RecordLength));
+  std::memcpy(record.data(), buffer, record.size());
+  // The sums and the append are one change; a refusal throws away the
+  // change the call runs in.
+  tChange change;
+  if (!Recompute(record.data())) return false;
+  if (!tInvoiceDataFile::AddRecord(record.data())) return false;
+  return change.Commit();
+}
+
+bool tInvoiceHeaderFile::RewriteRecord(const void* buffer) {
+  tChange change;
+  if (!DeleteByKey(buffer)) return false;
+  if (!AddRecord(buffer)) return false;
+  return change.Commit();
+}
+
+}  // namespace qir

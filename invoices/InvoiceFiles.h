@@ -1,0 +1,163 @@
+// The data files of invoices and payment orders, and the invoice-header file
+// objects that recompute what an invoice still owes.
+//
+// The issued invoices belong to the invoicing module (data path CA_F_Cesta),
+// the received invoices to the liquidation module (CA_L_Cesta), the payment
+// orders to the bank module (CA_B_Cesta); each file lies in the fiscal-year
+// directory of its path as a table named by its code and the fiscal-year
+// string. Records, field lists and keys are those of the record index and
+// the key catalogue (records/InvoiceRecords, records/FileKeys): the other
+// modules read and write the same tables.
+//
+//   code  record                          path   type here
+//   FAHL  TIssuedInvoiceHeaderRec         F      tZahlFakt (recomputes)
+//   FAPO  TIssuedInvoiceLineRec           F      tFileFAPO
+//   FAFP  TInvoiceItemLineRec             F      tFileFAFP
+//   FaUF  TIssuedInvoicePaymentRec        F      tFileFaUF
+//   FaZF  TAdvanceSettlementRec           F      tFileFaZF
+//   FKFV  TIssuedInvoiceBookRecord        F      tFileFKFV
+//   FCFP  TInvoiceItemRecord              F      tFileFCFP
+//   LFHL  TReceivedInvoiceHeaderRec       L      tFileLH (recomputes)
+//   LFPO  TReceivedInvoiceLineRec         L      tFileLFPO
+//   LFUF  TReceivedInvoicePaymentRec      L      tFileLFUF
+//   LKFD  TReceivedInvoiceBookRecord      L      tFileLKFD
+//   LCFP  TReceivedInvoiceItemRecord      L      tFileLCFP
+//   LBPU  TPaymentOrderRec                B      tFileLBPU
+//
+// An invoice header is rewritten by deleting it by key 1 and appending it
+// again through AddRecord, which first sums the invoice's payments (key 1 of
+// the payment file begins with the 15-character identification) and stores
+// the unpaid amounts from them. RewriteRecord does both as one change, so a
+// failure between them cannot lose the invoice.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/Str.h"
+#include "records/FileKeys.h"
+
+namespace qir {
+
+// A data file of the invoicing, liquidation or bank data path, by its code
+// (one of the table above). The directory is the fiscal-year directory of
+// the path as it stands when the object is made.
+class tInvoiceDataFile : public tKeyedFile {
+ public:
+  explicit tInvoiceDataFile(std::string_view code);
+};
+
+class tFileFAPO : public tInvoiceDataFile {
+ public:
+  tFileFAPO() : tInvoiceDataFile("FAPO") {}
+};
+class tFileFAFP : public tInvoiceDataFile {
+ public:
+  tFileFAFP() : tInvoiceDataFile("FAFP") {}
+};
+class tFileFaZF : public tInvoiceDataFile {
+ public:
+  tFileFaZF() : tInvoiceDataFile("FaZF") {}
+};
+class tFileFKFV : public tInvoiceDataFile {
+ public:
+  tFileFKFV() : tInvoiceDataFile("FKFV") {}
+};
+class tFileFCFP : public tInvoiceDataFile {
+ public:
+  tFileFCFP() : tInvoiceDataFile("FCFP") {}
+};
+class tFileLFPO : public tInvoiceDataFile {
+ public:
+  tFileLFPO() : tInvoiceDataFile("LFPO") {}
+};
+class tFileLKFD : public tInvoiceDataFile {
+ public:
+  tFileLKFD() : tInvoiceDataFile("LKFD") {}
+};
+class tFileLCFP : public tInvoiceDataFile {
+ public:
+  tFileLCFP() : tInvoiceDataFile("LCFP") {}
+};
+// The payment orders of the bank module.
+class tFileLBPU : public tInvoiceDataFile {
+ public:
+  tFileLBPU() : tInvoiceDataFile("LBPU") {}
+};
+
+// The payments of invoices (FaUF, LFUF). PaymentCount is -1 after the
+// definition; TotalReceivedInvoicePayments leaves the number of payments it
+// summed in it.
+class tInvoicePaymentFile : public tInvoiceDataFile {
+ public:
+  using tInvoiceDataFile::tInvoiceDataFile;
+  void DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
+                  tKeyTable& keys) override;
+
+  std::int32_t PaymentCount = -1;
+};
+class tFileFaUF : public tInvoicePaymentFile {
+ public:
+  tFileFaUF() : tInvoicePaymentFile("FaUF") {}
+};
+class tFileLFUF : public tInvoicePaymentFile {
+ public:
+  tFileLFUF() : tInvoicePaymentFile("LFUF") {}
+};
+
+// The payments of one invoice: the sums of the amounts in national currency
+// and in the invoice currency, each running sum rounded to 2 decimals after
+// every addition, and their number.
+struct tPaymentSums {
+  double Paid = 0;
+  double PaidInCurrency = 0;
+  std::int32_t Count = 0;
+};
+
+// What the header objects share: the borrowed payment file, the sums and
+// the write hook. A descendant names its payment file and says how a header
+// takes the sums.
+class tInvoiceHeaderFile : public tInvoiceDataFile {
+ public:
+  // The open payment file the sums read (borrowed, never closed here); when
+  // none is linked, each sum opens the payment file for the call.
+  tSoubor* FileUF = nullptr;
+
+  void DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
+                  tKeyTable& keys) override;
+  // The write hook: the header's paid and unpaid amounts are recomputed from
+  // its payments and the header is appended. When the payment file exists
+  // but cannot be opened, nothing is appended, the change that the call runs
+  // in is thrown away and the result is false.
+  bool AddRecord(const void* buffer) override;
+  // Deletes the stored header whose key 1 is that of `buffer` and appends
+  // `buffer` through AddRecord, as one change: false, with nothing changed,
+  // when the header is not there or cannot be deleted or appended.
+  bool RewriteRecord(const void* buffer);
+
+ protected:
+  using tSumIn = tPaymentSums (*)(tSoubor& payments, std::string_view ident);
+  tInvoiceHeaderFile(std::string_view code, std::string_view paymentCode, tSumIn sumIn, std::string_view objectName);
+
+  // The sums of the payments of identification `ident` (its first 15
+  // characters). False, after the message "procedure <object>.SumaUhrad" /
+  // "<object>.FileUF=nil !", when the payment file exists but cannot be
+  // opened; the sums are then 0. A payment file that does not exist means no
+  // payments.
+  bool SumPayments(std::string_view ident, tPaymentSums& sums);
+  bool SumPayments(std::string_view ident, double& paid, double& paidInCurrency);
+  // Puts the recomputed amounts into a header record; false as SumPayments.
+  virtual bool Recompute(void* record) = 0;
+
+ private:
+  str4 paymentCode_;
+  tSumIn sumIn_;
+  Str objectName_;
+};
+
+// The payments of identification `ident` (its first 15 characters) in an open
+// payment file of the invoicing (FaUF) or liquidation module (LFUF).
+tPaymentSums SumIssuedInvoicePaymentsIn(tSoubor& payments, std::string_view ident);
+tPaymentSums SumReceivedInvoicePaymentsIn(tSoubor& payments, std::string_view ident);
+
+}  // namespace qir
