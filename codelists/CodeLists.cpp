@@ -4,6 +4,7 @@
 #include "codelists/a_FiMena.h"
 #include "codelists/a_FiPSC.h"
 #include "codelists/a_FiRegi.h"
+#include "codelists/a_FiRozv.h"
 #include "codelists/a_FiStat.h"
 #include "codelists/a_FiStre.h"
 #include "shell/BANKA.h"
@@ -17,6 +18,7 @@ void InstallCodeLists() {
   MainCommands.EditCostCentres = EditCostCentres;
   MainCommands.EditCurrencies = EditCurrencies;
   MainCommands.EditExchangeRates = EditExchangeRates;
+  MainCommands.EditChartOfAccounts = EditChartOfAccounts;
 }
 
 }  // namespace qir
