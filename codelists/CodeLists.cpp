@@ -2,6 +2,7 @@
 
 #include "codelists/a_FiKurz.h"
 #include "codelists/a_FiMena.h"
+#include "codelists/a_KurzCNB.h"
 #include "codelists/a_FiPSC.h"
 #include "codelists/a_FiRegi.h"
 #include "codelists/a_FiRozv.h"
@@ -19,6 +20,7 @@ void InstallCodeLists() {
   MainCommands.EditCurrencies = EditCurrencies;
   MainCommands.EditExchangeRates = EditExchangeRates;
   MainCommands.EditChartOfAccounts = EditChartOfAccounts;
+  MainCommands.UpdateRatesFromCnbAtStart = UpdateRatesFromCnbAtStart;
 }
 
 }  // namespace qir

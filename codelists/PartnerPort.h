@@ -20,6 +20,12 @@ struct tPartnerPort {
   // The address picker in the order of classifications, opened at the code;
   // on a choice the code (and the record, when asked for) is handed back.
   std::function<bool(str10& code, tVetaExtAdresa* address)> ChooseExternalAddressByCode;
+  // The central bank's daily list (dateTo and currency empty) or the rates
+  // of one currency over a range, fetched into a new file of the work
+  // directory whose name comes back; false with the reason for the user.
+  std::function<bool(std::string_view dateFrom, std::string_view dateTo, std::string_view currency, bool showWait,
+                     Str& fileName, Str& reason)>
+      DownloadCnbRates;
 };
 inline tPartnerPort PartnerPort;
 

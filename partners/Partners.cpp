@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include "codelists/PartnerPort.h"
+#include "partners/CnbRates.h"
+
 namespace qir {
 
 void InstallPartners() {
@@ -14,6 +17,7 @@ void InstallPartners() {
     return true;
   }();
   (void)ready;
+  PartnerPort.DownloadCnbRates = DownloadCnbRates;
 }
 
 }  // namespace qir

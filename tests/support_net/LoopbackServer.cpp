@@ -124,7 +124,8 @@ tLoopbackServer::tLoopbackServer(bool tls) : state_(std::make_unique<tState>(tls
       std::lock_guard lock(s.mutex);
       s.hits.push_back(hit);
       const auto& table = req.method == "POST" ? s.soaps : s.gets;
-      const auto found = table.find(req.method == "POST" ? hit.element : hit.path);
+      auto found = table.find(req.method == "POST" ? hit.element : hit.target);
+      if (found == table.end() && req.method != "POST") found = table.find(hit.path);
       answer = found != table.end() ? found->second : s.other;
     }
     s.Answer(answer, res);

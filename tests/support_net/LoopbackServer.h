@@ -49,7 +49,8 @@ class tLoopbackServer {
   // "http://127.0.0.1:<port>" ("https://" with tls).
   std::string BaseUrl() const;
 
-  // The answer to a GET of the path (the query does not count).
+  // The answer to a GET of the path (the query does not count); a path given
+  // with its query ("/p?date=05.03.2024") answers that request alone, first.
   void ServeGet(const std::string& path, tServedAnswer answer);
   // The answer to a POST whose SOAP body holds the request element.
   void ServeSoap(const std::string& element, tServedAnswer answer);
