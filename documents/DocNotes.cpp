@@ -26,11 +26,6 @@
 namespace qir {
 namespace {
 
-// The data path of each kind's module (index of the installation record's
-// paths: 0 U, 2 M, 3 F, 4 L, 5 P, 6 I, 7 C); kind 1 lies in the program
-// directory.
-constexpr int kKindPath[kNotesKinds] = {7, -1, 5, 2, 3, 0, 4, 6};
-
 // A text file taken into a note: at most this many bytes.
 constexpr std::size_t kMaxNoteFileBytes = 1 << 20;
 
@@ -86,24 +81,6 @@ bool AskForInputFile(std::string_view first, str79& name) {
 
 // ---------------------------------------------------------------------------
 // The notes files
-
-std::unique_ptr<tNotesFile> OpenNotesFile(std::uint8_t kind) {
-  kind &= 0x7F;
-  if (!NotesKindOf(kind)) return nullptr;
-  std::unique_ptr<tNotesFile> file;
-  bool ok = false;
-  if (kKindPath[kind] < 0) {
-    file = std::make_unique<tNotesFile>(kind, "");
-    ok = file->InitInDir("QIR_PROGRAM_PATH", 2, 1);
-  } else {
-    str79 dir;
-    if (!YearDataDir(DataPath(ProgramInstallRecord, kKindPath[kind]), dir, true)) return nullptr;
-    file = std::make_unique<tNotesFile>(kind, dir);
-    ok = file->Init(2, 1);
-  }
-  if (!ok) return nullptr;
-  return file;
-}
 
 bool FindNoteByIdent(tSoubor& notes, std::string_view identification, std::int32_t line) {
   const Str wanted = KeyOf(notes, identification, line, 0);

@@ -4,17 +4,7 @@
 // A note is one or more text lines of up to 80 characters, stored one per
 // record of a notes file (records/NoteRecords) under the identification of
 // the document and the line number (0 the header). Each module keeps its
-// notes in a file of its own kind:
-//
-//   kind  file      directory
-//     0   POZN      fiscal-year directory under CA_C_Cesta
-//     1   POZN-zal  the program directory, no fiscal-year suffix
-//     2   PPOZ      ... under CA_P_Cesta (cash desk)
-//     3   SPOZ      ... under CA_M_Cesta (stock)
-//     4   FPOZ      ... under CA_F_Cesta (issued invoices)
-//     5   UPOZ      ... under CA_U_Cesta (accounting)
-//     6   LPOZ      ... under CA_L_Cesta (received invoices)
-//     7   MPOZ      ... under CA_I_Cesta (fixed assets)
+// notes in a file of its own kind (reports/NotesFiles: OpenNotesFile).
 #pragma once
 
 #include <cstdint>
@@ -25,16 +15,13 @@
 
 #include "base/Str.h"
 #include "records/NoteRecords.h"
+#include "reports/NotesFiles.h"
 #include "shell/InstallRecs.h"
 #include "ui/Dialog.h"
 #include "ui/DialogControls.h"
 
 namespace qir {
 
-// The notes file of a kind (its low 7 bits), opened for shared use and
-// created when missing, without waiting; none for another kind or when it
-// does not open.
-std::unique_ptr<tNotesFile> OpenNotesFile(std::uint8_t kind);
 
 // True when a note line of the identification (up to 20 characters) and line
 // exists.

@@ -412,16 +412,22 @@ bool ConvertListingToHtml(std::string_view source, std::string_view target,
   return ConvertListing(source, target, settings, append, tForm::Html);
 }
 
-void ExportListingToTextFile(std::string_view listing, const CommonOutputSettings& settings) {
+bool AskTextFileTarget(const CommonOutputSettings& settings, Str& target, bool& append) {
   tSaveRequest request;
   request.Title = "Zadejte výstupní soubor"_w;
   request.Directory = settings.TextFileDir;
   request.FileName = settings.TextFileName;
   static constexpr std::string_view kAnswers[] = {" ~P~řepsat "_w, " Př~i~pojit "_w, " ~N~ové zadání "_w,
                                                   " ~Z~pět "_w};
+  return ChooseTarget(request, kAnswers, 2, 3, target, append);
+}
+
+Str ExportWorkFile(std::string_view extension) { return WorkFileFor(extension); }
+
+void ExportListingToTextFile(std::string_view listing, const CommonOutputSettings& settings) {
   Str target;
   bool append = false;
-  if (!ChooseTarget(request, kAnswers, 2, 3, target, append)) return;
+  if (!AskTextFileTarget(settings, target, append)) return;
   ConvertListingFile(listing, target, settings, append);
 }
 

@@ -36,6 +36,13 @@ bool ConvertListingFile(std::string_view source, std::string_view target, const 
 bool ConvertListingToHtml(std::string_view source, std::string_view target,
                           const CommonOutputSettings& settings, bool append);
 
+// The save dialog of the text-file export (its name and directory from the
+// settings) with the overwrite decision; false when the export ends.
+bool AskTextFileTarget(const CommonOutputSettings& settings, Str& target, bool& append);
+// A new file "!OPnnnnnn.<extension>" of the work directory for another
+// program to open; empty after the message when it cannot be made.
+Str ExportWorkFile(std::string_view extension);
+
 void ExportListingToTextFile(std::string_view listing, const CommonOutputSettings& settings);
 void ExportListingToWordProcessor(std::string_view listing, const CommonOutputSettings& settings);
 void ExportListingToSpreadsheet(std::string_view listing, const CommonOutputSettings& settings);

@@ -109,6 +109,31 @@ class tRealSheetWriter final : public tSheetWriter {
     return Fail(file, native);
   }
 
+  bool WriteCells(std::string_view file, const std::vector<std::vector<tSheetCell>>& rows) override {
+    const std::string native = NativePath(file);
+    lxw_workbook* book = workbook_new(native.c_str());
+    if (!book) return Fail(file, native);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    bool ok = sheet != nullptr;
+    for (std::size_t r = 0; ok && r < rows.size(); ++r) {
+      for (std::size_t c = 0; ok && c < rows[r].size(); ++c) {
+        const tSheetCell& cell = rows[r][c];
+        const auto row = static_cast<lxw_row_t>(r);
+        const auto col = static_cast<lxw_col_t>(c);
+        lxw_format* format = r == 0 ? bold : nullptr;
+        if (cell.IsNumber)
+          ok = worksheet_write_number(sheet, row, col, cell.Number, format) == LXW_NO_ERROR;
+        else if (!cell.Text.empty())
+          ok = worksheet_write_string(sheet, row, col, cell.Text.c_str(), format) == LXW_NO_ERROR;
+      }
+    }
+    const bool closed = workbook_close(book) == LXW_NO_ERROR;
+    if (ok && closed) return true;
+    return Fail(file, native);
+  }
+
  private:
   static bool Fail(std::string_view file, const std::string& native) {
     std::remove(native.c_str());

@@ -47,12 +47,23 @@ class tSaveDialog {
   virtual bool Ask(const tSaveRequest& request, Str& chosen) = 0;
 };
 
+// One cell of a sheet: a number, or a text (UTF-8) that is never read as a
+// formula.
+struct tSheetCell {
+  std::string Text;
+  bool IsNumber = false;
+  double Number = 0;
+};
+
 class tSheetWriter {
  public:
   virtual ~tSheetWriter() = default;
   // Writes a workbook of one sheet: row n holds rows[n] (UTF-8) as text in
   // column A. False after the failure was shown; no file is left then.
   virtual bool WriteSheet(std::string_view file, const std::vector<std::string>& rows) = 0;
+  // Writes a workbook of one sheet of typed cells, row by row; the first row
+  // in bold. False after the failure was shown; no file is left then.
+  virtual bool WriteCells(std::string_view file, const std::vector<std::vector<tSheetCell>>& rows) = 0;
 };
 
 struct tMailMessage {

@@ -65,8 +65,7 @@ std::vector<std::string> PrintProgramArguments(std::uint8_t width, std::uint8_t 
   return args;
 }
 
-std::vector<std::string> PrintManagerArguments(std::string_view fileName, std::uint8_t codePage,
-                                               std::uint8_t width) {
+std::vector<std::string> PrintManagerArguments(std::string_view fileName, std::uint8_t codePage, int width) {
   return {NativeForm(fileName), codePage == 2 ? "K" : codePage == 3 ? "L" : "0", std::to_string(width), "/WIN"};
 }
 

@@ -30,8 +30,7 @@ std::vector<std::string> PrintProgramArguments(std::uint8_t width, std::uint8_t 
                                                std::string_view reportDir, std::string_view caption,
                                                const CommonOutputSettings& settings);
 // <file> <K, L or 0> <width> /WIN
-std::vector<std::string> PrintManagerArguments(std::string_view fileName, std::uint8_t codePage,
-                                               std::uint8_t width);
+std::vector<std::string> PrintManagerArguments(std::string_view fileName, std::uint8_t codePage, int width);
 // The heading values /1 to /15 of report data: company, address, national
 // currency, issuer, IČO, DIČ, telephone, fax, the two register lines, waste
 // disposal, licence, the user's mobile and e-mail, the preview text.

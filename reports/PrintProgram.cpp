@@ -122,6 +122,17 @@ bool IsIndexColumn(const std::string& name) {
   return name == "W_LOCKREC" || name.rfind("W_INDEX_", 0) == 0;
 }
 
+// The key column of an index name ("INDEX_PRIM", "INDEX_01", "W_INDEX_01"),
+// empty for any other name.
+std::string IndexColumnOf(const QString& index) {
+  QString name = index.trimmed().toUpper();
+  if (name.startsWith("W_")) name = name.mid(2);
+  if (name == "INDEX_PRIM" || name == "INDEX_PR") return "W_INDEX_PR";
+  if (name.size() == 8 && name.startsWith("INDEX_0") && name[7] >= '1' && name[7] <= '9')
+    return "W_INDEX_0" + std::string(1, name[7].toLatin1());
+  return {};
+}
+
 QString Fit(const QString& text, int width, bool right) {
   const QString cut = text.left(width);
   return right ? cut.rightJustified(width) : cut.leftJustified(width);
@@ -130,6 +141,15 @@ QString Fit(const QString& text, int width, bool right) {
 QStringList ReportHeading(const tPrintRequest& r, int width) {
   const auto& h = r.Headings;
   QStringList lines;
+  if (!r.HeadingLines.isEmpty()) {
+    for (const QString& line : r.HeadingLines) lines << line.trimmed();
+    lines << QString();
+    if (!r.Caption.trimmed().isEmpty()) {
+      const QString caption = r.Caption.trimmed();
+      lines << QString((std::max<qsizetype>(0, width - caption.size())) / 2, ' ') + caption << QString();
+    }
+    return lines;
+  }
   auto joined = [](std::initializer_list<std::pair<const char*, QString>> parts) {
     QStringList kept;
     for (const auto& [label, value] : parts)
@@ -264,11 +284,14 @@ bool LoadReportRows(const tPrintRequest& request, tPrintDocument& document, QStr
   const std::string quoted = QuoteIdentifier(table.name);
   std::vector<std::string> columns;
   std::vector<bool> numeric;
+  const std::string indexColumn = IndexColumnOf(request.Index);
+  std::string order = "rowid";
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(table.db, ("PRAGMA table_info(" + quoted + ")").c_str(), -1, &st, nullptr);
   while (st && sqlite3_step(st) == SQLITE_ROW) {
     const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
     const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    if (!indexColumn.empty() && name == indexColumn) order = QuoteIdentifier(name) + ", rowid";
     if (IsIndexColumn(name)) continue;
     const std::string t = type ? type : "";
     columns.push_back(name);
@@ -280,7 +303,7 @@ bool LoadReportRows(const tPrintRequest& request, tPrintDocument& document, QStr
   if (!columns.empty()) {
     std::string select = "SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i) select += (i ? ", " : "") + QuoteIdentifier(columns[i]);
-    select += " FROM " + quoted + " ORDER BY rowid";
+    select += " FROM " + quoted + " ORDER BY " + order;
     st = nullptr;
     if (sqlite3_prepare_v2(table.db, select.c_str(), -1, &st, nullptr) != SQLITE_OK) {
       reason = QString("Tabulku dat sestavy [%1] nelze přečíst.").arg(Q(request.File));
@@ -374,6 +397,7 @@ void EraseHandedFiles(const tPrintRequest& request) {
     EraseFile(name);
   } else {
     DeleteParadoxTableFiles(name);
+    EraseFile(name + ".DB-journal");
     EraseFile(name);
   }
 }

@@ -44,7 +44,10 @@ struct tPrintRequest {
   int Zoom = 100;    // percent
   bool Maximized = false;
   std::array<QString, 15> Headings;
-  QString Index;
+  // Lines heading report rows in place of the values /1 to /15 (a report
+  // run inside the program that names its own parameters).
+  QStringList HeadingLines;
+  QString Index;  // "INDEX_PRIM", "INDEX_01" .. : the rows in that order
 };
 
 // The arguments as the program got them (UTF-8, without the program name);
@@ -85,7 +88,7 @@ std::unique_ptr<QPrintPreviewDialog> MakePrintPreview(const tPrintRequest& reque
                                                       QPrinter& printer);
 
 // Erases what the program was handed: the listing file, or the table's file
-// with its index and memo files.
+// with its journal and its index and memo files.
 void EraseHandedFiles(const tPrintRequest& request);
 
 // The whole program: the preview (maximised with /M, at the zoom of /Z),

@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev qt6-base-dev qt6-translations-l10n libgl-dev
   qt6-svg-dev
   libcurl4-openssl-dev libpugixml-dev libxlsxwriter-dev libcpp-httplib-dev
-  fonts-liberation2 xdg-utils unzip
+  fonts-liberation2 xdg-utils unzip libxml2-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -74,6 +74,7 @@ struct tDemoOrderLine {
   std::string_view varSym, konstSym, due, form;
   std::string_view currency = {};
   double foreignAmount = 0;
+  std::uint16_t ownBank = 800;
 };
 
 TPaymentOrderRec DemoOrderLine(const tDemoOrderLine& l) {
@@ -82,7 +83,7 @@ TPaymentOrderRec DemoOrderLine(const tDemoOrderLine& l) {
   r.RADEK_BPU = l.line;
   r.CISLO_FA = l.varSym;
   r.BS_ODB = "19-2000145399";
-  r.KOD_BANKY_ODB = 800;
+  r.KOD_BANKY_ODB = l.ownBank;
   r.NAZ_BANKY_ODB = FromUtf8("Česká spořitelna, a.s.");
   r.UHRADA = l.amount;
   r.DATUM_SPLATNOSTI = l.due;
@@ -100,6 +101,7 @@ TPaymentOrderRec DemoOrderLine(const tDemoOrderLine& l) {
     r.ISO_KOD_DOD = "DE";
     r.ISO_KOD_BANKA = "DE";
     r.MESTO_FIRM_DOD = "Berlin";
+    r.MATCH_CODE_ODB = "DEMO";
   }
   return r;
 }
@@ -115,6 +117,9 @@ bool WriteDemoPaymentOrders(const tDemoInstallation& made) {
       {2, 3, "Energie Praha a.s.", "19-5544332211", 300, 12100.00, "240019", "0308", " 8. 3.2024", payment},
       {3, 1, "Odběratel a.s.", "1234567890", 100, 12500.00, "2024003", "0308", "11. 3.2024", collection},
       {4, 1, "Lieferant GmbH", "532013000", 0, 30120.00, "7780", "", "12. 3.2024", payment, "EUR", 1200.00},
+      // Euro payments of the firm's account at the banks of the SEPA blocks.
+      {5, 1, "Lieferant GmbH", "532013000", 0, 25100.00, "7781", "", "13. 3.2024", payment, "EUR", 1000.00, 2700},
+      {6, 1, "Lieferant GmbH", "532013000", 0, 12550.00, "7782", "", "14. 3.2024", payment, "EUR", 500.00, 300},
   };
   const str4 year = FiscalYearDirName;
   FiscalYearDirName = kDemoFiscalYear;
@@ -188,6 +193,15 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
       "-",
   }));
 
+  // Bank 2600: one statement of the demo account in comma-separated lines.
+  const std::string citi = FromUtf8(CrLf({
+      "1,\"0000192000145399\",\"DEMO FIRMA S.R.O.\",\"CZK\",\"11032024\",\"12032024\",137799.50,\"+\"",
+      "2,\"1\",\"CZK\",\"\",\"DOK1\",\"12032024\",4500.00,2,\"000000\",\"1234567890\",\"0100\",\"0308\","
+      "\"2024005\",\"\",\"Odběratel a.s.\"",
+      "2,\"2\",\"CZK\",\"\",\"DOK2\",\"12032024\",1500.00,1,\"000035\",\"1234567\",\"0100\",\"0308\","
+      "\"240017\",\"\",\"Stavebniny Novák, s.r.o.\"",
+  }));
+
   const std::string folderText = ToUtf8(folder);
   const std::string definition = FromUtf8(
       "REM Definice bankovních ústavů demonstrační instalace\r\n"
@@ -214,13 +228,39 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
       "# ---\r\n"
       "# > 0800/3 Česká spořitelna - výpisy MT940\r\n"
       "\"Jmeno vstupniho souboru z banky [c]\" \"" +
-      folderText + "*.sta\"\r\n");
+      folderText +
+      "*.sta\"\r\n"
+      "# ---\r\n"
+      "# > 2600/3 Citibank - výpisy a příkazy CSV\r\n"
+      "\"Jmeno vstupniho souboru z banky [c]\" \"" +
+      folderText + std::string(kDemoCitiStatements) +
+      "\"\r\n"
+      "\"Cesta vystupnich souboru [c]\" \"" +
+      ToUtf8(made.DataPath + kDemoOrderFolder) +
+      "\"\r\n"
+      "\"Poslednich 8 znaku z cisla Citicard karty [C8]\" \"12345678\"\r\n"
+      "\"Povinna pripona datoveho souboru [C1-3]\" \"TXT\"\r\n"
+      "# ---\r\n"
+      "# > 2700/S UniCredit Bank - převody SEPA\r\n"
+      "\"Cesta vystupnich souboru [c]\" \"" +
+      ToUtf8(made.DataPath + kDemoOrderFolder) +
+      "\"\r\n"
+      "\"Prefix jmena vystupniho souboru [c4]\" \"SEPA\"\r\n"
+      "\"Pripona jmena vystupniho souboru [c3]\" \"XML\"\r\n"
+      "# ---\r\n"
+      "# > 0300/S ČSOB - převody SEPA\r\n"
+      "\"Cesta vystupnich souboru [c]\" \"" +
+      ToUtf8(made.DataPath + kDemoOrderFolder) +
+      "\"\r\n"
+      "\"Prefix jmena vystupniho souboru [c4]\" \"SEPA\"\r\n"
+      "\"Pripona jmena vystupniho souboru [c3]\" \"XML\"\r\n");
 
   if (!std::filesystem::create_directories(NativePath(made.DataPath + kDemoOrderFolder), ec) && ec)
     return false;
   return WriteDemoPaymentOrders(made) && WriteFile(NativePath(folder + kDemoGpcStatements), gpc) &&
          WriteFile(NativePath(folder + kDemoCsvStatements), csv) &&
          WriteFile(NativePath(folder + kDemoMt940Statements), mt940) &&
+         WriteFile(NativePath(folder + kDemoCitiStatements), citi) &&
          WriteFile(NativePath(made.DataPath + "QIR_BANK.INI"), definition);
 }
 

@@ -8,6 +8,7 @@
 #include "base/Dates.h"
 #include "base/RunState.h"
 #include "base/UiPort.h"
+#include "records/AddressRecs.h"
 #include "records/CodeListRecords.h"
 #include "records/FileKeys.h"
 #include "records/Paths.h"
@@ -149,6 +150,18 @@ bool WriteDemoCodeLists(const tDemoInstallation& made) {
   if (!WriteCodeList(made, "Stre",
                      {DemoCostCentre(1, "Vedení"_w), DemoCostCentre(2, "Výroba"_w), DemoCostCentre(3, "Obchod")}))
     return false;
+  // The firm's own address with its account at the demo bank (the SEPA orders' debtor).
+  TOwnAddressRecord own{};
+  own.MATCH_CODE = "DEMO";
+  own.NAZ_FIRM[0] = "Demo firma s.r.o.";
+  own.ADR_FIRM = "Na Příkopě 1"_w;
+  own.MESTO_FIRM = "Praha 1";
+  own.PSC_FIRM = "110 00";
+  own.BS = "19-2000145399";
+  own.ZVL_DISP = 800;
+  own.IBAN = "CZ6508000000192000145399";
+  own.SWIFT = "GIBACZPX";
+  if (!WriteCodeList(made, "VLAD", {own})) return false;
   if (!WriteCodeList(made, "PSC_",
                      {DemoPostalCode("110 00", "Praha 1"), DemoPostalCode("602 00", "Brno"),
                       DemoPostalCode("702 00", "Ostrava"), DemoPostalCode("301 00", "Plzeň"_w)}))

@@ -87,6 +87,8 @@ inline constexpr std::string_view kParamDirectInput = "Hodnota parametru primeho
 inline constexpr std::string_view kParamDirectOutput = "Hodnota parametru primeho kanalu (vystup) [c]";
 inline constexpr std::string_view kParamOwnAccount = "Cislo vlastniho uctu [C1-18]";
 inline constexpr std::string_view kParamCounterMarker = "Znacka protiuctu [c6]";
+inline constexpr std::string_view kParamCardPart = "Poslednich 8 znaku z cisla Citicard karty [C8]";
+inline constexpr std::string_view kParamDataFilePart2 = "Pridelena cast nazvu datoveho souboru [C1-2]";
 
 // One use of a parameter: the bounds, the required flag and the capacity
 // with which the named readers and writers look it up.
@@ -103,15 +105,18 @@ inline constexpr tBankParamUse kBankParamCatalogue[] = {
     {kParamInputFile, 0, 0, false, 79, "every statement reader"},
     {kParamOutputPath, 0, 0, false, 255, "every payment-order writer"},
     {kParamOutputPrefix, 1, 4, true, 255, "B__COMM B__ING"},
-    {kParamOutputPrefix, 4, 4, true, 255, "B__CSAS3 B__COB2 B__HVB2 B__KB5 B__COMM2 B__VOLK4 B__OberMC"},
+    {kParamOutputPrefix, 4, 4, true, 255,
+     "B__CSAS3 B__COB2 B__HVB2 B__KB5 B__COMM2 B__VOLK4 B__OberMC B__SEPA"},
     {kParamOutputExt, 1, 3, true, 255,
-     "B__COMM B__ING B__CSAS3 B__COB2 B__HVB2 B__KB5 B__COMM2 B__VOLK4 B__OberMC"},
+     "B__COMM B__ING B__CSAS3 B__COB2 B__HVB2 B__KB5 B__COMM2 B__VOLK4 B__OberMC B__SEPA"},
     {kParamOutputPrefixCz, 1, 4, false, 255, "B__RAIF2 B__VOLKS B__RAIFF B__CRED"},
     {kParamOutputExtCz, 1, 3, false, 255, "B__RAIF2 B__VOLKS B__RAIFF B__CRED"},
     {kParamDataFilePart, 1, 4, true, 255,
      "B__CSAS B__UNION B__eBank B__IPB B__KB B__FIO B__WSPK B__KB2 B__KB3"},
     {kParamDataFileExt, 1, 3, true, 255,
-     "B__CSAS B__UNION B__eBank B__IPB B__KB B__FIO B__WSPK B__KB2 B__KB3"},
+     "B__CSAS B__UNION B__eBank B__IPB B__KB B__FIO B__WSPK B__KB2 B__KB3 B__CITI2 B__CITI"},
+    {kParamCardPart, 8, 8, true, 255, "B__CITI2"},
+    {kParamDataFilePart2, 1, 2, true, 255, "B__CITI"},
     {kParamUserLabel, 4, 4, true, 255, "B__CSAS B__UNION B__eBank B__IPB B__KB B__FIO B__WSPK"},
     {kParamBankIdCode, 4, 4, true, 255, "B__CSAS B__UNION B__eBank B__IPB B__KB B__FIO B__WSPK"},
     {kParamClientName, 20, 20, true, 255, "B__CSAS B__UNION"},

@@ -11,11 +11,20 @@
 namespace qir {
 
 tDialogVstup::tDialogVstup(const tOrderDialogLayout& layout, tOrderOutputValues& values)
-    : TDialogQIR(nullptr), values_(values) {
+    : TDialogQIR(nullptr), layout_(layout), values_(values) {
   Setup(0, 0, layout.Cols, layout.Rows, kOrderDialogCaption, "");
-  InsertPrvek(layout.LabelCol, 2, 10, 0, dtDate, "", &values_.Created, sizeof values_.Created,
-              layout.DateLabel, "");
-  dateField_ = LastField;
+  if (!layout.NoDate) {
+    InsertPrvek(layout.LabelCol, 2, 10, 0, dtDate, "", &values_.Created, sizeof values_.Created,
+                layout.DateLabel, "");
+    dateField_ = LastField;
+  }
+  if (layout.HasFileNumber()) {
+    InsertPrvek(layout.LabelCol, 3, 3, 0, dtLongint, "", &values_.FileNumber, sizeof values_.FileNumber,
+                layout.FileNumberLabel, "");
+    numberField_ = LastField;
+    fileNumberRange_ = RangeValidator::Init(0, 999);
+    LastField->SetHandler(hkValidator, fileNumberRange_.get());
+  }
   if (layout.HasCode()) {
     InsertPrvek(layout.LabelCol, 4, 6, 0, dtString, "", &values_.Code, sizeof values_.Code, layout.CodeLabel,
                 "");
@@ -31,31 +40,50 @@ tDialogVstup::tDialogVstup(const tOrderDialogLayout& layout, tOrderOutputValues&
   }
   InsertLabel(layout.LabelCol, layout.NameLabelRow, layout.NameLabel, "");
   TLabelQIR* nameLabel = LastLabel;
-  InsertField(nullptr, nullptr, layout.LabelCol, layout.NameFieldRow, 79, layout.NameVisible, dtString, "",
-              &values_.FileName, sizeof values_.FileName, "");
-  nameField_ = LastField;
-  if (layout.NameLabelFocusesField && nameLabel) nameLabel->setBuddy(nameField_);
+  if (layout.TwoNames) {
+    for (int k = 0; k < 2; ++k) {
+      InsertField(nullptr, nullptr, layout.LabelCol, layout.NameFieldRow + k, 255, layout.NameVisible, dtString,
+                  "", &values_.Names[k], sizeof values_.Names[k], "");
+      names_[k] = LastField;
+    }
+  } else {
+    InsertField(nullptr, nullptr, layout.LabelCol, layout.NameFieldRow, 79, layout.NameVisible, dtString, "",
+                &values_.FileName, sizeof values_.FileName, "");
+    names_[0] = LastField;
+  }
+  if (layout.NameLabelFocusesField && nameLabel) nameLabel->setBuddy(names_[0]);
   InsertButtons(0, layout.ButtonRow, "", "", 0, layout.ButtonRow, "", "");
-  SetFocusControl(dateField_);
+  SetFocusControl(dateField_ ? dateField_ : names_[0]);
 }
 
 tDialogVstup::~tDialogVstup() = default;
 
-// The framework leaves the date field when another control takes the focus;
-// the focus stays in the field when it refused its value.
+// The framework leaves a field when another control takes the focus; the
+// focus stays in the field when it refused its value. Leaving the date or
+// the file number builds the names anew.
 bool tDialogVstup::eventFilter(QObject* watched, QEvent* event) {
-  const bool leavingDate =
-      event->type() == QEvent::FocusIn && watched != dateField_ && EnteredControl() == dateField_;
+  QWidget* const entered = EnteredControl();
+  const bool leaving = event->type() == QEvent::FocusIn && watched != entered && entered != nullptr &&
+                       (entered == dateField_ || entered == numberField_);
   const bool result = TDialogQIR::eventFilter(watched, event);
-  if (leavingDate && EnteredControl() != dateField_) DateFieldLeft();
+  if (leaving && EnteredControl() != entered) NameFieldsLeft();
   return result;
 }
 
-void tDialogVstup::DateFieldLeft() {
-  str10 date;
-  dateField_->GetData(&date);
-  OrderDateFieldExit(values_, date);
-  nameField_->SetText(&values_.FileName);
+void tDialogVstup::NameFieldsLeft() {
+  if (dateField_) {
+    str10 date;
+    dateField_->GetData(&date);
+    values_.Created = date;
+  }
+  if (numberField_) numberField_->GetData(&values_.FileNumber);
+  BuildOrderNames(layout_, values_);
+  if (layout_.TwoNames) {
+    names_[0]->SetText(&values_.Names[0]);
+    names_[1]->SetText(&values_.Names[1]);
+  } else {
+    names_[0]->SetText(&values_.FileName);
+  }
 }
 
 bool RunOrderDialogWindow(const tOrderDialogLayout& layout, tOrderOutputValues& values) {

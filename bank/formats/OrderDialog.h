@@ -1,8 +1,9 @@
 // The output dialog of the payment-order writers, "Zadání hodnot pro výstup
 // do banky": the creation date, the security code of the day (units whose
 // file carries one) or the first item number of the day (the direct
-// channel), and the output file name. Leaving the date field with
-// an accepted date builds the file name anew from it.
+// channel) or the number of the file within its day, and the output file
+// name or names. Leaving the date or number field with an accepted value
+// builds the names anew.
 #pragma once
 
 #include <memory>
@@ -25,13 +26,16 @@ class tDialogVstup : public TDialogQIR {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void DateFieldLeft();
+  void NameFieldsLeft();
 
+  const tOrderDialogLayout& layout_;
   tOrderOutputValues& values_;
   TPrvek* dateField_ = nullptr;
-  TPrvek* nameField_ = nullptr;
+  TPrvek* numberField_ = nullptr;
+  TPrvek* names_[2] = {nullptr, nullptr};
   std::unique_ptr<tValidator> digits_;
   std::unique_ptr<tValidator> range_;
+  std::unique_ptr<tValidator> fileNumberRange_;
 };
 
 }  // namespace qir

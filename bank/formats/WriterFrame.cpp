@@ -102,7 +102,7 @@ bool tOrderFrame::ReadLocation(const TBankParamBlock& params, const tOrderUnit& 
     path.clear();
   }
   if (!path.empty() && !IsSeparator(path.back())) path += '\\';
-  if (!GetBankParam(params, unit.PrefixParam, unit.PrefixMin, 4, unit.Required, prefix)) {
+  if (!GetBankParam(params, unit.PrefixParam, unit.PrefixMin, unit.PrefixMax, unit.Required, prefix)) {
     if (unit.Required) return false;
     prefix.clear();
   }
@@ -112,6 +112,7 @@ bool tOrderFrame::ReadLocation(const TBankParamBlock& params, const tOrderUnit& 
   }
   values_.Path = path;
   values_.Prefix = prefix;
+  values_.NamePart = prefix;
   values_.Extension = extension;
   values_.NameOrder = unit.NameOrder;
   return true;
@@ -123,28 +124,36 @@ bool tOrderFrame::AskValues(const tOrderUnit& unit) {
   return true;
 }
 
-bool tOrderFrame::Create() {
-  const std::string_view name = values_.FileName;
-  if (FileExists(name)) {
-    const int answer = Ui().AskDecision(Cat({"Výstupní soubor "_w, name, " existuje"}),
+bool tOrderFrame::Create() { return CreateFiles({{values_.FileName, "Výstupní soubor "_w}}); }
+
+bool tOrderFrame::CreateFiles(std::initializer_list<tOutputFile> files) {
+  for (const tOutputFile& f : files) {
+    if (!FileExists(f.Name)) continue;
+    const int answer = Ui().AskDecision(Cat({f.Question, f.Name, " existuje"}),
                                         {std::string(" ~p~řepsat "_w), std::string(" Esc - ~k~onec ")}, 1);
     if (answer != 1) return false;
   }
-  EraseFile(name);
-
-  // Written beside its final place, so that the rename at the end stays on
-  // one file system.
-  const std::size_t cut = name.find_last_of("\\/");
-  const std::string_view directory =
-      cut == std::string_view::npos ? std::string_view() : name.substr(0, cut + 1);
-  tempName_ = RandomNotExistKomplName(directory, "BP", "TMP");
-  if (!tempName_.empty()) file_ = std::fopen(NativePath(tempName_).c_str(), "wb");
-  if (!file_) {
-    Drop();
-    Ui().ShowMessage(MessageKind::Error, "Chyba při zakládání souboru"_w, Cat({"[", name, "]."}));
-    return false;
+  Drop();
+  for (const tOutputFile& f : files) {
+    const std::string_view name = f.Name;
+    EraseFile(name);
+    // Written beside its final place, so that the rename at the end stays on
+    // one file system.
+    const std::size_t cut = name.find_last_of("\\/");
+    const std::string_view directory =
+        cut == std::string_view::npos ? std::string_view() : name.substr(0, cut + 1);
+    tOutput out;
+    out.Name = name;
+    out.Temp = RandomNotExistKomplName(directory, "BP", "TMP");
+    if (!out.Temp.empty()) out.File = std::fopen(NativePath(out.Temp).c_str(), "wb");
+    const bool created = out.File != nullptr;
+    outputs_.push_back(std::move(out));
+    if (!created) {
+      Drop();
+      Ui().ShowMessage(MessageKind::Error, "Chyba při zakládání souboru"_w, Cat({"[", name, "]."}));
+      return false;
+    }
   }
-  written_ = 0;
   return true;
 }
 
@@ -174,14 +183,34 @@ bool tOrderFrame::ReadOrder(int i, tOrder& order) {
   return true;
 }
 
-bool tOrderFrame::WriteLine(std::string_view record) {
-  if (!file_) return false;
-  ++written_;
-  bool ok = std::fwrite(record.data(), 1, record.size(), file_) == record.size() &&
-            std::fwrite("\r\n", 1, 2, file_) == 2 && !std::ferror(file_);
-  if (gWriteFault != 0 && written_ == gWriteFault) ok = false;
-  if (!ok) return Fail("Chyba při zápisu do souboru"_w, Cat({"[", values_.FileName, "]."}));
+bool tOrderFrame::WriteLineTo(std::size_t k, std::string_view record) {
+  if (k >= outputs_.size() || !outputs_[k].File) return false;
+  tOutput& out = outputs_[k];
+  ++out.Written;
+  bool ok = std::fwrite(record.data(), 1, record.size(), out.File) == record.size() &&
+            std::fwrite("\r\n", 1, 2, out.File) == 2 && !std::ferror(out.File);
+  if (gWriteFault != 0 && out.Written == gWriteFault) ok = false;
+  if (!ok) return Fail("Chyba při zápisu do souboru"_w, Cat({"[", out.Name, "]."}));
   return true;
+}
+
+bool tOrderFrame::WriteText(std::size_t k, std::string_view text) {
+  if (k >= outputs_.size() || !outputs_[k].File) return false;
+  tOutput& out = outputs_[k];
+  ++out.Written;
+  bool ok = std::fwrite(text.data(), 1, text.size(), out.File) == text.size() && !std::ferror(out.File);
+  if (gWriteFault != 0 && out.Written == gWriteFault) ok = false;
+  if (!ok) return Fail("Chyba při zápisu do souboru"_w, Cat({"[", out.Name, "]."}));
+  return true;
+}
+
+void tOrderFrame::Discard(std::size_t k) {
+  if (k >= outputs_.size()) return;
+  tOutput& out = outputs_[k];
+  if (out.File) std::fclose(out.File);
+  out.File = nullptr;
+  if (!out.Temp.empty()) EraseFile(out.Temp);
+  out.Temp.clear();
 }
 
 bool tOrderFrame::Fail(std::string_view text, std::string_view second) {
@@ -191,18 +220,28 @@ bool tOrderFrame::Fail(std::string_view text, std::string_view second) {
 }
 
 bool tOrderFrame::Finish() {
-  if (!file_) return false;
-  bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
-  if (ok && gHold) {
-    gHold->Keep(tempName_, values_.FileName);
-    tempName_.clear();
+  if (outputs_.empty()) return false;
+  std::vector<tOrderFileHold::tHeldFile> finished;
+  for (tOutput& out : outputs_) {
+    if (out.Temp.empty()) continue;  // discarded
+    bool ok = out.File && std::fflush(out.File) == 0 && !std::ferror(out.File);
+    ok = out.File && std::fclose(out.File) == 0 && ok;
+    out.File = nullptr;
+    if (!ok) return Fail("Chyba při zavření souboru"_w, Cat({"[", out.Name, "]."}));
+    finished.push_back({out.Temp, out.Name});
+  }
+  if (gHold) {
+    if (!finished.empty()) gHold->Keep(std::move(finished));
+    outputs_.clear();
     return true;
   }
-  if (!ok || !RenameFileSafe(tempName_, values_.FileName))
-    return Fail("Chyba při zavření souboru"_w, Cat({"[", values_.FileName, "]."}));
-  tempName_.clear();
+  for (std::size_t i = 0; i < finished.size(); ++i) {
+    if (!RenameFileSafe(finished[i].Temp, finished[i].Final)) {
+      for (std::size_t j = 0; j < i; ++j) EraseFile(finished[j].Final);
+      return Fail("Chyba při zavření souboru"_w, Cat({"[", finished[i].Final, "]."}));
+    }
+  }
+  outputs_.clear();
   named_ = true;
   return true;
 }
@@ -215,10 +254,12 @@ void tOrderFrame::WhenNamed(std::function<void()> action) {
 }
 
 void tOrderFrame::Drop() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-  if (!tempName_.empty()) EraseFile(tempName_);
-  tempName_.clear();
+  for (tOutput& out : outputs_) {
+    if (out.File) std::fclose(out.File);
+    out.File = nullptr;
+    if (!out.Temp.empty()) EraseFile(out.Temp);
+  }
+  outputs_.clear();
 }
 
 }  // namespace orders
@@ -252,9 +293,17 @@ void OrderDateFieldExit(tOrderOutputValues& dialog, std::string_view date) {
 
 void SetOrderDialogRunner(tOrderDialogRunner runner) { gDialogRunner = std::move(runner); }
 
+void BuildOrderNames(const tOrderDialogLayout& layout, tOrderOutputValues& values) {
+  if (layout.BuildNames)
+    layout.BuildNames(values);
+  else
+    values.FileName = BuildOrderFileName(values);
+}
+
 bool RunOrderOutputDialog(const tOrderDialogLayout& layout, tOrderOutputValues& values) {
   values.Created = ProgramDate;
-  values.FileName = BuildOrderFileName(values);
+  if (layout.Stamped) values.Stamp = NowStampCompact();
+  BuildOrderNames(layout, values);
   for (;;) {
     const bool confirmed =
         gDialogRunner ? gDialogRunner(layout, values) : RunOrderDialogWindow(layout, values);
@@ -263,7 +312,8 @@ bool RunOrderOutputDialog(const tOrderDialogLayout& layout, tOrderOutputValues& 
       ShowErrorMessage("Položka tajný kód musí být vyplněna na 6 znaků."_w);
       continue;
     }
-    if (TrimStr(values.FileName).empty()) {
+    if (layout.TwoNames ? TrimStr(values.Names[0]).empty() || TrimStr(values.Names[1]).empty()
+                        : TrimStr(values.FileName).empty()) {
       ShowErrorMessage("Položka jméno výstupního souboru musí být vyplněna."_w);
       continue;
     }
@@ -282,23 +332,31 @@ tOrderFileHold::~tOrderFileHold() {
 
 tOrderFileHold* tOrderFileHold::Current() { return gHold; }
 
-void tOrderFileHold::Keep(std::string_view temp, std::string_view final) {
+void tOrderFileHold::Keep(std::vector<tHeldFile> files) {
   Drop();
-  temp_ = temp;
-  final_ = final;
+  files_ = std::move(files);
 }
 
 void tOrderFileHold::AfterNamed(std::function<void()> action) { afterNamed_.push_back(std::move(action)); }
 
 bool tOrderFileHold::Name() {
-  if (temp_.empty() || !RenameFileSafe(temp_, final_)) return false;
-  temp_.clear();
-  named_ = final_;
+  if (files_.empty()) return false;
+  std::vector<Str> named;
+  for (const tHeldFile& f : files_) {
+    if (!RenameFileSafe(f.Temp, f.Final)) {
+      // None or all: the ones named already go back under their temporary names.
+      for (std::size_t i = 0; i < named.size(); ++i) RenameFileSafe(files_[i].Final, files_[i].Temp);
+      return false;
+    }
+    named.push_back(f.Final);
+  }
+  files_.clear();
+  named_ = std::move(named);
   return true;
 }
 
 void tOrderFileHold::Unname() {
-  if (!named_.empty()) EraseFile(named_);
+  for (const Str& name : named_) EraseFile(name);
   named_.clear();
   afterNamed_.clear();
 }
@@ -311,8 +369,8 @@ void tOrderFileHold::RunAfterNamed() {
 }
 
 void tOrderFileHold::Drop() {
-  if (!temp_.empty()) EraseFile(temp_);
-  temp_.clear();
+  for (const tHeldFile& f : files_) EraseFile(f.Temp);
+  files_.clear();
   afterNamed_.clear();
 }
 

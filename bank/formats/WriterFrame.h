@@ -33,6 +33,14 @@ struct tOrderOutputValues {
   str4 Prefix;
   str3 Extension;
   tOrderNameOrder NameOrder = tOrderNameOrder::DayMonthPrefix;
+  // Units whose names are built otherwise: the name part as the parameter
+  // gives it (a card part, an assigned part), the number of the file within
+  // its creation date, the time stamp taken when the dialog opened, and the
+  // two names of a unit that writes two files.
+  Str NamePart;
+  std::int32_t FileNumber = 1;
+  Str Stamp;
+  ShortStr<255> Names[2];
 };
 
 // The output file name from the path, prefix, extension and creation date
@@ -62,10 +70,23 @@ struct tOrderDialogLayout {
   bool NameLabelFocusesField = false;
   std::string_view FirstNumberLabel{};
   std::string_view FirstNumberNote{};
+  // Units whose dialog differs: no date field (the time stamp is taken when
+  // the dialog opens), the file-number field on row 3 (3 digits), two name
+  // fields of 255 characters on NameFieldRow and the row after it, and the
+  // unit's own naming (null: BuildOrderFileName).
+  bool NoDate = false;
+  bool Stamped = false;
+  std::string_view FileNumberLabel{};
+  bool TwoNames = false;
+  void (*BuildNames)(tOrderOutputValues& values) = nullptr;
 
   bool HasCode() const { return !CodeLabel.empty(); }
   bool HasFirstNumber() const { return !FirstNumberLabel.empty(); }
+  bool HasFileNumber() const { return !FileNumberLabel.empty(); }
 };
+
+// The names of the dialog built anew from its values.
+void BuildOrderNames(const tOrderDialogLayout& layout, tOrderOutputValues& values);
 
 inline constexpr std::string_view kOrderDialogCaption = "Zadání hodnot pro výstup do banky"_w;
 
@@ -137,14 +158,14 @@ class tOrderFileHold {
   tOrderFileHold& operator=(const tOrderFileHold&) = delete;
 
   // A finished file waits for its name.
-  bool Holds() const { return !temp_.empty(); }
-  // The name the file is to take.
-  std::string_view FileName() const { return final_.view(); }
-  // Gives the file its name, never over a file that appeared since the
-  // overwrite question. False when the rename was refused (the file is then
-  // still held).
+  bool Holds() const { return !files_.empty(); }
+  // The name the (first) file is to take.
+  std::string_view FileName() const { return files_.empty() ? std::string_view() : files_[0].Final.view(); }
+  // Gives the files their names, never over a file that appeared since the
+  // overwrite question; all or none. False when a rename was refused (the
+  // files are then still held).
   bool Name();
-  // Takes the name away again (a stamp that was not saved): the file is
+  // Takes the names away again (a stamp that was not saved): the files are
   // erased.
   void Unname();
   // Runs what the writer left for after the naming, once.
@@ -154,15 +175,19 @@ class tOrderFileHold {
 
   // The hold in force, or nullptr (the frame).
   static tOrderFileHold* Current();
-  // The frame: a finished file (temporary and final name) and what follows
-  // its naming.
-  void Keep(std::string_view temp, std::string_view final);
+  // The frame: the finished files of one writer (temporary and final
+  // names) and what follows their naming.
+  struct tHeldFile {
+    Str Temp;
+    Str Final;
+  };
+  void Keep(std::string_view temp, std::string_view final) { Keep(std::vector<tHeldFile>{{Str(temp), Str(final)}}); }
+  void Keep(std::vector<tHeldFile> files);
   void AfterNamed(std::function<void()> action);
 
  private:
-  Str temp_;
-  Str final_;
-  Str named_;  // the file named by Name(), until the run goes on
+  std::vector<tHeldFile> files_;
+  std::vector<Str> named_;  // the files named by Name(), until the run goes on
   std::vector<std::function<void()>> afterNamed_;
   tOrderFileHold* outer_;
 };

@@ -98,6 +98,7 @@ struct tOrderUnit {
   bool Required;
   const tOrderDialogLayout* Dialog;
   std::uint16_t PrefixMin = 1;
+  std::uint16_t PrefixMax = 4;  // the name part may be longer (Values().NamePart)
 };
 
 // One chosen order: its order record and its lines.
@@ -124,6 +125,15 @@ class tOrderFrame {
   // The two steps of Open, for a writer that has work between them.
   bool AskValues(const tOrderUnit& unit);
   bool Create();
+  // A writer of several files: each file's name and the beginning of its
+  // overwrite question (+ name + " existuje"). Every question is asked
+  // before any file is touched; then all files are created, numbered from 0
+  // in this order.
+  struct tOutputFile {
+    std::string_view Name;
+    std::string_view Question;
+  };
+  bool CreateFiles(std::initializer_list<tOutputFile> files);
 
   tOrderOutputValues& Values() { return values_; }
   int OrderCount() const;
@@ -133,13 +143,19 @@ class tOrderFrame {
   // it is missing or has no line.
   bool ReadOrder(int i, tOrder& order);
 
-  // One record and CR LF. False after the message on a write error.
-  bool WriteLine(std::string_view record);
+  // One record and CR LF to the (first) file, or to file k. False after the
+  // message on a write error.
+  bool WriteLine(std::string_view record) { return WriteLineTo(0, record); }
+  bool WriteLineTo(std::size_t k, std::string_view record);
+  // Text whose lines already end with CR LF, to file k.
+  bool WriteText(std::size_t k, std::string_view text);
+  // File k will not be written: it is closed, erased and never named.
+  void Discard(std::size_t k);
   // Shows the message of a writer's fault (text, then second); the file
   // is dropped. Always false.
   bool Fail(std::string_view text, std::string_view second);
-  // Closes the file and gives it its name, or hands it to the export that
-  // holds the naming. False after the message.
+  // Closes the files and gives them their names, or hands them to the
+  // export that holds the naming. False after the message.
   bool Finish();
   // What the writer does once its finished file stands under its name: at
   // once when Finish named it, else when the export names it.
@@ -151,10 +167,14 @@ class tOrderFrame {
   const tCollection& selected_;
   TPaymentOrderLinesFile& lines_;
   str10& created_;
+  struct tOutput {
+    Str Name;
+    Str Temp;
+    std::FILE* File = nullptr;
+    int Written = 0;
+  };
   tOrderOutputValues values_;
-  Str tempName_;
-  std::FILE* file_ = nullptr;
-  int written_ = 0;
+  std::vector<tOutput> outputs_;
   bool named_ = false;
 };
 

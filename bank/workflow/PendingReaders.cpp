@@ -32,8 +32,6 @@ bool NotAvailable(std::string_view format) {
   }
 
 QIR_PENDING_READER_CODE(ReadStatementColumnsRaif3, "sloupcového textu"_w)
-QIR_PENDING_READER(ReadStatementCsvCiti, "CSV")
-QIR_PENDING_READER(ReadStatementCsvCiti2, "CSV")
 QIR_PENDING_READER(ReadStatementFixedHana, "pevných záznamů"_w)
 QIR_PENDING_READER(ReadStatementTextVereb, "anglického textu"_w)
 QIR_PENDING_READER(ReadStatementRecordsSg, "číslovaných záznamů"_w)

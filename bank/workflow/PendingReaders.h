@@ -24,8 +24,6 @@ class TStatementLineFile;
 
 // Text, comma-separated, fixed-position and record formats of single banks.
 QIR_PENDING_READER_CODE(ReadStatementColumnsRaif3)
-QIR_PENDING_READER(ReadStatementCsvCiti)
-QIR_PENDING_READER(ReadStatementCsvCiti2)
 QIR_PENDING_READER(ReadStatementFixedHana)
 QIR_PENDING_READER(ReadStatementTextVereb)
 QIR_PENDING_READER(ReadStatementRecordsSg)

@@ -24,13 +24,11 @@ class TPaymentOrderLinesFile;
             const TBankParamBlock& params, str10& created, std::string_view bankCode);
 
 // Comma-, semicolon- and pipe-separated files.
-QIR_PENDING_WRITER(WritePaymentOrdersCsvCiti2)
 QIR_PENDING_WRITER(WritePaymentOrdersCsvHana)
 QIR_PENDING_WRITER(WritePaymentOrdersCsvErb1)
 QIR_PENDING_WRITER(WritePaymentOrdersCsvErb2)
 QIR_PENDING_WRITER(WritePaymentOrdersPipeCob3)
 // Fixed-width and numbered records.
-QIR_PENDING_WRITER(WritePaymentOrdersFixedCiti)
 QIR_PENDING_WRITER(WritePaymentOrdersFixedGemf)
 QIR_PENDING_WRITER(WritePaymentOrdersFixedRaif3)
 QIR_PENDING_WRITER(WritePaymentOrdersFixedVereb)
@@ -39,10 +37,8 @@ QIR_PENDING_WRITER(WritePaymentOrdersRecordsSg)
 // The central bank's files.
 QIR_PENDING_WRITER(WritePaymentOrdersFs5CnbDomestic)
 QIR_PENDING_WRITER(WritePaymentOrdersFs5CnbForeign)
-// Foreign payments: SWIFT MT100 and SEPA credit-transfer XML.
+// Foreign payments: SWIFT MT100.
 QIR_PENDING_WRITER_CODE(WritePaymentOrdersMt100Mccfa)
-QIR_PENDING_WRITER_CODE(WritePaymentOrdersSepaPain00102)
-QIR_PENDING_WRITER_CODE(WritePaymentOrdersSepaPain00103)
 
 #undef QIR_PENDING_WRITER
 #undef QIR_PENDING_WRITER_CODE

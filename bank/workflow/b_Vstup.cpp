@@ -9,6 +9,8 @@
 #include "bank/formats/B__CRED.h"
 #include "bank/formats/B__CSAS.h"
 #include "bank/formats/B__CSAS2.h"
+#include "bank/formats/B__CITI.h"
+#include "bank/formats/B__CITI2.h"
 #include "bank/formats/B__CSAS3.h"
 #include "bank/formats/B__HVB2.h"
 #include "bank/formats/B__HVB4.h"

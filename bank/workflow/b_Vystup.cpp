@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "bank/formats/B__CITI.h"
+#include "bank/formats/B__CITI2.h"
 #include "bank/formats/B__COB2.h"
 #include "bank/formats/B__COMM.h"
 #include "bank/formats/B__COMM2.h"
@@ -23,6 +25,7 @@
 #include "bank/formats/B__OberMC.h"
 #include "bank/formats/B__RAIF2.h"
 #include "bank/formats/B__RAIFF.h"
+#include "bank/formats/B__SEPA.h"
 #include "bank/formats/B__UNION.h"
 #include "bank/formats/B__VOLK4.h"
 #include "bank/formats/B__VOLKS.h"

@@ -75,8 +75,14 @@ struct tFakeSheetWriter final : tSheetWriter {
     this->rows = rows;
     return result;
   }
+  bool WriteCells(std::string_view file, const std::vector<std::vector<tSheetCell>>& cells) override {
+    this->file = std::string(file);
+    this->cells = cells;
+    return result;
+  }
   std::string file;
   std::vector<std::string> rows;  // UTF-8
+  std::vector<std::vector<tSheetCell>> cells;
   bool result = true;
   tSheetWriter* previous;
 };

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -167,6 +168,16 @@ class tOrderTest : public ::testing::Test {
     lines.DeleteFile();
     headers.DeleteFile();
     accounts.DeleteFile();
+  }
+
+  // Empty files, no chosen order and an empty log for the next case of a table.
+  void FreshFiles() {
+    for (tSoubor* f : std::initializer_list<tSoubor*>{&orders, &lines, &headers, &accounts}) {
+      f->DeleteFile();
+      f->Init(3, 0);
+    }
+    selected.FreeAll();
+    ui.log.clear();
   }
 
   void Add(const tLine& l) { AddStored(Record(l)); }

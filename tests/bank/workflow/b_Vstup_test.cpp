@@ -231,6 +231,7 @@ TEST_F(Dispatch, DemoSamplesAreReadByTheirFormats) {
       {"0800/0 ", kDemoGpcStatements, 2, 3, "000019-2000145399"},
       {"0800/9S", kDemoCsvStatements, 1, 3, "000019-2000145399"},
       {"0800/3", kDemoMt940Statements, 1, 3, "000019-2000145399"},
+      {"2600/3", kDemoCitiStatements, 1, 2, "000019-2000145399"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.id);
@@ -392,7 +393,10 @@ TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement
   EXPECT_EQ(formats,
             (std::vector<std::string>{" 0800/0 Česká spořitelna - výpisy GPC",
                                       " 0800/9S Česká spořitelna - export historie účtu (středník)",
-                                      " 0800/3 Česká spořitelna - výpisy MT940"}));
+                                      " 0800/3 Česká spořitelna - výpisy MT940",
+                                      " 2600/3 Citibank - výpisy a příkazy CSV",
+                                      " 2700/S UniCredit Bank - převody SEPA",
+                                      " 0300/S ČSOB - převody SEPA"}));
   EXPECT_EQ(ToUtf8(asked.Directory), ToUtf8(demo_.DataPath + kDemoStatementFolder));
   EXPECT_EQ(ToUtf8(asked.Filter), "*.gpc");
   ASSERT_EQ(statements.size(), 2u);

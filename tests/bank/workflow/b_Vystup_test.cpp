@@ -94,6 +94,9 @@ TEST_F(DispatchWriter, IdentifiersGoToOneWriterEach) {
   const tCase cases[] = {
       {"2700/S1", "WritePaymentOrdersSepaPain00102(2700)"},
       {"0800/S1", "WritePaymentOrdersSepaPain00103(0800)"},
+      {"2700/S", "WritePaymentOrdersSepaPain00102(2700)"},
+      {"0300/S", "WritePaymentOrdersSepaPain00103(0300)"},
+      {"0100/S", "WritePaymentOrdersSepaPain00103(0100)"},
       {"0300/3", "WritePaymentOrdersTaggedCob2(0300)"},
       {"7500/7", "WritePaymentOrdersTaggedCob2(7500)"},
       {"2600/3", "WritePaymentOrdersCsvCiti2()"},
@@ -139,13 +142,13 @@ TEST(PendingWriters, SayWhatTheyCannotWriteBeforeAnyDialog) {
   TPaymentOrderLinesFile lines;
   TBankParamBlock params;
   str10 created;
-  EXPECT_FALSE(DispatchPaymentOrderWriter("2700/S1", selected, headers, lines, params, created));
+  EXPECT_FALSE(DispatchPaymentOrderWriter("2700/6", selected, headers, lines, params, created));
   EXPECT_FALSE(DispatchPaymentOrderWriter("1900/0", selected, headers, lines, params, created));
   SetOrderDialogRunner({});
   EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(ui.log,
             (std::vector<std::string>{
-                "CHYBA: Výstupní soubor do banky ve formátu SEPA XML tato verze programu nezpracovává. | "
+                "CHYBA: Výstupní soubor do banky ve formátu SWIFT MT100 tato verze programu nezpracovává. | "
                 "Funkce končí.",
                 "CHYBA: Výstupní soubor do banky ve formátu číslovaných záznamů tato verze programu "
                 "nezpracovává. | Funkce končí."}));
@@ -604,7 +607,8 @@ TEST_F(DemoPaymentOrderExport, BothMenuCommandsRunToABankFileAndItsStamp) {
                         "INFORMACE: Funkce vytvoření příkazů do banky byla úspěšně provedena."}));
   EXPECT_EQ(DemoStamps(),
             (std::vector<std::string>{"00001/1:1: 5. 3.2024", "00002/1:1: 5. 3.2024", "00002/2:1: 5. 3.2024",
-                                      "00002/3:1: 5. 3.2024", "00003/1:0:", "00004/1:0:"}));
+                                      "00002/3:1: 5. 3.2024", "00003/1:0:", "00004/1:0:", "00005/1:0:",
+                                      "00006/1:0:"}));
   {
     std::ifstream in(file, std::ios::binary);
     std::string first;
@@ -662,7 +666,11 @@ TEST_F(DemoPaymentOrderExport, BothMenuCommandsRunToABankFileAndItsStamp) {
             std::vector<std::string>{
                 "CHYBA: V souboru příkazů k úhradě/inkasu není jediná platba k vybrané bance. | Funkce "
                 "končí."});
-  for (const std::string& stamp : DemoStamps()) EXPECT_EQ(stamp.substr(stamp.find(':')), ":1: 5. 3.2024");
+  // The orders of the account at the SEPA blocks' banks are not the 0800 run's.
+  for (const std::string& stamp : DemoStamps())
+    EXPECT_EQ(stamp.substr(stamp.find(':')), stamp.starts_with("00005") || stamp.starts_with("00006")
+                                                  ? ":0:"
+                                                  : ":1: 5. 3.2024");
   EXPECT_TRUE(form.close());
 }
 

@@ -1,0 +1,384 @@
+#include "bank/formats/B__SEPA.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "base/CodePage.h"
+#include "base/RunState.h"
+#include "base/Text.h"
+#include "codelists/CodeListFrame.h"
+#include "partners/a_FiMaAd.h"
+#include "records/Paths.h"
+#include "tests/bank/formats/OrderFixture.h"
+
+namespace qir {
+namespace {
+
+using test::tLine;
+
+// The schemas of the shared samples, or empty (the validation is skipped).
+std::string Schema(const std::string& version) {
+  const std::string dir = test::OrderSamplesDir("iso20022-pain001/xsd");
+  if (dir.empty() || std::system("xmllint --version >/dev/null 2>&1") != 0) return {};
+  return dir + "pain.001.001." + version + ".xsd";
+}
+
+class SepaWriterTest : public test::tOrderTest {
+ protected:
+  void SetUp() override {
+    tOrderTest::SetUp();
+    std::filesystem::create_directories(test::tOrderWorld::root + "/2024");
+    CodeListDataPath = FromUtf8(test::tOrderWorld::root + "/");
+    FiscalYearDirName = "2024";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    SetClock([] { return tLocalDateTime{2024, 3, 5, 10, 15, 0, 0}; });
+    OwnAddress("FIRMA", "Demo firma s.r.o.", "cz65 0800 0000 1920 0014 5399", "GIBACZPX");
+    params.Lines.clear();
+    SetParam(kParamOutputPath, outDir);
+    SetParam(kParamOutputPrefix, "SEPA");
+    SetParam(kParamOutputExt, "XML");
+  }
+  void TearDown() override {
+    SetClock({});
+    if (auto file = OpenCodeListFile(kOwnAddressList, 2, 0)) {
+      file->DeleteFile();
+    }
+    CodeListDataPath.clear();
+    FiscalYearDirName.clear();
+    unsetenv("TZ");
+    tzset();
+    tOrderTest::TearDown();
+  }
+  void OwnAddress(const std::string& code, const std::string& name, const std::string& iban,
+                  const std::string& bic) {
+    auto file = OpenCodeListFile(kOwnAddressList, 2, 0);
+    ASSERT_TRUE(file);
+    TOwnAddressRecord r{};
+    r.MATCH_CODE = code;
+    r.NAZ_FIRM[0] = FromUtf8(name);
+    r.IBAN = iban;
+    r.SWIFT = bic;
+    ASSERT_TRUE(file->AddRecord(&r));
+    file->Done();
+  }
+  // A euro line; adjust sets the rest.
+  TPaymentOrderRec Euro(const tLine& l, double amount) {
+    TPaymentOrderRec r = test::Record(l);
+    r.MENA = "EUR";
+    r.UHRADA_CIZI_MENA = amount;
+    r.MATCH_CODE_ODB = "FIRMA";
+    r.IBAN = "DE89 3704 0044 0532 0130 00";
+    r.SWIFT = "ABCDCZPP";
+    r.ADR_FIRM_DOD = FromUtf8("Náměstí Míru 5");
+    r.PSC_FIRM_DOD = "120 00";
+    r.MESTO_FIRM_DOD = "Praha";
+    r.ISO_KOD_DOD = "CZ";
+    return r;
+  }
+  void ChooseAll() {
+    for (const auto& r : Records(headers)) Choose(ToUtf8(PaymentOrderLineKey(r)));
+  }
+  bool Pain02(std::string_view bank = "2700") {
+    return WritePaymentOrdersSepaPain00102(selected, headers, lines, params, created, bank);
+  }
+  bool Pain03(std::string_view bank = "0100") {
+    return WritePaymentOrdersSepaPain00103(selected, headers, lines, params, created, bank);
+  }
+  static constexpr const char* kFile = "SEPA_20240305_101500.XML";
+
+  // The file's lines, the random PmtInfIds replaced by "########".
+  std::vector<std::string> Masked() {
+    std::vector<std::string> out;
+    for (const std::string& l : ReadLines(kFile))
+      out.push_back(std::regex_replace(l, std::regex("<PmtInfId>[0-9]{8}</PmtInfId>"), "<PmtInfId>########</PmtInfId>"));
+    return out;
+  }
+  void Validate(const std::string& version) {
+    const std::string schema = Schema(version);
+    if (schema.empty()) return;
+    const std::string command = "xmllint --noout --schema '" + schema + "' '" + outDir + kFile + "' 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << Read(kFile);
+  }
+};
+
+TEST_F(SepaWriterTest, Pain00103Golden) {
+  tLine l{.varSym = "12345", .konstSym = "0308", .specSym = "777", .partner = "Šťastný & syn"};
+  AddStored(Euro(l, 1234.5));
+  l.line = 2;
+  l.varSym = "";
+  l.konstSym = "";
+  l.specSym = "";
+  l.partner = "Bank Zero Three Payee Name Long";
+  TPaymentOrderRec r = Euro(l, 10);
+  r.ADR_FIRM_DOD = "";
+  r.PSC_FIRM_DOD = "";
+  r.MESTO_FIRM_DOD = "";
+  r.ISO_KOD_DOD = "";
+  AddStored(r);
+  ASSERT_TRUE(Fill("0100/S"));
+  ChooseAll();
+  ASSERT_TRUE(Pain03("0300")) << (ui.log.empty() ? "" : ui.log.front());
+  const std::vector<std::string> debtor = {
+      "        <Dbtr>",           "          <Nm>Demo firma s.r.o.</Nm>",
+      "        </Dbtr>",          "        <DbtrAcct>",
+      "          <Id>",           "            <IBAN>CZ6508000000192000145399</IBAN>",
+      "          </Id>",          "        </DbtrAcct>",
+      "        <DbtrAgt>",        "          <FinInstnId>",
+      "            <BIC>GIBACZPXXXX</BIC>", "          </FinInstnId>",
+      "        </DbtrAgt>"};
+  std::vector<std::string> expected = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+      "<Document xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\">",
+      "  <CstmrCdtTrfInitn>",
+      "    <GrpHdr>",
+      "      <MsgId>SEPA_20240305_101500</MsgId>",
+      "      <CreDtTm>2024-03-05T10:15:00Z</CreDtTm>",
+      "      <NbOfTxs>2</NbOfTxs>",
+      "      <CtrlSum>1244.50</CtrlSum>",
+      "      <InitgPty>",
+      "        <Nm>Demo firma s.r.o.</Nm>",
+      "      </InitgPty>",
+      "    </GrpHdr>",
+  };
+  const auto block = [&](const std::vector<std::string>& tx) {
+    expected.push_back("    <PmtInf>");
+    expected.push_back("        <PmtInfId>########</PmtInfId>");
+    expected.push_back("        <PmtMtd>TRF</PmtMtd>");
+    expected.push_back("        <ReqdExctnDt>2024-03-07</ReqdExctnDt>");
+    expected.insert(expected.end(), debtor.begin(), debtor.end());
+    expected.insert(expected.end(), tx.begin(), tx.end());
+    expected.push_back("    </PmtInf>");
+  };
+  const auto tx = [](const std::string& instr, const std::string& e2e, const std::string& amount,
+                     const std::string& name, const std::vector<std::string>& address, const std::string& ustrd) {
+    std::vector<std::string> t = {"        <CdtTrfTxInf>", "          <PmtId>",
+                                  "            <InstrId>" + instr + "</InstrId>",
+                                  "            <EndToEndId>" + e2e + "</EndToEndId>", "          </PmtId>",
+                                  "          <PmtTpInf>", "            <SvcLvl>", "              <Cd>SEPA</Cd>",
+                                  "            </SvcLvl>", "          </PmtTpInf>", "          <Amt>",
+                                  "            <InstdAmt Ccy=\"EUR\">" + amount + "</InstdAmt>", "          </Amt>",
+                                  "          <CdtrAgt>", "            <FinInstnId>",
+                                  "              <BIC>ABCDCZPPXXX</BIC>", "            </FinInstnId>",
+                                  "          </CdtrAgt>", "          <Cdtr>", "            <Nm>" + name + "</Nm>"};
+    t.insert(t.end(), address.begin(), address.end());
+    for (const char* s : {"          </Cdtr>", "          <CdtrAcct>", "            <Id>",
+                          "              <IBAN>DE89370400440532013000</IBAN>", "            </Id>",
+                          "          </CdtrAcct>", "          <RmtInf>"})
+      t.push_back(s);
+    t.push_back("            <Ustrd>" + ustrd + "</Ustrd>");
+    t.push_back("          </RmtInf>");
+    t.push_back("        </CdtTrfTxInf>");
+    return t;
+  };
+  block(tx("Stastny &amp; syn", "12345", "1234.50", "Stastny &amp; syn",
+           {"            <PstlAdr>", "              <StrtNm>Náměstí Míru 5</StrtNm>",
+            "              <PstCd>120 00</PstCd>", "              <TwnNm>Praha</TwnNm>",
+            "              <Ctry>CZ</Ctry>", "            </PstlAdr>"},
+           "VS/12345/SS/777/KS/0308"));
+  block(tx("Bank Zero Three ", "NOTPROVIDED", "10.00", "Bank Zero Three Payee Name Lon", {}, "VS/"));
+  expected.push_back("  </CstmrCdtTrfInitn>");
+  expected.push_back("</Document>");
+  EXPECT_EQ(Masked(), expected);
+  const auto written = ReadLines(kFile);
+  EXPECT_NE(written[13], written[13 + (expected.size() - 14) / 2]);  // distinct PmtInfIds
+  EXPECT_EQ(created.view(), " 5. 3.2024");
+  Validate("03");
+
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file((outDir + kFile).c_str()));
+  const auto first = doc.child("Document").child("CstmrCdtTrfInitn").child("PmtInf").child("CdtTrfTxInf");
+  EXPECT_STREQ(first.child("Cdtr").child("Nm").text().get(), "Stastny & syn");
+  EXPECT_STREQ(first.child("Cdtr").child("PstlAdr").child("StrtNm").text().get(), "Náměstí Míru 5");
+}
+
+TEST_F(SepaWriterTest, Pain00102Golden) {
+  tLine l{.varSym = "12345", .konstSym = "", .specSym = "", .partner = "Payee"};
+  AddStored(Euro(l, 1));
+  ASSERT_TRUE(Fill("0100/S"));
+  ChooseAll();
+  ASSERT_TRUE(Pain02());
+  const auto lines = Masked();
+  const std::vector<std::string> head = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+      "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.02\"",
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"",
+      "xsi:schemaLocation=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.02 pain.001.001.02.xsd\">",
+      "  <pain.001.001.02>",
+      "    <GrpHdr>",
+      "      <MsgId>SEPA_20240305_101500</MsgId>",
+      "      <CreDtTm>2024-03-05T10:15:00Z</CreDtTm>",
+      "      <NbOfTxs>1</NbOfTxs>",
+      "      <CtrlSum>1.00</CtrlSum>",
+      "      <Grpg>MIXD</Grpg>",
+      "      <InitgPty>",
+      "        <Nm>Demo firma s.r.o.</Nm>",
+      "      </InitgPty>",
+      "    </GrpHdr>",
+      "    <PmtInf>",
+      "        <PmtInfId>########</PmtInfId>",
+      "        <PmtMtd>TRF</PmtMtd>",
+      "        <PmtTpInf>",
+      "          <SvcLvl>",
+      "            <Cd>SEPA</Cd>",
+      "          </SvcLvl>",
+      "        </PmtTpInf>",
+      "        <ReqdExctnDt>2024-03-07</ReqdExctnDt>",
+  };
+  ASSERT_GE(lines.size(), head.size()) << Read(kFile);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
+  const std::string all = Read(kFile);
+  EXPECT_NE(all.find("<BIC>GIBACZPX</BIC>"), std::string::npos);  // the debtor's as stored
+  EXPECT_NE(all.find("<BIC>ABCDCZPPXXX</BIC>"), std::string::npos);
+  EXPECT_EQ(all.find("InstrId"), std::string::npos);
+  EXPECT_EQ(all.find("PstlAdr"), std::string::npos);
+  EXPECT_NE(all.find("<Ustrd>VS/12345</Ustrd>"), std::string::npos);
+  EXPECT_EQ(lines[lines.size() - 2], "  </pain.001.001.02>");
+  Validate("02");
+}
+
+TEST_F(SepaWriterTest, CreationTimeIsInUtcAndEachBlockHasItsOwnDebtor) {
+  setenv("TZ", "CET-1", 1);
+  tzset();
+  OwnAddress("DRUHA", "Druhá firma", "CZ1208000000000000000001", "KOMBCZPPXXX");
+  tLine l{.partner = "A"};
+  AddStored(Euro(l, 1));
+  l.order = 2;
+  TPaymentOrderRec r = Euro(l, 2);
+  r.MATCH_CODE_ODB = "DRUHA";
+  AddStored(r);
+  ASSERT_TRUE(Fill("0100/S"));
+  ChooseAll();
+  ASSERT_TRUE(Pain03());
+  const std::string all = Read(kFile);
+  EXPECT_NE(all.find("<CreDtTm>2024-03-05T09:15:00Z</CreDtTm>"), std::string::npos);
+  EXPECT_NE(all.find("<InitgPty>\r\n        <Nm>Demo firma s.r.o.</Nm>"), std::string::npos);
+  EXPECT_NE(all.find("<Nm>Druha firma</Nm>"), std::string::npos);
+  EXPECT_NE(all.find("<IBAN>CZ1208000000000000000001</IBAN>"), std::string::npos);
+  Validate("03");
+}
+
+TEST_F(SepaWriterTest, OrdersTheSchemasRefuseStopTheWriter) {
+  struct tCase {
+    const char* what;
+    std::function<void(TPaymentOrderRec&)> change;
+    std::string message;
+  } cases[] = {
+      {"not in euros", [](TPaymentOrderRec& r) { r.MENA = "CZK"; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: převod SEPA lze zadat jen v EUR, platba je v "
+       "měně CZK. | Funkce končí."},
+      {"home currency", [](TPaymentOrderRec& r) { r.MENA = ""; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: převod SEPA lze zadat jen v EUR, platba je v "
+       "měně CZK. | Funkce končí."},
+      {"no IBAN", [](TPaymentOrderRec& r) { r.IBAN = ""; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný IBAN příjemce []. | Funkce končí."},
+      {"a bad IBAN", [](TPaymentOrderRec& r) { r.IBAN = "DE8x370"; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný IBAN příjemce [DE8x370]. | Funkce "
+       "končí."},
+      {"no BIC", [](TPaymentOrderRec& r) { r.SWIFT = ""; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný kód SWIFT (BIC) příjemce []. | "
+       "Funkce končí."},
+      {"a bad BIC", [](TPaymentOrderRec& r) { r.SWIFT = "AB<CZPP"; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný kód SWIFT (BIC) příjemce [AB<CZPP]. "
+       "| Funkce končí."},
+      {"no name", [](TPaymentOrderRec& r) { r.NAZ_FIRM1_DOD = "  "; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: chybí název příjemce. | Funkce končí."},
+      {"no due date", [](TPaymentOrderRec& r) { r.DATUM_SPLATNOSTI = ""; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: chybí datum splatnosti. | Funkce končí."},
+      {"a bad country", [](TPaymentOrderRec& r) { r.ISO_KOD_DOD = "C1"; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný kód státu příjemce [C1]. | Funkce "
+       "končí."},
+      {"no own address", [](TPaymentOrderRec& r) { r.MATCH_CODE_ODB = "NIKDO"; },
+       "CHYBA: Vlastní adresa [NIKDO] nebyla nalezena. | Funkce končí."},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshFiles();
+    TPaymentOrderRec r = Euro(tLine{}, 5);
+    c.change(r);
+    AddStored(r);
+    ASSERT_TRUE(Fill("0100/S"));
+    ChooseAll();
+    EXPECT_FALSE(Pain03());
+    EXPECT_EQ(ui.log, std::vector<std::string>{c.message});
+    EXPECT_TRUE(OutFiles().empty());
+  }
+}
+
+TEST_F(SepaWriterTest, NoPaymentNoFile) {
+  EXPECT_FALSE(Pain03());
+  EXPECT_EQ(ui.log, std::vector<std::string>{"CHYBA: Soubor SEPA by neobsahoval jedinou platbu. | Funkce končí."});
+  EXPECT_TRUE(OutFiles().empty());
+}
+
+TEST_F(SepaWriterTest, DialogAndFileName) {
+  tOrderOutputValues v;
+  v.Path = "C:\\BANKA\\";
+  v.Prefix = "SEPA";
+  v.Extension = "XML";
+  v.Stamp = "20240305_101500";
+  EXPECT_EQ(BuildSepaFileName(v).str(), "C:\\BANKA\\SEPA_20240305_101500.XML");
+  std::string proposed;
+  bool dated = true;
+  SetOrderDialogRunner([&](const tOrderDialogLayout& layout, tOrderOutputValues& values) {
+    proposed = ToUtf8(values.FileName);
+    dated = !layout.NoDate;
+    return false;
+  });
+  tOrderOutputValues asked;
+  asked.Path = "D:\\";
+  asked.Prefix = "ABCD";
+  asked.Extension = "X";
+  EXPECT_FALSE(AskSepaOutputFile(asked));
+  EXPECT_EQ(proposed, "D:\\ABCD_20240305_101500.X");
+  EXPECT_FALSE(dated);
+}
+
+// Random partner texts: the file stays valid and reads back to the text.
+TEST_F(SepaWriterTest, RandomPartnerTextsReadBackFromAValidFile) {
+  std::mt19937 rng(112);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    FreshFiles();
+    std::string name = "N", street;
+    for (int i = 0; i < 29; ++i) {
+      const char pool[] = {'<', '&', '"', '\'', ',', '\r', '\n', '>'};
+      name += rng() % 3 ? static_cast<char>(rng() % 256) : pool[rng() % sizeof pool];
+      street += static_cast<char>(rng() % 256);
+    }
+    TPaymentOrderRec r = Euro(tLine{}, 1);
+    r.NAZ_FIRM1_DOD = name;
+    r.ADR_FIRM_DOD = street;
+    r.CISLO_FA = name.substr(0, 10);
+    AddStored(r);
+    ASSERT_TRUE(Fill("0100/S"));
+    ChooseAll();
+    ASSERT_TRUE(Pain03()) << (ui.log.empty() ? "" : ui.log.front());
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((outDir + kFile).c_str())) << Read(kFile);
+    const auto tx = doc.child("Document").child("CstmrCdtTrfInitn").child("PmtInf").child("CdtTrfTxInf");
+    const auto clean = [](std::string s) {
+      std::erase_if(s, [](char c) { return static_cast<unsigned char>(c) < 32; });
+      return s;
+    };
+    EXPECT_EQ(std::string(tx.child("Cdtr").child("Nm").text().get()),
+              ToUtf8(ConvertCodePageStr(clean(ToUtf8(r.NAZ_FIRM1_DOD).empty() ? "" : std::string(r.NAZ_FIRM1_DOD.view())), 4)));
+    const std::string streetBack = tx.child("Cdtr").child("PstlAdr").child("StrtNm").text().get();
+    if (!TrimStr(clean(std::string(r.ADR_FIRM_DOD.view()))).empty())
+      EXPECT_EQ(streetBack, ToUtf8(clean(std::string(r.ADR_FIRM_DOD.view()))));
+    Validate("03");
+    std::filesystem::remove_all(outDir);
+    std::filesystem::create_directory(outDir);
+  }
+}
+
+}  // namespace
+}  // namespace qir
