@@ -38,6 +38,11 @@ struct tDataInstallRecord {
   bool PlatceDPH = false;
   // Chart kind of the accounting unit, 0..5.
   std::uint16_t CharakterFirmy = 0;
+  // The auxiliary analytical overview (PAP) is kept.
+  bool PAP = false;
+  // The language of the chart's foreign account names: 0 none, 1 English,
+  // 2 German.
+  std::uint8_t UCTO_CiziRec_UcRozvrhu = 0;
   // The last closed accounting period.
   std::uint16_t PosledniUzavrenyRok = 0;
   std::uint16_t PosledniUzavrenyMesic = 0;

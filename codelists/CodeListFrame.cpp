@@ -125,7 +125,8 @@ Str ColumnHeader(std::span<const tCodeListColumn> columns) {
 // ---------------------------------------------------------------------------
 // The file
 
-tCodeListFile::tCodeListFile(const tCodeListDef& def) : tKeyedFile(def.FileCode, {}), def_(def) {
+tCodeListFile::tCodeListFile(const tCodeListDef& def, std::string_view code)
+    : tKeyedFile(code.empty() ? def.FileCode : code, {}), def_(def) {
   const ShortStr<79>& path = def.Area == tDataArea::Warehouse ? WarehouseDataPath : CodeListDataPath;
   dataPath_ = path;
   yearDir_ = CodeListYearDir(path);
@@ -150,8 +151,8 @@ Str tCodeListFile::BuildKey(std::int16_t index, const void* source) {
 
 std::unique_ptr<tCodeListFile> OpenCodeListFile(const tCodeListDef& def, std::uint8_t openMode,
                                                 std::uint8_t waitMode) {
-  auto file = std::make_unique<tCodeListFile>(def);
-  if (file->PathRefused) return nullptr;
+  auto file = def.MakeFile ? def.MakeFile(def) : std::make_unique<tCodeListFile>(def);
+  if (!file || file->PathRefused) return nullptr;
   file->Init(openMode, waitMode);
   FreeFailedFile(file);
   return file;
@@ -307,7 +308,13 @@ Str tCodeListBrowser::KeyOf(const void* record, std::uint16_t index) {
 }
 
 bool tCodeListBrowser::OpenFile() {
-  File = OpenCodeListFile(Def, 2, 0);
+  if (SharedFile) {
+    // The instance keeps its object; CloseFile lets go of it again.
+    if (File) return true;  // open already
+    if (SharedFile->Open(2)) File = std::shared_ptr<tCodeListFile>(std::shared_ptr<void>(), SharedFile->File());
+  } else {
+    File = OpenCodeListFile(Def, 2, 0);
+  }
   DataFile = File.get();
   page_.clear();
   BufferOfHash.clear();
@@ -326,8 +333,15 @@ bool tCodeListBrowser::SetLength_BufferOfRecord_BufferOfHash() {
 }
 
 void tCodeListBrowser::CloseFile() {
-  if (File) File->Done();
-  File.reset();
+  if (SharedFile) {
+    if (File) {
+      File.reset();
+      SharedFile->Close();
+    }
+  } else {
+    if (File) File->Done();
+    File.reset();
+  }
   DataFile = nullptr;
 }
 

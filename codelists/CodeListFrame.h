@@ -70,6 +70,8 @@ namespace qir {
 
 class TPrvek;
 class tCodeListBrowser;
+class tCodeListFile;
+class tSharedCodeListFile;
 
 // The data area a list lies in: its fiscal-year directory under CA_C_Cesta
 // (the code lists) or CA_M_Cesta (the warehouse).
@@ -122,6 +124,9 @@ struct tCodeListDef {
   Str (*OwnKey)(std::int16_t index, const void* record) = nullptr;
   std::uint8_t OwnKeyCount = 0;
   tKeyTable OwnKeys{};
+  // Files whose object does more than the frame's (reads a memo, takes its
+  // code at run time): makes the object. Null: a tCodeListFile.
+  std::unique_ptr<tCodeListFile> (*MakeFile)(const tCodeListDef& def) = nullptr;
 
   // ---- the list
   std::string_view RightsName{};                 // CheckCodeListRights
@@ -177,7 +182,9 @@ Str ColumnHeader(std::span<const tCodeListColumn> columns);
 // directory of its data area.
 class tCodeListFile : public tKeyedFile {
  public:
-  explicit tCodeListFile(const tCodeListDef& def);
+  // code: the file code when it is chosen at run time (the chart's "Roz"
+  // and the letter of the kind of accounting); empty: the table's.
+  explicit tCodeListFile(const tCodeListDef& def, std::string_view code = {});
 
   void DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
                   tKeyTable& keys) override;
@@ -291,9 +298,11 @@ class tCodeListBrowser : public TBrowser {
   ~tCodeListBrowser() override;
 
   const tCodeListDef& Def;
-  // Also DataFile. Owned by the list, or lent to it by a shared instance
-  // (a list on one overrides OpenFile and CloseFile).
+  // Also DataFile. Owned by the list, or lent to it by a shared instance.
   std::shared_ptr<tCodeListFile> File;
+  // A list over a shared instance: OpenFile opens it (counted) and borrows its
+  // object, CloseFile closes it; the object stays the instance's.
+  tSharedCodeListFile* SharedFile = nullptr;
   // A picker: Enter (and O.K.) chooses the row; Ctrl+Enter edits it.
   bool Picking = false;
   // A picker whose Enter edits, as Ctrl+Enter, when its mode letters begin

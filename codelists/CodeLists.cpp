@@ -7,6 +7,7 @@
 #include "codelists/a_KurzCNB.h"
 #include "codelists/a_FiPSC.h"
 #include "codelists/a_FiRegi.h"
+#include "codelists/a_FiRozv.h"
 #include "codelists/a_FiStat.h"
 #include "codelists/a_FiStre.h"
 #include "codelists/a_FiZaka.h"
@@ -24,6 +25,7 @@ void InstallCodeLists() {
   MainCommands.EditDocumentKinds = EditDocumentKinds;
   MainCommands.EditCurrencies = EditCurrencies;
   MainCommands.EditExchangeRates = EditExchangeRates;
+  MainCommands.EditChartOfAccounts = EditChartOfAccounts;
   MainCommands.UpdateRatesFromCnbAtStart = UpdateRatesFromCnbAtStart;
 }
 

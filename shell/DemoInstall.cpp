@@ -273,6 +273,32 @@ bool WriteDemoCurrencies(const tDemoInstallation& made) {
                         DemoRate("GBP", "Velká Británie"_w, " 5. 3.2024", 1, 29.535)});
 }
 
+tVetaRozvrh DemoAccount(std::uint16_t su, std::uint16_t ae, std::string_view name, char nature, bool saldo = false,
+                        std::string_view currency = {}) {
+  tVetaRozvrh r{};
+  r.SE = su;
+  r.AE = ae;
+  r.NAZ_UCT = name;
+  r.AKT_PAS = static_cast<std::uint8_t>(nature);
+  r.SALDO = saldo;
+  r.MENA = currency;
+  return r;
+}
+
+// A small chart of the demo's kind of accounting (0, "Rozp"): the bank
+// accounts, one of them in euros, customers, suppliers and VAT.
+bool WriteDemoChart(const tDemoInstallation& made) {
+  return WriteCodeList(made, "Rozp",
+                       {DemoAccount(221, 0, "Bankovní účty"_w, 'A'), DemoAccount(221, 1, "Běžný účet"_w, 'A'),
+                        DemoAccount(221, 2, "Devizový účet EUR"_w, 'A', false, "EUR"),
+                        DemoAccount(311, 0, "Odběratelé"_w, 'A'), DemoAccount(311, 1, "Odběratelé tuzemsko"_w, 'A', true),
+                        DemoAccount(311, 2, "Odběratelé zahraničí"_w, 'A', true),
+                        DemoAccount(321, 0, "Dodavatelé"_w, 'P'), DemoAccount(321, 1, "Dodavatelé tuzemsko"_w, 'P', true),
+                        DemoAccount(321, 2, "Dodavatelé zahraničí"_w, 'P', true),
+                        DemoAccount(343, 0, "Daň z přidané hodnoty"_w, 'R'), DemoAccount(343, 12, "DPH 12 %"_w, 'R'),
+                        DemoAccount(343, 21, "DPH 21 %"_w, 'R')});
+}
+
 bool WriteConfig(const Str& programDir, const Str& workDir) {
   std::ofstream out(NativePath(programDir + "QIR.CFG"), std::ios::binary | std::ios::trunc);
   out << "QIR_TEMP=" << std::string(workDir) << "\r\n";
@@ -365,6 +391,7 @@ bool MakeDemoInstallation(std::string_view root, tDemoInstallation& made) {
   if (!WriteDemoBankFiles(made)) return fail();
   if (!WriteDemoCodeLists(made)) return fail();
   if (!WriteDemoCurrencies(made)) return fail();
+  if (!WriteDemoChart(made)) return fail();
   if (!WriteDemoOutputSettings(made.ProgramDir, {kDemoFullUser, kDemoLimitedUser})) return fail();
   return true;
 }

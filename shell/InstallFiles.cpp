@@ -248,6 +248,8 @@ void FillRunStateFromData(const tDataRuntimeRecord& runtime) {
   DataInstallRecord.SKLAD_CenaMJ_PocetDM = r.SKLAD_CenaMJ_PocetDM;
   DataInstallRecord.PlatceDPH = r.PlatceDPH;
   DataInstallRecord.CharakterFirmy = r.CharakterFirmy;
+  DataInstallRecord.PAP = r.PAP;
+  DataInstallRecord.UCTO_CiziRec_UcRozvrhu = r.UCTO_CiziRec_UcRozvrhu;
   DataInstallRecord.PosledniUzavrenyRok = r.PosledniUzavrenyRok;
   DataInstallRecord.PosledniUzavrenyMesic = r.PosledniUzavrenyMesic;
   DataInstallRecord.SKLAD_CarovyKod = r.SKLAD_CarovyKod;

@@ -51,6 +51,7 @@ TEST_F(DemoCodeLists, MenuItemsOpenTheirListsOnTheDemoData) {
       {"Ciselniky_Ucetnictvi_DrDok", "Aktualizace číselníku druhů dokladu", 5},
       {"Ciselniky_CiziMeny_CisMen", "Aktualizace číselníku cizích měn", 3},
       {"Ciselniky_CiziMeny_KurzListek", "Aktualizace kurzovního lístku", 9},
+      {"Ciselniky_Ucetnictvi_Rozvrh", "Účtový rozvrh - aktualizace", 12},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.item);

@@ -297,12 +297,16 @@ TEST(InstallRuntime, DataCodes) {
   r.PlatceDPH = true;
   r.CharakterFirmy = 3;
   r.PosledniUzavrenyRok = 2023;
+  r.PAP = true;
+  r.UCTO_CiziRec_UcRozvrhu = 2;
   CopyDataRecordToRuntime(r, rt);
   EXPECT_EQ(rt.OperationCodes[0][0], "");
   FillRunStateFromData(rt);
   EXPECT_TRUE(DataInstallRecord.PlatceDPH);
   EXPECT_EQ(DataInstallRecord.CharakterFirmy, 3);
   EXPECT_EQ(DataInstallRecord.PosledniUzavrenyRok, 2023);
+  EXPECT_TRUE(DataInstallRecord.PAP);
+  EXPECT_EQ(DataInstallRecord.UCTO_CiziRec_UcRozvrhu, 2);
   DataInstallRecord = {};
 }
 
