@@ -311,7 +311,8 @@ bool tCodeListBrowser::OpenFile() {
   if (SharedFile) {
     // The instance keeps its object; CloseFile lets go of it again.
     if (File) return true;  // open already
-    if (SharedFile->Open(2)) File = std::shared_ptr<tCodeListFile>(std::shared_ptr<void>(), SharedFile->File());
+    if (SharedFile->Open(2))
+      File = std::shared_ptr<tCodeListFile>(std::shared_ptr<void>(), SharedFile->File());
   } else {
     File = OpenCodeListFile(Def, 2, 0);
   }
@@ -501,8 +502,11 @@ QPushButton* tCodeListBrowser::AddRightToolButton(std::string_view caption, std:
 
 void tCodeListBrowser::PrintWithFormChoice(std::string_view title, std::uint16_t formType) {
   std::memcpy(CurrentRecord(), RowRecord(CurrentRow), Def.RecordSize);
-  const tFormRequest request{
-      .Title = title, .FormType = formType, .File = File.get(), .SortOrder = CurrentIndex, .Record = CurrentRecord()};
+  const tFormRequest request{.Title = title,
+                             .FormType = formType,
+                             .File = File.get(),
+                             .SortOrder = CurrentIndex,
+                             .Record = CurrentRecord()};
   if (ChooseCodeListForm(request) == 1) return;
   TBrowser::PrintList();
 }
