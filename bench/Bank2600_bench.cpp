@@ -36,8 +36,6 @@ constexpr int kOrders = 1000;
 constexpr int kLinesPerOrder = 100;
 constexpr int kLines = kOrders * kLinesPerOrder;
 
-Str Param(std::string_view name, std::string_view value) { return Str("\"") + name + "\" \"" + value + "\""; }
-
 // The payments as "2600/3" lines (csv2) or as lines of the other format.
 std::string CitiFile(bool csv2) {
   std::string out;
@@ -45,7 +43,8 @@ std::string CitiFile(bool csv2) {
   int item = 0;
   for (int s = 1; s <= kStatements; ++s) {
     if (csv2)
-      std::snprintf(buf, sizeof buf, "1,\"%016d\",\"Firma s.r.o.\",\"CZK\",\"01032024\",\"05032024\",1000.00,\"+\"\r\n",
+      std::snprintf(buf, sizeof buf,
+                    "1,\"%016d\",\"Firma s.r.o.\",\"CZK\",\"01032024\",\"05032024\",1000.00,\"+\"\r\n",
                     1234567890 + s);
     else
       std::snprintf(buf, sizeof buf, "1,\"%016d\",\"Firma s.r.o.\",05/03/24,\"%d\",1000.00,\"+\"\r\n",
@@ -54,17 +53,19 @@ std::string CitiFile(bool csv2) {
     for (int i = 0; i < kItemsPerStatement; ++i) {
       const tPayment p = Payment(++item);
       if (csv2)
-        std::snprintf(buf, sizeof buf,
-                      "2,\"%d\",\"CZK\",\"\",\"%d\",\"05032024\",%lld.%02lld,%d,\"000000\",\"%010d\",\"0800\","
-                      "\"0308\",\"%010d\",\"%d\",\"Protistrana\"\r\n",
-                      p.item, p.item, p.hellers / 100, p.hellers % 100, p.credit ? 2 : 1, 156789 + p.item, p.item,
-                      p.item % 1000);
+        std::snprintf(
+            buf, sizeof buf,
+            "2,\"%d\",\"CZK\",\"\",\"%d\",\"05032024\",%lld.%02lld,%d,\"000000\",\"%010d\",\"0800\","
+            "\"0308\",\"%010d\",\"%d\",\"Protistrana\"\r\n",
+            p.item, p.item, p.hellers / 100, p.hellers % 100, p.credit ? 2 : 1, 156789 + p.item, p.item,
+            p.item % 1000);
       else
-        std::snprintf(buf, sizeof buf,
-                      "2,x,\"Protistrana\",x,\"%016d\",\"0800\",\"%d\",%lld.%02lld,x,x,x,x,05/03/24,05/03/24,%d,"
-                      "x,x,x,x,\"%010d\",\"%d\",\"\",\"0308\",\"\",\"\"\r\n",
-                      156789 + p.item, p.item, p.hellers / 100, p.hellers % 100, p.credit ? 2 : 1, p.item,
-                      p.item % 1000);
+        std::snprintf(
+            buf, sizeof buf,
+            "2,x,\"Protistrana\",x,\"%016d\",\"0800\",\"%d\",%lld.%02lld,x,x,x,x,05/03/24,05/03/24,%d,"
+            "x,x,x,x,\"%010d\",\"%d\",\"\",\"0308\",\"\",\"\"\r\n",
+            156789 + p.item, p.item, p.hellers / 100, p.hellers % 100, p.credit ? 2 : 1, p.item,
+            p.item % 1000);
       out += buf;
     }
   }
@@ -153,14 +154,7 @@ struct tWorld {
     for (TBankParamBlock* b : {&abo, &csv, &sepa}) b->Lines.push_back(Param(kParamOutputPath, out));
     abo.Lines.push_back(Param(kParamDataFilePart, "PRIK"));
     abo.Lines.push_back(Param(kParamDataFileExt, "TXT"));
-    abo.Lines.push_back(Param(kParamUserLabel, "UHL1"));
-    abo.Lines.push_back(Param(kParamShortOrgName, "FIRMA S.R.O.        "));
-    abo.Lines.push_back(Param(kParamCommitentNumber, "1234567890"));
-    abo.Lines.push_back(Param(kParamFileNumberFirst, "001"));
-    abo.Lines.push_back(Param(kParamFileNumberLast, "999"));
-    abo.Lines.push_back(Param(kParamFixedKeyPart, "ABCDEF"));
-    abo.Lines.push_back(Param(kParamBranchCode, "123"));
-    abo.Lines.push_back(Param(kParamBankIdCode, "0100"));
+    AddAboParams(abo);
     csv.Lines.push_back(Param(kParamCardPart, "12345678"));
     csv.Lines.push_back(Param(kParamDataFileExt, "TXT"));
     sepa.Lines.push_back(Param(kParamOutputPrefix, "SEPA"));

@@ -4,6 +4,10 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "bank/formats/BankParams.h"
+#include "base/Str.h"
 
 #include "records/PaymentOrderRecords.h"
 
@@ -29,6 +33,24 @@ inline TPaymentOrderRec OrderLine(int order, int line) {
   r.SPEC_SYM_DOD = "1234";
   r.FORMULAR = "Prikaz k uhrade";
   return r;
+}
+
+// One line of a bank's parameter block: "name" "value".
+inline Str Param(std::string_view name, std::string_view value) {
+  return Str("\"") + name + "\" \"" + value + "\"";
+}
+
+// The parameters of the bank 0100 fixed-record (ABO) file beside the output
+// path and file name.
+inline void AddAboParams(TBankParamBlock& abo) {
+  abo.Lines.push_back(Param(kParamUserLabel, "UHL1"));
+  abo.Lines.push_back(Param(kParamShortOrgName, "FIRMA S.R.O.        "));
+  abo.Lines.push_back(Param(kParamCommitentNumber, "1234567890"));
+  abo.Lines.push_back(Param(kParamFileNumberFirst, "001"));
+  abo.Lines.push_back(Param(kParamFileNumberLast, "999"));
+  abo.Lines.push_back(Param(kParamFixedKeyPart, "ABCDEF"));
+  abo.Lines.push_back(Param(kParamBranchCode, "123"));
+  abo.Lines.push_back(Param(kParamBankIdCode, "0100"));
 }
 
 }  // namespace qir::bench

@@ -40,8 +40,6 @@ constexpr int kLinesPerOrder = 100;
 constexpr int kLines = kOrders * kLinesPerOrder;
 constexpr int kDirectLines = 99999;
 
-Str Param(std::string_view name, std::string_view value) { return Str("\"") + name + "\" \"" + value + "\""; }
-
 std::string Fit(const std::string& s, std::size_t width) {
   std::string r = s.substr(0, width);
   r.resize(width, ' ');
@@ -96,14 +94,7 @@ struct tWorld {
       b->Lines.push_back(Param(kParamDataFilePart, "PRIK"));
       b->Lines.push_back(Param(kParamDataFileExt, "TXT"));
     }
-    abo.Lines.push_back(Param(kParamUserLabel, "UHL1"));
-    abo.Lines.push_back(Param(kParamShortOrgName, "FIRMA S.R.O.        "));
-    abo.Lines.push_back(Param(kParamCommitentNumber, "1234567890"));
-    abo.Lines.push_back(Param(kParamFileNumberFirst, "001"));
-    abo.Lines.push_back(Param(kParamFileNumberLast, "999"));
-    abo.Lines.push_back(Param(kParamFixedKeyPart, "ABCDEF"));
-    abo.Lines.push_back(Param(kParamBranchCode, "123"));
-    abo.Lines.push_back(Param(kParamBankIdCode, "0100"));
+    AddAboParams(abo);
     kb2.Lines.push_back(Param(kParamCounterFile, dir + "citac.dat"));
     kb2.Lines.push_back(Param(kParamOrgName, "Firma s.r.o."));
     kb2.Lines.push_back(Param(kParamStationNumber, "123456"));
