@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "base/Cp1250.h"
@@ -196,9 +197,44 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-Str QueryFileName(std::string_view name) {
-  return AddOrRemoveBackslash(TrimStr(ProgramInstallRecord.CA_T_Cesta), true) + Str(name) + ".SQL";
+Str ReportDirectory() { return AddOrRemoveBackslash(TrimStr(ProgramInstallRecord.CA_T_Cesta), true); }
+
+Str FindFileNoCase(std::string_view directory, std::string_view fileName) {
+  const Str exact = Str(directory) + fileName;
+  if (exact.size() == directory.size() + fileName.size() && FileExists(exact)) return exact;
+  const std::string wanted = UpperAsciiOf(fileName);
+  // Of several names in other cases, the one that agrees longest from the
+  // start (the name as given, the suffix in another case) wins.
+  Str best;
+  std::size_t bestAgreement = 0;
+  std::error_code ec;
+  const std::string native = NativePath(directory.empty() ? std::string_view(".") : directory);
+  for (std::filesystem::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e;
+    if (it->is_directory(e)) continue;
+    const std::string utf8 = it->path().filename().string();
+    const std::string name = FromUtf8(utf8);
+    // A name outside windows-1250 cannot be reached through the system's texts.
+    if (ToUtf8(name) != utf8 || UpperAsciiOf(name) != wanted) continue;
+    const Str found = Str(directory) + name;
+    if (found.size() != directory.size() + name.size()) continue;
+    std::size_t agreement = 0;
+    while (agreement < name.size() && name[agreement] == fileName[agreement]) ++agreement;
+    if (best.empty() || agreement > bestAgreement) {
+      best = found;
+      bestAgreement = agreement;
+    }
+  }
+  return best;
 }
+
+Str QueryFile(std::string_view name, std::string_view suffix) {
+  const Str dir = ReportDirectory();
+  const Str found = FindFileNoCase(dir, std::string(name) + std::string(suffix));
+  return found.empty() ? dir + Str(name) + suffix : found;
+}
+
+Str QueryFileName(std::string_view name) { return QueryFile(name, ".SQL"); }
 
 bool NactiDotaz(std::string& modules, std::string_view name, std::vector<std::string>& lines) {
   modules.clear();

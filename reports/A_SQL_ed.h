@@ -49,7 +49,16 @@ struct tQueryTables {
   std::vector<tQueryFormat> Formats;
 };
 
-// The query file of a name (report directory + name + ".SQL").
+// The report directory (CA_T_Cesta), ending with a separator.
+Str ReportDirectory();
+// The file of the directory named `fileName` when one exists, compared
+// without regard to ASCII case (an exact match first); empty when none.
+Str FindFileNoCase(std::string_view directory, std::string_view fileName);
+// A file of a query in the report directory: name + suffix (".SQL",
+// " SQL.pts", " SQL.bak"), the existing one in whatever ASCII case, or else
+// as given.
+Str QueryFile(std::string_view name, std::string_view suffix);
+// The query file of a name (QueryFile with ".SQL").
 Str QueryFileName(std::string_view name);
 
 // Reads the query: the module letters and the text lines (whole, as

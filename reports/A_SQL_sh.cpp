@@ -549,7 +549,7 @@ void TForm_SQL_show::Excel() {
 
 void TForm_SQL_show::VolaniDunel() {
   tReportRun run;
-  run.Template = AddOrRemoveBackslash(TrimStr(ProgramInstallRecord.CA_T_Cesta), true) + name_ + " SQL.pts";
+  run.Template = QueryFile(name_, " SQL.pts");
   run.Caption = name_;
   run.Table = result_.Table;
   const TDataInstallRecord& d = ModuleDataRecord;

@@ -74,6 +74,9 @@ constexpr tCodeListRightsRow kCodeListRights[] = {
     {"UPAP", {"U.5.1.8", "", "", "", "", "", "", ""}},
     // The bank cases of the bank module's own code lists.
     {"BaPr", {"", "B.5.4.1", "", "", "", "", "", ""}},
+    // The changes in the user SQL query list, under its menu command B.4.2:
+    // forbidding them leaves the command open and the list view-only.
+    {"DotazySQL", {"", "B.4.2.1", "", "", "", "", "", ""}},
     {"QIR_TASK", {"", "", "", "", "", "", "", ""}},
     {"S_PRODEJ", {"", "", "M.1.1", "M.1.1", "", "M.1.1", "", ""}},
     {"S_VSD_RE", {"", "", "M.1.6.1", "M.1.6.1", "", "", "", ""}},

@@ -326,6 +326,20 @@ bool WriteDemoOutputSettings(const Str& programDir, std::initializer_list<std::s
   return ok;
 }
 
+// Two user SQL queries of the report directory: the banks for every module
+// and the currencies for accounting and invoicing only.
+bool WriteDemoQueries(const tDemoInstallation& made) {
+  const auto write = [&](std::string_view name, std::string_view modules, std::string_view text) {
+    std::ofstream out(NativePath(made.ReportDir + name + ".SQL"), std::ios::binary | std::ios::trunc);
+    out << "<Moduly>\r\n" << modules << "\r\n<SQL>\r\n" << text;
+    out.close();
+    return static_cast<bool>(out);
+  };
+  return write("Banky", "UBMFLPIR",
+               "// Banky podle kódu\r\nSELECT KOD, NAZEV, SWIFT FROM \"<Cb><R>/BANK<R>\"\r\nORDER BY KOD;\r\n"_w) &&
+         write("Meny", "UF", "SELECT * FROM \"<Cu><R>/MENY<R>\";\r\n");
+}
+
 bool IsEmptyOrMissing(const fs::path& dir) {
   std::error_code ec;
   if (!fs::exists(dir, ec)) return true;
@@ -350,6 +364,7 @@ bool MakeDemoInstallation(std::string_view root, tDemoInstallation& made) {
   made.DataPath = programDir + "data/";
   made.YearDir = made.DataPath + kDemoFiscalYear + "/";
   made.WorkDir = programDir + "temp/";
+  made.ReportDir = programDir + "sestavy/";
   if (made.YearDir.size() > str79::capacity() || made.WorkDir.size() > kWorkDirMax) {
     ShowErrorMessage("Cesta demonstrační instalace je příliš dlouhá ["_w + programDir +
                      "]: data nejvýše 79 a "
@@ -376,8 +391,10 @@ bool MakeDemoInstallation(std::string_view root, tDemoInstallation& made) {
 
   if (!fs::create_directories(NativePath(made.YearDir), ec) && ec) return fail();
   if (!fs::create_directories(NativePath(made.WorkDir), ec) && ec) return fail();
+  if (!fs::create_directories(NativePath(made.ReportDir), ec) && ec) return fail();
 
-  const TProgramInstallRecord program = DemoProgramRecord(made.DataPath);
+  TProgramInstallRecord program = DemoProgramRecord(made.DataPath);
+  program.CA_T_Cesta = made.ReportDir;
   const TDataInstallRecord data = DemoDataRecord();
   const TUserInstallRecord full = DemoUser(kDemoFullUser, kDemoFullPassword, "Jan Správce"_w, "");
   const TUserInstallRecord limited = DemoUser(kDemoLimitedUser, kDemoLimitedPassword, "Eva Účetní"_w, "B.1");
@@ -392,6 +409,7 @@ bool MakeDemoInstallation(std::string_view root, tDemoInstallation& made) {
   if (!WriteDemoCodeLists(made)) return fail();
   if (!WriteDemoCurrencies(made)) return fail();
   if (!WriteDemoChart(made)) return fail();
+  if (!WriteDemoQueries(made)) return fail();
   if (!WriteDemoOutputSettings(made.ProgramDir, {kDemoFullUser, kDemoLimitedUser})) return fail();
   return true;
 }

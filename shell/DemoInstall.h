@@ -9,6 +9,8 @@
 //                       states, cost centres and postal codes, the currencies
 //                       EUR, USD and GBP with their rates of 1, 4 and 5 March
 //   <root>/temp/        the work directory
+//   <root>/sestavy/     the report directory (CA_T_Cesta) with the user SQL
+//                       queries "Banky" (every module) and "Meny" (U and F)
 //   <root>/             kody_bank_CR.csv (the bank list a supervisor reloads the
 //                       banks from); data/2024/ also holds sample banks and
 //                       document kinds
@@ -42,6 +44,7 @@ struct tDemoInstallation {
   Str DataPath;
   Str YearDir;
   Str WorkDir;
+  Str ReportDir;
 };
 
 // Writes a demo installation into root (a windows-1250 path; created when

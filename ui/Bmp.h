@@ -110,8 +110,10 @@ enum class tPicture : std::uint8_t {
   Export,            // "export adres do zadaného adresáře"
   Generate,          // "vygenerování číselníku z textového souboru", "vygenerování číselníku PSČ"
   Filter,            // "nastavení/zrušení filtru ..."
+  Rename,            // "přejmenování dotazu SQL <Ctrl R>"
+  RunQuery,          // "spuštění dotazu SQL (vygenerování dat do tabulky) <Enter>"
 };
-inline constexpr int kPictureCount = static_cast<int>(tPicture::Filter) + 1;
+inline constexpr int kPictureCount = static_cast<int>(tPicture::RunQuery) + 1;
 
 // The picture of a role, at any size; a null icon for None.
 QIcon Picture(tPicture role);

@@ -290,6 +290,8 @@ constexpr tPictureRow kRows[] = {
     {tPicture::Export, "Export", tMake::Icon, "document-save-as", nullptr, nullptr},
     {tPicture::Generate, "Generate", tMake::Corner, "text-x-generic", "list-add", nullptr},
     {tPicture::Filter, "Filter", tMake::Drawn, nullptr, nullptr, DrawFilter},
+    {tPicture::Rename, "Rename", tMake::Corner, "text-x-generic", "accessories-text-editor", nullptr},
+    {tPicture::RunQuery, "RunQuery", tMake::Corner, "x-office-spreadsheet", "go-next", nullptr},
 };
 
 // The numbered pictures whose use a window gives.

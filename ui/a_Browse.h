@@ -251,6 +251,9 @@ class TBrowser : public TDialogQIR_Ancestor {
   // A restored placement with room for `rows` rows: the page size, the
   // list's size and the maximised state.
   void ApplyRestoredPage(const tStoredPlacement& stored, int rows, int listHeight);
+  // Finds the place again after a change: on the record of the key (and
+  // number, for equal keys), or the next one the list shows.
+  void RelocateAfterAction(Str key, std::int32_t recNo);
 
  private:
   bool Prev();
@@ -267,7 +270,6 @@ class TBrowser : public TDialogQIR_Ancestor {
   void ShiftRowsDown();
   void ShiftRowsUp();
   void ApplyStartKey(bool typed);
-  void RelocateAfterAction(Str key, std::int32_t recNo);
   void DoAction(std::uint16_t command);
   void LayoutActionButtons();
   void LayoutWindow(int width, int rows);

@@ -6,6 +6,7 @@
 #include "codelists/CodeLists.h"
 #include "partners/Partners.h"
 #include "reports/TextListing.h"
+#include "reports/a_SQL.h"
 #include "shell/Qir_Bank.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   qir::PrepareProgram(argc, argv);
   qir::InstallTextListing();
+  qir::InstallUserSqlOutputs();
   qir::InstallCodeLists();
   qir::InstallPartners();
   qir::InstallBankWorkflow();

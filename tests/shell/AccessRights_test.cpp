@@ -227,7 +227,8 @@ TEST_F(AccessRightsTest, EveryBankCodeListCodeNamesAMenuCommandOfTheModule) {
     const std::string_view code = row.MenuCodes[kBankModule];
     if (code.empty()) continue;
     SCOPED_TRACE(std::string(row.Code));
-    EXPECT_TRUE(code.starts_with("B.5.")) << code;
+    // The query list's changes lie under their menu command "B.4.2".
+    EXPECT_TRUE(code.starts_with("B.5.") || (row.Code == "DotazySQL" && code == "B.4.2.1")) << code;
   }
 }
 
