@@ -184,5 +184,37 @@ Str DashAccount(std::string_view account) {
   return Str(account.substr(0, cut)) + "-" + account.substr(cut);
 }
 
+std::string NumberFault(std::string_view caption, std::int64_t lineNumber) {
+  return Cat({"Chyba při převodu položky ["_w, caption, "] na číslo na řádku č."_w, Num(lineNumber), "."});
+}
+
+bool StatementNumber(tStatementFrame& frame, std::int32_t value, std::uint16_t& number) {
+  if (value < 0 || value > 65534)
+    return frame.Stop(
+        Cat({"Na řádku č."_w, Num(frame.LineNumber()), " je číslo výpisu mimo rozsah 0 až 65534."_w}),
+        "Strukturu nelze zpracovat."_w);
+  number = static_cast<std::uint16_t>(value);
+  return true;
+}
+
+bool WholeNumber(std::string_view text, std::int32_t& value) {
+  const Str digits = RemoveSpaces(text);
+  std::string_view v = digits.view();
+  if (!v.empty() && (v[0] == '+' || v[0] == '-')) v.remove_prefix(1);
+  if (v.empty() || v.size() > 9 ||
+      !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    value = 0;
+    return false;
+  }
+  value = static_cast<std::int32_t>(LeadingNumber(digits));
+  return true;
+}
+
+std::uint16_t BankCodeOf(std::string_view text) {
+  std::int32_t value = 0;
+  return WholeNumber(text, value) && value >= 0 && value <= UINT16_MAX ? static_cast<std::uint16_t>(value)
+                                                                       : 0;
+}
+
 }  // namespace reader
 }  // namespace qir
