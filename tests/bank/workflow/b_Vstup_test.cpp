@@ -232,6 +232,9 @@ TEST_F(Dispatch, DemoSamplesAreReadByTheirFormats) {
       {"0800/9S", kDemoCsvStatements, 1, 3, "000019-2000145399"},
       {"0800/3", kDemoMt940Statements, 1, 3, "000019-2000145399"},
       {"2600/3", kDemoCitiStatements, 1, 2, "000019-2000145399"},
+      {"5500/4", kDemoColumnStatements, 1, 2, "000019-2000145399"},
+      {"3800/0", kDemoTextStatements, 1, 2, "2000145399"},
+      {"2200/0", kDemoFixedStatements, 1, 2, "000019-2000145399"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.id);
@@ -396,7 +399,10 @@ TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement
                                       " 0800/3 Česká spořitelna - výpisy MT940",
                                       " 2600/3 Citibank - výpisy a příkazy CSV",
                                       " 2700/S UniCredit Bank - převody SEPA",
-                                      " 0300/S ČSOB - převody SEPA"}));
+                                      " 0300/S ČSOB - převody SEPA",
+                                      " 5500/4 Banka 5500 - sloupcové výpisy a příkazy",
+                                      " 3800/0 Banka 3800 - anglické výpisy a příkazy",
+                                      " 2200/0 Banka 2200 - výpisy a příkazy CSV"}));
   EXPECT_EQ(ToUtf8(asked.Directory), ToUtf8(demo_.DataPath + kDemoStatementFolder));
   EXPECT_EQ(ToUtf8(asked.Filter), "*.gpc");
   ASSERT_EQ(statements.size(), 2u);
