@@ -68,9 +68,12 @@ std::string ColumnFile() {
                        {90, Fmt("%12lld,%02lld", 1000, 0)},
                        {126, "O-GE-CC"},
                        {142, "Protistrana"}});
-      out += "\x04i2\x04i3\x04" "0800\x04i5\x04" "0308\x04i7\x04i8\x04" +
-             Fmt("%016lld", 156789 + p.item) + "\x04Protistrana\x04i11\x04" + Fmt("%010lld", p.item % 1000) +
-             "\x04i13\x04i14\x04i15\x04" + Fmt("%010lld", p.item) + "\r\n";
+      out +=
+          "\x04i2\x04i3\x04"
+          "0800\x04i5\x04"
+          "0308\x04i7\x04i8\x04" +
+          Fmt("%016lld", 156789 + p.item) + "\x04Protistrana\x04i11\x04" + Fmt("%010lld", p.item % 1000) +
+          "\x04i13\x04i14\x04i15\x04" + Fmt("%010lld", p.item) + "\r\n";
     }
   }
   return out;
@@ -81,7 +84,10 @@ std::string TextFile() {
   std::string out;
   int item = 0;
   for (int s = 1; s <= kStatements; ++s) {
-    out += Rec(75, {{1, "FIRMA S.R.O."}, {40, "A/C NO."}, {54, Fmt("%lld", 1234567890 + s)}, {64, "STAT.NO"},
+    out += Rec(75, {{1, "FIRMA S.R.O."},
+                    {40, "A/C NO."},
+                    {54, Fmt("%lld", 1234567890 + s)},
+                    {64, "STAT.NO"},
                     {72, Fmt("%04lld", s)}}) +
            "\r\n";
     out += Rec(74, {{1, "DATE"}, {68, "05MAR24"}}) + "\r\n";

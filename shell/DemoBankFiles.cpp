@@ -268,7 +268,7 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
                {69, "0308"},
                {74, "0002024008"},
                {85, "150324"},
-               {93, "Odběratel a.s."}}),
+               {93, "ODBERATEL A.S."}}),
       at(113, {{1, "0987654321"},
                {11, "000000"},
                {18, "150324"},
@@ -280,7 +280,7 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
                {69, "0008"},
                {74, "0000000559"},
                {85, "150324"},
-               {93, "Dodavatel s.r.o."}}),
+               {93, "DODAVATEL S.R.O."}}),
   }));
 
   const std::string folderText = ToUtf8(folder);

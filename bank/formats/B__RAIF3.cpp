@@ -97,7 +97,7 @@ class tColumnReader {
         !Real(line, 90, 15, "Počáteční stav výpisu 2"_w, balance))
       return false;
     TStatementHeaderRec h{};
-    h.CISLO_UCTU = Field(line, 1, 18);
+    h.CISLO_UCTU = TrimRightStr(Field(line, 1, 18));
     h.ZKR_NAZ = Field(line, 36, 3);
     h.CISLO_VYPISU = number;
     h.SMER_KOD_UCTU = bankCode_;

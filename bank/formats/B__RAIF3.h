@@ -5,7 +5,8 @@
 // is given by its account and number columns (1-based):
 //
 //    1-35  own account (its first 18     75-89   amount
-//          characters are kept)          90-104  balance after the item
+//          characters are kept, without  90-104  balance after the item
+//          trailing blanks)
 //   36-38  name of the statement        126-141  item type: "GE-FT",
 //   39-43  statement number                      "O-GE-CC" or "I-GE-CC"
 //   49-56  statement date yyyymmdd      142-171  name of an item of no type

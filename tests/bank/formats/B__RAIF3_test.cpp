@@ -77,7 +77,7 @@ class Raif3ReaderTest : public test::tReaderTest {
   bool Read(std::string_view code = "5500") { return ReadStatementColumnsRaif3(headers, lines, block, code); }
 };
 
-const std::string kAccount = "1234567890        ";
+const std::string kAccount = "1234567890";
 
 TEST_F(Raif3ReaderTest, StatementsByAccountAndNumberWithTheirItemTypes) {
   Input(CrLf({
@@ -125,13 +125,13 @@ TEST_F(Raif3ReaderTest, StatementsByAccountAndNumberWithTheirItemTypes) {
   const std::string dates = "|06.03.2024|04.03.2024|";
   EXPECT_EQ(Items(),
             (std::vector<std::string>{
-                kAccount + "|1|1||0|" + Pad("Platba od firmy X", 30) + "||200.00|2||||" + dates,
+                kAccount + "|1|1||0|" + Pad("Platba od firmy X", 30) + "||200.00|2|||" + dates,
                 kAccount + "|1|2|000019-2000145399|100|Novák s.r.o.||1234.56|1|12345|0308|0000000077" + dates,
                 kAccount + "|1|3|123|800|Druhý||50.00|1||i6|i12" + dates,
                 kAccount + "|1|4|2000145399|0|Třetí||10.50|2||1234|1234567890" + dates,
-                kAccount + "|2|1|CZ6508000000192000|0|Zahraniční příjemce s dlouhým ||200.00|1||||" + dates,
-                kAccount + "|2|2|ACC20|0|Name21||300.00|2||||" + dates,
-                kAccount + "|2|3||0|Krátký řá||5.00|2||||" + dates,
+                kAccount + "|2|1|CZ6508000000192000|0|Zahraniční příjemce s dlouhým ||200.00|1|||" + dates,
+                kAccount + "|2|2|ACC20|0|Name21||300.00|2|||" + dates,
+                kAccount + "|2|3||0|Krátký řá||5.00|2|||" + dates,
             }));
 }
 
