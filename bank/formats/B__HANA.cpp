@@ -30,8 +30,10 @@ Str Account(std::string_view line) {
 
 // An amount in hellers without its blanks: a sign and digits.
 bool ReadHellers(std::string_view field, double& value) {
-  const Str text = RemoveSpaces(field);
-  std::string_view v = text.view();
+  std::string text;
+  for (char c : field)
+    if (c != ' ') text += c;
+  std::string_view v = text;
   const bool negative = !v.empty() && v[0] == '-';
   if (!v.empty() && (v[0] == '-' || v[0] == '+')) v.remove_prefix(1);
   value = 0;

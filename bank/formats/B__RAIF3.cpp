@@ -1,5 +1,6 @@
 #include "bank/formats/B__RAIF3.h"
 
+#include <algorithm>
 #include <string>
 
 #include "bank/formats/CsvItems.h"
@@ -35,6 +36,19 @@ constexpr std::size_t kFtCredit[] = {20, 21};
 // yyyymmdd as dd.mm.yyyy.
 str10 Date8(std::string_view d) {
   return str10(Cat({Field(d, 7, 2), ".", Field(d, 5, 2), ".", Field(d, 1, 4)}));
+}
+
+// Item n of the byte-4 separated items, at most 255 characters.
+std::string_view Separated(std::string_view line, std::size_t n) {
+  std::size_t start = 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const std::size_t sep = line.find(kItemSeparator, start);
+    if (sep == std::string_view::npos) return {};
+    start = sep + 1;
+  }
+  const std::size_t end = line.find(kItemSeparator, start);
+  return line.substr(start,
+                     std::min<std::size_t>((end == std::string_view::npos ? line.size() : end) - start, 255));
 }
 
 bool IsDebit(std::string_view line) {
@@ -112,18 +126,18 @@ class tColumnReader {
     const std::string_view type = Field(line, 126, 16);
     if (type.find("GE-FT") != std::string_view::npos) {
       const std::size_t* items = debit ? kFtDebit : kFtCredit;
-      item.CISLO_UCTU_2 = SeparatedItem(line, items[0]).view().substr(0, 18);
-      item.ZKR_NAZ = SeparatedItem(line, items[1]).view().substr(0, 30);
+      item.CISLO_UCTU_2 = Separated(line, items[0]);
+      item.ZKR_NAZ = Separated(line, items[1]);
       return;
     }
     for (const tTypedItems& t : kTypedItems) {
       if (type.find(t.Type) == std::string_view::npos) continue;
-      item.CISLO_UCTU_2 = DashAccount(TrimStr(SeparatedItem(line, t.Account)));
-      item.SMER_KOD_UCTU = BankCodeOf(SeparatedItem(line, t.Bank));
-      item.ZKR_NAZ = SeparatedItem(line, t.Name).view().substr(0, 30);
-      item.VAR_SYM = TrimLeftChar(SeparatedItem(line, t.VarSym).view().substr(0, 10), '0');
-      item.KONST_SYM = SeparatedItem(line, t.ConstSym).view().substr(0, 4);
-      item.SPECIF_SYM = SeparatedItem(line, t.SpecSym).view().substr(0, 10);
+      item.CISLO_UCTU_2 = DashAccount(TrimView(Separated(line, t.Account)));
+      item.SMER_KOD_UCTU = BankCodeOf(Separated(line, t.Bank));
+      item.ZKR_NAZ = Separated(line, t.Name);
+      item.VAR_SYM = TrimLeftChar(Separated(line, t.VarSym).substr(0, 10), '0');
+      item.KONST_SYM = Separated(line, t.ConstSym);
+      item.SPECIF_SYM = Separated(line, t.SpecSym);
       return;
     }
     item.ZKR_NAZ = Field(line, 142, 30);
@@ -142,7 +156,9 @@ bool ColumnToInt(std::string_view line, std::size_t start, std::size_t length, s
 }
 
 bool ColumnToReal(std::string_view line, std::size_t start, std::size_t length, double& value) {
-  std::string text(RemoveSpaces(Field(line, start, length)).view());
+  std::string text;
+  for (char c : Field(line, start, length))
+    if (c != ' ') text += c;
   const std::size_t comma = text.find(',');
   if (comma != std::string::npos) {
     text.resize(std::min(text.size(), comma + 3));
@@ -153,16 +169,7 @@ bool ColumnToReal(std::string_view line, std::size_t start, std::size_t length, 
   return ParseDecimal(text, value);
 }
 
-Str SeparatedItem(std::string_view line, std::size_t n) {
-  std::size_t start = 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const std::size_t sep = line.find(kItemSeparator, start);
-    if (sep == std::string_view::npos) return Str();
-    start = sep + 1;
-  }
-  const std::size_t end = line.find(kItemSeparator, start);
-  return Str(line.substr(start, (end == std::string_view::npos ? line.size() : end) - start));
-}
+Str SeparatedItem(std::string_view line, std::size_t n) { return Str(Separated(line, n)); }
 
 bool ReadStatementColumnsRaif3(TStatementHeaderFile& headers, TStatementLineFile& lines,
                                const TBankParamBlock& block, std::string_view bankCode) {

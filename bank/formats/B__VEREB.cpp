@@ -22,7 +22,23 @@ constexpr std::size_t kRecordLength = 181;
 constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-bool Has(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The text holds the (upper-case) word in any case of a to z.
+bool Has(std::string_view text, std::string_view word) {
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < word.size() && Upper(text[i + k]) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
+// "DR" in positions 75-76, in any case.
+bool Debit(std::string_view line) {
+  const std::string_view mark = reader::Field(line, 75, 2);
+  return mark.size() == 2 && Upper(mark[0]) == 'D' && Upper(mark[1]) == 'R';
+}
 
 // An amount of 19 characters without its blanks and thousands commas.
 bool Amount(std::string_view field, double& value) {
@@ -43,16 +59,14 @@ class tVerebReader {
  private:
   // The line kinds in their order; the date line is no header.
   bool Map(std::string_view line, bool headerAllowed) {
-    const Str upper = UpperStr(line);
-    const bool broughtForward = Has(upper, "B/F BALANCE");
-    const bool carriedForward = Has(upper, "C/F BALANCE");
-    if (headerAllowed && Has(upper, "A/C NO.") && Has(upper, "STAT.NO") &&
-        TrimView(line).size() == kHeaderLength)
+    if (headerAllowed && TrimView(line).size() == kHeaderLength && Has(line, "A/C NO.") &&
+        Has(line, "STAT.NO"))
       return Header(line);
     if (line.size() != kLineLength) return true;
-    if (broughtForward) return Balance(line, upper, "Počáteční stav výpisu"_w, frame_.Header().POC_ZUSTATEK);
-    if (carriedForward) return Balance(line, upper, "Konečný stav výpisu"_w, frame_.Header().KON_ZUSTATEK);
-    return Item(line, upper);
+    if (Has(line, "B/F BALANCE"))
+      return Balance(line, "Počáteční stav výpisu"_w, frame_.Header().POC_ZUSTATEK);
+    if (Has(line, "C/F BALANCE")) return Balance(line, "Konečný stav výpisu"_w, frame_.Header().KON_ZUSTATEK);
+    return Item(line);
   }
 
   bool Fault(std::string_view caption) {
@@ -61,10 +75,10 @@ class tVerebReader {
 
   // ddMMMyy as dd.mm.yyyy; an unknown month shows its message and reads 00.
   str10 Date(std::string_view d) {
-    const Str month = UpperStr(reader::Field(d, 3, 3));
+    const std::string_view month = reader::Field(d, 3, 3);
     str2 number;
     if (!MonthNumberOfName(month, number))
-      frame_.Warn(reader::Cat({"Nelze rozkódovat měsíc - \""_w, month, "\"."}), "");
+      frame_.Warn(reader::Cat({"Nelze rozkódovat měsíc - \""_w, UpperStr(month), "\"."}), "");
     return str10(reader::Cat({reader::Field(d, 1, 2), ".", number, ".", ExpandYear(reader::Field(d, 6, 2))}));
   }
 
@@ -85,29 +99,29 @@ class tVerebReader {
     return read == tStatementFrame::tRead::End || Map(dateLine, false);
   }
 
-  bool Balance(std::string_view line, std::string_view upper, std::string_view caption, double& balance) {
+  bool Balance(std::string_view line, std::string_view caption, double& balance) {
     double value = 0;
     if (!Amount(reader::Field(line, 56, 19), value)) return Fault(caption);
-    balance = reader::Field(upper, 75, 2) == "DR" ? -value : value;
+    balance = Debit(line) ? -value : value;
     return true;
   }
 
-  bool Item(std::string_view line, std::string_view upper) {
+  bool Item(std::string_view line) {
     TStatementLineRec* item = frame_.NewItem();
     if (!item) return false;
     double amount = 0;
     if (!Amount(reader::Field(line, 56, 19), amount)) return Fault("Částka"_w);
-    const bool debit = reader::Field(upper, 75, 2) == "DR";
+    const bool debit = Debit(line);
     item->DATUM_POLOZKY = Date(reader::Field(line, 1, 7));
     item->DATUM_SPLATN = Date(reader::Field(line, 9, 7));
     // Trailing digits of the description, also when blanks part them, are
     // the variable symbol (its first ten); the words before them the name.
-    std::string description(TrimStr(reader::Field(line, 26, 30)).view());
+    std::string_view description = TrimView(reader::Field(line, 26, 30));
     std::string digits;
     while (!description.empty() && description.back() >= '0' && description.back() <= '9') {
       digits.insert(digits.begin(), description.back());
-      description.pop_back();
-      description = TrimRightStr(description).str();
+      description.remove_suffix(1);
+      while (!description.empty() && description.back() == ' ') description.remove_suffix(1);
     }
     item->VAR_SYM = TrimLeftChar(std::string_view(digits).substr(0, 10), '0');
     item->ZKR_NAZ = description;
@@ -173,9 +187,8 @@ std::string Record(long number, std::string_view bankId, const TPaymentOrderValu
 }  // namespace
 
 bool MonthNumberOfName(std::string_view name, str2& number) {
-  const Str upper = UpperStr(name);
   for (std::size_t m = 0; m < std::size(kMonths); ++m) {
-    if (upper == kMonths[m]) {
+    if (name.size() == 3 && Has(name, kMonths[m])) {
       number = str2(reader::Cat({m < 9 ? "0" : "", reader::Num(static_cast<long long>(m + 1))}));
       return true;
     }

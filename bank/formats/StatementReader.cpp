@@ -198,15 +198,22 @@ bool StatementNumber(tStatementFrame& frame, std::int32_t value, std::uint16_t& 
 }
 
 bool WholeNumber(std::string_view text, std::int32_t& value) {
-  const Str digits = RemoveSpaces(text);
-  std::string_view v = digits.view();
-  if (!v.empty() && (v[0] == '+' || v[0] == '-')) v.remove_prefix(1);
-  if (v.empty() || v.size() > 9 ||
-      !std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    value = 0;
-    return false;
+  value = 0;
+  bool negative = false, signed_ = false;
+  std::size_t digits = 0;
+  std::int32_t v = 0;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (!signed_ && digits == 0 && (c == '+' || c == '-')) {
+      signed_ = true;
+      negative = c == '-';
+      continue;
+    }
+    if (c < '0' || c > '9' || ++digits > 9) return false;
+    v = v * 10 + (c - '0');
   }
-  value = static_cast<std::int32_t>(LeadingNumber(digits));
+  if (digits == 0) return false;
+  value = negative ? -v : v;
   return true;
 }
 
