@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Cp1250.h"
@@ -202,7 +204,87 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
       "\"240017\",\"\",\"Stavebniny Novák, s.r.o.\"",
   }));
 
+  // Banks 5500, 3800 and 2200: one statement each in their own layouts.
+  const auto at = [](std::size_t width, std::initializer_list<std::pair<int, std::string_view>> fields) {
+    std::string r(width, ' ');
+    for (const auto& [pos, text] : fields) r.replace(static_cast<std::size_t>(pos) - 1, text.size(), text);
+    return r;
+  };
+  // Separated items after the columns: counter-account (9), its bank (4),
+  // name (10), constant (6), specific (12) and variable symbol (16).
+  const auto column = [&](std::string_view mark, std::string_view amount, std::string_view balance,
+                          std::vector<std::string> items) {
+    std::string line = at(171, {{1, kDemoOwnAccount},
+                                {36, "CZK"},
+                                {39, "    4"},
+                                {49, "20240313"},
+                                {57, "20240313"},
+                                {65, "20240313"},
+                                {73, mark},
+                                {75, amount},
+                                {90, balance},
+                                {126, "O-GE-CC"}});
+    for (const std::string& item : items) line += '\x04' + item;
+    return line;
+  };
+  const std::string columns = FromUtf8(CrLf({
+      column("  ", "        2000,00", "      139799,50",
+             {"", "", "0100", "", "0308", "", "", "0000001234567890", "Odběratel a.s.", "", "", "", "", "",
+              "0002024006"}),
+      column("D ", "         500,00", "      139299,50",
+             {"", "", "2010", "", "0008", "", "", "0000000987654321", "Dodavatel s.r.o.", "", "11", "", "",
+              "", "557"}),
+  }));
+  const std::string text = FromUtf8(CrLf({
+      "                 ACCOUNT STATEMENT",
+      at(75, {{1, "DEMO FIRMA S.R.O."}, {40, "A/C NO."}, {54, "2000145399"}, {64, "STAT.NO"}, {72, "0005"}}),
+      at(74, {{1, "DATE"}, {68, "14MAR24"}}),
+      at(76, {{1, "B/F BALANCE"}, {56, "         139,299.50"}}),
+      at(76, {{1, "14MAR24"}, {9, "14MAR24"}, {26, "ODBERATEL A.S. 2024007"}, {56, "           3,000.00"}}),
+      at(76, {{1, "14MAR24"},
+              {9, "14MAR24"},
+              {26, "0987654321 2010 NAKUP 558"},
+              {56, "             250.00"},
+              {75, "DR"}}),
+      at(76, {{1, "C/F BALANCE"}, {56, "         142,049.50"}}),
+  }));
+  const std::string fixed = FromUtf8(CrLf({
+      at(126, {{1, "2000145399"},
+               {11, "000019"},
+               {19, "DEMO FIRMA S.R.O."},
+               {41, "140324"},
+               {48, "+0000014204950"},
+               {63, "+0000014404950"},
+               {108, "0006"},
+               {120, "150324"}}),
+      at(113, {{1, "1234567890"},
+               {11, "000000"},
+               {18, "150324"},
+               {25, "DOK"},
+               {29, "000001"},
+               {36, "+000000400000"},
+               {53, "0000000000"},
+               {64, "0100"},
+               {69, "0308"},
+               {74, "0002024008"},
+               {85, "150324"},
+               {93, "ODBERATEL A.S."}}),
+      at(113, {{1, "0987654321"},
+               {11, "000000"},
+               {18, "150324"},
+               {25, "DOK"},
+               {29, "000002"},
+               {36, "-000000200000"},
+               {53, "0000000011"},
+               {64, "2010"},
+               {69, "0008"},
+               {74, "0000000559"},
+               {85, "150324"},
+               {93, "DODAVATEL S.R.O."}}),
+  }));
+
   const std::string folderText = ToUtf8(folder);
+
   const std::string definition = FromUtf8(
       "REM Definice bankovních ústavů demonstrační instalace\r\n"
       "# > 0800/0 Česká spořitelna - výpisy GPC\r\n"
@@ -253,7 +335,38 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
       ToUtf8(made.DataPath + kDemoOrderFolder) +
       "\"\r\n"
       "\"Prefix jmena vystupniho souboru [c4]\" \"SEPA\"\r\n"
-      "\"Pripona jmena vystupniho souboru [c3]\" \"XML\"\r\n");
+      "\"Pripona jmena vystupniho souboru [c3]\" \"XML\"\r\n"
+      "# ---\r\n"
+      "# > 5500/4 Banka 5500 - sloupcové výpisy a příkazy\r\n"
+      "\"Jmeno vstupniho souboru z banky [c]\" \"" +
+      folderText + std::string(kDemoColumnStatements) +
+      "\"\r\n"
+      "\"Cesta vystupnich souboru [c]\" \"" +
+      ToUtf8(made.DataPath + kDemoOrderFolder) +
+      "\"\r\n"
+      "\"Prefix jména výstupního souboru [c4]\" \"RB\"\r\n"
+      "\"Přípona jména výstupního souboru [c3]\" \"TXT\"\r\n"
+      "# ---\r\n"
+      "# > 3800/0 Banka 3800 - anglické výpisy a příkazy\r\n"
+      "\"Jmeno vstupniho souboru z banky [c]\" \"" +
+      folderText + std::string(kDemoTextStatements) +
+      "\"\r\n"
+      "\"Cesta vystupnich souboru [c]\" \"" +
+      ToUtf8(made.DataPath + kDemoOrderFolder) +
+      "\"\r\n"
+      "\"Pridelena cast nazvu datoveho souboru [C1-2]\" \"VB\"\r\n"
+      "\"Povinna pripona datoveho souboru [C1-3]\" \"TXT\"\r\n"
+      "\"Identifikacni kod banky [N4]\" \"3800\"\r\n"
+      "# ---\r\n"
+      "# > 2200/0 Banka 2200 - výpisy a příkazy CSV\r\n"
+      "\"Jmeno vstupniho souboru z banky [c]\" \"" +
+      folderText + std::string(kDemoFixedStatements) +
+      "\"\r\n"
+      "\"Cesta vystupnich souboru [c]\" \"" +
+      ToUtf8(made.DataPath + kDemoOrderFolder) +
+      "\"\r\n"
+      "\"Pridelena cast nazvu datoveho souboru [C1-2]\" \"HB\"\r\n"
+      "\"Povinna pripona datoveho souboru [C1-3]\" \"CSV\"\r\n");
 
   if (!std::filesystem::create_directories(NativePath(made.DataPath + kDemoOrderFolder), ec) && ec)
     return false;
@@ -261,6 +374,9 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
          WriteFile(NativePath(folder + kDemoCsvStatements), csv) &&
          WriteFile(NativePath(folder + kDemoMt940Statements), mt940) &&
          WriteFile(NativePath(folder + kDemoCitiStatements), citi) &&
+         WriteFile(NativePath(folder + kDemoColumnStatements), columns) &&
+         WriteFile(NativePath(folder + kDemoTextStatements), text) &&
+         WriteFile(NativePath(folder + kDemoFixedStatements), fixed) &&
          WriteFile(NativePath(made.DataPath + "QIR_BANK.INI"), definition);
 }
 

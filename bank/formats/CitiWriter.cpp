@@ -68,12 +68,6 @@ std::string Count3(long long n) {
 
 Str Trimmed(std::string_view text) { return TrimStr(PlainText(text)); }
 
-// An account part, or the writer's stop.
-bool AccountPart(tOrderFrame& frame, std::string_view account, bool numberPart, Str& part) {
-  if (SplitAccountNumber(account, numberPart, part)) return true;
-  return frame.Fail(Cat({"Nesprávné číslo účtu ["_w, TrimStr(PlainText(account)), "]."}), "Funkce končí."_w);
-}
-
 // The payer of the comma-separated files: the firm's name without accents,
 // upper case, only the characters the bank accepts.
 Str Citi2Payer() {

@@ -32,6 +32,9 @@ constexpr tFixedMember kFixedMembers[] = {
     {"WritePaymentOrdersFixedVolks",
      {tOrderNameOrder::PrefixMonthDay, kParamOutputPrefixCz, kParamOutputExtCz, false, &kOrderDialogVolks},
      true},
+    {"WritePaymentOrdersFixedRaif3",
+     {tOrderNameOrder::PrefixMonthDay, kParamOutputPrefixCz, kParamOutputExtCz, false, &kOrderDialogRaif2},
+     true},
 };
 
 std::string Record(const tFixedMember& member, long itemNumber, std::string_view created,

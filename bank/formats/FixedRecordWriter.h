@@ -1,5 +1,5 @@
 // Fixed-record payment orders: one record of 591 characters per order line,
-// ended by CR LF, with no header or trailer. Four bank units share one body
+// ended by CR LF, with no header or trailer. Five bank units share one body
 // and differ only in their row of kFixedMembers.
 //
 //   1-6    line number in the file, from 1     60-69  variable symbol
@@ -30,9 +30,9 @@ class TPaymentOrderLinesFile;
 
 inline constexpr std::size_t kFixedRecordLength = 591;
 
-enum tFixedMemberIndex { kFixedRaif2, kFixedCred, kFixedComm, kFixedVolks };
+enum tFixedMemberIndex { kFixedRaif2, kFixedCred, kFixedComm, kFixedVolks, kFixedRaif3 };
 
-// The body of the four writers. True only when the whole file was written
+// The body of the five writers. True only when the whole file was written
 // and stands under its name; created holds the confirmed creation date.
 bool WriteFixedPaymentOrders(tFixedMemberIndex member, const tCollection& selected,
                              TPaymentOrderHeadersFile& headers, TPaymentOrderLinesFile& lines,

@@ -184,5 +184,44 @@ Str DashAccount(std::string_view account) {
   return Str(account.substr(0, cut)) + "-" + account.substr(cut);
 }
 
+std::string NumberFault(std::string_view caption, std::int64_t lineNumber) {
+  return Cat({"Chyba při převodu položky ["_w, caption, "] na číslo na řádku č."_w, Num(lineNumber), "."});
+}
+
+bool StatementNumber(tStatementFrame& frame, std::int32_t value, std::uint16_t& number) {
+  if (value < 0 || value > 65534)
+    return frame.Stop(
+        Cat({"Na řádku č."_w, Num(frame.LineNumber()), " je číslo výpisu mimo rozsah 0 až 65534."_w}),
+        "Strukturu nelze zpracovat."_w);
+  number = static_cast<std::uint16_t>(value);
+  return true;
+}
+
+bool WholeNumber(std::string_view text, std::int32_t& value) {
+  value = 0;
+  bool negative = false, signed_ = false;
+  std::size_t digits = 0;
+  std::int32_t v = 0;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (!signed_ && digits == 0 && (c == '+' || c == '-')) {
+      signed_ = true;
+      negative = c == '-';
+      continue;
+    }
+    if (c < '0' || c > '9' || ++digits > 9) return false;
+    v = v * 10 + (c - '0');
+  }
+  if (digits == 0) return false;
+  value = negative ? -v : v;
+  return true;
+}
+
+std::uint16_t BankCodeOf(std::string_view text) {
+  std::int32_t value = 0;
+  return WholeNumber(text, value) && value >= 0 && value <= UINT16_MAX ? static_cast<std::uint16_t>(value)
+                                                                       : 0;
+}
+
 }  // namespace reader
 }  // namespace qir

@@ -154,5 +154,17 @@ double SignedHellers(std::string_view sign, std::string_view hellers);
 // The account with "-" before its last ten characters; ten or fewer stay.
 Str DashAccount(std::string_view account);
 
+// The message of a number field that cannot be read; the reading ends with
+// it and "Funkce končí.".
+std::string NumberFault(std::string_view caption, std::int64_t lineNumber);
+// A statement number within the word range of the work files; false after
+// the message otherwise.
+bool StatementNumber(tStatementFrame& frame, std::int32_t value, std::uint16_t& number);
+// A whole number of a text with every blank removed: an optional sign and
+// digits; false for anything else.
+bool WholeNumber(std::string_view text, std::int32_t& value);
+// A bank code field: its blanks removed, a number of 0 to 65535, or 0.
+std::uint16_t BankCodeOf(std::string_view text);
+
 }  // namespace reader
 }  // namespace qir

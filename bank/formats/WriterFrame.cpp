@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "bank/formats/BankParams.h"
+#include "bank/formats/CsvItems.h"
 #include "bank/formats/Writer_internal.h"
 #include "base/Dates.h"
 #include "base/Objects.h"
@@ -79,6 +80,11 @@ std::string DigitsOf(std::string_view text) {
   for (char c : text)
     if (c >= '0' && c <= '9') digits += c;
   return digits;
+}
+
+bool AccountPart(tOrderFrame& frame, std::string_view account, bool numberPart, Str& part) {
+  if (SplitAccountNumber(account, numberPart, part)) return true;
+  return frame.Fail(Cat({"Nesprávné číslo účtu ["_w, TrimStr(PlainText(account)), "]."}), "Funkce končí."_w);
 }
 
 std::string Account16(std::string_view display) {
@@ -279,6 +285,9 @@ ShortStr<79> BuildOrderFileName(const tOrderOutputValues& dialog) {
       break;
     case tOrderNameOrder::MonthDayPrefix:
       name += orders::Cat({mm, dd, prefix});
+      break;
+    case tOrderNameOrder::PartYearMonthDay:
+      name += orders::Cat({dialog.NamePart, date.view().substr(8, 2), mm, dd});
       break;
   }
   name += ".";

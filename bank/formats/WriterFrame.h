@@ -17,9 +17,10 @@ namespace qir {
 
 // How the parts of the output file name follow the path.
 enum class tOrderNameOrder : std::uint8_t {
-  PrefixMonthDay,  // path + prefix + MM + DD + "." + extension
-  DayMonthPrefix,  // path + DD + MM + prefix + "." + extension
-  MonthDayPrefix,  // path + MM + DD + prefix + "." + extension
+  PrefixMonthDay,    // path + prefix + MM + DD + "." + extension
+  DayMonthPrefix,    // path + DD + MM + prefix + "." + extension
+  MonthDayPrefix,    // path + MM + DD + prefix + "." + extension
+  PartYearMonthDay,  // path + name part + YY + MM + DD + "." + extension
 };
 
 // What the output dialog holds. The security code of the day is typed for

@@ -87,6 +87,12 @@ std::string DigitsOf(std::string_view text);
 // An account of Hodnota in its 16-digit form (prefix 6, number 10).
 std::string Account16(std::string_view display);
 
+class tOrderFrame;
+// The prefix (numberPart false) or number of an account of Hodnota
+// (SplitAccountNumber); an account without number part stops the writer
+// after the message "Nesprávné číslo účtu [...]." (false).
+bool AccountPart(tOrderFrame& frame, std::string_view account, bool numberPart, Str& part);
+
 // One writer's output location: the parameter names of prefix and
 // extension, whether they are required (then a missing path also stops the
 // writer, without a message), the file-name order, the dialog and the

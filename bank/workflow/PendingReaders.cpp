@@ -31,9 +31,6 @@ bool NotAvailable(std::string_view format) {
     return NotAvailable(format);                                                        \
   }
 
-QIR_PENDING_READER_CODE(ReadStatementColumnsRaif3, "sloupcového textu"_w)
-QIR_PENDING_READER(ReadStatementFixedHana, "pevných záznamů"_w)
-QIR_PENDING_READER(ReadStatementTextVereb, "anglického textu"_w)
 QIR_PENDING_READER(ReadStatementRecordsSg, "číslovaných záznamů"_w)
 QIR_PENDING_READER(ReadStatementKvCob, "KV")
 QIR_PENDING_READER_PRINT(ReadStatementFv5Cnb, "FV5")

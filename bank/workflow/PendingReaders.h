@@ -23,9 +23,6 @@ class TStatementLineFile;
             bool printOnly);
 
 // Text, comma-separated, fixed-position and record formats of single banks.
-QIR_PENDING_READER_CODE(ReadStatementColumnsRaif3)
-QIR_PENDING_READER(ReadStatementFixedHana)
-QIR_PENDING_READER(ReadStatementTextVereb)
 QIR_PENDING_READER(ReadStatementRecordsSg)
 QIR_PENDING_READER(ReadStatementKvCob)
 // The central bank's FV5 statement file.

@@ -24,14 +24,11 @@ class TPaymentOrderLinesFile;
             const TBankParamBlock& params, str10& created, std::string_view bankCode);
 
 // Comma-, semicolon- and pipe-separated files.
-QIR_PENDING_WRITER(WritePaymentOrdersCsvHana)
 QIR_PENDING_WRITER(WritePaymentOrdersCsvErb1)
 QIR_PENDING_WRITER(WritePaymentOrdersCsvErb2)
 QIR_PENDING_WRITER(WritePaymentOrdersPipeCob3)
 // Fixed-width and numbered records.
 QIR_PENDING_WRITER(WritePaymentOrdersFixedGemf)
-QIR_PENDING_WRITER(WritePaymentOrdersFixedRaif3)
-QIR_PENDING_WRITER(WritePaymentOrdersFixedVereb)
 QIR_PENDING_WRITER(WritePaymentOrdersKvCob)
 QIR_PENDING_WRITER(WritePaymentOrdersRecordsSg)
 // The central bank's files.

@@ -121,7 +121,8 @@ TEST_F(Csas2Test, SettingsOfTheFormatBlock) {
       {"marker too long", "2000145399", "ZUCTOVA", true, false,
        "CHYBA: Parametr musí mít délku 1-6[Znacka protiuctu [c6]].", ""},
   };
-  const std::vector<std::string> file = {"h", "06.03.2024;;;;;;100;;;;;x", "06.03.2024;;;;;;100;;;;;ZUCTOVANI UROKU ZA 02/2024"};
+  const std::vector<std::string> file = {"h", "06.03.2024;;;;;;100;;;;;x",
+                                         "06.03.2024;;;;;;100;;;;;ZUCTOVANI UROKU ZA 02/2024"};
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
     for (const bool variant9G : {false, true}) {
@@ -134,7 +135,9 @@ TEST_F(Csas2Test, SettingsOfTheFormatBlock) {
       EXPECT_EQ(read, variant9G ? c.read9G : c.read9S);
       if (read) {
         EXPECT_TRUE(ui.log.empty());
-        if (variant9G) { EXPECT_EQ(Items().at(1), c.secondItem9G); }
+        if (variant9G) {
+          EXPECT_EQ(Items().at(1), c.secondItem9G);
+        }
       } else {
         EXPECT_EQ(ui.log, std::vector<std::string>{c.message});
         EXPECT_TRUE(lastRequest.Title.empty()) << "the file was asked for";

@@ -98,13 +98,15 @@ class SepaWriterTest : public test::tOrderTest {
   std::vector<std::string> Masked() {
     std::vector<std::string> out;
     for (const std::string& l : ReadLines(kFile))
-      out.push_back(std::regex_replace(l, std::regex("<PmtInfId>[0-9]{8}</PmtInfId>"), "<PmtInfId>########</PmtInfId>"));
+      out.push_back(std::regex_replace(l, std::regex("<PmtInfId>[0-9]{8}</PmtInfId>"),
+                                       "<PmtInfId>########</PmtInfId>"));
     return out;
   }
   void Validate(const std::string& version) {
     const std::string schema = Schema(version);
     if (schema.empty()) return;
-    const std::string command = "xmllint --noout --schema '" + schema + "' '" + outDir + kFile + "' 2>/dev/null";
+    const std::string command =
+        "xmllint --noout --schema '" + schema + "' '" + outDir + kFile + "' 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << Read(kFile);
   }
 };
@@ -126,14 +128,19 @@ TEST_F(SepaWriterTest, Pain00103Golden) {
   ASSERT_TRUE(Fill("0100/S"));
   ChooseAll();
   ASSERT_TRUE(Pain03("0300")) << (ui.log.empty() ? "" : ui.log.front());
-  const std::vector<std::string> debtor = {
-      "        <Dbtr>",           "          <Nm>Demo firma s.r.o.</Nm>",
-      "        </Dbtr>",          "        <DbtrAcct>",
-      "          <Id>",           "            <IBAN>CZ6508000000192000145399</IBAN>",
-      "          </Id>",          "        </DbtrAcct>",
-      "        <DbtrAgt>",        "          <FinInstnId>",
-      "            <BIC>GIBACZPXXXX</BIC>", "          </FinInstnId>",
-      "        </DbtrAgt>"};
+  const std::vector<std::string> debtor = {"        <Dbtr>",
+                                           "          <Nm>Demo firma s.r.o.</Nm>",
+                                           "        </Dbtr>",
+                                           "        <DbtrAcct>",
+                                           "          <Id>",
+                                           "            <IBAN>CZ6508000000192000145399</IBAN>",
+                                           "          </Id>",
+                                           "        </DbtrAcct>",
+                                           "        <DbtrAgt>",
+                                           "          <FinInstnId>",
+                                           "            <BIC>GIBACZPXXXX</BIC>",
+                                           "          </FinInstnId>",
+                                           "        </DbtrAgt>"};
   std::vector<std::string> expected = {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
       "<Document xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -159,16 +166,28 @@ TEST_F(SepaWriterTest, Pain00103Golden) {
     expected.push_back("    </PmtInf>");
   };
   const auto tx = [](const std::string& instr, const std::string& e2e, const std::string& amount,
-                     const std::string& name, const std::vector<std::string>& address, const std::string& ustrd) {
-    std::vector<std::string> t = {"        <CdtTrfTxInf>", "          <PmtId>",
+                     const std::string& name, const std::vector<std::string>& address,
+                     const std::string& ustrd) {
+    std::vector<std::string> t = {"        <CdtTrfTxInf>",
+                                  "          <PmtId>",
                                   "            <InstrId>" + instr + "</InstrId>",
-                                  "            <EndToEndId>" + e2e + "</EndToEndId>", "          </PmtId>",
-                                  "          <PmtTpInf>", "            <SvcLvl>", "              <Cd>SEPA</Cd>",
-                                  "            </SvcLvl>", "          </PmtTpInf>", "          <Amt>",
-                                  "            <InstdAmt Ccy=\"EUR\">" + amount + "</InstdAmt>", "          </Amt>",
-                                  "          <CdtrAgt>", "            <FinInstnId>",
-                                  "              <BIC>ABCDCZPPXXX</BIC>", "            </FinInstnId>",
-                                  "          </CdtrAgt>", "          <Cdtr>", "            <Nm>" + name + "</Nm>"};
+                                  "            <EndToEndId>" + e2e + "</EndToEndId>",
+                                  "          </PmtId>",
+                                  "          <PmtTpInf>",
+                                  "            <SvcLvl>",
+                                  "              <Cd>SEPA</Cd>",
+                                  "            </SvcLvl>",
+                                  "          </PmtTpInf>",
+                                  "          <Amt>",
+                                  "            <InstdAmt Ccy=\"EUR\">" + amount + "</InstdAmt>",
+                                  "          </Amt>",
+                                  "          <CdtrAgt>",
+                                  "            <FinInstnId>",
+                                  "              <BIC>ABCDCZPPXXX</BIC>",
+                                  "            </FinInstnId>",
+                                  "          </CdtrAgt>",
+                                  "          <Cdtr>",
+                                  "            <Nm>" + name + "</Nm>"};
     t.insert(t.end(), address.begin(), address.end());
     for (const char* s : {"          </Cdtr>", "          <CdtrAcct>", "            <Id>",
                           "              <IBAN>DE89370400440532013000</IBAN>", "            </Id>",
@@ -273,28 +292,34 @@ TEST_F(SepaWriterTest, OrdersTheSchemasRefuseStopTheWriter) {
     std::string message;
   } cases[] = {
       {"not in euros", [](TPaymentOrderRec& r) { r.MENA = "CZK"; },
-       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: převod SEPA lze zadat jen v EUR, platba je v "
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: převod SEPA lze zadat jen v EUR, platba "
+       "je v "
        "měně CZK. | Funkce končí."},
       {"home currency", [](TPaymentOrderRec& r) { r.MENA = ""; },
-       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: převod SEPA lze zadat jen v EUR, platba je v "
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: převod SEPA lze zadat jen v EUR, platba "
+       "je v "
        "měně CZK. | Funkce končí."},
       {"no IBAN", [](TPaymentOrderRec& r) { r.IBAN = ""; },
-       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný IBAN příjemce []. | Funkce končí."},
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný IBAN příjemce []. | Funkce "
+       "končí."},
       {"a bad IBAN", [](TPaymentOrderRec& r) { r.IBAN = "DE8x370"; },
-       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný IBAN příjemce [DE8x370]. | Funkce "
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný IBAN příjemce [DE8x370]. | "
+       "Funkce "
        "končí."},
       {"no BIC", [](TPaymentOrderRec& r) { r.SWIFT = ""; },
        "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný kód SWIFT (BIC) příjemce []. | "
        "Funkce končí."},
       {"a bad BIC", [](TPaymentOrderRec& r) { r.SWIFT = "AB<CZPP"; },
-       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný kód SWIFT (BIC) příjemce [AB<CZPP]. "
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný kód SWIFT (BIC) příjemce "
+       "[AB<CZPP]. "
        "| Funkce končí."},
       {"no name", [](TPaymentOrderRec& r) { r.NAZ_FIRM1_DOD = "  "; },
        "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: chybí název příjemce. | Funkce končí."},
       {"no due date", [](TPaymentOrderRec& r) { r.DATUM_SPLATNOSTI = ""; },
        "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: chybí datum splatnosti. | Funkce končí."},
       {"a bad country", [](TPaymentOrderRec& r) { r.ISO_KOD_DOD = "C1"; },
-       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný kód státu příjemce [C1]. | Funkce "
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný kód státu příjemce [C1]. | "
+       "Funkce "
        "končí."},
       {"no own address", [](TPaymentOrderRec& r) { r.MATCH_CODE_ODB = "NIKDO"; },
        "CHYBA: Vlastní adresa [NIKDO] nebyla nalezena. | Funkce končí."},
@@ -315,7 +340,8 @@ TEST_F(SepaWriterTest, OrdersTheSchemasRefuseStopTheWriter) {
 
 TEST_F(SepaWriterTest, NoPaymentNoFile) {
   EXPECT_FALSE(Pain03());
-  EXPECT_EQ(ui.log, std::vector<std::string>{"CHYBA: Soubor SEPA by neobsahoval jedinou platbu. | Funkce končí."});
+  EXPECT_EQ(ui.log,
+            std::vector<std::string>{"CHYBA: Soubor SEPA by neobsahoval jedinou platbu. | Funkce končí."});
   EXPECT_TRUE(OutFiles().empty());
 }
 
@@ -370,7 +396,8 @@ TEST_F(SepaWriterTest, RandomPartnerTextsReadBackFromAValidFile) {
       return s;
     };
     EXPECT_EQ(std::string(tx.child("Cdtr").child("Nm").text().get()),
-              ToUtf8(ConvertCodePageStr(clean(ToUtf8(r.NAZ_FIRM1_DOD).empty() ? "" : std::string(r.NAZ_FIRM1_DOD.view())), 4)));
+              ToUtf8(ConvertCodePageStr(
+                  clean(ToUtf8(r.NAZ_FIRM1_DOD).empty() ? "" : std::string(r.NAZ_FIRM1_DOD.view())), 4)));
     const std::string streetBack = tx.child("Cdtr").child("PstlAdr").child("StrtNm").text().get();
     if (!TrimStr(clean(std::string(r.ADR_FIRM_DOD.view()))).empty())
       EXPECT_EQ(streetBack, ToUtf8(clean(std::string(r.ADR_FIRM_DOD.view()))));

@@ -10,6 +10,7 @@
 #include "bank/formats/B__COMM.h"
 #include "bank/formats/B__CRED.h"
 #include "bank/formats/B__RAIF2.h"
+#include "bank/formats/B__RAIF3.h"
 #include "bank/formats/B__VOLKS.h"
 #include "tests/bank/formats/OrderFixture.h"
 
@@ -104,6 +105,7 @@ TEST_F(FixedRecordWriterTest, MembersDifferInTheirRows) {
       {"CRED", WritePaymentOrdersFixedCred, false, &kOrderDialogVolks, ""},
       {"COMM", WritePaymentOrdersFixedComm, true, &kOrderDialogComm, ""},
       {"VOLKS", WritePaymentOrdersFixedVolks, false, &kOrderDialogVolks, "Dodavatel a.s."},
+      {"RAIF3", WritePaymentOrdersFixedRaif3, false, &kOrderDialogRaif2, "Dodavatel a.s."},
   };
   Add({.order = 1, .line = 1});
   ASSERT_TRUE(Fill());

@@ -144,9 +144,9 @@ TEST_F(Dispatch, RefusalsEndWithTheirMessageAndLeaveTheFilesToTheCaller) {
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí."},
       {"no reader for a six-character identifier and its blank", "0100/9 ",
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí."},
-      {"a reader not in this version", "2200/0",
-       "CHYBA: Vstupní soubor z banky ve formátu pevných záznamů tato verze programu nezpracovává. | Funkce "
-       "končí."},
+      {"a reader not in this version", "1900/0",
+       "CHYBA: Vstupní soubor z banky ve formátu číslovaných záznamů tato verze programu nezpracovává. | "
+       "Funkce končí."},
       {"a file without any statement", "0800/0",
        "CHYBA: Vstupní soubor z banky neobsahuje jediný bankovní výpis. | Funkce končí."},
       {"an MT940 file without any statement", "0800/3",
@@ -232,6 +232,9 @@ TEST_F(Dispatch, DemoSamplesAreReadByTheirFormats) {
       {"0800/9S", kDemoCsvStatements, 1, 3, "000019-2000145399"},
       {"0800/3", kDemoMt940Statements, 1, 3, "000019-2000145399"},
       {"2600/3", kDemoCitiStatements, 1, 2, "000019-2000145399"},
+      {"5500/4", kDemoColumnStatements, 1, 2, "000019-2000145399"},
+      {"3800/0", kDemoTextStatements, 1, 2, "2000145399"},
+      {"2200/0", kDemoFixedStatements, 1, 2, "000019-2000145399"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.id);
@@ -306,9 +309,9 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
        "INFORMACE: Zaúčtování bankovního výpisu č.2 tato verze programu nezpracovává. | Funkce končí.", "",
        false},
       {"Esc in the list", "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Escape); }, "", ""},
-      {"a reader returning false", "2200/0", [](tGuiScript&) {},
-       "CHYBA: Vstupní soubor z banky ve formátu pevných záznamů tato verze programu nezpracovává. | Funkce "
-       "končí.",
+      {"a reader returning false", "1900/0", [](tGuiScript&) {},
+       "CHYBA: Vstupní soubor z banky ve formátu číslovaných záznamů tato verze programu nezpracovává. | "
+       "Funkce končí.",
        ""},
       {"an unknown identifier", "0100/9", [](tGuiScript&) {},
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí.", ""},
@@ -396,7 +399,10 @@ TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement
                                       " 0800/3 Česká spořitelna - výpisy MT940",
                                       " 2600/3 Citibank - výpisy a příkazy CSV",
                                       " 2700/S UniCredit Bank - převody SEPA",
-                                      " 0300/S ČSOB - převody SEPA"}));
+                                      " 0300/S ČSOB - převody SEPA",
+                                      " 5500/4 Banka 5500 - sloupcové výpisy a příkazy",
+                                      " 3800/0 Banka 3800 - anglické výpisy a příkazy",
+                                      " 2200/0 Banka 2200 - výpisy a příkazy CSV"}));
   EXPECT_EQ(ToUtf8(asked.Directory), ToUtf8(demo_.DataPath + kDemoStatementFolder));
   EXPECT_EQ(ToUtf8(asked.Filter), "*.gpc");
   ASSERT_EQ(statements.size(), 2u);
