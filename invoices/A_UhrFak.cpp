@@ -73,7 +73,8 @@ TPanelQIR* Panel(TDialogQIR& d, int col, int row, int cols, std::string_view tex
       shown += c;
   }
   d.LastPanel->setText(QStr(shown));
-  if (right) d.LastPanel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  d.LastPanel->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  d.LastPanel->setIndent(4);
   return d.LastPanel;
 }
 
@@ -339,7 +340,7 @@ bool ConfirmInvoicePayment(std::string_view variableSymbol, std::string_view par
   }
 
   // The payment rows.
-  ++row;
+  row = 6;
   d.InsertLabel(2, row + 1, cashDocument ? "Úhrada v hotovosti"_w : "Úhrada"_w, "");
   if (!homeEntry || same) {
     d.InsertField(nullptr, nullptr, 20, row + 1, 14, 2, dtReal, "", &v.InDocCurrency, sizeof(double), "");
@@ -412,11 +413,12 @@ bool ConfirmInvoicePayment(std::string_view variableSymbol, std::string_view par
         pair(36, row + 2, d.invoicePair, v.InvoiceCurrency.view(),
              Join("účet pro podrozvahovou evidenci úhrady v měně faktury [ "_w, v.InvoiceCurrency, " ]"));
   if (d.kindShown) {
-    d.InsertPrvek(
-        62, row + 2, 4, 0, dtWord, "", &d.kind, sizeof(d.kind), "-> Druh dokladu"_w,
-        Join("druh dokladu v jehož číselné řadě bude vystaven účetní doklad \rnesoucí podrozvahu úhrady v "
-             "měně fa tj. "_w,
-             v.InvoiceCurrency));
+    const std::string hint = Join(
+        "druh dokladu v jehož číselné řadě bude vystaven účetní doklad \rnesoucí podrozvahu úhrady v "
+        "měně fa tj. "_w,
+        v.InvoiceCurrency);
+    d.InsertLabel(46, row + 2, "-> Druh dokladu"_w, hint);
+    d.InsertField(nullptr, nullptr, 63, row + 2, 4, 0, dtWord, "", &d.kind, sizeof(d.kind), hint);
     d.kindField = d.LastField;
     d.kindField->HelpRoutine = [](void* data, void*) {
       auto& k = *static_cast<std::uint16_t*>(data);
@@ -439,7 +441,7 @@ bool ConfirmInvoicePayment(std::string_view variableSymbol, std::string_view par
   }
 
   d.InsertButtons(0, 13, "", "", 0, 13, "", "");
-  d.InsertButton(50, 13, 0, 1, "přepočet údajů"_w, "");
+  d.InsertButton(54, 13, 0, 1, "přepočet údajů"_w, "");
   d.LastButton->OnClick = [&d](TButtonQIR&) { d.Recalc(d.lastLeft); };
   v.Recalculate(tPaymentConfirmation::tLeft::None);
   d.DataToControls();
@@ -517,9 +519,9 @@ void ShowInvoiceOverpayment(const TIssuedInvoiceHeaderRec& issued, const TReceiv
     d.LastPanel->setAlignment(Qt::AlignCenter);
   }
   int row = 2;
-  auto line = [&](std::string_view label, const std::string& a, const std::string& b) {
+  auto line = [&](std::string_view label, const std::string& a, const std::string& b, bool amount = true) {
     d.InsertLabel(2, row + 1, label, "");
-    Panel(d, 22, row, 20, a, {}, true);
+    Panel(d, 22, row, 20, a, {}, amount);
     if (!b.empty()) Panel(d, 43, row, 16, b, {}, true);
     ++row;
   };
@@ -527,9 +529,9 @@ void ShowInvoiceOverpayment(const TIssuedInvoiceHeaderRec& issued, const TReceiv
     const std::string a = Join(Amount(inCurrency), " ", CodeOf(currency));
     return std::pair(a, foreign ? Join(Amount(home), " ", Home()) : std::string());
   };
-  line("Identifikace faktury"_w, ident, "");
-  line("Variabilní symbol"_w, vs, "");
-  line(isReceived ? "Dodavatel"_w : "Odběratel"_w, partner, "");
+  line("Identifikace faktury"_w, ident, "", false);
+  line("Variabilní symbol"_w, vs, "", false);
+  line(isReceived ? "Dodavatel"_w : "Odběratel"_w, partner, "", false);
   auto [t1, t2] = money(total, ToHome(total, units, rate));
   line("Faktura celkem"_w, t1, t2);
   auto [u1, u2] = money(unpaidInCurrency, unpaidHome);
@@ -571,9 +573,9 @@ bool ConfirmExchangeRateDifference(const TAcctDocLineRec& line, bool issued, std
              "\r\tPokud chcete zaúčtovat kurzový rozdíl, pokračujte v této funkci jeho zadáním."_w),
         {}, false, 3);
   d.LastPanel->setWordWrap(true);
-  d.InsertPrvek(24, 9, 14, 2, dtReal, "", &typed, sizeof(typed), "Kurzový rozdíl      "_w, "");
+  d.InsertPrvek(2, 9, 14, 2, dtReal, "", &typed, sizeof(typed), "Kurzový rozdíl      "_w, "");
   TPrvek* field = d.LastField;
-  d.InsertLabel(40, 9, Home(), "");
+  d.InsertLabel(39, 9, Home(), "");
   d.InsertButtons(0, 11, "", "zaúčtovat kurzový rozdíl"_w, 0, 11, "", "");
   d.SetFocusControl(field);
   if (!d.Execute()) return false;

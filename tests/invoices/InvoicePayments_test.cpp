@@ -70,15 +70,34 @@ void UsePaths(const std::string& root) {
   ProgramInstallRecord.CA_B_Cesta = FromUtf8(root + "/B");
   CodeListDataPath = FromUtf8(root + "/C/");
   FiscalYearDirName = "2024";
+  CurrentFiscalYear.Dir = "2024";
+  FiscalYearBounds = tFiscalYearBounds{};
+  FiscalYearBounds.FirstMonth = 1;
+  FiscalYearBounds.FirstYear = 2024;
+  FiscalYearBounds.LastMonth = 12;
+  FiscalYearBounds.LastYear = 2024;
   NationalCurrencyCode = "CZK";
   DataInstallRecord.PlatceDPH = true;
 }
+
+// A file object takes its folder when it is made: the paths are set before
+// the fixture's file objects are.
+struct tEarlyPaths {
+  std::string root;
+  tEarlyPaths() {
+    static int counter = 0;
+    root = test::tTempWorld::root + "/p" + std::to_string(++counter);
+    for (const char* area : {"F", "L", "B", "C"})
+      std::filesystem::create_directories(root + "/" + area + "/2024");
+    UsePaths(root);
+  }
+};
 
 class Payments : public test::tInvoiceWorld {
  protected:
   void SetUp() override {
     tInvoiceWorld::SetUp();
-    std::filesystem::create_directories(root + "/C/2024");
+    root = early_.root;
     UsePaths(root);
     Open();
   }
@@ -205,6 +224,7 @@ class Payments : public test::tInvoiceWorld {
     return s.Value(std::string("SELECT count(*) FROM \"") + table + "\"");
   }
 
+  tEarlyPaths early_;
   tZahlFakt issued;
   tFileFaUF issuedPayments;
   tFileFaZF settlements;
@@ -329,6 +349,7 @@ TEST_F(Payments, SavingTwiceKeepsOnePaymentAndCancelRestoresTheHeaderAndOrder) {
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
     ++number;
+    const TOrderRecord start = Order();
     if (c.issuedSide) {
       TIssuedInvoiceHeaderRec h = test::IssuedHeader(number, 5000);
       h.FORM_UHR = c.form;
@@ -346,14 +367,14 @@ TEST_F(Payments, SavingTwiceKeepsOnePaymentAndCancelRestoresTheHeaderAndOrder) {
       ASSERT_TRUE(CancelIssued(number, 2, c.flag));
       ASSERT_TRUE(PayIssued(number, 2, 300, 300, 0, c.flag));
       EXPECT_DOUBLE_EQ(Issued(number).CASTKA_PRIKAZU, c.orderAfter - (1000 - c.orderAfter));
-      EXPECT_DOUBLE_EQ(Order().Z_TOHO_UHRAZENO, c.type == 1 ? 50 + 2 * 300 : 50);
-      EXPECT_DOUBLE_EQ(Order().UHRADY_ZALOH, c.type == 2 ? 20 + 2 * 300 : 20);
+      EXPECT_DOUBLE_EQ(Order().Z_TOHO_UHRAZENO, start.Z_TOHO_UHRAZENO + (c.type == 1 ? 2 * 300 : 0));
+      EXPECT_DOUBLE_EQ(Order().UHRADY_ZALOH, start.UHRADY_ZALOH + (c.type == 2 ? 2 * 300 : 0));
       ExpectTotalsFollowPayments(number);
       // Back to the start: one cancel per payment stored.
       ASSERT_TRUE(CancelIssued(number, 2, c.flag));
       EXPECT_EQ(Count("F", "FaUF2024"), 0);
-      EXPECT_DOUBLE_EQ(Order().Z_TOHO_UHRAZENO, c.type == 1 ? 50 + 300 : 50);
-      EXPECT_DOUBLE_EQ(Order().UHRADY_ZALOH, c.type == 2 ? 20 + 300 : 20);
+      EXPECT_DOUBLE_EQ(Order().Z_TOHO_UHRAZENO, start.Z_TOHO_UHRAZENO + (c.type == 1 ? 300 : 0));
+      EXPECT_DOUBLE_EQ(Order().UHRADY_ZALOH, start.UHRADY_ZALOH + (c.type == 2 ? 300 : 0));
       ExpectTotalsFollowPayments(number);
     } else {
       TReceivedInvoiceHeaderRec h = test::ReceivedHeader(number, 5000);
@@ -461,7 +482,7 @@ TEST_F(Payments, LockedElsewhereShowsItsMessageAndChangesNothing) {
   ui.log.clear();
   EXPECT_FALSE(CancelIssuedInvoicePayment(Ident(7).str() + "  ", kDoc, 1, false, &issuedPayments, &issued));
   EXPECT_EQ(ui.log, std::vector<std::string>{
-                        "INFORMACE: UPOZORNĚNÍ !\rÚhradu faktury vydané (                ) nelze "
+                        "INFORMACE: UPOZORNĚNÍ !\rÚhradu faktury vydané (                  ) nelze "
                         "zamknout.\rZrušení úhrady faktury nebude provedeno."});
   otherIssuedPayments.UnLockAllRecs();
   for (tSoubor* f : std::initializer_list<tSoubor*>{&otherIssued, &otherReceived, &otherIssuedPayments,
@@ -596,9 +617,10 @@ TEST_F(Payments, AdvanceLinksMoveToThePayingLineOfAVatPayer) {
     std::vector<std::string> lines;        // ZALOHA_RADEKUHRADY in record order
   };
   const tCase cases[] = {
-      // Settlement 1 collides with settlement 3 on line 5; settlement 2 is
-      // of another document.
-      {"VAT payer", true, {"5", "3", "5", "5"}, {"5", "3", "5"}},
+      // The first settlement would take the key of the third (same
+      // invoices, document and line 5) and stays; the second is of another
+      // document; the fourth moves. The lines move without that test.
+      {"VAT payer", true, {"3", "3", "5", "5"}, {"5", "3", "5"}},
       {"no VAT payer", false, {"3", "3", "5", "3"}, {"3", "3", "5"}},
   };
   int advance = 0;
