@@ -81,7 +81,10 @@ int FindAndLockHeader(tSoubor& headers, std::string_view ident, Header& header, 
   if (!headers.FindKey(1, recNo, ident.substr(0, 15))) return 1;
   if (!headers.LockRec(1, recNo)) return 2;
   locks.Add(headers, recNo);
-  if (!headers.GetRec(recNo, &header)) return 1;
+  if (!headers.GetRec(recNo, &header)) {
+    headers.UnLockAllRecs();
+    return 1;
+  }
   return 0;
 }
 
