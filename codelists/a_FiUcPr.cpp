@@ -530,14 +530,14 @@ TDialogUcPripady::TDialogUcPripady(tCodeListFile& lineFile, const TAccountingCas
   Grid = new QTableWidget(this);
   AddComponent(Grid);
   const bool centres = DataInstallRecord.CostCentresUsed;
-  const std::vector<std::pair<std::string_view, int>> columns = {{"Řád."_w, 40},
-                                                                 {" SÚ  AE"_w, 64},
-                                                                 {"Střed."_w, centres ? 48 : 0},
-                                                                 {Str(PadLeft("Má dáti"_w, 14)), 120},
-                                                                 {Str(PadLeft("Dal", 14)), 120},
-                                                                 {" Var.symbol", 128},
-                                                                 {" Poznámka"_w, 248},
-                                                                 {" M", 32}};
+  const std::vector<std::pair<Str, int>> columns = {{"Řád."_w, 40},
+                                                    {" SÚ  AE"_w, 64},
+                                                    {"Střed."_w, centres ? 48 : 0},
+                                                    {PadLeft("Má dáti"_w, 14), 120},
+                                                    {PadLeft("Dal", 14), 120},
+                                                    {" Var.symbol", 128},
+                                                    {" Poznámka"_w, 248},
+                                                    {" M", 32}};
   Grid->setColumnCount(static_cast<int>(columns.size()));
   QStringList titles;
   for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -578,24 +578,26 @@ TDialogUcPripady::TDialogUcPripady(tCodeListFile& lineFile, const TAccountingCas
   if (BackButton) SetAnchors(BackButton, akRight | akBottom);
   struct tTool {
     const char* name;
+    const char* caption;
     std::string_view hint;
     std::function<void()> act;
   };
   const tTool tools[] = {
-      {"DELETE", "zrušení záznamu <Delete>"_w, [this] { GridKey(vkDelete, Qt::NoModifier); }},
-      {"ENTER", "oprava záznamu <Enter>"_w, [this] { GridKey(vkReturn, Qt::NoModifier); }},
-      {"CTRLINSERT", "přidání záznamu na aktuální pozici <Ctrl Insert>"_w,
+      {"DELETE", "Del", "zrušení záznamu <Delete>"_w, [this] { GridKey(vkDelete, Qt::NoModifier); }},
+      {"ENTER", "Ent", "oprava záznamu <Enter>"_w, [this] { GridKey(vkReturn, Qt::NoModifier); }},
+      {"CTRLINSERT", "^Ins", "přidání záznamu na aktuální pozici <Ctrl Insert>"_w,
        [this] { GridKey(vkInsert, Qt::ControlModifier); }},
-      {"INSERT", "přidání záznamu na konec <Insert>"_w, [this] { GridKey(vkInsert, Qt::NoModifier); }},
+      {"INSERT", "Ins", "přidání záznamu na konec <Insert>"_w, [this] { GridKey(vkInsert, Qt::NoModifier); }},
   };
-  int left = width() - 8 - 4 * 28;
+  int left = width() - 8 - 4 * 36;
   for (const tTool& t : tools) {
     auto* button = new QPushButton(this);
     button->setObjectName(t.name);
+    button->setText(t.caption);
     button->setToolTip(QStr(t.hint));
     button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(left, 4, 26, 26);
-    left += 28;
+    button->setGeometry(left, 4, 34, 26);
+    left += 36;
     SetAnchors(button, akRight | akTop);
     connect(button, &QPushButton::clicked, this, [this, act = t.act] {
       Grid->setFocus();

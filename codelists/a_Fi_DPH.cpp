@@ -450,11 +450,15 @@ tDialogDPH::tDialogDPH(tAktualizaceDPH& list, bool insert, TVatKindRecord& work)
               "&Popis             "_w, "");
   InsertComboBoxLabeled(kCol, r++, 55, ComboOf(kNatureOfSupplyTexts), &work_.POVAHA_ZDPLNENI, 1,
                         "Povaha plnění     "_w, "");
-  InsertSUAE(*this, nullptr, 2, kCol + 20, r, "/Z", &work_.SE_DPH, "SÚ AE\rvykazované povinnosti"_w, "",
-             kCol + 24, r, "/Z", &work_.AE_DPH, "", "", AccountPairHelpRoutine());
-  InsertSUAE(*this, nullptr, 2, kCol + 52, r, "/Z", &work_.UCET_ZALOH_SU, "SÚ AE\revidované zálohové DPH"_w,
-             "protistrana zaúčtování dph \rna daňovém dokladu \rgenerovaném při platbě zálohy"_w, kCol + 56,
-             r, "/Z", &work_.UCET_ZALOH_AE, "", "", AccountPairHelpRoutine());
+  // Each pair under its caption: "SÚ AE" and what the account is for.
+  InsertLabel(kCol, r, "SÚ AE vykazované povinnosti"_w, "");
+  InsertSUAE(*this, nullptr, 2, kCol + 29, r, "/Z", &work_.SE_DPH, "", "", kCol + 33, r, "/Z", &work_.AE_DPH,
+             "", "", AccountPairHelpRoutine());
+  InsertLabel(kCol, r + 1, "SÚ AE evidované zálohové DPH"_w,
+              "protistrana zaúčtování dph \rna daňovém dokladu \rgenerovaném při platbě zálohy"_w);
+  InsertSUAE(*this, nullptr, 2, kCol + 29, r + 1, "/Z", &work_.UCET_ZALOH_SU, "",
+             "protistrana zaúčtování dph \rna daňovém dokladu \rgenerovaném při platbě zálohy"_w, kCol + 33,
+             r + 1, "/Z", &work_.UCET_ZALOH_AE, "", "", AccountPairHelpRoutine());
   r += 2;
   tComboItems bands = VatBandItems(WorkingDate(), true);
   if (bands.empty()) bands = VatBandItems("---", true);
