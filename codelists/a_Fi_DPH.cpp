@@ -486,13 +486,14 @@ tDialogDPH::tDialogDPH(tAktualizaceDPH& list, bool insert, TVatKindRecord& work)
   deduction_->HelpRoutine = [](void* data, void*) {
     return data && PickVatKindHelp(*static_cast<std::uint16_t*>(data));
   };
-  InsertLabel(kCol + 40, r, "", "");
+  InsertLabel(kCol + 38, r, "", "");
   deductionName_ = LastLabel;
-  InsertPrvek(52, r + 1, 1, 0, dtString, "", &work_.KOD_PLNENI, sizeof(work_.KOD_PLNENI),
-              "Kód plnění do EU"_w,
+  // The name keeps to the room left of the EU supply code.
+  deductionName_->setFixedWidth((52 - kCol - 38) * kGridColumn - 4);
+  InsertPrvek(52, r, 1, 0, dtString, "", &work_.KOD_PLNENI, sizeof(work_.KOD_PLNENI), "Kód plnění do EU"_w,
               "0 -> Dodávka zboží do EU plátci DPH\r1 -> Přemístění obchodního majetku plátcem DPH do EU\r"
               "2 -> Třístranný obchod v rámci EU\r3 -> Vybrané služby pro plátce DPH v EÚ"_w);
-  r += 2;
+  ++r;
   if (PeriodFrom2015(WorkingMonth(), WorkingYear())) {
     InsertCheckBox(nullptr, nullptr, kCol, r, 20, &oss_, "One Stop Shop",
                    "One Stop Shop – OSS\r(Zvláštní režim jednoho správního místa)\r\r"
@@ -512,8 +513,13 @@ tDialogDPH::tDialogDPH(tAktualizaceDPH& list, bool insert, TVatKindRecord& work)
                    "pouze evidence, \rúdaje vstupují do přehledů o DPH\rNEVSTUPUJÍ do přiznání k DPH"_w);
     nonTaxBox_ = LastCheckBox;
   }
-  InsertButtons(0, rows - 1, "", "uložení změn do souboru."_w, 0, rows - 1, "", "odchod bez uložení změn."_w);
-  InsertButton(2, static_cast<std::uint16_t>(rows - 1), 0, 0, "?",
+  // The buttons below the last control; the dialog grows when the regime's
+  // controls need more rows than it has.
+  const int buttonRow = std::max(rows - 1, static_cast<int>(r));
+  if (buttonRow > rows - 1) setFixedHeight((buttonRow + 1) * kGridRow + 2 * kGridRow);
+  InsertButtons(0, buttonRow, "", "uložení změn do souboru."_w, 0, buttonRow, "",
+                "odchod bez uložení změn."_w);
+  InsertButton(2, static_cast<std::uint16_t>(buttonRow), 0, 0, "?",
                "seznam přípustných řádků ve formulářích přiznání k DPH"_w);
   LastButton->setObjectName("Nápověda");
   QObject::connect(LastButton, &QPushButton::clicked, this, [] { VatRowListWindow(); });

@@ -5,6 +5,7 @@
 
 #include <QTableWidget>
 
+#include "base/Dates.h"
 #include "base/Vat.h"
 #include "codelists/a_FiRozv.h"
 #include "codelists/a_FiUcPr.h"
@@ -284,6 +285,51 @@ TEST_F(AccountingCases, BalancingKeyAndTheTotalRow) {
   EXPECT_TRUE(Messages().empty()) << Messages().front();
   EXPECT_EQ(StoredLines().back(), "1/4 211/0 0 600");
   EXPECT_EQ(totals, "Celkem|1.000,00|1.000,00") << "the off-balance line stays out of the totals";
+  EXPECT_EQ(script.Pending(), 0u);
+}
+
+TEST_F(AccountingCases, VatButtonAppendsTheVatLineOfATaxDocument) {
+  UseProgramDate = true;
+  ProgramDate = "15. 6.2024";
+  VatRateTable = {};
+  VatRateTable[0] = {20240101, 20991231, {21, 12, 0}};
+  TVatKindRecord kind{};
+  kind.DRUH_ZDPL = 101;
+  kind.NAZEV_ZDPL = "Tuzemsko";
+  kind.PASMO_DPH = 1;
+  kind.SE_DPH = 343;
+  kind.AE_DPH = 121;
+  kind.RADEK_FORM = kVatRowRecordOnly;
+  Add(kVatKindList, kind);
+  TAccountingCaseRecord h{};
+  h.Cislo = 1;
+  h.Popis = "Nákup"_w;
+  h.DD = true;
+  Add(kAccountingCaseList, h);
+  tGuiScript script;
+  script.Expect(kPicker).Key(Qt::Key_Return, Qt::ControlModifier);
+  script.Expect(kEditCase).Inspect(GridAt(0)).Key(Qt::Key_Insert);
+  script.Expect(kAddLine).Inspect(Type("501")).Key(Qt::Key_Tab).Key(Qt::Key_Tab).Inspect(Type("1000"));
+  script.Click("DPH");
+  script.Expect(" Vyberte si z číselníku druhů zdanitelného plnění ").Key(Qt::Key_Return);
+  script.Expect(kEditCase).Key(Qt::Key_F2);
+  script.Expect(kPicker).Key(Qt::Key_Escape);
+  std::int32_t number = 1;
+  SelectAccountingCase(number);
+  UseProgramDate = false;
+  VatRateTable = {};
+  EXPECT_TRUE(Messages().empty()) << Messages().front();
+  const std::vector<TAccountingCaseLineRecord> lines =
+      Records<TAccountingCaseLineRecord>(kAccountingCaseLineList);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].SU, 501);
+  EXPECT_DOUBLE_EQ(lines[0].MD, 1000);
+  EXPECT_EQ(lines[0].DPH, 0);
+  EXPECT_EQ(lines[1].SU, 343);
+  EXPECT_EQ(lines[1].AE, 121);
+  EXPECT_EQ(lines[1].DPH, 101);
+  EXPECT_DOUBLE_EQ(lines[1].MD, 210);
+  EXPECT_DOUBLE_EQ(lines[1].ZakladMD, 1000);
   EXPECT_EQ(script.Pending(), 0u);
 }
 
