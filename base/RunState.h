@@ -48,6 +48,10 @@ struct tDataInstallRecord {
   std::uint16_t PosledniUzavrenyMesic = 0;
   // Warehouse bar codes: only a first character "1" counts (stock-card keys).
   ShortStr<100> SKLAD_CarovyKod;
+  // Rounding of VAT (ZaokrouhleniDPH): the decimals VatFromNet rounds to.
+  std::uint8_t VatDecimals = 2;
+  // Documents carry cost centres (Strediska_v_UcDok).
+  bool CostCentresUsed = false;
   // The job-cost account masks (SSSAAA, "?" any character; "??????" unused).
   std::array<str6, 5> ZL_Ucet_DalsiUcEvidence{};
   // The labels of the six supplementary data of an order.

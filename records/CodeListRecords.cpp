@@ -145,6 +145,15 @@ QIR_FIELD_AT(TDealerRecord, Jmeno, 5);
 QIR_FIELD_AT(TDealerRecord, Popis, 36);
 QIR_FIELD_AT(TDealerRecord, KtgZbozi, 87);
 
+static_assert(sizeof(TAccountingCaseRecord) == 93 && kFieldCount<TAccountingCaseRecord> == 6);
+QIR_FIELD_AT(TAccountingCaseRecord, Popis, 4);
+QIR_FIELD_AT(TAccountingCaseRecord, DrDokladu, 86);
+QIR_FIELD_AT(TAccountingCaseRecord, DD, 92);
+static_assert(sizeof(TAccountingCaseLineRecord) == 101 && kFieldCount<TAccountingCaseLineRecord> == 13);
+QIR_FIELD_AT(TAccountingCaseLineRecord, MD, 16);
+QIR_FIELD_AT(TAccountingCaseLineRecord, VS, 36);
+QIR_FIELD_AT(TAccountingCaseLineRecord, ZakladDAL, 93);
+
 void DescribeAccountFields(std::string_view prefix, tSoubor& file) {
   DescribeRecordFields<tVetaRozvrh>(prefix, file);
 }
@@ -193,6 +202,12 @@ void DescribeGoodsCategoryFields(std::string_view prefix, tSoubor& file) {
 void DescribeDealerFields(std::string_view prefix, tSoubor& file) {
   DescribeRecordFields<TDealerRecord>(prefix, file);
 }
+void DescribeAccountingCaseFields(std::string_view prefix, tSoubor& file) {
+  DescribeRecordFields<TAccountingCaseRecord>(prefix, file);
+}
+void DescribeAccountingCaseLineFields(std::string_view prefix, tSoubor& file) {
+  DescribeRecordFields<TAccountingCaseLineRecord>(prefix, file);
+}
 
 const tRecordIndexRows kCodeListRecordRows{
     {"DPH_", "TVatKindRecord", "Číselník druhů DPH"_w, 27, 1681, 2, DescribeVatKindFields},
@@ -211,6 +226,9 @@ const tRecordIndexRows kCodeListRecordRows{
     {"Stre", "TCostCentreRecord", "Číselník středisek"_w, 3, 86, 2, DescribeCostCentreFields},
     {"UDoT", "TSubsidyTitleRecord", "Číselník dotačních titulů (PO)"_w, 3, 136, 2,
      DescribeSubsidyTitleFields},
+    {"UPRH", "TAccountingCaseRecord", "Číselník účetních případů"_w, 6, 93, 2, DescribeAccountingCaseFields},
+    {"UPRR", "TAccountingCaseLineRecord", "Číselník účetních případů, položky"_w, 13, 101, 1,
+     DescribeAccountingCaseLineFields},
     {"Zaka", "TOrderRecord", "Číselník zakázek"_w, 32, 436, 3, DescribeOrderFields},
     {"ZaPo", "tVetaZakazkaPolozky", "Zakázkové listy"_w, 33, 249, 2, DescribeOrderSheetFields},
 };

@@ -225,6 +225,33 @@ QIR_RECORD(TGoodsCategoryRecord, QIR_TGoodsCategoryRecord);
   X(FIELDS, KtgZbozi, "KtgZbozi#", STR<3>, 0, 21)
 QIR_RECORD(TDealerRecord, QIR_TDealerRecord);
 
+// Accounting case header, file UPRH.
+#define QIR_TAccountingCaseRecord(X)      \
+  X(FIELD, Cislo, "Cislo", LONGINT)       \
+  X(FIELD, Popis, "Popis", STR<50>)       \
+  X(FIELD, Poznamka, "Poznamka", STR<30>) \
+  X(FIELD, DrDokladu, "DrDokladu", WORD)  \
+  X(FIELD, Mena, "Mena", STR<3>)          \
+  X(FIELD, DD, "DD", BOOLEAN)
+QIR_RECORD(TAccountingCaseRecord, QIR_TAccountingCaseRecord);
+
+// One line of an accounting case, file UPRR.
+#define QIR_TAccountingCaseLineRecord(X)    \
+  X(FIELD, Cislo, "Cislo", LONGINT)         \
+  X(FIELD, Radek, "Radek", LONGINT)         \
+  X(FIELD, SU, "SU", WORD)                  \
+  X(FIELD, AE, "AE", WORD)                  \
+  X(FIELD, Stredisko, "Stredisko", LONGINT) \
+  X(FIELD, MD, "MD", DOUBLE)                \
+  X(FIELD, DAL, "DAL", DOUBLE)              \
+  X(FIELD, Mena, "Mena", STR<3>)            \
+  X(FIELD, VS, "VS", STR<15>)               \
+  X(FIELD, Poznamka, "Poznamka", STR<30>)   \
+  X(FIELD, DPH, "DPH", WORD)                \
+  X(FIELD, ZakladMD, "ZakladMD", DOUBLE)    \
+  X(FIELD, ZakladDAL, "ZakladDAL", DOUBLE)
+QIR_RECORD(TAccountingCaseLineRecord, QIR_TAccountingCaseLineRecord);
+
 void DescribeAccountFields(std::string_view prefix, tSoubor& file);
 void DescribeVatKindFields(std::string_view prefix, tSoubor& file);
 void DescribeCostCentreFields(std::string_view prefix, tSoubor& file);
@@ -241,6 +268,8 @@ void DescribeReverseChargeGoodsFields(std::string_view prefix, tSoubor& file);
 void DescribeVehicleFields(std::string_view prefix, tSoubor& file);
 void DescribeGoodsCategoryFields(std::string_view prefix, tSoubor& file);
 void DescribeDealerFields(std::string_view prefix, tSoubor& file);
+void DescribeAccountingCaseFields(std::string_view prefix, tSoubor& file);
+void DescribeAccountingCaseLineFields(std::string_view prefix, tSoubor& file);
 
 extern const tRecordIndexRows kCodeListRecordRows;
 

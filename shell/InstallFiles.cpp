@@ -249,6 +249,8 @@ void FillRunStateFromData(const tDataRuntimeRecord& runtime) {
   DataInstallRecord.PlatceDPH = r.PlatceDPH;
   DataInstallRecord.CharakterFirmy = r.CharakterFirmy;
   DataInstallRecord.PAP = r.PAP;
+  DataInstallRecord.VatDecimals = r.ZaokrouhleniDPH;
+  DataInstallRecord.CostCentresUsed = r.Strediska_v_UcDok;
   DataInstallRecord.UCTO_CiziRec_UcRozvrhu = r.UCTO_CiziRec_UcRozvrhu;
   DataInstallRecord.PosledniUzavrenyRok = r.PosledniUzavrenyRok;
   DataInstallRecord.PosledniUzavrenyMesic = r.PosledniUzavrenyMesic;

@@ -299,6 +299,8 @@ TEST(InstallRuntime, DataCodes) {
   r.PosledniUzavrenyRok = 2023;
   r.PAP = true;
   r.UCTO_CiziRec_UcRozvrhu = 2;
+  r.ZaokrouhleniDPH = 1;
+  r.Strediska_v_UcDok = true;
   CopyDataRecordToRuntime(r, rt);
   EXPECT_EQ(rt.OperationCodes[0][0], "");
   FillRunStateFromData(rt);
@@ -307,6 +309,8 @@ TEST(InstallRuntime, DataCodes) {
   EXPECT_EQ(DataInstallRecord.PosledniUzavrenyRok, 2023);
   EXPECT_TRUE(DataInstallRecord.PAP);
   EXPECT_EQ(DataInstallRecord.UCTO_CiziRec_UcRozvrhu, 2);
+  EXPECT_EQ(DataInstallRecord.VatDecimals, 1);
+  EXPECT_TRUE(DataInstallRecord.CostCentresUsed);
   DataInstallRecord = {};
 }
 
