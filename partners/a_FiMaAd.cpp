@@ -42,7 +42,7 @@ std::unique_ptr<tCodeListFile> MakeOwnAddressFile(const tCodeListDef& def) {
 
 constexpr std::string_view kDuplicate = "Pokoušíte se zadat již existující zatřídění vlastní adresy."_w;
 
-std::string DuplicateMessage() { return MessageLines({kDuplicate, "", "Opravte prosím."}); }
+std::string DuplicateMessage() { return MessageLines({kDuplicate, "", "Opravte prosím."_w}); }
 
 // The currency as a list shows it: the code, or the domestic one for none.
 Str CurrencyText(const TOwnAddressRecord& r) {
@@ -101,7 +101,7 @@ Str OwnAddressListingLine(const TOwnAddressRecord& r, bool taxOffices) {
 bool tVyberVlAdresu::Setup(bool taxOffices, std::string_view modeLetters, std::uint16_t placement) {
   TaxOffices = taxOffices;
   const bool maintenance = modeLetters.starts_with('A');
-  if (!Init(0, maintenance ? 0 : 10, " Vyberte vlastní adresu ", OwnAddressHeader(taxOffices), modeLetters,
+  if (!Init(0, maintenance ? 0 : 10, " Vyberte vlastní adresu "_w, OwnAddressHeader(taxOffices), modeLetters,
             placement))
     return false;
   if (maintenance)
@@ -367,8 +367,9 @@ Str OwnAddressAccountConflicts(tSoubor& file) {
 bool CheckOwnAddressAccounts(tSoubor& file) {
   const Str text = OwnAddressAccountConflicts(file);
   if (text.empty()) return true;
-  return AskDecision(std::string(text.view()) + kMessageLineBreak + "Budete provádět nyní opravu ?",
-                     {" ANO ", "<Esc>ne, zpět"_w}, 2) != 1;
+  return AskDecision(
+             std::string(text.view()) + kMessageLineBreak + std::string("Budete provádět nyní opravu ?"_w),
+             {" ANO ", "<Esc>ne, zpět"_w}, 2) != 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -822,7 +823,10 @@ void TDialogVA::CurrencyChanged() {
   CurrencyIndex = std::max(0, CurrencyCombo->currentIndex());
   const bool foreign = CurrencyIndex > 0;
   for (TPrvek* f : {NationalSu, NationalAe})
-    if (f) f->SetOption(foEnabled | foVisible, foreign);
+    if (f) {
+      f->SetOption(foEnabled, foreign);
+      f->SetOption(foVisible, foreign);
+    }
   SetVisibleEnabled(NationalLabel, foreign);
   SetVisibleEnabled(OffBalance, foreign);
   if (CurrencyLabel)
@@ -934,7 +938,7 @@ bool TDialogVA::ExecuteDone() {
         return refuse(
             MessageLines({"Nesoulad mezi měnou definovanou účtem u bankovního ústavu a měnou vybraného "
                           "účtu (SÚ, AE) dle účetního rozvrhu."_w,
-                          "", "Prosím opravte."}),
+                          "", "Prosím opravte."_w}),
             AccountSu, 1);
     }
     if (Work.MENA.empty()) {
@@ -948,7 +952,7 @@ bool TDialogVA::ExecuteDone() {
         return refuse(
             MessageLines({"Účet (SÚ, AE) pro zaúčtování korunového ekvivalentu je dle účetního rozvrhu "
                           "evidován v jiné než národní měně."_w,
-                          "", "Prosím opravte."}),
+                          "", "Prosím opravte."_w}),
             NationalSu, 1);
     }
   }

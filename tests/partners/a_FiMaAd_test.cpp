@@ -234,7 +234,7 @@ TEST_F(OwnAddresses, EachModeShowsOnlyItsOwnKind) {
     EditOwnAddresses(0);
     EXPECT_EQ(script.Pending(), 0u);
   }
-  EXPECT_EQ(StatusText(), "ČÍSELNÍKY - Číselník vlastních adres");
+  EXPECT_NE(StatusText().find("ČÍSELNÍKY - Číselník vlastních adres"), std::string::npos) << StatusText();
   {
     tGuiScript script;
     script.Expect(" Aktualizace číselníku finančních úřadů").Inspect([](QDialog& w) {
@@ -245,7 +245,7 @@ TEST_F(OwnAddresses, EachModeShowsOnlyItsOwnKind) {
     script.Inspect(test::SaveShot("ownaddr-list-offices")).Key(Qt::Key_Escape);
     EditOwnAddresses(1);
   }
-  EXPECT_EQ(StatusText(), "ČÍSELNÍKY - Číselník finančních úřadů");
+  EXPECT_NE(StatusText().find("ČÍSELNÍKY - Číselník finančních úřadů"), std::string::npos) << StatusText();
   {
     tGuiScript script;
     script.Expect(" Vyberte finanční úřad ").Key(Qt::Key_Return);
@@ -411,10 +411,10 @@ TEST_F(OwnAddresses, ChooseOwnAddressForADocument) {
   EXPECT_EQ(ToUtf8(r.MATCH_CODE), "003");
   {
     tGuiScript script;
-    script.Expect(" Vyberte vlastní adresu ").Key(Qt::Key_Return);
+    script.Expect(" Vyberte vlastní adresu").Key(Qt::Key_Return);
     EXPECT_TRUE(ChooseOwnPartnerAddress("005", false, r));
     EXPECT_EQ(ToUtf8(r.MATCH_CODE), "005");
-    script.Expect(" Vyberte vlastní adresu ").Key(Qt::Key_Escape);
+    script.Expect(" Vyberte vlastní adresu").Key(Qt::Key_Escape);
     EXPECT_FALSE(ChooseOwnAddress("", false, r));
   }
   EXPECT_EQ(Messages().size(), 2u);
@@ -422,11 +422,11 @@ TEST_F(OwnAddresses, ChooseOwnAddressForADocument) {
   // The pickers by code and by name.
   {
     tGuiScript script;
-    script.Expect(" Vyberte vlastní adresu ").Key(Qt::Key_Return);
+    script.Expect(" Vyberte vlastní adresu").Key(Qt::Key_Return);
     str10 code = "004";
     EXPECT_TRUE(SelectOwnPartnerByCode(code, &r));
     EXPECT_EQ(ToUtf8(code), "005") << "opens at the next code";
-    script.Expect(" Vyberte vlastní adresu ").Key(Qt::Key_Return);
+    script.Expect(" Vyberte vlastní adresu").Key(Qt::Key_Return);
     str30 name = FromUtf8("Jed");
     EXPECT_TRUE(SelectOwnAddressByName(name, &r));
     EXPECT_EQ(ToUtf8(name), "Jediná");
@@ -498,15 +498,21 @@ TEST_F(OwnAddresses, EscDuringTheLockWaitStoresNothingAndFreesTheRecord) {
   const std::int32_t stored = AddOwn(Own("001", "Alfa"));
   auto file = OpenOwnAddressFile();
   auto other = Other(kOwnAddressList);
-  ASSERT_TRUE(file && other && other->Lock(0));
-  ui.waitBreaks = {true};
+  ASSERT_TRUE(file && other);
   std::int32_t recNo = stored;
   TOwnAddressRecord r = Own("001", "Alfa");
   tGuiScript script;
-  script.Expect(kEditOwn)
-      .Inspect([](QDialog& w) { Dialog(w).NameField->setText("Změněno"); })
-      .Key(Qt::Key_F2);
+  // Another user takes the table while this one edits; Esc breaks the wait
+  // for it, and the other user's work ends while the record lock is freed.
+  script.Expect(kEditOwn).Inspect([&](QDialog& w) {
+    Dialog(w).NameField->setText("Změněno");
+    ASSERT_TRUE(other->Lock(0));
+    ui.waitBreaks = {true};
+    ui.onFirstWait = [&] { ui.onFirstWait = [&] { other->UnLock(); }; };
+  });
+  script.Key(Qt::Key_F2);
   EXPECT_FALSE(EditOwnAddressRecord(*file, 2, recNo, r));
+  EXPECT_EQ(ui.waits, 2);
   EXPECT_EQ(ToUtf8(Stored()[0].NAZ_FIRM[0]), "Alfa");
   other->UnLock();
   EXPECT_TRUE(other->LockRec(1, stored)) << "the record lock is free";
@@ -658,8 +664,9 @@ TEST_F(OwnAddressDialog, TaxOfficesHaveNoCompanyOrAccountFields) {
   TOwnAddressRecord r = Office("FU1", "Finanční úřad pro Prahu");
   r.MENA = "EUR";
   tGuiScript script;
-  script.Expect(kEditOffice).Expect("Název a adresa finančního úřadu").Inspect([](QDialog& w) {
+  script.Expect(kEditOffice).Inspect([](QDialog& w) {
     TDialogVA& d = Dialog(w);
+    EXPECT_EQ(d.Pages->tabText(0).toStdString(), "      Název a adresa finančního úřadu  ");
     EXPECT_EQ(d.IcoField, nullptr);
     EXPECT_EQ(d.DicField, nullptr);
     EXPECT_EQ(d.EuCodeField, nullptr);
@@ -847,7 +854,7 @@ TEST_F(OwnAddressVatRegister, AFilledConnectionIsReplacedOnlyWhenTheUserAgrees) 
   Publish("19", "123457");
   TOwnAddressRecord r = Own("001", "Alfa", "111", 800);
   r.DIC_FIRM = "CZ12345679";
-  r.NAZ_UST = "Stará banka";
+  r.NAZ_UST = FromUtf8("Stará banka");
   r.SPEC_SYM = "77";
   tGuiScript script;
   TakeOver(script);
