@@ -560,6 +560,14 @@ void MoveToPage(TDialogQIR& d, QWidget* page, std::size_t mark) {
   }
 }
 
+// A label of two lines in the room of one row and a half, from its row's top.
+void TwoLines(TLabelQIR* label, std::string_view second) {
+  label->setText(label->text() + "\n" + QStr(second));
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setGeometry(label->x(), label->y() - 2, label->width(), kGridRow * 3 / 2);
+}
+
 void SetVisibleEnabled(QWidget* w, bool on) {
   if (!w) return;
   w->setVisible(on);
@@ -633,11 +641,12 @@ TDialogVA::TDialogVA(TOwnAddressFile& file, bool isNew)
   }
   CodeField = Text(*this, 4, static_cast<std::uint16_t>(n + 2), "Zatřídění "_w, Work.MATCH_CODE, 0, "/C");
   if (own) {
-    IcoField = Text(*this, 4, n + 3, "IČO         "_w, Work.ICO, 0, "/C");
+    IcoField =
+        FieldAt(*this, 4, 14, n + 3, "IČO         "_w, 10, 0, dtString, "/C", &Work.ICO, sizeof Work.ICO);
     DicField = Text(*this, 4, n + 4, "DIČ       "_w, Work.DIC_FIRM, 0, "/C");
-    InsertLabel(4, n + 6, "DIČ"_w, "");
-    Text(*this, 4, n + 5, "Skupinové"_w, Work.SKUP_DIC_FIRM, 0, "/C");
-    LastField->move((4 + 10 - 1) * kGridColumn, LastField->y());
+    FieldAt(*this, 4, 14, n + 5, "Skupinové"_w, 15, 0, dtString, "/C", &Work.SKUP_DIC_FIRM,
+            sizeof Work.SKUP_DIC_FIRM);
+    TwoLines(LastLabel, "DIČ"_w);
     InsertLabel(44, n + 2, "Zápis v obchodním rejstříku"_w, "");
     InsertLabel(65, n + 2, "nebo jiné evidenci"_w, "");
     Text(*this, 44, n + 3, "", Work.OBCH_REJ1, 30, {}, "zápis do obchodního rejstříku"_w);
@@ -720,7 +729,7 @@ TDialogVA::TDialogVA(TOwnAddressFile& file, bool isNew)
                &Work.AE_UCTU_BANKA_KC, "", "", accountHelp(false));
     NationalSu = TDialogQIR::SuField;
     NationalAe = TDialogQIR::AeField;
-    InsertCheckBox(nullptr, nullptr, 4, r + 3, 40, reinterpret_cast<bool*>(&Work.GENERUJ_PODROZVAHU_221),
+    InsertCheckBox(nullptr, nullptr, 4, r + 3, 43, reinterpret_cast<bool*>(&Work.GENERUJ_PODROZVAHU_221),
                    "Generovat podrozvahovou evidenci účtu banky po detailech"_w,
                    HintLines({"Pokud je hrazena faktura vystavená v cizí měně, "_w,
                               "bude ke každé úhradě automaticky generována "_w,
@@ -744,8 +753,9 @@ TDialogVA::TDialogVA(TOwnAddressFile& file, bool isNew)
     Labelled(*this, 45, r + 2, "Druh dokladu "_w, 4, 0, dtWord, "", &Work.DRUH_DOK_PODROZVAHY_UHRAD,
              sizeof Work.DRUH_DOK_PODROZVAHY_UHRAD, kindHint)
         ->SetHandler(hkHelp, kindHelp);
-    PlainLabel(*this, 45, r + 3, 32, "pro doklady s podrozvahovou evidencí "_w);
-    PlainLabel(*this, 45, r + 4, 32, "úhrad v jiné cizí měně"_w);
+    // Two columns further right than the fields above: the check box caption ends there.
+    TwoLines(PlainLabel(*this, 47, r + 3, 32, "pro doklady s podrozvahovou evidencí "_w),
+             "úhrad v jiné cizí měně"_w);
     CurrencyCombo->OnChange = [this](TComboBoxQIR&) { CurrencyChanged(); };
     connect(CurrencyCombo, &QComboBox::currentIndexChanged, this, [this] { CurrencyChanged(); });
   }

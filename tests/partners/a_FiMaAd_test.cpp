@@ -640,6 +640,8 @@ TEST_F(OwnAddressDialog, BackToTheNationalCurrencyClearsTheForeignSettings) {
     TDialogVA& d = Dialog(w);
     EXPECT_EQ(d.CurrencyCombo->currentIndex(), 1);
     EXPECT_TRUE(d.NationalSu->isVisibleTo(d.Pages->widget(1)));
+    d.Pages->setCurrentIndex(1);
+    test::SaveShot("ownaddr-own-page2-eur")(w);
     d.CurrencyCombo->setCurrentIndex(0);
     EXPECT_FALSE(d.NationalSu->isVisibleTo(d.Pages->widget(1)));
   });
