@@ -6,6 +6,8 @@
 
 #include "codelists/PartnerPort.h"
 #include "partners/CnbRates.h"
+#include "partners/a_FiMaAd.h"
+#include "shell/BANKA.h"
 
 namespace qir {
 
@@ -18,6 +20,12 @@ void InstallPartners() {
   }();
   (void)ready;
   PartnerPort.DownloadCnbRates = DownloadCnbRates;
+  PartnerPort.ChooseOwnAddress = ChooseOwnAddress;
+  PartnerPort.GetOwnAddress = GetOwnAddress;
+  PartnerPort.SelectOwnAddressByCode = [](str10& code, TOwnAddressRecord* address) {
+    return SelectOwnAddressByCode(code, address);
+  };
+  MainCommands.EditOwnAddresses = EditOwnAddresses;
 }
 
 }  // namespace qir
