@@ -6,6 +6,7 @@
 
 #include "codelists/PartnerPort.h"
 #include "partners/CnbRates.h"
+#include "partners/a_FiExAd.h"
 
 namespace qir {
 
@@ -18,6 +19,7 @@ void InstallPartners() {
   }();
   (void)ready;
   PartnerPort.DownloadCnbRates = DownloadCnbRates;
+  InstallExternalAddressBook();
 }
 
 }  // namespace qir
