@@ -219,7 +219,7 @@ bool EditExternalAddressRecord(tExtAdresy& file, bool insert, std::int32_t& recN
       }
       file.UnLock();
       ShowErrorMessage(MessageLines(
-          {"Pokoušíte se zadat již existující zatřídění externí adresy."_w, "", "Opravte prosím."}));
+          {"Pokoušíte se zadat již existující zatřídění externí adresy."_w, "", "Opravte prosím."_w}));
       break;
     }
   }
@@ -398,13 +398,13 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
   PlainLabel(*this, 47, 10, "Skupinové"_w)->move(46 * kGridColumn, 9 * kGridRow - 6);
   PlainLabel(*this, 47, 10, "DIČ"_w)->move(46 * kGridColumn, 9 * kGridRow + 8);
   LabelledField(*this, 57, 10, "", 15, 0, dtString, "/C", &r.SKUP_DIC_FIRM, sizeof r.SKUP_DIC_FIRM);
-  InsertComboBox(nullptr, nullptr, 2, 11, 14, Items({"neurčeno"_w, "odběratel"_w, "dodavatel", "ostatní"_w}),
+  InsertComboBox(nullptr, nullptr, 2, 11, 15, Items({"neurčeno"_w, "odběratel"_w, "dodavatel", "ostatní"_w}),
                  &r.POVAHA, 1, "");
-  InsertComboBox(nullptr, nullptr, 18, 11, 19, Items({" platná adresa "_w, " neplatná adresa  "_w}),
+  InsertComboBox(nullptr, nullptr, 22, 11, 17, Items({" platná adresa "_w, " neplatná adresa  "_w}),
                  &r.PLATNOST, 1, "");
-  InsertComboBox(nullptr, nullptr, 39, 11, 19, Items({" právnická osoba "_w, " fyzická osoba "_w}), &r.OSOBA,
+  InsertComboBox(nullptr, nullptr, 44, 11, 17, Items({" právnická osoba "_w, " fyzická osoba "_w}), &r.OSOBA,
                  1, "");
-  InsertComboBox(nullptr, nullptr, 60, 11, 17, Items({"běžná adresa"_w, "kmenová adresa"_w}), &r.TYP, 1, "");
+  InsertComboBox(nullptr, nullptr, 66, 11, 16, Items({"běžná adresa"_w, "kmenová adresa"_w}), &r.TYP, 1, "");
   LabelledField(*this, 2, 12, "&Telefon          ", 20, 0, dtString, "", &r.TELEF, sizeof r.TELEF);
   LabelledField(*this, 50, 12, "Dealer ", 4, 0, dtString, "/C", &r.DEALER, sizeof r.DEALER)
       ->SetHandler(hkHelp,
@@ -440,12 +440,12 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
     b.Swift =
         LabelledField(*this, 2, 6, "SWIFT                  ", 30, 0, dtString, "",
                       c ? static_cast<void*>(&c->Swift) : &r.SWIFT, c ? sizeof c->Swift : sizeof r.SWIFT);
-    static constexpr std::array<std::string_view, 4> kAddressLabels = {"Název banky", "            ",
+    static constexpr std::array<std::string_view, 4> kAddressLabels = {"Název banky"_w, "            ",
                                                                        "Adresa banky", "            "};
     for (std::size_t i = 0; i < 4; ++i)
       b.Address[i] =
-          LabelledField(*this, 2, static_cast<std::uint16_t>(7 + i), Str(kAddressLabels[i]) + "           ",
-                        35, 0, dtString, "", c ? static_cast<void*>(&c->BankAddress[i]) : &r.ADRESA_BANKY[i],
+          LabelledField(*this, 2, static_cast<std::uint16_t>(7 + i), PadRight(kAddressLabels[i], 23), 35, 0,
+                        dtString, "", c ? static_cast<void*>(&c->BankAddress[i]) : &r.ADRESA_BANKY[i],
                         c ? sizeof c->BankAddress[i] : sizeof r.ADRESA_BANKY[i]);
     if (n == 0)
       b.SpecSym = LabelledField(*this, 2, 12, "Specifický s&ymbol     "_w, 10, 0, dtString, "", &r.SPEC_SYM,
@@ -561,7 +561,7 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
   InsertComboBox(nullptr, nullptr, 20, 3, 8, BuildCurrencyList(""), &SupplierCurrencyIndex, 1,
                  "platí pro fakturu došlou a příjemku"_w);
   LabelledField(*this, 2, 5, "&Splatnost faktury ", 3, 0, dtWord, "", &r.SPLATNOST_LFD,
-                sizeof r.SPLATNOST_LFD, "údaj pro modul LIKVIDACE");
+                sizeof r.SPLATNOST_LFD, "údaj pro modul LIKVIDACE"_w);
   PlainLabel(*this, 25, 5, "dní"_w);
   InsertCheckBox(nullptr, nullptr, 30, 5, 12, &ImmediateLfd, "OKAMŽITĚ"_w,
                  "splatnost ve dni, kdy je faktura přijata"_w);
@@ -571,7 +571,7 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
   page = newPage("  Sklad   ");
   mark = Components().size();
   firmLabel(48);
-  PlainLabel(*this, 2, 2, "Typ prodejní ceny");
+  PlainLabel(*this, 2, 2, "Typ prodejní ceny"_w);
   InsertComboBox(nullptr, nullptr, 20, 2, 5, PriceTypeItems(), &r.TypPC, 1, "údaj pro modul SKLAD"_w);
   PlainLabel(*this, 2, 3, "Likvidaci odpadu (dle §19 zákona 125/97 Sb. o odpadech) "_w);
   LabelledField(*this, 2, 4, "provádí "_w, 30, 0, dtString, "", &r.LIKVIDACE_ODPADU,
@@ -584,7 +584,9 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
   constexpr int kBoxCols = 38;
   for (int box = 0; box < 3; ++box) {
     const auto left = static_cast<std::uint16_t>(1 + box * (kBoxCols + 1));
-    InsertPanel(left, 6, kBoxCols, 8, " Slevy/přirážky k prodejní ceně pro kategorii "_w);
+    InsertPanel(left, 6, kBoxCols, 8, "");
+    Bold(PlainLabel(*this, static_cast<std::uint16_t>(left + 2), 7,
+                    " Slevy/přirážky k prodejní ceně pro kategorii "_w));
     for (int line = 0; line < 7; ++line) {
       const int rowNo = box * 7 + line;
       const auto row = static_cast<std::uint16_t>(8 + line);
@@ -650,7 +652,7 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
   for (int n = 1; n <= 5; ++n) buildBank(n);
 
   // ---- buttons
-  const std::uint16_t buttonRow = 17;
+  const std::uint16_t buttonRow = 16;
   InsertButton(2, buttonRow, 0, 1, "O.K.", "uložení adresy do souboru a následný tisk <F4>"_w);
   PrintButton = LastButton;
   SetPicture(*PrintButton, tPicture::Print);
@@ -659,24 +661,26 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
                 "odchod bez uložení změn"_w);
   auto tool = [this](std::uint16_t col, tPicture picture, std::string_view hint,
                      std::function<void()> action) {
-    InsertButton(col, buttonRow + 1, 0, 1, "", hint);
+    InsertButton(col, buttonRow + 3, 0, 1, "", hint);
     TButtonQIR* b = LastButton;
-    b->resize(b->height() + 4, b->height());
-    SetPicture(*b, picture);
+    SetAnchors(b, akLeft | akBottom);
+    b->setText("");
+    b->resize(36, b->height());
+    SetPicture(*b, picture, 18);
     b->OnClick = [action = std::move(action)](TButtonQIR&) { action(); };
   };
   tool(2, tPicture::Import, "předplnění poznámkového bloku obsahem textového souboru na disku"_w,
        [this] { LoadNotesFromFile(); });
-  tool(6, tPicture::Export, "uložení obsahu poznámkového bloku do textového souboru na disku"_w,
+  tool(7, tPicture::Export, "uložení obsahu poznámkového bloku do textového souboru na disku"_w,
        [this] { SaveNotesToFile(); });
-  tool(10, tPicture::Printer, "opis obsahu poznámkového bloku"_w, [this] { PrintNotes(); });
+  tool(12, tPicture::Printer, "opis obsahu poznámkového bloku"_w, [this] { PrintNotes(); });
   if (!ConfigSwitches.AresCompanyDataOff)
-    tool(16, tPicture::CompanyRegister,
+    tool(19, tPicture::CompanyRegister,
          MessageLines(
              {"předplnění evidenčních údajů organizace z Obchodního rejstříku ARES"_w, "podle IČO"_w}),
          [this] { FillFromCompanyRegister(); });
   if (!ConfigSwitches.UnreliablePayerCheckOff)
-    tool(20, tPicture::StateEmblem,
+    tool(24, tPicture::StateEmblem,
          MessageLines({"ověření NESPOLEHLIVOSTI PLÁTCE DPH"_w,
                        "(viz. Novela zákona 235/2004 Sb. o DPH §106a)"_w,
                        "a informace o zveřejněných účtech v Registru plátců DPH"_w, "podle DIČ"_w}),
@@ -685,10 +689,12 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
   // Wide enough for the three discount boxes side by side.
   const int clientWidth = (3 * (kBoxCols + 1) + 1) * kGridColumn + 20;
   Pages->resize(clientWidth + 6, Pages->height());
-  resize(clientWidth, (buttonRow + 2) * kGridRow + 8);
-  DesignWidth = width();
-  DesignHeight = height();
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  resize(clientWidth, (buttonRow + 5) * kGridRow);
   MakeFormResizable(*this);
+  PrintButton->move(PrintButton->x(), PrintButton->y() + 27);
+  SetAnchors(PrintButton, akLeft | akBottom);
   SetAnchors(Pages, akLeft | akTop | akRight | akBottom);
 
   DataToControls();
@@ -1068,7 +1074,7 @@ void TOknoEA::LoadNotesFromFile() {
   if (!FileNameAsk() || !FileNameAsk()("Vstup obsahu vybraného souboru do poznámkového bloku"_w, true, name))
     return;
   if (Memo->document()->blockCount() > 1 &&
-      !AskYesNo("Stávající obsah poznámkového bloku bude přepsán."_w, "&Ano, pokračovat", "&Zpět"_w, 1))
+      !AskYesNo("Stávající obsah poznámkového bloku bude přepsán."_w, "&Ano, pokračovat"_w, "&Zpět"_w, 1))
     return;
   std::ifstream in(NativePath(name), std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -1097,7 +1103,7 @@ void TOknoEA::SaveNotesToFile() {
     return;
   std::error_code ec;
   if (std::filesystem::exists(NativePath(name), ec) &&
-      !AskYesNo(MessageLines({"Stávající obsah souboru"_w, name, "bude přepsán."_w}), "&Ano, pokračovat",
+      !AskYesNo(MessageLines({"Stávající obsah souboru"_w, name, "bude přepsán."_w}), "&Ano, pokračovat"_w,
                 "&Zpět"_w, 1))
     return;
   if (!SaveTextFileSafely(name, text)) {

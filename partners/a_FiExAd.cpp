@@ -437,7 +437,7 @@ void tVyberExtAdresy::SetValidityFilter(std::uint8_t value) {
 
 void tVyberExtAdresy::SetKindFilter(std::uint8_t value) {
   static constexpr std::array<std::string_view, 3> kTexts = {"běžná adresa"_w, "kmenová adresa"_w,
-                                                             "všechny adresy"};
+                                                             "všechny adresy"_w};
   if (value > 2) return;
   KindFilter = value;
   FilterChanged(MessageLines({"Probíhá nastavení filtru"_w, "", kTexts[value]}));
@@ -487,7 +487,7 @@ bool tVyberExtAdresy::AskNatureFilter() {
   dialog.InsertButtons(4, 5, "", "", 19, 5, "", "");
   if (!dialog.Execute()) return false;
   for (int i = 0; i < 4; ++i) NatureFilter[static_cast<std::size_t>(i)] = b[i];
-  FilterChanged("Probíhá nastavení filtru.");
+  FilterChanged("Probíhá nastavení filtru."_w);
   return true;
 }
 

@@ -335,6 +335,7 @@ TEST_F(ExAdDialog, FurtherConnectionWantedButNoneFreeTakesThePrimary) {
   script.Expect("Při zápisu zvoleného účtu").Click("<Esc>zapsat jako DALŠÍ B.S.");
   script.Inspect([&](QDialog& w) {
     Dialog(w).Further[3] = BankConnection{};
+    Dialog(w).DataToControls();
     targetWithFree = Dialog(w).AccountTarget();
   });
   script.Expect("Při zápisu zvoleného účtu").Click("<Esc>zapsat jako DALŠÍ B.S.");
@@ -396,7 +397,7 @@ TEST_F(ExAdDialog, NotesTools) {
     d.SetMemoText("řádek 1\r\nřádek 2"_w);
     d.SaveNotesToFile();
   });
-  script.Expect("bude přepsán.").Click("&Ano, pokračovat");
+  script.Expect("bude přepsán.").Click("Ano, pokračovat");
   script.Inspect([&](QDialog& w) {
     TOknoEA& d = Dialog(w);
     d.SetMemoText("");

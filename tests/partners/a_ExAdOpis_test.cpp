@@ -56,6 +56,7 @@ class ExAdPrintout : public test::tExAdWorld {
     for (const char* code : codes) {
       TSelectionRec rec;
       rec.Poradi = ++order;
+      rec.Hash = 1000 + order;
       rec.KlicSel = CollationKey(code, 10);
       EXPECT_TRUE(s->AddRecord(&rec));
     }
