@@ -242,6 +242,22 @@ bool RunExternalAddressDialog(tExtAdresy& file, bool insert, bool& print) {
 
 namespace {
 
+// A published account whose prefix, "-" and number do not fit the account
+// field of 18 characters.
+bool AccountTooLong(const TUnreliablePayerRecord& account) {
+  const Str number = TrimStr(account.AccountNumber);
+  const Str prefix = TrimStr(account.Prefix);
+  return !prefix.empty() && !number.empty() && prefix.size() + 1 + number.size() > 18;
+}
+
+void ShowAccountTooLong() {
+  // The prefix would be cut off the account; a prefix in the specific symbol
+  // would end up as the payment's symbol.
+  ShowErrorMessage(
+      MessageLines({"Předčíslí, pomlčka a číslo zvoleného účtu mají dohromady více než 18 znaků."_w, "",
+                    "Účet nebyl převzat."_w}));
+}
+
 // A label and a field after it; none for an empty label.
 TPrvek* LabelledField(TDialogQIR& d, std::uint16_t col, std::uint16_t row, std::string_view label,
                       std::uint16_t length, std::uint16_t decimals, std::uint8_t type,
@@ -387,6 +403,48 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
   StateNameField =
       LabelledField(*this, 20, 8, "", 30, 0, dtString, "", &r.Stat, sizeof r.Stat, "stát plným názvem"_w);
   StateNameField->setObjectName("STAT");
+  // The code-list helps of postal codes and states fill both fields of a pair.
+  PscField->SetHandler(hkHelp, tHelpRoutine([this](void*, void*) {
+                         str10 psc = TrimRightStr(PscField->Text());
+                         TPostalCodeRecord chosen{};
+                         if (!SelectPostalCode(psc, &chosen)) return false;
+                         PscField->ShowText(chosen.PSC);
+                         TownField->ShowText(chosen.Mesto);
+                         ControlsToData();
+                         FocusNextControl(*this);
+                         return true;
+                       }));
+  TownField->SetHandler(hkHelp, tHelpRoutine([this](void*, void*) {
+                          ShortStr<25> town = TrimRightStr(TownField->Text());
+                          TPostalCodeRecord chosen{};
+                          if (!SelectPostalCodeByTown(town, &chosen)) return false;
+                          PscField->ShowText(chosen.PSC);
+                          TownField->ShowText(chosen.Mesto);
+                          ControlsToData();
+                          FocusNextControl(*this);
+                          return true;
+                        }));
+  auto stateHelp = [this](bool byCode) {
+    return tHelpRoutine([this, byCode](void*, void*) {
+      TStateRecord chosen{};
+      bool picked;
+      if (byCode) {
+        str2 code = TrimStr(StateCodeField->Text());
+        picked = SelectStateByCode(code, &chosen);
+      } else {
+        str30 name = TrimStr(StateNameField->Text());
+        picked = SelectStateByName(name, &chosen);
+      }
+      if (!picked) return false;
+      StateCodeField->ShowText(chosen.ZkratkaDoDIC);
+      StateNameField->ShowText(chosen.Nazev);
+      ControlsToData();
+      FocusNextControl(*this);
+      return true;
+    });
+  };
+  StateCodeField->SetHandler(hkHelp, stateHelp(true));
+  StateNameField->SetHandler(hkHelp, stateHelp(false));
   LabelledField(*this, 2, 9, "&Region           ", 8, 0, dtString, "", &r.Region, sizeof r.Region)
       ->SetHandler(hkHelp,
                    tHelpRoutine([](void* data, void*) { return SelectRegion(*static_cast<str8*>(data)); }));
@@ -524,32 +582,32 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
                 "adresa/město"_w);
   LabelledField(*this, 54, 11, "", 30, 0, dtString, "", &r.Obalka.OBALKA_Stat, sizeof r.Obalka.OBALKA_Stat,
                 "adresa/stát"_w);
-  Bold(PlainLabel(*this, 2, 11, "Název dokumentu, kterým dal příjemce vystaviteli souhlas s e-fakturou"_w));
-  LabelledField(*this, 2, 12, "", 70, 50, dtString, "", &r.EPAR, sizeof r.EPAR);
-  PlainLabel(*this, 2, 13, "Implicitní"_w);
-  PlainLabel(*this, 2, 14, "&měna  "_w);
-  InsertComboBox(nullptr, nullptr, 13, 14, 8, BuildCurrencyList(""), &CurrencyIndex, 1,
+  Bold(PlainLabel(*this, 2, 12, "Název dokumentu, kterým dal příjemce vystaviteli souhlas s e-fakturou"_w));
+  LabelledField(*this, 2, 13, "", 70, 50, dtString, "", &r.EPAR, sizeof r.EPAR);
+  TLabelQIR* currencyLabel = PlainLabel(*this, 2, 14, "Implicitní &měna "_w);
+  InsertComboBox(nullptr, nullptr, 19, 14, 8, BuildCurrencyList(""), &CurrencyIndex, 1,
                  MessageLines({"platí pro fakturu vydanou"_w, "a prodej ze skladu"}));
-  PlainLabel(*this, 24, 13, "Forma");
-  PlainLabel(*this, 24, 14, "úhrady"_w);
-  InsertComboBox(nullptr, nullptr, 31, 14, 24, PaymentFormItems({}), &r.FORMA_UHRADY, 1,
+  currencyLabel->setBuddy(LastComboBox);
+  PlainLabel(*this, 30, 14, "Forma úhrady "_w);
+  InsertComboBox(nullptr, nullptr, 43, 14, 22, PaymentFormItems({}), &r.FORMA_UHRADY, 1,
                  MessageLines({"předplní fakturu vydanou a prodejku"_w,
                                "a pouze v případě, že je adresa definována jako DODAVATEL,"_w,
                                "i fakturu došlou a příjemku"_w}));
-  LabelledField(*this, 2, 15, "Hospodářská smlouva "_w, 18, 0, dtString, "/C", &r.HOSP_SMLOUVA,
+  LabelledField(*this, 70, 12, "Hospodářská smlouva     "_w, 18, 0, dtString, "/C", &r.HOSP_SMLOUVA,
                 sizeof r.HOSP_SMLOUVA, "údaj pro modul FAKTURACE"_w);
   if (ModuleDataRecord.Strediska_v_UcDok)
-    LabelledField(*this, 44, 15, "Středisko "_w, 5, 0, dtLongint, "", &r.STREDISKO_EA, sizeof r.STREDISKO_EA,
+    LabelledField(*this, 70, 13, "Středisko               "_w, 5, 0, dtLongint, "", &r.STREDISKO_EA,
+                  sizeof r.STREDISKO_EA,
                   MessageLines({"údaj pro modul FAKTURACE i LFD"_w,
                                 "bude předplněn do předkontace faktur na výnosové/nákladové účty"_w}))
         ->SetHandler(hkHelp, tHelpRoutine([](void* data, void*) {
                        return SelectCostCentre(*static_cast<std::int32_t*>(data));
                      }));
   if (ConfigSwitches.SalesDebtLimit) {
-    LabelledField(*this, 58, 14, "Maximální povolený dluh "_w, 14, 2, dtReal, "", &File.MaxDebt,
+    LabelledField(*this, 70, 14, "Maximální povolený dluh "_w, 14, 2, dtReal, "", &File.MaxDebt,
                   sizeof File.MaxDebt,
                   "maximální povolený dluh limitující prodej na fakturu (i přímo ze skladu)"_w);
-    PlainLabel(*this, 97, 14, NationalCurrencyCode);
+    PlainLabel(*this, 110, 14, NationalCurrencyCode);
   }
   MoveToPage(page, mark);
 
@@ -956,25 +1014,17 @@ void TOknoEA::ClearConnection(int n) {
 }
 
 void TOknoEA::WritePublishedAccount(int target, const TUnreliablePayerRecord& account) {
+  if (AccountTooLong(account)) {
+    ShowAccountTooLong();
+    return;
+  }
   tBankFields& b = Banks[static_cast<std::size_t>(target)];
   const Str number = TrimStr(account.AccountNumber);
   const Str prefix = TrimStr(account.Prefix);
   if (!number.empty()) b.Account->ShowText(number);
   if (!TrimStr(account.NonStandardAccount).empty()) b.Iban->ShowText(TrimStr(account.NonStandardAccount));
   b.Code->ShowText(TrimStr(account.BankCode));
-  if (!prefix.empty() && !number.empty()) {
-    if (prefix.size() + 1 + number.size() <= 18) {
-      b.Account->ShowText(prefix + "-" + number);
-    } else {
-      // The prefix would be cut off the account; a prefix in the specific
-      // symbol would end up as the payment's symbol.
-      ShowErrorMessage(
-          MessageLines({"Předčíslí, pomlčka a číslo zvoleného účtu mají dohromady více než 18 znaků."_w, "",
-                        "Účet nebyl převzat."_w}));
-      DataToControls();
-      return;
-    }
-  }
+  if (!prefix.empty() && !number.empty()) b.Account->ShowText(prefix + "-" + number);
   const std::int32_t code = StrToLongInt(TrimStr(account.BankCode));
   TBankRecord bank{};
   if (code > 0 && GetBank(static_cast<std::uint16_t>(code), bank)) {
@@ -1044,6 +1094,10 @@ void TOknoEA::CheckVatPayerFromDialog() {
         !TrimStr(account.NonStandardAccount).empty()) {
       ControlsToData();
       Pages->setCurrentWidget(Banks[0].Page);
+      if (AccountTooLong(account)) {
+        ShowAccountTooLong();
+        return;
+      }
       const int target = AccountTarget();
       ClearConnection(target);
       DataToControls();

@@ -12,6 +12,7 @@
 #include "shell/BANKA.h"
 #include "tests/partners/ExAdWorld.h"
 #include "tests/support_gui/GuiScript.h"
+#include "ui/DialogControls.h"
 #include "ui/Keys.h"
 #include "ui/a_Browse.h"
 
@@ -322,6 +323,18 @@ TEST_F(ExAdList, MenuCommandAndScreenshot) {
   ASSERT_TRUE(MainCommands.EditExternalAddresses);
   MainCommands.EditExternalAddresses();
   EXPECT_EQ(tools, 7u);
+}
+
+TEST_F(ExAdList, PartnerInfoButtonIsSquareHiddenAndHinted) {
+  EXPECT_EQ(CreatePartnerInfoButton(nullptr, nullptr, 10, 3), nullptr);
+  TDialogQIR dialog;
+  dialog.Setup(0, 0, 60, 8, "x", "");
+  TButtonQIR* b = CreatePartnerInfoButton(&dialog, nullptr, 10, 3);
+  ASSERT_TRUE(b);
+  EXPECT_FALSE(b->isVisibleTo(&dialog));
+  EXPECT_EQ(b->width(), b->height());
+  EXPECT_EQ(b->text(), QString());
+  EXPECT_EQ(b->toolTip().toStdString(), "podrobné informace o partnerovi viz. číselník externích adres");
 }
 
 }  // namespace
