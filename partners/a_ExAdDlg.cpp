@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -701,8 +702,10 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
   // ---- notes block
   NotesPage = newPage("  Poznámkový blok  "_w);
   Memo = new tNotesMemo(this);
-  Memo->setParent(NotesPage);
-  Memo->setGeometry(2, 2, kPageWidth - 12, kPageHeight - 34);
+  // The memo fills the page and follows it.
+  auto* notesLayout = new QVBoxLayout(NotesPage);
+  notesLayout->setContentsMargins(2, 2, 2, 2);
+  notesLayout->addWidget(Memo);
   QFont memoFont = Memo->font();
   Memo->setFont(SetDialogFont(memoFont));
   SetMemoText(File.EditBuffer.Notes);
