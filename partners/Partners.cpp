@@ -6,6 +6,7 @@
 
 #include "codelists/PartnerPort.h"
 #include "partners/CnbRates.h"
+#include "partners/a_FiExAd.h"
 #include "partners/a_FiMaAd.h"
 #include "shell/BANKA.h"
 
@@ -26,6 +27,7 @@ void InstallPartners() {
     return SelectOwnAddressByCode(code, address);
   };
   MainCommands.EditOwnAddresses = EditOwnAddresses;
+  InstallExternalAddressBook();
 }
 
 }  // namespace qir

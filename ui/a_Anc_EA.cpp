@@ -114,6 +114,13 @@ bool tExtAdresy::GetRec(std::int32_t recNo, void* buffer) {
   return true;
 }
 
+bool tExtAdresy::MemoText(int field, const void* buffer, std::string& utf8Text) {
+  if (!NotesToWrite || Fields[static_cast<std::size_t>(field)].Name != "NOTES")
+    return tKeyedFile::MemoText(field, buffer, utf8Text);
+  utf8Text = ToUtf8(*NotesToWrite);
+  return true;
+}
+
 bool tExtAdresy::ReadAddress(std::int32_t recNo, tExtAddress& address) {
   const bool ok = GetRec(recNo, &address.Veta);
   address.Notes = Notes;

@@ -27,6 +27,9 @@ struct tExtAddress {
   std::string Notes;
 };
 
+// RizeniEditace of an address handed to a picker as the preset of a new one.
+inline constexpr std::int32_t kPresetMark = 2147483647;
+
 class tExtAdresy : public tKeyedFile {
  public:
   // directory: the folder the table lies in; empty takes the fiscal-year
@@ -43,6 +46,18 @@ class tExtAdresy : public tKeyedFile {
 
   std::string Notes;         // of the record read last
   bool PathRefused = false;  // the directory would not fit: never opened
+
+  // The address that the next new address starts from (its RizeniEditace is
+  // kPresetMark while it is set), the address under edit, and the maximum
+  // debt bound to the address dialog.
+  tExtAddress Preset;
+  tExtAddress EditBuffer;
+  double MaxDebt = 0;
+  // Set while a record is written: the notes that go with it.
+  const std::string* NotesToWrite = nullptr;
+
+ protected:
+  bool MemoText(int field, const void* buffer, std::string& utf8Text) override;
 
  private:
   Str dataPath_;

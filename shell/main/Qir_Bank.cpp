@@ -4,6 +4,8 @@
 
 #include "bank/workflow/BankWorkflow.h"
 #include "codelists/CodeLists.h"
+#include "documents/DocNotes.h"
+#include "partners/a_ExAdDlg.h"
 #include "partners/Partners.h"
 #include "reports/TextListing.h"
 #include "reports/a_SQL.h"
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
   qir::InstallUserSqlOutputs();
   qir::InstallCodeLists();
   qir::InstallPartners();
+  qir::SetNotesFileNameAsk(qir::AskFileName);
   qir::InstallBankWorkflow();
   return qir::RunProgram();
 }
