@@ -16,7 +16,7 @@ struct tDemoForm {
   int Type;
   std::string_view Name;
   std::string_view Description;  // windows-1250
-  std::string_view Text;         // windows-1250, lines separated by CR LF
+  std::string Text;              // windows-1250, lines separated by CR LF
 };
 
 std::string Lines(std::initializer_list<std::string_view> lines) {
@@ -33,9 +33,9 @@ std::string Lines(std::initializer_list<std::string_view> lines) {
 bool WriteDemoForms(const tDemoInstallation& made) {
   const std::string frame = "============================================================";
   const tDemoForm forms[] = {
-      {4, "OZNAMENI", "Oznámení bez dat, se skriptem"_w,
+      {4, "OZNAMENI", "Oznámení bez dat"_w,
        Lines({".HLAVASTRANY", "$SETUPNAZEV:::::::::::::::::::::::::     Dne: $DNES:::::::", frame, ".KONEC",
-              ".RADEK", "Oznámení: $TEXT::::::::::::::::::::::::::::::::::::::", ".KONEC", ".EXTERNI",
+              ".RADEK", "Oznámení: $TEXT::::::::::::::::::::::::::::::::::::::"_w, ".KONEC", ".EXTERNI",
               "TEXT=Demonstrační tisk bez dat"_w, ".KONEC"})},
       {4, "SOUHRN", "Oznámení dvakrát v jednom výstupu (skript)"_w,
        Lines({".RADEK", "Souhrn: následují dvě oznámení"_w, ".KONEC", ".SCRIPT", "OSTATNI [OZNAMENI]",

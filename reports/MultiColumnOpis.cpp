@@ -29,8 +29,8 @@ void tMultiColumnAkroOpis::InitFromFile(tSoubor* selectionFile, tSoubor* headerF
                                         const std::vector<Str>& formLines, TTextListing* listing,
                                         tAcronymCollection* acronyms, std::vector<Str>* scriptLines,
                                         const tFormListEntry& formEntry, std::uint16_t headerKeyIndex) {
-  tAkroOpis::InitFromFile(headerFile, linesFile, notesFile, notesKind, formLines, listing, acronyms, scriptLines,
-                          formEntry);
+  tAkroOpis::InitFromFile(headerFile, linesFile, notesFile, notesKind, formLines, listing, acronyms,
+                          scriptLines, formEntry);
   SelectionFile = selectionFile;
   HeaderKeyIndex = headerKeyIndex;
 }

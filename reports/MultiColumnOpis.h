@@ -18,13 +18,13 @@ namespace qir {
 
 class tMultiColumnAkroOpis : public tAkroOpis {
  public:
-  void Init(tSoubor* selectionFile, tNotesFile* notesFile, std::uint8_t notesKind, const std::vector<Str>& formLines,
-            TTextListing* listing, tAcronymCollection* acronyms, std::vector<Str>* scriptLines,
-            const tFormListEntry& formEntry, std::uint16_t headerKeyIndex);
+  void Init(tSoubor* selectionFile, tNotesFile* notesFile, std::uint8_t notesKind,
+            const std::vector<Str>& formLines, TTextListing* listing, tAcronymCollection* acronyms,
+            std::vector<Str>* scriptLines, const tFormListEntry& formEntry, std::uint16_t headerKeyIndex);
   void InitFromFile(tSoubor* selectionFile, tSoubor* headerFile, tSoubor* linesFile, tNotesFile* notesFile,
                     std::uint8_t notesKind, const std::vector<Str>& formLines, TTextListing* listing,
-                    tAcronymCollection* acronyms, std::vector<Str>* scriptLines, const tFormListEntry& formEntry,
-                    std::uint16_t headerKeyIndex);
+                    tAcronymCollection* acronyms, std::vector<Str>* scriptLines,
+                    const tFormListEntry& formEntry, std::uint16_t headerKeyIndex);
   // Reads the two switches; ReadExtraSections calls it.
   void ReadColumnSpec();
   void ReadExtraSections() override { ReadColumnSpec(); }

@@ -107,7 +107,8 @@ void TScriptRunner::ExecuteLine(std::string_view line) {
   const std::string_view inner =
       close == std::string_view::npos ? line.substr(open + 1) : line.substr(open + 1, close - open - 1);
   const Str argument = Cut(TrimStr(inner), kPartLength);
-  const std::string_view after = close == std::string_view::npos ? std::string_view{} : line.substr(close + 1);
+  const std::string_view after =
+      close == std::string_view::npos ? std::string_view{} : line.substr(close + 1);
   const Str upperCommand = UpperStr(command);
   Str rest = Cut(after, kPartLength);
   rest = upperCommand == "AKRONYM" ? TrimRightStr(rest) : TrimStr(rest);

@@ -20,11 +20,12 @@ namespace {
 // Template kinds by code (index); 0 has no name. OBALY is accepted only by a
 // check of another module, which this program does not have.
 constexpr std::array<std::string_view, 31> kTemplateKinds = {
-    "",           "PORTRAIT",   "LANDSCAP",  "LANDSCAPLONG",    "ADRESY",         "EXADRESY",
-    "UCTO",       "VYKAZ_DPH",  "HLASENI_EU", "VYKAZ",          "PLANUCTU",       "POKLADNA",
-    "FAKTURA",    "UPOMINKA",   "SKLADOKLAD", "VSSKLADOK",      "OBJEDNAVKY",     "OBALY",
-    "SKLAD_INTRASTAT", "SKLADKARTY", "KARTYZASOB", "PRIKAZKUHRADE", "LFD",          "ZAKAZKOVY_LIST",
-    "MAJPRE",     "UKOLY",      "KOMPENZACE", "HLASENI_EVD",    "PAP_VYKAZY",     "POHLEDAVKY",
+    "",           "PORTRAIT",      "LANDSCAP",    "LANDSCAPLONG",    "ADRESY",
+    "EXADRESY",   "UCTO",          "VYKAZ_DPH",   "HLASENI_EU",      "VYKAZ",
+    "PLANUCTU",   "POKLADNA",      "FAKTURA",     "UPOMINKA",        "SKLADOKLAD",
+    "VSSKLADOK",  "OBJEDNAVKY",    "OBALY",       "SKLAD_INTRASTAT", "SKLADKARTY",
+    "KARTYZASOB", "PRIKAZKUHRADE", "LFD",         "ZAKAZKOVY_LIST",  "MAJPRE",
+    "UKOLY",      "KOMPENZACE",    "HLASENI_EVD", "PAP_VYKAZY",      "POHLEDAVKY",
     "ZAVAZKY"};
 constexpr std::uint8_t kPackagingKind = 17;
 
@@ -93,7 +94,9 @@ bool BuildTemplateList() {
   if (List()) return true;
   auto list = CreateWorkFile(
       sizeof(tTemplateRecord), 255, 0,
-      [](const void* record, Str& key) { key = TemplateListKey(*static_cast<const tTemplateRecord*>(record)); },
+      [](const void* record, Str& key) {
+        key = TemplateListKey(*static_cast<const tTemplateRecord*>(record));
+      },
       DescribeTemplateRecord);
   if (!list) return false;
   namespace fs = std::filesystem;

@@ -244,8 +244,9 @@ std::size_t TFormFile::BuildFormList(std::uint8_t type, std::uint16_t kindMask, 
   if (vault) VaultDelete(vault, MakeVaultKey(kFormListGroup, kAllItems));
   Entries.clear();
   auto add = [&](const tFormListEntry& e) {
-    if (vault) VaultWrite(vault, MakeVaultKey(kFormListGroup, static_cast<std::uint16_t>(Entries.size())), &e,
-                          sizeof e);
+    if (vault)
+      VaultWrite(vault, MakeVaultKey(kFormListGroup, static_cast<std::uint16_t>(Entries.size())), &e,
+                 sizeof e);
     Entries.push_back(e);
   };
   const Str prefix = IntToStrZ(type, 5);

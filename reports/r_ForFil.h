@@ -58,16 +58,16 @@ inline constexpr std::uint16_t kNoFormChosen = 65535;
 
 // A record of the forms file. The form's text and its compiled form live in
 // the memo columns OBSAH and KOMPILACE.
-#define QIR_tVetaFormular(X)                 \
-  X(FIELD, STATUS, "STATUS", LONGINT)        \
-  X(FIELD, Typ, "Typ", BYTE)                 \
-  X(FIELD, TypStr, "TypStr", STR<20>)        \
-  X(FIELD, Druh, "Druh", WORD)               \
-  X(FIELD, DruhStr, "DruhStr", STR<20>)      \
-  X(FIELD, Nazev, "Nazev", STR<30>)          \
-  X(FIELD, Popis1, "Popis1", STR<80>)        \
-  X(FIELD, Popis2, "Popis2", STR<80>)        \
-  X(FIELD, Obsah, "OBSAH", ANSISTRING)       \
+#define QIR_tVetaFormular(X)            \
+  X(FIELD, STATUS, "STATUS", LONGINT)   \
+  X(FIELD, Typ, "Typ", BYTE)            \
+  X(FIELD, TypStr, "TypStr", STR<20>)   \
+  X(FIELD, Druh, "Druh", WORD)          \
+  X(FIELD, DruhStr, "DruhStr", STR<20>) \
+  X(FIELD, Nazev, "Nazev", STR<30>)     \
+  X(FIELD, Popis1, "Popis1", STR<80>)   \
+  X(FIELD, Popis2, "Popis2", STR<80>)   \
+  X(FIELD, Obsah, "OBSAH", ANSISTRING)  \
   X(FIELD, Kompilace, "KOMPILACE", ANSISTRING)
 QIR_RECORD(tVetaFormular, QIR_tVetaFormular);
 static_assert(sizeof(tVetaFormular) == 250);
@@ -156,8 +156,9 @@ class TFormFile {
 
   // The overridable operations, in this order.
   virtual void Done();
-  virtual void PrintForm(std::string_view rest, const std::vector<Str>& formLines, const tFormListEntry& entry,
-                         TTextListing* listing, tAcronymCollection* acronyms, std::vector<Str>* scriptLines) {}
+  virtual void PrintForm(std::string_view rest, const std::vector<Str>& formLines,
+                         const tFormListEntry& entry, TTextListing* listing, tAcronymCollection* acronyms,
+                         std::vector<Str>* scriptLines) {}
   virtual std::uint8_t NotesKind() { return 8; }
   virtual void AfterOpen() {}
 

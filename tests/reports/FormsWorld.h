@@ -72,13 +72,15 @@ class tFormsWorld : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/qir-forms-XXXXXX";
     root_ = ::mkdtemp(tmpl);
-    for (const char* d : {"/prog", "/work", "/tpl", "/data/c/2024"}) std::filesystem::create_directories(root_ + d);
+    for (const char* d : {"/prog", "/work", "/tpl", "/data/c/2024"})
+      std::filesystem::create_directories(root_ + d);
     ::setenv("QIR_PROGRAM_DIR", (root_ + "/prog").c_str(), 1);
     WorkDir = root_ + "/work/";
     ProgramInstallRecord = TProgramInstallRecord{};
     ProgramInstallRecord.CA_C_Cesta = root_ + "/data/c/";
     ProgramInstallRecord.CA_T_Cesta = root_ + "/tpl/";
     ProgramInstallRecord.MaxFPMRadekPortrait = 60;
+    InstallPageLengthPortrait = 60;
     FiscalYearDirName = "2024";
     CurrentFiscalYear = {"2024", "2023", "2025"};
     CurrentUserName = "SPRAVCE";
@@ -100,6 +102,7 @@ class tFormsWorld : public ::testing::Test {
     WorkDir.clear();
     ProgramInstallRecord = TProgramInstallRecord{};
     FiscalYearDirName = {};
+    InstallPageLengthPortrait = 0;
     CurrentFiscalYear = {};
     StationNumber = 0;
     std::filesystem::remove_all(root_);
@@ -124,9 +127,7 @@ class tFormsWorld : public ::testing::Test {
   }
 
   // An empty file of the templates directory.
-  void AddTemplate(const std::string& name) {
-    std::ofstream(root_ + "/tpl/" + name) << "x";
-  }
+  void AddTemplate(const std::string& name) { std::ofstream(root_ + "/tpl/" + name) << "x"; }
 
   std::string root_;
   std::vector<std::string> printed;  // the lines of every listing handed over

@@ -39,7 +39,7 @@ std::vector<Str> Form(std::initializer_list<std::string_view> lines) {
 class tLabels : public tMultiColumnAkroOpis {
  public:
   tWorkFile* header = nullptr;
-  std::set<std::string> tooWide;  // codes that fit no row after a first column
+  std::set<std::string> tooWide;           // codes that fit no row after a first column
   std::vector<std::pair<int, int>> calls;  // column, RecordNo
 
   const std::type_info* GetTypeZahlaviFile() override { return &typeid(tWorkFile); }
@@ -109,9 +109,9 @@ class ColumnsTest : public ::testing::Test {
   tAkroOpisPtr reader;
 };
 
-const std::vector<Str> kThree = Form({".SPEC", "POCET_SLOUPCU=3", ".KONEC", ".HLAVASTRANY", "strana $STR:",
-                                      ".KONEC", ".RADEK", "$K1 $K2 $K3", ".KONEC", ".PATASESTAVY", "konec",
-                                      ".KONEC"});
+const std::vector<Str> kThree =
+    Form({".SPEC", "POCET_SLOUPCU=3", ".KONEC", ".HLAVASTRANY", "strana $STR:", ".KONEC", ".RADEK",
+          "$K1 $K2 $K3", ".KONEC", ".PATASESTAVY", "konec", ".KONEC"});
 
 TEST_F(ColumnsTest, SevenRecordsInThreeColumnsMakeRowsOfThreeThreeAndOne) {
   Select(7);
@@ -137,10 +137,12 @@ TEST_F(ColumnsTest, AnEmptySelectionPrintsTheFrameOnly) {
     std::vector<std::string> lines;
   } const cases[] = {
       {"page header and report footer",
-       Form({".HLAVASTRANY", "strana", ".KONEC", ".RADEK", "$K1", ".KONEC", ".PATASESTAVY", "konec", ".KONEC"}),
+       Form({".HLAVASTRANY", "strana", ".KONEC", ".RADEK", "$K1", ".KONEC", ".PATASESTAVY", "konec",
+             ".KONEC"}),
        {"strana", "konec"}},
       {"report header and, without a report footer, the page footer",
-       Form({".HLAVASESTAVY", "sestava", ".KONEC", ".RADEK", "$K1", ".KONEC", ".PATASTRANY", "pata", ".KONEC"}),
+       Form({".HLAVASESTAVY", "sestava", ".KONEC", ".RADEK", "$K1", ".KONEC", ".PATASTRANY", "pata",
+             ".KONEC"}),
        {"sestava", "pata"}},
   };
   for (const tCase& c : cases) {
@@ -211,7 +213,8 @@ TEST_F(ColumnsTest, ARecordThatDoesNotFitItsRowStartsTheNext) {
   r.Run();
   // A1 is printed alone (its row ends at A2); A2 starts the next row, on a
   // new page.
-  EXPECT_THAT(listing.lines, ElementsAre("strana     1", "A1  -   -", "<FF>", "strana     2", "A2  A3  A4", "konec"));
+  EXPECT_THAT(listing.lines,
+              ElementsAre("strana     1", "A1  -   -", "<FF>", "strana     2", "A2  A3  A4", "konec"));
 }
 
 }  // namespace

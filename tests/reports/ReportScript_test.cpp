@@ -103,7 +103,8 @@ TEST_F(ScriptTest, ATextFileIsCopiedAfterAPageBreak) {
 
 TEST_F(ScriptTest, AFormsScriptRunsAfterTheLineThatPrintedIt) {
   AddForm(4, "UVOD", 0,
-          ".RADEK\r\nuvod $A::\r\n.KONEC\r\n.SCRIPT\r\nAKRONYM [A] 1\r\nAKRONYM [B] 2\r\nBANKA [vypis] ze skriptu\r\n"
+          ".RADEK\r\nuvod $A::\r\n.KONEC\r\n.SCRIPT\r\nAKRONYM [A] 1\r\nAKRONYM [B] 2\r\nBANKA [vypis] ze "
+          "skriptu\r\n"
           ".KONEC");
   const auto lines = RunLines({"OSTATNI [uvod]", "BANKA [druhy] potom"});
   // The three lines join the end of the script: the line after the form

@@ -116,7 +116,8 @@ TEST_F(FormFileTest, TheListHoldsTheFormsOfTheTypeWhoseKindIsAsked) {
        2,
        {" FAKTURA              OBECNA pro vše", " FAKTURA              UPOMINKA upomínka "}},
       {"no kind asked: only kind 0", 0, {" FAKTURA              OBECNA pro vše"}},
-      {"kinds 2 and 8", 10,
+      {"kinds 2 and 8",
+       10,
        {" FAKTURA              CIZI  ", " FAKTURA              OBECNA pro vše",
         " FAKTURA              UPOMINKA upomínka "}},
   };
@@ -325,8 +326,12 @@ TEST_F(FormFileTest, NthWordSplitsAtBlanksAndPeriods) {
     const char* text;
     const char* word;
   } const cases[] = {
-      {1, "banka vypis.pts", "BANKA"}, {2, "banka vypis.pts", "VYPIS"}, {3, "banka vypis.pts", "PTS"},
-      {2, "FAKTURA.pts", "PTS"},       {2, "BANKA  X.pts", ""},         {4, "BANKA.pts", ""},
+      {1, "banka vypis.pts", "BANKA"},
+      {2, "banka vypis.pts", "VYPIS"},
+      {3, "banka vypis.pts", "PTS"},
+      {2, "FAKTURA.pts", "PTS"},
+      {2, "BANKA  X.pts", ""},
+      {4, "BANKA.pts", ""},
       {1, "", ""},
   };
   for (const tCase& c : cases) {
