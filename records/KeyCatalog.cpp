@@ -95,6 +95,7 @@ constexpr tFileCatalogEntry kOwnKeyTables[] = {
     {"Zaka", "Číselník zakázek"_w, 436, {U(10), U(40), U(50)}},
     {"SKTG", "Číselník kategorií zboží"_w, 39, {U(3), D(30)}},
     {"SDEA", "Číselník dealerů"_w, 171, {U(4), D(34)}},
+    {"FORM", "Soubor tiskových formulářů systému QIR"_w, 250, {U(50), D(30), U(35), U(40)}},
 };
 
 constexpr std::string_view kChartCode = "Roz";

@@ -32,16 +32,16 @@ struct tFileCatalogEntry {
 // hold, and then no index is defined.
 void GetFileKeyDefs(std::string_view code, tKeyTable& keys);
 
-// The catalogue entry of a code, or nullptr. With ownKeyTables the five files
+// The catalogue entry of a code, or nullptr. With ownKeyTables the files
 // that set their key tables in their own definition routines (UDHH, UDPH,
-// ZaPo, SKTG, SDEA) are found too; GetFileKeyDefs never returns those.
+// ZaPo, Zaka, SKTG, SDEA, FORM) are found too; GetFileKeyDefs never returns those.
 const tFileCatalogEntry* FindFileCatalogEntry(std::string_view code, bool ownKeyTables = false);
 
 // The key table and the key count of an entry.
 tKeyTable KeyTableOf(const tFileCatalogEntry& entry);
 std::uint8_t KeyCountOf(const tFileCatalogEntry& entry);
 
-// Every entry, in lookup order; then the five files outside the catalogue.
+// Every entry, in lookup order; then the files outside the catalogue.
 std::span<const tFileCatalogEntry> FileCatalogue();
 std::span<const tFileCatalogEntry> FilesWithOwnKeyTables();
 

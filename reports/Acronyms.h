@@ -36,6 +36,7 @@ class tAcronymCollection {
   // The entry of the name; none when there is none.
   const tAcronymEntry* Find(std::string_view name) const;
   void Store(std::string_view name, std::string_view value);
+  void Clear() { entries_.clear(); }
   std::size_t Count() const { return entries_.size(); }
   const std::map<std::string, tAcronymEntry, std::less<>>& Entries() const { return entries_; }
 

@@ -7,6 +7,7 @@
 #include "base/Cp1250.h"
 #include "records/Engine.h"
 #include "records/Paths.h"
+#include "reports/DemoForms.h"
 #include "shell/DemoInstall.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   qir::tDemoInstallation made;
-  const bool ok = qir::MakeDemoInstallation(qir::FromUtf8(argv[1]), made);
+  bool ok = qir::MakeDemoInstallation(qir::FromUtf8(argv[1]), made);
+  if (ok) ok = qir::WriteDemoForms(made);
   qir::tEngine::Get().Shutdown();
   if (!ok) return 1;
 #ifdef QIR_PRINT_PROGRAM

@@ -356,7 +356,7 @@ std::vector<tCase> EveryFileCase() {
 }
 
 // Codes whose keys their own file types build elsewhere.
-const std::set<std::string> kOwnKeyTypes = {"ZaPo", "Zaka", "SKTG", "SDEA"};
+const std::set<std::string> kOwnKeyTypes = {"ZaPo", "Zaka", "SKTG", "SDEA", "FORM"};
 
 // The catalogue's key table of a code; the two files outside the catalogue
 // key one and two indexes.

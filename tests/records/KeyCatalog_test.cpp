@@ -106,6 +106,7 @@ TEST(KeyCatalog, TitlesLengthsAndOwnKeyTables) {
       {"UKod", "Číselník kódů transakce pro PAP (pomocný analytický přehled)", 366, 2},
       {"UDHH", "Historie * soubor hlaviček účetních dokladů", 1043, 1},
       {"SDEA", "Číselník dealerů", 171, 2},
+      {"FORM", "Soubor tiskových formulářů systému QIR", 250, 4},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(std::string(c.code));
@@ -116,7 +117,7 @@ TEST(KeyCatalog, TitlesLengthsAndOwnKeyTables) {
     EXPECT_EQ(KeyCountOf(*e), c.keys);
   }
   EXPECT_EQ(FindFileCatalogEntry("UDHH"), nullptr);
-  EXPECT_EQ(FilesWithOwnKeyTables().size(), 6u);
+  EXPECT_EQ(FilesWithOwnKeyTables().size(), 7u);
   const tKeyTable sdea = KeyTableOf(*FindFileCatalogEntry("SDEA", true));
   EXPECT_EQ(sdea[2].Length, 34);
   EXPECT_EQ(sdea[2].Duplicates, 1);

@@ -1,0 +1,15 @@
+// The print forms of the demo installation: a form of type OSTATNI (printed
+// without data) and one for each code-list type, written into the forms file
+// of the demo's fiscal year.
+#pragma once
+
+#include <string_view>
+
+namespace qir {
+
+struct tDemoInstallation;
+
+// False when the forms file cannot be written.
+bool WriteDemoForms(const tDemoInstallation& made);
+
+}  // namespace qir
