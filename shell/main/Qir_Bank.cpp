@@ -4,6 +4,7 @@
 
 #include "bank/workflow/BankWorkflow.h"
 #include "codelists/CodeLists.h"
+#include "documents/PapCodes.h"
 #include "partners/Partners.h"
 #include "reports/TextListing.h"
 #include "shell/Qir_Bank.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   qir::InstallTextListing();
   qir::InstallCodeLists();
   qir::InstallPartners();
+  qir::InstallPapCodes();
   qir::InstallBankWorkflow();
   return qir::RunProgram();
 }
