@@ -225,7 +225,7 @@ void tAktualizaceFilePAP_Kody::PridejVetu(Str& key, std::int32_t& recNo) {
 }
 
 void tAktualizaceFilePAP_Kody::ZrusVetu(int row) {
-  if (ViewOnly() || Picking || RowNumber(row) <= 0 || !ConfirmDeleteRecord()) {
+  if (ViewOnly() || RowNumber(row) <= 0 || !ConfirmDeleteRecord()) {
     NothingDone = true;
     return;
   }

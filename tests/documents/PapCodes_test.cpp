@@ -491,6 +491,22 @@ TEST_F(PapCodes, ViewOnlyListRefusesEveryChange) {
   EXPECT_EQ(script.Pending(), 0u);
 }
 
+TEST_F(PapCodes, PickerEditsWithCtrlEnterAndDeletes) {
+  Add(kPapCodeList, Code("501", "Vznik"));
+  Add(kPapCodeList, Code("502", "Úhrada"));
+  tGuiScript script;
+  script.Expect(kPicker).Key(Qt::Key_Return, Qt::ControlModifier);
+  script.Expect(kEdit).Inspect(Fill("501", "Vznik pohledávky")).Key(Qt::Key_F2);
+  script.Expect(kPicker).Key(Qt::Key_Down).Key(Qt::Key_Delete);
+  script.Expect("Opravdu chcete tuto větu zrušit ?").Key(Qt::Key_Return);
+  script.Expect(kPicker).Key(Qt::Key_Escape);
+  str3 code = "501";
+  EXPECT_FALSE(ChoosePapCode(code));
+  EXPECT_EQ(code, "501");
+  EXPECT_EQ(Stored(), std::vector<std::string>{"501|Vznik pohledávky||"});
+  EXPECT_EQ(script.Pending(), 0u);
+}
+
 TEST_F(PapCodes, PickerChoosesEvenWhenViewOnly) {
   Add(kPapCodeList, Code("501", "Vznik", true));
   Add(kPapCodeList, Code("502", "Úhrada"));
