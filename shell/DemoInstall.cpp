@@ -12,6 +12,7 @@
 #include "records/CodeListRecords.h"
 #include "records/CodeListRecs.h"
 #include "records/FileKeys.h"
+#include "records/PapRecords.h"
 #include "records/Paths.h"
 #include "shell/DemoBankFiles.h"
 #include "shell/InstallFiles.h"
@@ -74,6 +75,9 @@ TDataInstallRecord DemoDataRecord() {
   r.KoeficientDPH = 1.0;
   r.FV_CenaMJ_PocetDM = 2;
   r.SKLAD_CenaMJ_PocetDM = 2;
+  // The PAP transaction codes of the kinds of posting (groups of six places
+  // of 5 characters); they count once the PAP flag is set.
+  r.KodyOperaci_for_file = std::string(kDemoPapCodesConfigured);
   return r;
 }
 
@@ -299,6 +303,39 @@ bool WriteDemoChart(const tDemoInstallation& made) {
                         DemoAccount(343, 21, "DPH 21 %"_w, 'R')});
 }
 
+TPapTransactionCodeRecord DemoPapCode(std::string_view code, std::string_view name, bool partner) {
+  TPapTransactionCodeRecord r{};
+  r.Kod = code;
+  r.Nazev = name;
+  r.PARTNER2 = partner;
+  return r;
+}
+
+// Sample PAP transaction codes, and the file the list is generated from
+// (windows-1250, in the program directory).
+bool WriteDemoPapCodes(const tDemoInstallation& made) {
+  if (!WriteCodeList(
+          made, "UKod",
+          {DemoPapCode("501", "Vznik pohledávky"_w, true), DemoPapCode("502", "Úhrada pohledávky"_w, true),
+           DemoPapCode("503", "Kurzový zisk"_w, false), DemoPapCode("504", "Kurzová ztráta"_w, false),
+           DemoPapCode("551", "Vznik závazku"_w, true), DemoPapCode("552", "Úhrada závazku"_w, true),
+           DemoPapCode("601", "Příjem na bankovní účet"_w, false),
+           DemoPapCode("651", "Výdej z bankovního účtu"_w, false)}))
+    return false;
+  std::ofstream out(NativePath(made.ProgramDir + kDemoPapCodeFile), std::ios::binary | std::ios::trunc);
+  out << FromUtf8(
+      "[501]\tVznik pohledávky\tx\r\n"
+      "[502]\tÚhrada pohledávky\tx\r\n"
+      "503\tKurzový zisk\r\n"
+      "504\tKurzová ztráta\r\n"
+      "551\tVznik závazku\tx\r\n"
+      "552\tÚhrada závazku\tx\r\n"
+      "601\tPříjem na bankovní účet\r\n"
+      "651\tVýdej z bankovního účtu\r\n");
+  out.close();
+  return static_cast<bool>(out);
+}
+
 bool WriteConfig(const Str& programDir, const Str& workDir) {
   std::ofstream out(NativePath(programDir + "QIR.CFG"), std::ios::binary | std::ios::trunc);
   out << "QIR_TEMP=" << std::string(workDir) << "\r\n";
@@ -410,6 +447,7 @@ bool MakeDemoInstallation(std::string_view root, tDemoInstallation& made) {
   if (!WriteDemoCurrencies(made)) return fail();
   if (!WriteDemoChart(made)) return fail();
   if (!WriteDemoQueries(made)) return fail();
+  if (!WriteDemoPapCodes(made)) return fail();
   if (!WriteDemoOutputSettings(made.ProgramDir, {kDemoFullUser, kDemoLimitedUser})) return fail();
   return true;
 }

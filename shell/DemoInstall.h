@@ -11,6 +11,9 @@
 //   <root>/temp/        the work directory
 //   <root>/sestavy/     the report directory (CA_T_Cesta) with the user SQL
 //                       queries "Banky" (every module) and "Meny" (U and F)
+//   <root>/             UKod.txt (the PAP transaction codes; data/2024/ holds
+//                       them too, and the DATA file names them for the kinds
+//                       of posting, used once its PAP flag is set)
 //   <root>/             kody_bank_CR.csv (the bank list a supervisor reloads the
 //                       banks from); data/2024/ also holds sample banks and
 //                       document kinds
@@ -33,6 +36,13 @@ inline constexpr std::string_view kDemoLimitedPassword = "ucetni";
 inline constexpr std::string_view kDemoFiscalYear = "2024";
 // The postal-code file of the program directory.
 inline constexpr std::string_view kDemoPostalCodeFile = "psc_demo.txt";
+// The PAP transaction codes of the program directory, and the codes of the
+// kinds of posting in the data installation (groups 1 to 3).
+inline constexpr std::string_view kDemoPapCodeFile = "UKod.txt";
+inline constexpr std::string_view kDemoPapCodesConfigured =
+    "501  502  503  504  551  552  "
+    "551  552  503  504  501  502  "
+    "601  651  ";
 // The bank list of the program directory.
 inline constexpr std::string_view kDemoBankListFile = "kody_bank_CR.csv";
 // The document kind of the module banka for the statements of the demo's own

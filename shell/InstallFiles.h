@@ -32,11 +32,14 @@ inline tProgramRuntimeRecord ProgramRuntimeRecord{};
 // The DATA record the module works with, assembled from its data paths.
 inline TDataInstallRecord ModuleDataRecord{};
 
-// ModuleDataRecord with the parsed operation codes (4 groups of 6) and the
-// off-balance code with its two numbers.
+// ModuleDataRecord with the parsed operation codes (4 groups of 6), the
+// partner flags of those codes (1: a line with the code must name a partner;
+// filled at start-up by the PAP code list) and the off-balance code with its
+// two numbers.
 struct tDataRuntimeRecord {
   TDataInstallRecord Record{};
   std::array<std::array<str3, 6>, 4> OperationCodes{};
+  std::array<std::array<std::uint8_t, 6>, 4> PapPartnerFlags{};
   str3 OffBalanceCode;
   std::array<std::uint16_t, 2> OffBalanceNumbers{};
 };

@@ -5,8 +5,9 @@
 #include "bank/workflow/BankWorkflow.h"
 #include "codelists/CodeLists.h"
 #include "documents/DocNotes.h"
-#include "partners/a_ExAdDlg.h"
+#include "documents/PapCodes.h"
 #include "partners/Partners.h"
+#include "partners/a_ExAdDlg.h"
 #include "reports/TextListing.h"
 #include "reports/a_SQL.h"
 #include "shell/Qir_Bank.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   qir::InstallCodeLists();
   qir::InstallPartners();
   qir::SetNotesFileNameAsk(qir::AskFileName);
+  qir::InstallPapCodes();
   qir::InstallBankWorkflow();
   return qir::RunProgram();
 }
