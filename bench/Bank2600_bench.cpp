@@ -32,10 +32,6 @@
 namespace qir::bench {
 namespace {
 
-constexpr int kOrders = 1000;
-constexpr int kLinesPerOrder = 100;
-constexpr int kLines = kOrders * kLinesPerOrder;
-
 // The payments as "2600/3" lines (csv2) or as lines of the other format.
 std::string CitiFile(bool csv2) {
   std::string out;
@@ -93,23 +89,23 @@ void BM_ReadCsvCiti(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCsvCiti)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-struct tWorld {
-  std::string dir;
-  std::unique_ptr<tKeyedFile> orders;
-  TPaymentOrderLinesFile lines;
-  TPaymentOrderHeadersFile headers;
-  TPaymentOrderAccountsFile accounts;
-  tCollection all;
-  TBankParamBlock abo, csv, sepa;
+// The orders in euros to a German payee, paid from the own address FIRMA.
+void EuroLine(TPaymentOrderRec& r) {
+  r.MENA = "EUR";
+  r.UHRADA_CIZI_MENA = 40 + r.RADEK_BPU + 0.5;
+  r.MATCH_CODE_ODB = "FIRMA";
+  r.IBAN = "DE89370400440532013000";
+  r.SWIFT = "COBADEFF";
+  r.ADR_FIRM_DOD = "Hauptstrasse 1";
+  r.MESTO_FIRM_DOD = "Berlin";
+  r.ISO_KOD_DOD = "DE";
+}
 
-  tWorld() {
-    tEngine::Get();
-    dir = BenchWorld().dir;
-    ProgramDate = " 5. 3.2024";
-    FiscalYearBounds.FirstYear = 2024;
-    std::filesystem::create_directory(dir + "out");
+struct tWorld : tOrderWorld {
+  TBankParamBlock csv, sepa;
+
+  tWorld() : tOrderWorld(kOrders, kLinesPerOrder, EuroLine) {
     std::filesystem::create_directory(dir + "2024");
-    FiscalYearDirName = "2024";
     CodeListDataPath = dir;
     {
       auto own = OpenCodeListFile(kOwnAddressList, 2, 0);
@@ -121,55 +117,11 @@ struct tWorld {
       own->AddRecord(&r);
       own->Done();
     }
-    orders = std::make_unique<tKeyedFile>("LBPU", dir);
-    orders->Init(3, 0);
-    lines.Init(3, 0);
-    headers.Init(3, 0);
-    accounts.Init(3, 0);
-    {
-      tChange change;
-      for (int o = 1; o <= kOrders; ++o)
-        for (int l = 1; l <= kLinesPerOrder; ++l) {
-          TPaymentOrderRec r = OrderLine(o, l);
-          r.MENA = "EUR";
-          r.UHRADA_CIZI_MENA = 40 + l + 0.5;
-          r.MATCH_CODE_ODB = "FIRMA";
-          r.IBAN = "DE89370400440532013000";
-          r.SWIFT = "COBADEFF";
-          r.ADR_FIRM_DOD = "Hauptstrasse 1";
-          r.MESTO_FIRM_DOD = "Berlin";
-          r.ISO_KOD_DOD = "DE";
-          orders->AddRecord(&r);
-        }
-      change.Commit();
-    }
-    std::uint16_t count = 0;
-    FillPaymentOrderWorkFiles(*orders, "0100/0", lines, headers, accounts, count);
-    for (int o = 1; o <= kOrders; ++o) {
-      char key[16];
-      std::snprintf(key, sizeof key, "01%05d00000", o);
-      all.Insert(NewStr(key));
-    }
-    const std::string out = dir + "out/";
-    for (TBankParamBlock* b : {&abo, &csv, &sepa}) b->Lines.push_back(Param(kParamOutputPath, out));
-    abo.Lines.push_back(Param(kParamDataFilePart, "PRIK"));
-    abo.Lines.push_back(Param(kParamDataFileExt, "TXT"));
-    AddAboParams(abo);
+    for (TBankParamBlock* b : {&csv, &sepa}) b->Lines.push_back(Param(kParamOutputPath, out));
     csv.Lines.push_back(Param(kParamCardPart, "12345678"));
     csv.Lines.push_back(Param(kParamDataFileExt, "TXT"));
     sepa.Lines.push_back(Param(kParamOutputPrefix, "SEPA"));
     sepa.Lines.push_back(Param(kParamOutputExt, "XML"));
-    SetOrderDialogRunner([](const tOrderDialogLayout& layout, tOrderOutputValues& values) {
-      if (layout.HasCode()) values.Code = "123456";
-      return true;
-    });
-  }
-  ~tWorld() {
-    SetOrderDialogRunner({});
-    orders->DeleteFile();
-    lines.DeleteFile();
-    headers.DeleteFile();
-    accounts.DeleteFile();
   }
 };
 
@@ -180,17 +132,7 @@ tWorld& World() {
 
 template <class tWrite>
 void Writer(benchmark::State& state, tWrite write) {
-  tWorld& w = World();
-  for (auto _ : state) {
-    str10 created;
-    if (!write(w, created)) state.SkipWithError("the file was not written");
-    state.PauseTiming();
-    std::error_code ec;
-    std::filesystem::remove_all(w.dir + "out", ec);
-    std::filesystem::create_directory(w.dir + "out");
-    state.ResumeTiming();
-  }
-  state.counters["items/s"] = benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate);
+  RunWriter(state, World(), kLines, write);
 }
 
 void BM_WriteAboKb(benchmark::State& state) {

@@ -32,10 +32,6 @@
 namespace qir::bench {
 namespace {
 
-constexpr int kOrders = 1000;
-constexpr int kLinesPerOrder = 100;
-constexpr int kLines = kOrders * kLinesPerOrder;
-
 // width blanks with the texts at their 1-based positions.
 std::string Rec(std::size_t width, const std::vector<std::pair<int, std::string>>& fields) {
   std::string r(width, ' ');
@@ -169,48 +165,11 @@ void BM_ReadFixedHana(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFixedHana)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-struct tWorld {
-  std::string dir;
-  std::unique_ptr<tKeyedFile> orders;
-  TPaymentOrderLinesFile lines;
-  TPaymentOrderHeadersFile headers;
-  TPaymentOrderAccountsFile accounts;
-  tCollection all;
-  TBankParamBlock abo, raif3, vereb, hana;
+struct tWorld : tOrderWorld {
+  TBankParamBlock raif3, vereb, hana;
 
-  tWorld() {
-    tEngine::Get();  // made first, so that it outlives the world
-    dir = BenchWorld().dir;
-    ProgramDate = " 5. 3.2024";
-    FiscalYearBounds.FirstYear = 2024;
-    std::filesystem::create_directory(dir + "out");
-    FiscalYearDirName = "2024";
-    orders = std::make_unique<tKeyedFile>("LBPU", dir);
-    orders->Init(3, 0);
-    lines.Init(3, 0);
-    headers.Init(3, 0);
-    accounts.Init(3, 0);
-    {
-      tChange change;
-      for (int o = 1; o <= kOrders; ++o)
-        for (int l = 1; l <= kLinesPerOrder; ++l) {
-          const TPaymentOrderRec r = OrderLine(o, l);
-          orders->AddRecord(&r);
-        }
-      change.Commit();
-    }
-    std::uint16_t count = 0;
-    FillPaymentOrderWorkFiles(*orders, "0100/0", lines, headers, accounts, count);
-    for (int o = 1; o <= kOrders; ++o) {
-      char key[16];
-      std::snprintf(key, sizeof key, "01%05d00000", o);
-      all.Insert(NewStr(key));
-    }
-    const std::string out = dir + "out/";
-    for (TBankParamBlock* b : {&abo, &raif3, &vereb, &hana}) b->Lines.push_back(Param(kParamOutputPath, out));
-    abo.Lines.push_back(Param(kParamDataFilePart, "PRIK"));
-    abo.Lines.push_back(Param(kParamDataFileExt, "TXT"));
-    AddAboParams(abo);
+  tWorld() : tOrderWorld() {
+    for (TBankParamBlock* b : {&raif3, &vereb, &hana}) b->Lines.push_back(Param(kParamOutputPath, out));
     raif3.Lines.push_back(Param(kParamOutputPrefixCz, "RB"));
     raif3.Lines.push_back(Param(kParamOutputExtCz, "TXT"));
     for (TBankParamBlock* b : {&vereb, &hana}) {
@@ -218,17 +177,6 @@ struct tWorld {
       b->Lines.push_back(Param(kParamDataFileExt, "TXT"));
     }
     vereb.Lines.push_back(Param(kParamBankIdCode, "3800"));
-    SetOrderDialogRunner([](const tOrderDialogLayout& layout, tOrderOutputValues& values) {
-      if (layout.HasCode()) values.Code = "123456";
-      return true;
-    });
-  }
-  ~tWorld() {
-    SetOrderDialogRunner({});
-    orders->DeleteFile();
-    lines.DeleteFile();
-    headers.DeleteFile();
-    accounts.DeleteFile();
   }
 };
 
@@ -239,17 +187,7 @@ tWorld& World() {
 
 template <class tWrite>
 void Writer(benchmark::State& state, tWrite write) {
-  tWorld& w = World();
-  for (auto _ : state) {
-    str10 created;
-    if (!write(w, created)) state.SkipWithError("the file was not written");
-    state.PauseTiming();
-    std::error_code ec;
-    std::filesystem::remove_all(w.dir + "out", ec);
-    std::filesystem::create_directory(w.dir + "out");
-    state.ResumeTiming();
-  }
-  state.counters["items/s"] = benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate);
+  RunWriter(state, World(), kLines, write);
 }
 
 void BM_WriteAboKb(benchmark::State& state) {

@@ -35,9 +35,6 @@
 namespace qir::bench {
 namespace {
 
-constexpr int kOrders = 1000;
-constexpr int kLinesPerOrder = 100;
-constexpr int kLines = kOrders * kLinesPerOrder;
 constexpr int kDirectLines = 99999;
 
 std::string Fit(const std::string& s, std::size_t width) {
@@ -46,70 +43,23 @@ std::string Fit(const std::string& s, std::size_t width) {
   return r;
 }
 
-struct tWorld {
-  std::string dir;
-  std::unique_ptr<tKeyedFile> orders;
-  TPaymentOrderLinesFile lines;
-  TPaymentOrderHeadersFile headers;
-  TPaymentOrderAccountsFile accounts;
-  tCollection all;     // the 1,000 orders of 100 lines
-  tCollection direct;  // 999 of them and one of 99 lines
-  TBankParamBlock tagged, abo, kb2;
+// One order more, of 99 lines: the direct channel writes orders 2 to 1,001,
+// the numbers of one date.
+struct tWorld : tOrderWorld {
+  tCollection direct;
+  TBankParamBlock tagged, kb2;
 
-  tWorld() {
-    tEngine::Get();  // made first, so that it outlives the worlds
-    dir = BenchWorld().dir;
-    ProgramDate = " 5. 3.2024";
-    FiscalYearBounds.FirstYear = 2024;
-    std::filesystem::create_directory(dir + "out");
-    FiscalYearDirName = "2024";
-    orders = std::make_unique<tKeyedFile>("LBPU", dir);
-    orders->Init(3, 0);
-    lines.Init(3, 0);
-    headers.Init(3, 0);
-    accounts.Init(3, 0);
-    {
-      tChange change;
-      for (int o = 1; o <= kOrders + 1; ++o)
-        for (int l = 1; l <= (o <= kOrders ? kLinesPerOrder : kLinesPerOrder - 1); ++l) {
-          const TPaymentOrderRec r = OrderLine(o, l);
-          orders->AddRecord(&r);
-        }
-      change.Commit();
-    }
-    std::uint16_t count = 0;
-    FillPaymentOrderWorkFiles(*orders, "0100/0", lines, headers, accounts, count);
-    for (int o = 1; o <= kOrders + 1; ++o) {
-      char key[16];
-      std::snprintf(key, sizeof key, "01%05d00000", o);
-      if (o <= kOrders) all.Insert(NewStr(key));
-      if (o != 1) direct.Insert(NewStr(key));
-    }
-
-    const std::string out = dir + "out/";
-    for (TBankParamBlock* b : {&tagged, &abo, &kb2}) b->Lines.push_back(Param(kParamOutputPath, out));
+  tWorld() : tOrderWorld(kOrders + 1, kLinesPerOrder - 1) {
+    for (int o = 2; o <= kOrders + 1; ++o) direct.Insert(NewStr(OrderKey(o)));
+    for (TBankParamBlock* b : {&tagged, &kb2}) b->Lines.push_back(Param(kParamOutputPath, out));
     tagged.Lines.push_back(Param(kParamOutputPrefix, "PRIK"));
     tagged.Lines.push_back(Param(kParamOutputExt, "TXT"));
-    for (TBankParamBlock* b : {&abo, &kb2}) {
-      b->Lines.push_back(Param(kParamDataFilePart, "PRIK"));
-      b->Lines.push_back(Param(kParamDataFileExt, "TXT"));
-    }
-    AddAboParams(abo);
+    kb2.Lines.push_back(Param(kParamDataFilePart, "PRIK"));
+    kb2.Lines.push_back(Param(kParamDataFileExt, "TXT"));
     kb2.Lines.push_back(Param(kParamCounterFile, dir + "citac.dat"));
     kb2.Lines.push_back(Param(kParamOrgName, "Firma s.r.o."));
     kb2.Lines.push_back(Param(kParamStationNumber, "123456"));
     kb2.Lines.push_back(Param(kParamKbClientNumber, "1234567890"));
-    SetOrderDialogRunner([](const tOrderDialogLayout& layout, tOrderOutputValues& values) {
-      if (layout.HasCode()) values.Code = "123456";
-      return true;
-    });
-  }
-  ~tWorld() {
-    SetOrderDialogRunner({});
-    orders->DeleteFile();
-    lines.DeleteFile();
-    headers.DeleteFile();
-    accounts.DeleteFile();
   }
 };
 
@@ -118,20 +68,15 @@ tWorld& World() {
   return world;
 }
 
+// The direct channel's counter file starts anew with every run.
 template <class tWrite>
 void Writer(benchmark::State& state, int items, tWrite write) {
   tWorld& w = World();
-  for (auto _ : state) {
-    str10 created;
-    if (!write(w, created)) state.SkipWithError("the file was not written");
-    state.PauseTiming();
+  RunWriter(state, w, items, [&](tWorld& world, str10& created) {
     std::error_code ec;
-    std::filesystem::remove_all(w.dir + "out", ec);
-    std::filesystem::create_directory(w.dir + "out");
-    std::filesystem::remove(w.dir + "citac.dat", ec);
-    state.ResumeTiming();
-  }
-  state.counters["items/s"] = benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate);
+    std::filesystem::remove(world.dir + "citac.dat", ec);
+    return write(world, created);
+  });
 }
 
 void BM_WriteAboKb(benchmark::State& state) {
