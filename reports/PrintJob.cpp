@@ -23,7 +23,9 @@ struct tTableFile {
   ~tTableFile() {
     if (db) sqlite3_close(db);
   }
-  bool Exec(const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+  bool Exec(const std::string& sql) {
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
 };
 
 struct tFinalizer {
@@ -34,7 +36,8 @@ struct tFinalizer {
 bool CopyRecords(tSoubor& file, tTableFile& target, const std::string& table) {
   const std::vector<tRecordColumn> columns = RecordColumnsOf(file.Fields);
   if (columns.empty() && !file.Fields.empty()) return false;
-  std::string create = "CREATE TABLE " + QuoteIdent(table) + " (" + QuoteIdent("W_INDEX_PR") + " INTEGER PRIMARY KEY";
+  std::string create =
+      "CREATE TABLE " + QuoteIdent(table) + " (" + QuoteIdent("W_INDEX_PR") + " INTEGER PRIMARY KEY";
   std::string insert = "INSERT INTO " + QuoteIdent(table) + " VALUES (?";
   for (int k = 1; k <= file.KeyCount; ++k) {
     create += "," + QuoteIdent(KeyColumnName(k).str()) + " BLOB";
@@ -62,7 +65,8 @@ bool CopyRecords(tSoubor& file, tTableFile& target, const std::string& table) {
     int p = 1;
     sqlite3_bind_int64(st.st, p++, recNo);
     for (int k = 1; k <= file.KeyCount; ++k) {
-      std::string_view stored = file.BuildKey(static_cast<std::int16_t>(k), buffer.data()).view();
+      const Str built = file.BuildKey(static_cast<std::int16_t>(k), buffer.data());
+      std::string_view stored = built.view();
       stored = stored.substr(0, file.Keys[static_cast<std::size_t>(k)].Length);
       while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
       sqlite3_bind_blob(st.st, p++, stored.data(), static_cast<int>(stored.size()), SQLITE_TRANSIENT);
@@ -93,7 +97,8 @@ bool WriteTableFile(tSoubor& file, Str& base) {
   if (name.empty()) return false;  // shown
   const Str stem(name.view().substr(0, name.size() - 3));
   const std::size_t slash = stem.view().find_last_of('/');
-  const std::string table = ToUtf8(slash == std::string_view::npos ? stem.view() : stem.view().substr(slash + 1));
+  const std::string table =
+      ToUtf8(slash == std::string_view::npos ? stem.view() : stem.view().substr(slash + 1));
   bool ok = false;
   {
     tTableFile target;
@@ -149,7 +154,8 @@ bool TPrintJob::Run(std::string_view templateName, std::string_view caption, std
 }
 
 bool CreateJobWorkFile(TPrintJob& job, std::string_view name, std::int32_t recordSize,
-                       WorkFileStructureRoutine structure, tWorkFileKeyRoutine keyRoutine, std::uint8_t keyLength) {
+                       WorkFileStructureRoutine structure, tWorkFileKeyRoutine keyRoutine,
+                       std::uint8_t keyLength) {
   if (job.LinesFile) job.LinesFile->DeleteFile();
   job.LinesFile.reset();
   // Report records may share a key: index 1 takes duplicates.
