@@ -17,22 +17,9 @@ namespace qir {
 namespace {
 
 using test::CrLf;
+using test::Rec;
+using test::Right;
 using test::tLine;
-
-// A text (UTF-8 in, windows-1250 out) of `width` blanks with the given texts
-// at their 1-based positions.
-std::string Rec(std::size_t width, const std::vector<std::pair<int, std::string>>& fields) {
-  std::string r(width, ' ');
-  for (const auto& [pos, text] : fields) {
-    const std::string t = FromUtf8(text);
-    r.replace(static_cast<std::size_t>(pos) - 1, t.size(), t);
-  }
-  return r;
-}
-
-std::string Right(const std::string& text, std::size_t width) {
-  return std::string(width - text.size(), ' ') + text;
-}
 
 std::string Header(const std::string& number = "0012", std::size_t width = 75) {
   std::string line =

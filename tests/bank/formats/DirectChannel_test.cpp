@@ -25,19 +25,11 @@
 namespace qir {
 namespace {
 
+using test::Rec;
 using test::tDialogAnswer;
 using test::tLine;
 
 // A record of `width` blanks with the given texts (UTF-8) at their 1-based positions.
-std::string Rec(std::size_t width, const std::vector<std::pair<int, std::string>>& fields) {
-  std::string r(width, ' ');
-  for (const auto& [pos, text] : fields) {
-    const std::string t = FromUtf8(text);
-    r.replace(static_cast<std::size_t>(pos) - 1, t.size(), t);
-  }
-  return r;
-}
-
 TEST(SplitCommandLine, QuotesGroupWordsAndNothingElseIsSpecial) {
   struct tCase {
     const char* text;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bank/formats/BankInput.h"
@@ -35,6 +36,25 @@ inline std::string WriteFixture(const std::string& name, const std::string& byte
   const std::string path = tTempWorld::root + "/" + name;
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
+}
+
+// A record (UTF-8 in, windows-1250 out) of `width` blanks with the given
+// texts at their 1-based positions.
+inline std::string Rec(std::size_t width, const std::vector<std::pair<int, std::string>>& fields) {
+  std::string r(width, ' ');
+  for (const auto& [pos, text] : fields) {
+    const std::string t = FromUtf8(text);
+    r.replace(static_cast<std::size_t>(pos) - 1, t.size(), t);
+  }
+  return r;
+}
+
+// A text right-aligned or left-aligned in `width`.
+inline std::string Right(const std::string& text, std::size_t width) {
+  return std::string(width - text.size(), ' ') + text;
+}
+inline std::string Pad(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), ' ');
 }
 
 // Lines joined with CR LF, the last one ended too.
