@@ -35,8 +35,8 @@ struct tWorld {
     root = ::mkdtemp(tmpl);
     dir = root + "/data/2024";
     std::filesystem::create_directories(dir);
-    std::filesystem::create_directories(root + "/work");
-    WorkDir = root + "/work/";
+    std::filesystem::create_directories(root + "/prace");
+    WorkDir = root + "/prace/";
     ProgramInstallRecord.CA_B_Cesta = root + "/data/";
     FiscalYearDirName = "2024";
     tKeyedFile bank("BANK", dir);
@@ -64,7 +64,7 @@ tWorld& World() {
 }
 
 void BM_PlainSqliteWalk(benchmark::State& state) {
-  const std::string target = World().root + "/work/plain.txt";
+  const std::string target = World().root + "/prace/plain.txt";
   for (auto _ : state) {
     sqlite3* db = nullptr;
     sqlite3_open_v2((World().dir + "/" + std::string(kDirDatabaseName)).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -92,7 +92,7 @@ BENCHMARK(BM_PlainSqliteWalk)->Unit(benchmark::kMillisecond);
 
 void BM_UserQueryCopyAndExport(benchmark::State& state) {
   const std::string sql = std::string("SELECT ") + kColumns + " FROM \"" + World().dir + "/BANK2024\"";
-  const std::string target = World().root + "/work/query.txt";
+  const std::string target = World().root + "/prace/query.txt";
   tSqlSession session;
   for (auto _ : state) {
     tSqlResult result;

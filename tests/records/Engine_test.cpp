@@ -250,7 +250,7 @@ TEST(EngineChild, DISABLED_Commit) {
 struct tInstallation {
   std::string program = NewDir("inst");
   std::string d1 = program + "d1/", d2 = program + "d2/";
-  std::string work = tTempWorld::root + "/work" + std::to_string(::getpid()) + "_" +
+  std::string work = tTempWorld::root + "/prace" + std::to_string(::getpid()) + "_" +
                      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "/";
 
   tInstallation() {

@@ -114,7 +114,7 @@ TEST_F(QueryTest, TheLineTransform) {
     const char* line;
     std::string out;
   };
-  const std::string w = root_ + "/work/";
+  const std::string w = root_ + "/prace/";
   const std::string b = root_ + "/data/b/";
   const tCase cases[] = {
       {"SELECT * FROM \"<Cb><r>/BANK<R>\" // komentář", "SELECT * FROM \"" + b + "2024/BANK2024\" "},
@@ -185,7 +185,7 @@ TEST_F(QueryRunTest, RefusedTexts) {
 }
 
 TEST_F(QueryRunTest, FailuresAskWhetherToGoOnExceptForADrop) {
-  const std::string pom = "\"" + root_ + "/work/POM\"";
+  const std::string pom = "\"" + root_ + "/prace/POM\"";
   const std::vector<std::string> lines =
       W({("DROP TABLE " + pom + ";").c_str(), ("CREATE TABLE " + pom + " (A INTEGER);").c_str(),
          "INSERT INTO NIKDE VALUES (1);", ("INSERT INTO " + pom + " VALUES (1);").c_str(),

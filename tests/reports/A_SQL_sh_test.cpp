@@ -74,21 +74,21 @@ class ResultExportTest : public test::tUserSqlWorld {
     tUserSqlWorld::SetUp();
     std::string reason;
     ASSERT_TRUE(session_.Execute(
-        FromUtf8("CREATE TABLE \"" + root_ + "/work/T\" (S TEXT, I INTEGER, R REAL, B BOOLEAN, D DATE, M TEXT)"), false,
+        FromUtf8("CREATE TABLE \"" + root_ + "/prace/T\" (S TEXT, I INTEGER, R REAL, B BOOLEAN, D DATE, M TEXT)"), false,
         nullptr, reason));
-    ASSERT_TRUE(session_.Execute(FromUtf8("INSERT INTO \"" + root_ + "/work/T\" VALUES "
+    ASSERT_TRUE(session_.Execute(FromUtf8("INSERT INTO \"" + root_ + "/prace/T\" VALUES "
                                           "('-5', 1234567, 2.5, 1, '2024-03-05', 'x'), "
                                           "('Žluť', -3, -0.125, 0, 2460374.5, NULL)"),
                                  false, nullptr, reason))
         << ToUtf8(reason);
     ASSERT_TRUE(session_.Execute(FromUtf8("SELECT S, I, R, B, D, KOD, NAZEV FROM \"" + root_ +
-                                          "/work/T\" JOIN " + BankTable() + " ON KOD = 800 ORDER BY I DESC"),
+                                          "/prace/T\" JOIN " + BankTable() + " ON KOD = 800 ORDER BY I DESC"),
                                  true, &result_, reason))
         << ToUtf8(reason);
     ASSERT_EQ(result_.Rows, 2);
   }
   std::string Export(int mode, const std::vector<tQueryFormat>& formats = {}) {
-    const std::string file = root_ + "/work/out.txt";
+    const std::string file = root_ + "/prace/out.txt";
     EXPECT_TRUE(PrepisDoSouboru(result_, formats, file, mode));
     return test::ReadAll(file);
   }

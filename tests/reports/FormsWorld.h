@@ -72,10 +72,10 @@ class tFormsWorld : public ::testing::Test {
   void SetUp() override {
     char tmpl[] = "/tmp/qir-forms-XXXXXX";
     root_ = ::mkdtemp(tmpl);
-    for (const char* d : {"/prog", "/work", "/tpl", "/data/c/2024"})
+    for (const char* d : {"/prog", "/prace", "/tpl", "/data/c/2024"})
       std::filesystem::create_directories(root_ + d);
     ::setenv("QIR_PROGRAM_DIR", (root_ + "/prog").c_str(), 1);
-    WorkDir = root_ + "/work/";
+    WorkDir = root_ + "/prace/";
     ProgramInstallRecord = TProgramInstallRecord{};
     ProgramInstallRecord.CA_C_Cesta = root_ + "/data/c/";
     ProgramInstallRecord.CA_T_Cesta = root_ + "/tpl/";

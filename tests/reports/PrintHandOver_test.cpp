@@ -53,9 +53,9 @@ class HandOverTest : public ::testing::Test {
     char tmpl[] = "/tmp/qir-handover-XXXXXX";
     root_ = ::mkdtemp(tmpl);
     fs::create_directories(root_ + "/prog");
-    fs::create_directories(root_ + "/work");
+    fs::create_directories(root_ + "/prace");
     ::setenv("QIR_PROGRAM_DIR", (root_ + "/prog").c_str(), 1);
-    WorkDir = root_ + "/work/";
+    WorkDir = root_ + "/prace/";
     ProgramInstallRecord = TProgramInstallRecord{};
     InstallPageLengthPortrait = ProgramInstallRecord.MaxFPMRadekPortrait = 60;
     InstallPageLengthLandscape = ProgramInstallRecord.MaxFPMRadekLandScape = 40;
@@ -72,7 +72,7 @@ class HandOverTest : public ::testing::Test {
   void PutProgram(std::string_view name) { std::ofstream(root_ + "/prog/" + std::string(name)); }
 
   std::string Listing(std::string_view text = "obsah\r\n") {
-    const std::string path = root_ + "/work/!OP00000001";
+    const std::string path = root_ + "/prace/!OP00000001";
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
@@ -202,7 +202,7 @@ TEST_F(HandOverTest, MissingProgramsAreNamedAndTheFilesErased) {
   }
   {
     // The table of report data: its data file, index files and memo.
-    const std::string table = root_ + "/work/!PJ00000001";
+    const std::string table = root_ + "/prace/!PJ00000001";
     for (const char* ext : {".DB", ".PX", ".XG0", ".YG8", ".MB"}) std::ofstream(table + ext);
     tGuiScript script;
     AnswerMessage(script, "Neexistuje tiskový modul [Qir_Tisk.exe].\r\rFunkci tisku nelze provést.");

@@ -32,10 +32,10 @@ class tUserSqlWorld : public ::testing::Test {
     (void)&kBankRecordRows;  // links the bank record's declaration
     char tmpl[] = "/tmp/qir-usersql-XXXXXX";
     root_ = ::mkdtemp(tmpl);
-    for (const char* d : {"/prog", "/work", "/rep", "/data/b/2024", "/data/b/2025", "/elsewhere"})
+    for (const char* d : {"/prog", "/prace", "/rep", "/data/b/2024", "/data/b/2025", "/elsewhere"})
       fs::create_directories(root_ + d);
     ::setenv("QIR_PROGRAM_DIR", (root_ + "/prog").c_str(), 1);
-    WorkDir = root_ + "/work/";
+    WorkDir = root_ + "/prace/";
     ProgramInstallRecord = TProgramInstallRecord{};
     ProgramInstallRecord.CA_B_Cesta = root_ + "/data/b/";
     ProgramInstallRecord.CA_T_Cesta = root_ + "/rep/";
@@ -98,7 +98,7 @@ class tUserSqlWorld : public ::testing::Test {
 
   std::vector<std::string> WorkFiles() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(root_ + "/work")) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(root_ + "/prace")) names.push_back(e.path().filename().string());
     return names;
   }
 

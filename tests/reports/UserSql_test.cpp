@@ -129,7 +129,7 @@ TEST_F(UserSqlTest, AStatementThatWouldBreakAKeyOrTouchALockedRecordChangesNothi
 }
 
 TEST_F(UserSqlTest, WorkTablesAreTheQuerysOwn) {
-  const std::string table = "\"" + root_ + "/work/POM\"";
+  const std::string table = "\"" + root_ + "/prace/POM\"";
   EXPECT_NE(Run("DROP TABLE " + table), "");
   EXPECT_EQ(Run("CREATE TABLE " + table + " AS SELECT KOD, NAZEV FROM " + BankTable()), "");
   EXPECT_EQ(Run("UPDATE " + table + " SET NAZEV = 'x' WHERE KOD = 300"), "");
