@@ -469,6 +469,25 @@ void tCodeListBrowser::ZrusVetu(int row) {
   File->UnLock();
 }
 
+bool tCodeListBrowser::StoreCurrentUnderLock(bool insert, const void* old, std::string_view duplicate,
+                                             std::string_view duplicateKey2, bool& retry) {
+  retry = false;
+  if (!File->Lock(2)) return false;  // Esc broke the wait
+  const int clash = File->FindDuplicateKey(insert, insert ? CurrentRecord() : old, CurrentRecord());
+  if (clash != 0) {
+    File->UnLock();
+    ShowErrorMessage(clash == 2 ? duplicateKey2 : duplicate);
+    retry = true;
+    return false;
+  }
+  if (insert)
+    File->AddRecord(CurrentRecord());
+  else
+    File->StoreByKey(old, CurrentRecord());
+  File->UnLock();
+  return true;
+}
+
 bool tCodeListBrowser::EditDialog(bool insert) {
   std::vector<std::uint8_t> work(current_);
   tCodeListDialog dialog(*this, insert, work.data());

@@ -362,6 +362,13 @@ class tCodeListBrowser : public TBrowser {
   QPushButton* AddRightToolButton(std::string_view caption, std::string_view hint,
                                   std::function<void()> click);
 
+  // Stores the current record (added, or put over `old`) under the file's
+  // lock, whose wait Esc may break (false). A duplicate of unique key 2
+  // shows `duplicateKey2`, another one `duplicate`; both give false with
+  // `retry` set, so that the dialog opens again.
+  bool StoreCurrentUnderLock(bool insert, const void* old, std::string_view duplicate,
+                             std::string_view duplicateKey2, bool& retry);
+
   // F4 of a list that offers print forms: the current row becomes the current
   // record and the forms of the type are offered (ChooseCodeListForm); when
   // none was printed, the text listing of the list.

@@ -22,18 +22,35 @@ namespace {
 
 constexpr std::string_view kDialogCaption = "Číselník pro výkazy PAP (pomocný analytický přehled)"_w;
 constexpr std::string_view kDuplicateCode = "Nelze zadat již existující statistickou analytiku."_w;
-constexpr std::string_view kDuplicateRowUnderLock = "Nelze zadat již existující kombinaci výkaz plus řádek."_w;
+constexpr std::string_view kDuplicateRowUnderLock =
+    "Nelze zadat již existující kombinaci výkaz plus řádek."_w;
 constexpr std::string_view kDuplicateRowInDialog =
     "Nelze zadat již existující kombinaci výkaz (I, II, III nebo XV) plus řádek."_w;
 
-constexpr std::string_view kStatements[] = {
-    "   I. aktiva/pasiva"_w, "  II. náklady"_w, " III. výnosy"_w, "  IV. ", "   V. ", "   VI. ", "  VII. ",
-    " VIII. ",  "   IX. ", "    X. ",  "   XI. ", "  XII. ", " XIII. ", "  XIV. ", "   XV. ", "  XVI. ",
-    " XVII. ",  "XVIII. ", "  XIX. ",  "   XX. "};
+constexpr std::string_view kStatements[] = {"   I. aktiva/pasiva"_w,
+                                            "  II. náklady"_w,
+                                            " III. výnosy"_w,
+                                            "  IV. ",
+                                            "   V. ",
+                                            "   VI. ",
+                                            "  VII. ",
+                                            " VIII. ",
+                                            "   IX. ",
+                                            "    X. ",
+                                            "   XI. ",
+                                            "  XII. ",
+                                            " XIII. ",
+                                            "  XIV. ",
+                                            "   XV. ",
+                                            "  XVI. ",
+                                            " XVII. ",
+                                            "XVIII. ",
+                                            "  XIX. ",
+                                            "   XX. "};
 
 const Str& Header() {
-  static const Str header = PadRight(" Statistická analytika, popis"_w, 163) + "  V řádek "_w + "P1   P2 K  Kód  "_w +
-                            PadRight("Výkazy"_w, 60);
+  static const Str header = PadRight(" Statistická analytika, popis"_w, 163) + "  V řádek "_w +
+                            "P1   P2 K  Kód  "_w + PadRight("Výkazy"_w, 60);
   return header;
 }
 
@@ -62,14 +79,15 @@ class tPapRowDialog : public TDialogQIR {
     consolidation_ = work_.Konsolidace != 0;
 
     Setup(0, 0, 76, 20, kDialogCaption, "");
-    setWindowTitle(QStr(" " + UpperStrCz(kDialogCaption) + (insert ? " - pořízení"_w : std::string_view(" - oprava"))));
-    InsertPrvek(4, 2, 10, 0, dtString, "/C", &work_.STAT_ANAL, sizeof(work_.STAT_ANAL), "Statistická analytika"_w,
-                "");
+    setWindowTitle(
+        QStr(" " + UpperStrCz(kDialogCaption) + (insert ? " - pořízení"_w : std::string_view(" - oprava"))));
+    InsertPrvek(4, 2, 10, 0, dtString, "/C", &work_.STAT_ANAL, sizeof(work_.STAT_ANAL),
+                "Statistická analytika"_w, "");
     TPrvek* first = LastField;
     InsertPrvek(4, 4, 150, 64, dtString, "", &work_.POPIS, sizeof(work_.POPIS), "Popis ", "");
     InsertCheckBox(nullptr, nullptr, 4, 5, 30, AsBool(work_.KOD), "Povinné uvedení kódu transakce"_w, "");
-    InsertCheckBox(nullptr, nullptr, 4, 6, 30, AsBool(work_.PARTNER), "Povinné uvedení partnera 1, a to partnera "_w,
-                   "");
+    InsertCheckBox(nullptr, nullptr, 4, 6, 30, AsBool(work_.PARTNER),
+                   "Povinné uvedení partnera 1, a to partnera "_w, "");
     tComboItems partners = AddComboItem("aktiv/pasiv", {});
     partners = AddComboItem("transakce", std::move(partners));
     InsertComboBox(nullptr, nullptr, 38, 6, 10, std::move(partners), &work_.CojePartner, 1, "");
@@ -88,8 +106,8 @@ class tPapRowDialog : public TDialogQIR {
       if (i >= 10) LastCheckBox->setFixedWidth(80);
       if (i >= 17) LastCheckBox->hide();
     }
-    InsertPrvek(4, 15, 4, 0, dtWord, "", &work_.RADEK, sizeof(work_.RADEK), "Řádek pro výkaz I, II, III nebo XV"_w,
-                "");
+    InsertPrvek(4, 15, 4, 0, dtWord, "", &work_.RADEK, sizeof(work_.RADEK),
+                "Řádek pro výkaz I, II, III nebo XV"_w, "");
     InsertCheckBox(nullptr, nullptr, 46, 15, 40, AsBool(work_.X_BezObratu), "pro výkazy X a XI"_w, "");
     InsertLabel(48, 16, "X: nezobrazovat obraty (rozvahové účty)"_w, "");
     InsertLabel(48, 17, "XI: zobrazovat marži (nákladové a výnosové účty)"_w, "");
@@ -123,8 +141,9 @@ class tPapRowDialog : public TDialogQIR {
     InsertButtons(0, (bottom + 10) / kGridRow + 1, "", "Uložení změn do souboru."_w, 0,
                   (bottom + 10) / kGridRow + 1, "", "Odchod bez uložení změn."_w);
     if (BackButton) setFixedSize(right + 10, BackButton->geometry().bottom() + 10);
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                          : QRect(0, 0, 1024, 768);
+    const QRect screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->availableGeometry()
+                             : QRect(0, 0, 1024, 768);
     move(screen.center() - rect().center());
     SetFocusControl(first);
   }
@@ -142,7 +161,8 @@ class tPapRowDialog : public TDialogQIR {
     for (TCheckBoxQIR* box : statements_) box->Load();
     const bool xv = work_.VYKAZY[14];
     if (work_.VYKAZ_I_II_III != 0 && xv) {
-      ShowErrorMessage(MessageLines({"Smí být zadána příslušnost pouze do jednoho z výkazů"_w, "I, II, III nebo XV!"}));
+      ShowErrorMessage(
+          MessageLines({"Smí být zadána příslušnost pouze do jednoho z výkazů"_w, "I, II, III nebo XV!"}));
       return false;
     }
     if (work_.VYKAZ_I_II_III == 0 && !xv) {
@@ -192,10 +212,18 @@ const tCodeListDef kPapRowList{
 Str PapRowText(const TPapRowRecord& r) {
   Str line = " " + PadRight(r.STAT_ANAL, 10) + " " + PadRight(r.POPIS, 150) + " ";
   switch (r.VYKAZ_I_II_III) {
-    case 1: line += "  I"; break;
-    case 2: line += " II"; break;
-    case 3: line += "III"; break;
-    default: line += " XV"; break;
+    case 1:
+      line += "  I";
+      break;
+    case 2:
+      line += " II";
+      break;
+    case 3:
+      line += "III";
+      break;
+    default:
+      line += " XV";
+      break;
   }
   line += " " + PadLeft(WordToStr(r.RADEK, 0), 5) + " ";
   if (!r.PARTNER)
@@ -210,7 +238,8 @@ Str PapRowText(const TPapRowRecord& r) {
   return line;
 }
 
-tAktualizaceFilePAPproVykazy::tAktualizaceFilePAPproVykazy(QWidget* parent) : tCodeListOf(kPapRowList, parent) {
+tAktualizaceFilePAPproVykazy::tAktualizaceFilePAPproVykazy(QWidget* parent)
+    : tCodeListOf(kPapRowList, parent) {
   SharedFile = &Shared();
 }
 
@@ -221,24 +250,6 @@ void tAktualizaceFilePAPproVykazy::FormatRecord(const void* record, Str& line) {
 bool tAktualizaceFilePAPproVykazy::EditDialog(bool insert) {
   tPapRowDialog dialog(*this, insert);
   return dialog.Execute();
-}
-
-bool tAktualizaceFilePAPproVykazy::StoreUnderLock(bool insert, const TPapRowRecord& old, bool& retry) {
-  retry = false;
-  if (!File->Lock(2)) return false;  // Esc broke the wait
-  const int duplicate = File->FindDuplicateKey(insert, insert ? CurrentRecord() : &old, CurrentRecord());
-  if (duplicate != 0) {
-    File->UnLock();
-    ShowErrorMessage(duplicate == 2 ? kDuplicateRowUnderLock : kDuplicateCode);
-    retry = true;
-    return false;
-  }
-  if (insert)
-    File->AddRecord(CurrentRecord());
-  else
-    File->StoreByKey(&old, CurrentRecord());
-  File->UnLock();
-  return true;
 }
 
 void tAktualizaceFilePAPproVykazy::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
@@ -267,7 +278,7 @@ void tAktualizaceFilePAPproVykazy::ZpracujRadek(int row, Str& key, std::int32_t&
   const TPapRowRecord old = Current();
   bool retry = true;
   while (retry && EditDialog(false)) {
-    if (StoreUnderLock(false, old, retry)) {
+    if (StoreCurrentUnderLock(false, &old, kDuplicateCode, kDuplicateRowUnderLock, retry)) {
       recNo = File->RecNo;
       key = KeyOf(CurrentRecord());
     } else if (!retry) {
@@ -284,7 +295,7 @@ void tAktualizaceFilePAPproVykazy::PridejVetu(Str& key, std::int32_t& recNo) {
   if (Command != cmAltF7 || recNo <= 0) Current() = TPapRowRecord{};
   bool retry = true;
   while (retry && EditDialog(true)) {
-    if (StoreUnderLock(true, Current(), retry)) {
+    if (StoreCurrentUnderLock(true, &Current(), kDuplicateCode, kDuplicateRowUnderLock, retry)) {
       recNo = File->RecNo;
       key = KeyOf(CurrentRecord());
       return;
@@ -323,7 +334,7 @@ bool SelectPapRow(str10& code, TPapRowRecord* chosen) {
 
 bool FindPapRow(std::string_view code, TPapRowRecord& record) {
   bool hasSubRows = false;
-  return GetPapRowWithSubRows(code.substr(0, std::min<std::size_t>(code.size(), 10)) , hasSubRows, record);
+  return GetPapRowWithSubRows(code.substr(0, std::min<std::size_t>(code.size(), 10)), hasSubRows, record);
 }
 
 bool GetPapRow(std::string_view code, TPapRowRecord& record) { return FindPapRow(code, record); }

@@ -34,12 +34,6 @@ class tAktualizaceFilePAPproVykazy : public tCodeListOf<TPapRowRecord> {
   void PridejVetu(Str& key, std::int32_t& recNo) override;
   void ZrusVetu(int row) override;
   bool EditDialog(bool insert) override;
-
- private:
-  // Stores the current record under the table lock (Esc may break the
-  // wait): true when written; on a duplicate or a broken wait false, and
-  // `retry` tells whether the dialog should run again.
-  bool StoreUnderLock(bool insert, const TPapRowRecord& old, bool& retry);
 };
 
 using tVyberPAPproVykazy = tCodeListPicker<tAktualizaceFilePAPproVykazy>;

@@ -145,23 +145,6 @@ bool tAktualizaceFilePAP_Kody::ViewOnly() const { return AccessMode != kAccessFu
 
 bool tAktualizaceFilePAP_Kody::EditDialog(bool insert) { return EditPapCodeDialog(*this, insert); }
 
-bool tAktualizaceFilePAP_Kody::StoreUnderLock(bool insert, const TPapCodeRecord& old, bool& retry) {
-  retry = false;
-  if (!File->Lock(2)) return false;  // Esc broke the wait
-  if (File->FindDuplicateKey(insert, insert ? CurrentRecord() : &old, CurrentRecord()) != 0) {
-    File->UnLock();
-    ShowErrorMessage(Def.DuplicateOnEdit);
-    retry = true;
-    return false;
-  }
-  if (insert)
-    File->AddRecord(CurrentRecord());
-  else
-    File->StoreByKey(&old, CurrentRecord());
-  File->UnLock();
-  return true;
-}
-
 void tAktualizaceFilePAP_Kody::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
   key.clear();
   recNo = 0;
@@ -193,7 +176,7 @@ void tAktualizaceFilePAP_Kody::ZpracujRadek(int row, Str& key, std::int32_t& rec
   const TPapCodeRecord old = Current();
   bool retry = true;
   while (retry && EditDialog(false)) {
-    if (StoreUnderLock(false, old, retry)) {
+    if (StoreCurrentUnderLock(false, &old, Def.DuplicateOnEdit, Def.DuplicateOnEdit, retry)) {
       recNo = File->RecNo;
       key = KeyOf(CurrentRecord());
     } else if (!retry) {
@@ -214,7 +197,7 @@ void tAktualizaceFilePAP_Kody::PridejVetu(Str& key, std::int32_t& recNo) {
   if (Command != cmAltF7 || recNo <= 0) Current() = TPapCodeRecord{};
   bool retry = true;
   while (retry && EditDialog(true)) {
-    if (StoreUnderLock(true, Current(), retry)) {
+    if (StoreCurrentUnderLock(true, &Current(), Def.DuplicateOnEdit, Def.DuplicateOnEdit, retry)) {
       recNo = File->RecNo;
       key = KeyOf(CurrentRecord());
       return;

@@ -65,11 +65,6 @@ class tAktualizaceFilePAP_Kody : public tCodeListOf<TPapCodeRecord> {
   bool ViewOnly() const;
 
  private:
-  // Stores the current record under the table lock (Esc may break the
-  // wait): true when written; on a duplicate or a broken wait false, and
-  // `retry` tells whether the dialog should run again.
-  bool StoreUnderLock(bool insert, const TPapCodeRecord& old, bool& retry);
-
   friend bool EditPapCodeDialog(tAktualizaceFilePAP_Kody& list, bool insert);
   bool dialogShowsTwo_ = false;     // the two-partner box of the open dialog
   bool dialogTwoPartners_ = false;  // its value
