@@ -57,6 +57,10 @@ std::string Value(std::string_view text) {
 
 // A name: without accents and upper-cased (a-z).
 std::string Name(std::string_view text) { return Swift(UpperStr(NoAccents(text)).view()); }
+// The postal code (accents removed, case kept) and the town as a name.
+std::string Place(std::string_view zip, std::string_view town) {
+  return Cat({Swift(NoAccents(zip)), " ", Name(town)});
+}
 std::string Padded(std::string_view text) { return std::string(PadRight(text, 35).view()); }
 
 // 1234,50
@@ -127,7 +131,7 @@ class tMt100Writer {
     Line(text, Value(Name(b.NAZ_FIRM1_DOD)));
     Line(text, Value(Padded(Name(b.NAZ_FIRM2_DOD))));
     Line(text, Value(Name(b.ADR_FIRM_DOD)));
-    Line(text, Value(Name(Cat({NoAccents(b.PSC_FIRM_DOD), " ", b.MESTO_FIRM_DOD}))));
+    Line(text, Value(Place(b.PSC_FIRM_DOD, b.MESTO_FIRM_DOD)));
     Line(text, Cat({":70:", Swift(ZeroFill(TrimStr(Part(rec, kVarSym)), 10))}));
     Line(text, Cat({":71A:", long_ ? ChargeCodeBnOur(b.UHRADA_VYLOH) : ChargeCodeShaOurBen(b.UHRADA_VYLOH)}));
     Line(text, ":72:01 00 00 00");
@@ -143,7 +147,7 @@ class tMt100Writer {
   void OwnAddressLines(std::string& text, const TOwnAddressRecord& own) {
     Line(text, Value(Padded(Name(own.NAZ_FIRM[1]))));
     Line(text, Value(Name(own.ADR_FIRM)));
-    Line(text, Value(Name(Cat({NoAccents(own.PSC_FIRM), " ", own.MESTO_FIRM}))));
+    Line(text, Value(Place(own.PSC_FIRM, own.MESTO_FIRM)));
   }
 
   // The title of a payment-title code; each code is looked up once a run.
