@@ -27,7 +27,8 @@ bool FindPaymentTitle(std::string_view code, TPaymentTitleRecord& title) {
     file.Done();
     return false;
   }
-  const std::int32_t number = StrToLongInt(TrimStr(code));
+  std::int32_t number = 0;
+  if (!StrToIntExact(TrimStr(code), number)) number = 0;
   title.CISLO = static_cast<std::uint16_t>(number >= 0 && number <= 0xFFFF ? number : 0);
   const Str key = file.BuildKey(1, &title);
   std::int32_t recNo = 0;

@@ -170,6 +170,7 @@ TEST_F(Mt100Test, Bank0800WritesTheLongForm) {
   AddStored(Foreign({}, 1500));
   ASSERT_TRUE(Fill("0100/6"));
   ChooseAll();
+  answers.push_back({.fileName = outDir + "zahr0305.txt"});  // typed in lower case
   ASSERT_TRUE(Write("0800"));
   std::vector<std::string> expected = kHeader1500;
   const std::vector<std::string> message = {
@@ -202,7 +203,9 @@ TEST_F(Mt100Test, Bank0800WritesTheLongForm) {
       "-}",
   };
   expected.insert(expected.end(), message.begin(), message.end());
-  EXPECT_EQ(Lines(), expected);
+  std::vector<std::string> written;
+  for (const std::string& l : ReadLines("zahr0305.txt")) written.push_back(ToUtf8(l));
+  EXPECT_EQ(written, expected);
 }
 
 TEST_F(Mt100Test, DefaultCurrencyOfTheBank) {

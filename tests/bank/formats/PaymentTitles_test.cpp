@@ -20,6 +20,7 @@ TEST_F(PaymentTitleTest, FindsTheCodeWrittenAnyWay) {
   } const cases[] = {
       {"7", true, 7, "Dovoz zboží"}, {"007", true, 7, "Dovoz zboží"}, {" 110", true, 110, "Služby"},
       {"8", false, 8, ""},           {"abc", false, 0, ""},           {"", false, 0, ""},
+      {"7x", false, 0, ""},          {"70000", false, 0, ""},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.code);
