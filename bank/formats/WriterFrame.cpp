@@ -190,13 +190,21 @@ bool tOrderFrame::ReadOrder(int i, tOrder& order) {
 }
 
 bool tOrderFrame::WriteLineTo(std::size_t k, std::string_view record) {
+  return WriteRecord(k, record, "Chyba při zápisu do souboru"_w);
+}
+
+bool tOrderFrame::WriteLineAs(std::string_view record, std::string_view failText) {
+  return WriteRecord(0, record, failText);
+}
+
+bool tOrderFrame::WriteRecord(std::size_t k, std::string_view record, std::string_view failText) {
   if (k >= outputs_.size() || !outputs_[k].File) return false;
   tOutput& out = outputs_[k];
   ++out.Written;
   bool ok = std::fwrite(record.data(), 1, record.size(), out.File) == record.size() &&
             std::fwrite("\r\n", 1, 2, out.File) == 2 && !std::ferror(out.File);
   if (gWriteFault != 0 && out.Written == gWriteFault) ok = false;
-  if (!ok) return Fail("Chyba při zápisu do souboru"_w, Cat({"[", out.Name, "]."}));
+  if (!ok) return Fail(failText, Cat({"[", out.Name, "]."}));
   return true;
 }
 

@@ -153,6 +153,9 @@ class tOrderFrame {
   // message on a write error.
   bool WriteLine(std::string_view record) { return WriteLineTo(0, record); }
   bool WriteLineTo(std::size_t k, std::string_view record);
+  // WriteLine whose write error shows failText (with the file name) instead
+  // of the frame's "Chyba při zápisu do souboru".
+  bool WriteLineAs(std::string_view record, std::string_view failText);
   // Text whose lines already end with CR LF, to file k.
   bool WriteText(std::size_t k, std::string_view text);
   // File k will not be written: it is closed, erased and never named.
@@ -169,6 +172,7 @@ class tOrderFrame {
 
  private:
   void Drop();
+  bool WriteRecord(std::size_t k, std::string_view record, std::string_view failText);
 
   const tCollection& selected_;
   TPaymentOrderLinesFile& lines_;

@@ -142,13 +142,13 @@ TEST(PendingWriters, SayWhatTheyCannotWriteBeforeAnyDialog) {
   TPaymentOrderLinesFile lines;
   TBankParamBlock params;
   str10 created;
-  EXPECT_FALSE(DispatchPaymentOrderWriter("2700/6", selected, headers, lines, params, created));
+  EXPECT_FALSE(DispatchPaymentOrderWriter("0710/3", selected, headers, lines, params, created));
   EXPECT_FALSE(DispatchPaymentOrderWriter("1900/0", selected, headers, lines, params, created));
   SetOrderDialogRunner({});
   EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(ui.log,
             (std::vector<std::string>{
-                "CHYBA: Výstupní soubor do banky ve formátu SWIFT MT100 tato verze programu nezpracovává. | "
+                "CHYBA: Výstupní soubor do banky ve formátu FS5 tato verze programu nezpracovává. | "
                 "Funkce končí.",
                 "CHYBA: Výstupní soubor do banky ve formátu číslovaných záznamů tato verze programu "
                 "nezpracovává. | Funkce končí."}));
