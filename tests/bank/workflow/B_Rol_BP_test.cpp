@@ -8,6 +8,7 @@
 
 #include "shell/InstallFiles.h"
 #include "tests/codelists/CodeListWorld.h"
+#include "tests/reports/FormsWorld.h"
 #include "ui/Prvek.h"
 
 namespace qir {
@@ -262,6 +263,26 @@ TEST_F(BankCases, ViewOnlyListShowsTheCasesAndChangesNothing) {
   EXPECT_EQ(rows.size(), 1u);
   EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false}));
   EXPECT_EQ(Stored(), before);
+  EXPECT_EQ(script.Pending(), 0u);
+}
+
+TEST_F(BankCases, ListPrintoutHoldsTheRowTexts) {
+  AddCases({{.Cislo = 2, .Nazev = "Poplatky", .KS = "0008", .SU = 568},
+            {.Cislo = 1, .Nazev = "Nájem", .VS = "9"}});
+  std::vector<std::string> printed;
+  const tTextListingFactory previous =
+      SetTextListingFactory([&](int) { return std::make_unique<test::tMemoryListing>(&printed); });
+  tGuiScript script;
+  script.Expect(kList).Key(Qt::Key_F4).Expect(kList).Key(Qt::Key_Escape);
+  RunBankCaseEditor();
+  SetTextListingFactory(previous);
+  const std::vector<std::string> stored = Stored();
+  ASSERT_EQ(stored.size(), 2u);
+  // The rows, then the bottom ruling line.
+  ASSERT_EQ(printed.size(), 4u);
+  EXPECT_EQ(printed[0], stored[0]);
+  EXPECT_EQ(printed[1], stored[1]);
+  EXPECT_EQ(printed[3], "<PRINTED>");
   EXPECT_EQ(script.Pending(), 0u);
 }
 
