@@ -195,7 +195,7 @@ TEST_F(StatementPrint, SpecLineWholePageFillsTheLastPage) {
   Line(kAccount, 1, 1, 1, 5);
   struct tRow {
     const char* name;
-    std::string spec;
+    std::string section;
     std::size_t lines;  // printed, the hand-over mark included
   };
   const tRow rows[] = {
@@ -205,7 +205,7 @@ TEST_F(StatementPrint, SpecLineWholePageFillsTheLastPage) {
   };
   for (const tRow& row : rows) {
     SCOPED_TRACE(row.name);
-    const std::vector<std::string> out = Print(row.spec + kItemsForm, 1);
+    const std::vector<std::string> out = Print(row.section + kItemsForm, 1);
     EXPECT_EQ(out.size(), row.lines);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.front(), ItemLine(1, "5,00", "0,00"));
