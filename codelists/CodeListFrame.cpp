@@ -17,6 +17,7 @@
 #include "codelists/CodeListPrint.h"
 #include "records/DataHelpers.h"
 #include "records/Files.h"
+#include "shell/InstallFiles.h"
 #include "ui/Bmp.h"
 #include "ui/DialogControls.h"
 #include "ui/Keys.h"
@@ -127,7 +128,9 @@ Str ColumnHeader(std::span<const tCodeListColumn> columns) {
 
 tCodeListFile::tCodeListFile(const tCodeListDef& def, std::string_view code)
     : tKeyedFile(code.empty() ? def.FileCode : code, {}), def_(def) {
-  const ShortStr<79>& path = def.Area == tDataArea::Warehouse ? WarehouseDataPath : CodeListDataPath;
+  const ShortStr<79>& path = def.Area == tDataArea::Warehouse ? WarehouseDataPath
+                             : def.Area == tDataArea::Bank    ? ProgramInstallRecord.CA_B_Cesta
+                                                              : CodeListDataPath;
   dataPath_ = path;
   yearDir_ = CodeListYearDir(path);
   PathRefused = yearDir_.empty();

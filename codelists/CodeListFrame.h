@@ -74,8 +74,8 @@ class tCodeListFile;
 class tSharedCodeListFile;
 
 // The data area a list lies in: its fiscal-year directory under CA_C_Cesta
-// (the code lists) or CA_M_Cesta (the warehouse).
-enum class tDataArea : std::uint8_t { CodeLists, Warehouse };
+// (the code lists), CA_M_Cesta (the warehouse) or CA_B_Cesta (the bank).
+enum class tDataArea : std::uint8_t { CodeLists, Warehouse, Bank };
 
 // How a column shows its field.
 enum class tColumnForm : std::uint8_t {

@@ -448,7 +448,7 @@ std::vector<tFileKeys> MakeTable() {
        {{kAnyIndex,
          {Digits("UR_PRIZNAK", 1), Pad("UR_IDENTIFIKACE", 15), Digits("PORADI", 10),
           Digits("UR_RADEK", 5)}}}},
-      {"BaPr", {{1, {Digits("Cislo", 3)}}, {2, {Key("Nazev", 3)}}}},
+      {"BaPr", {{1, {Digits("Cislo", 3)}}, {2, {Key("Nazev", 30)}}}},
       {"UPRH", {{1, {Digits(LongAt(0), 5)}}, {2, {Key(TextAt(4), 50), Digits(LongAt(0), 5)}}}},
       {"UPRR", {{1, {Digits(LongAt(0), 5), Digits(LongAt(4), 5)}}}},
       {"PSC_", {{1, {Key("PSC", 10), Key("Mesto", 25)}}, {2, {Key("Mesto", 25), Key("PSC", 10)}}}},

@@ -64,6 +64,16 @@ bool WriteDemoForms(const tDemoInstallation& made) {
       {37, "VLADRESY", "Vlastní adresy a finanční úřady"_w,
        Lines({".HLAVASTRANY", "VLASTNÍ ADRESY                  strana $STR::"_w, frame, ".KONEC", ".RADEK",
               "$CISLO:::::::: $NAZFIRM1:::::::::::::::::::: $MESTO::::::::::: $POVAHA:", ".KONEC"})},
+      {10, "VYPIS", "Bankovní výpis"_w,
+       Lines({".HLAVASESTAVY", "BANKOVNÍ VÝPIS č. $CIS  položek: $POL  ze dne $DATVYPISU"_w,
+              "Účet: $CISUCTU_VYPIS:::: banka $SME_VYPIS  ($CISUCTU_SME_VYPIS:::::)"_w,
+              "Majitel: $ZKRNAZEV_VYPIS:::::::::::::::"_w,
+              "Zůstatek k $DATPZUST: $POCZUST::::::  obrat debet $DEBET::::::::  kredit $KREDIT:::::::"_w,
+              "Konečný zůstatek $KONZUST::::::"_w, frame, ".KONEC", ".RADEK",
+              "$RAD|$RADT|$CISUCTU_DODODB:::|$SME_DODODB|$CISUCTU_SME_DODODB::::|"
+              "$ZKRNAZEV_DODODB::::::::::::::|$DOKLAD:::::::::::::|$DEBET::::::::|$KREDIT:::::::|"
+              "$DEBETKREDIT20::::::|$VARSYM:::|$KS:|$SPECSYM::|$DATSPLAT:|$DATPOL:::",
+              ".KONEC"})},
       {38, "KURZY", "Kurzovní lístek"_w,
        Lines({".HLAVASTRANY", "KURZOVNÍ LÍSTEK                 strana $STR::"_w, frame, ".KONEC", ".RADEK",
               "$ME $ZEME::::::::::::: $ZEDNE:::: $MNOZ: $DEVIZY::::: $VALUTY:::::", ".KONEC"})},

@@ -1,6 +1,7 @@
 // The print forms of the demo installation: a form of type OSTATNI (printed
-// without data) and one for each code-list type, written into the forms file
-// of the demo's fiscal year.
+// without data), one for each code-list type and the bank statement form
+// (type BANKA, every acronym of a statement), written into the forms file of
+// the demo's fiscal year.
 #pragma once
 
 #include <string_view>

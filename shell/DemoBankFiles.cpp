@@ -141,6 +141,35 @@ bool WriteDemoPaymentOrders(const tDemoInstallation& made) {
   return ok;
 }
 
+// Two bank cases: the supplier's payments by their variable symbol, and the
+// customer's payments by the counter-account.
+bool WriteDemoBankCases(const tDemoInstallation& made) {
+  TBankCaseRecord cases[2]{};
+  cases[0].Cislo = 1;
+  cases[0].Nazev = "Nákup materiálu"_w;
+  cases[0].VAR_SYM = "555";
+  cases[0].SE_PRIPADU = 321;
+  cases[0].NAZEV_DO_POZN = true;
+  cases[1].Cislo = 2;
+  cases[1].Nazev = "Úhrady odběratele"_w;
+  cases[1].PROTIUCET = "1234567890";
+  cases[1].KOD_BANKY = 100;
+  cases[1].SE_PRIPADU = 311;
+  const str4 year = FiscalYearDirName;
+  FiscalYearDirName = kDemoFiscalYear;
+  bool ok = false;
+  {
+    tKeyedFile file("BaPr", made.YearDir);
+    if (file.Init(3, 0)) {
+      ok = true;
+      for (const TBankCaseRecord& r : cases) ok = ok && file.AddRecord(&r);
+    }
+    file.Done();
+  }
+  FiscalYearDirName = year;
+  return ok;
+}
+
 bool WriteFile(const std::string& native, const std::string& bytes) {
   std::ofstream out(native, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -370,7 +399,8 @@ bool WriteDemoBankFiles(const tDemoInstallation& made) {
 
   if (!std::filesystem::create_directories(NativePath(made.DataPath + kDemoOrderFolder), ec) && ec)
     return false;
-  return WriteDemoPaymentOrders(made) && WriteFile(NativePath(folder + kDemoGpcStatements), gpc) &&
+  return WriteDemoPaymentOrders(made) && WriteDemoBankCases(made) &&
+         WriteFile(NativePath(folder + kDemoGpcStatements), gpc) &&
          WriteFile(NativePath(folder + kDemoCsvStatements), csv) &&
          WriteFile(NativePath(folder + kDemoMt940Statements), mt940) &&
          WriteFile(NativePath(folder + kDemoCitiStatements), citi) &&

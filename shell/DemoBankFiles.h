@@ -20,6 +20,8 @@
 //   <data>/2024/ LBPU2024        orders 1 (one line), 2 (three lines),
 //                                3 (a collection), 4 (in EUR); 5 and 6 in EUR
 //                                of the account at banks 2700 and 0300
+//   <data>/2024/ BaPr2024        bank cases 1 (VS 555) and 2 (counter-account
+//                                1234567890/0100)
 #pragma once
 
 #include <string_view>

@@ -186,21 +186,11 @@ bool DispatchStatementReader(std::string_view formatId, const TBankParamBlock& b
   return true;
 }
 
-namespace {
-
-// What one import holds; released on every way out.
-struct tStatementRun {
-  std::unique_ptr<TBankParamBlock> block;
-  TStatementHeaderFile headers;
-  TStatementLineFile lines;
-  ~tStatementRun() {
-    block.reset();
-    headers.DeleteFile();
-    lines.DeleteFile();
-  }
-};
-
-}  // namespace
+tStatementRun::~tStatementRun() {
+  block.reset();
+  headers.DeleteFile();
+  lines.DeleteFile();
+}
 
 void RunStatementImport() {
   InvoiceSelectionMode = ConfigSwitchOn("BANKA_SELEKCE_FAKTUR");

@@ -67,6 +67,15 @@ using tStatementDocumentBuilder =
                        std::string_view bankCode, std::uint16_t statementNo, const TBankParamBlock& block)>;
 inline tStatementDocumentBuilder BuildStatementDocument;
 
+// What one import or printout holds: the parameter block and the two work
+// files, released and erased on every way out.
+struct tStatementRun {
+  std::unique_ptr<TBankParamBlock> block;
+  TStatementHeaderFile headers;
+  TStatementLineFile lines;
+  ~tStatementRun();
+};
+
 // The menu command "Vstup bankovních výpisů".
 void RunStatementImport();
 

@@ -290,7 +290,7 @@ std::vector<tCase> EveryFileCase() {
         "2   " + Fit("DODAVATEL", 30) + Fit("DOD", 10) + Fit("FA-77", 10) + "0020240402"}},
       {"LBPT", {Num("CISLO", 17)}, {"017"}},
       {"LSPK", {Txt("IDENTIFIKACE", kReceived), Txt("DATUM", "30. 4.2024")}, {kReceived + "0020240430"}},
-      {"BaPr", {Num("Cislo", 7), Txt("Nazev", "Poplatky")}, {"007", "POP"}},
+      {"BaPr", {Num("Cislo", 7), Txt("Nazev", "Poplatky")}, {"007", Fit("POPLATKY", 30)}},
       {"UPRH", {LongAt(0, 12), TextAt(4, "Případ")}, {"00012", Fit("PŘIPAD", 50) + "00012"}},
       {"UPRR", {LongAt(0, 12), LongAt(4, 3)}, {"0001200003"}},
 
@@ -601,13 +601,19 @@ TEST_F(FileKeysTest, EmptyFieldsKeepTheirColumns) {
 }
 
 TEST_F(FileKeysTest, CaseNamesKeyOnTheirFirstThreeLetters) {
-  for (const char* code : {"POPr", "BaPr"}) {
-    SCOPED_TRACE(code);
-    const std::string a = Key(code, 2, MakeRecord(code, {Txt("Nazev", "Poplatek bance")}));
-    const std::string b = Key(code, 2, MakeRecord(code, {Txt("Nazev", "popelnice")}));
-    EXPECT_EQ(a, "POP");
-    EXPECT_EQ(a, b);
-  }
+  const std::string a = Key("POPr", 2, MakeRecord("POPr", {Txt("Nazev", "Poplatek bance")}));
+  const std::string b = Key("POPr", 2, MakeRecord("POPr", {Txt("Nazev", "popelnice")}));
+  EXPECT_EQ(a, "POP");
+  EXPECT_EQ(a, b);
+}
+
+// The bank cases' name order stopped after three letters: "Poplatek bance"
+// and "popelnice" had one key, so the list sorted by name was not sorted.
+TEST_F(FileKeysTest, BankCaseNamesKeyOnTheWholeName) {
+  const std::string a = Key("BaPr", 2, MakeRecord("BaPr", {Txt("Nazev", "Poplatek bance")}));
+  const std::string b = Key("BaPr", 2, MakeRecord("BaPr", {Txt("Nazev", "popelnice")}));
+  EXPECT_EQ(a, Fit("POPLATEK BANCE", 30));
+  EXPECT_LT(b, a);
 }
 
 // The other modules' document files are read by position; their keys must be
