@@ -80,8 +80,10 @@ struct tWorld {
       l.AE = static_cast<std::uint16_t>(i % kAccounts + 1);
       l.VS1 = std::to_string(100000 + i * 7 % 90000);
       l.POZNAMKA = "Partner " + std::to_string(i % 300);
-      if (i % 2) l.MA_DATI = i % 9 == 0 ? 100 : 37.5;
-      else l.DAL = i % 11 == 0 ? 100 : 12;
+      if (i % 2)
+        l.MA_DATI = i % 9 == 0 ? 100 : 37.5;
+      else
+        l.DAL = i % 11 == 0 ? 100 : 12;
       if (i % 3 == 0) l.SALDO_PAR.Year = 2024;
       lines->AddRecord(&l);
     }
@@ -128,7 +130,8 @@ std::unique_ptr<tVyberSaldoUD> Chooser(bool amounts) {
 
 void BareKeyWalk(benchmark::State& state) {
   tSoubor& file = *World().lines;
-  for (auto _ : state) benchmark::DoNotOptimize(WalkRange(file, [](std::int32_t, const Str&) { return true; }));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(WalkRange(file, [](std::int32_t, const Str&) { return true; }));
 }
 
 void OpenItemWalk(benchmark::State& state) {

@@ -95,8 +95,8 @@ bool OpenPair(std::unique_ptr<H>& headers, std::unique_ptr<L>& lines, bool exclu
 }
 
 bool IsFiscalYearCode(std::string_view code) {
-  return code.size() == 4 &&
-         std::all_of(code.begin(), code.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  return code.size() == 4 && std::all_of(code.begin(), code.end(),
+                                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 // The first `count` characters of a key equal those of `scope`.
@@ -198,8 +198,9 @@ tAreaLogin SetAreaLogin(tAreaLogin login) {
   return old;
 }
 
-bool OpenAccountingDocumentFilesOfArea(std::string_view areaPath, std::string_view code, tAcctDocHeaders& headers,
-                                       tAcctDocLines& lines, bool exclusive, bool create) {
+bool OpenAccountingDocumentFilesOfArea(std::string_view areaPath, std::string_view code,
+                                       tAcctDocHeaders& headers, tAcctDocLines& lines, bool exclusive,
+                                       bool create) {
   headers.reset();
   lines.reset();
   const std::string_view current = TrimView(FiscalYearDirName.view());
@@ -271,8 +272,8 @@ bool OpenAccountingDocumentFilesOfArea(std::string_view areaPath, std::string_vi
 // ---------------------------------------------------------------------------
 // Numbering
 
-bool NextDocumentNumber(bool withinMonth, std::string_view dateText, tSoubor& headers, std::uint16_t yearIndex,
-                        std::uint16_t monthIndex, TDocumentKey& key) {
+bool NextDocumentNumber(bool withinMonth, std::string_view dateText, tSoubor& headers,
+                        std::uint16_t yearIndex, std::uint16_t monthIndex, TDocumentKey& key) {
   if (key.Number > kLastDocumentNumber || key.Number < 0) key.Number = 0;
   const std::uint16_t index = withinMonth ? monthIndex : yearIndex;
   // Key 1 is the identifier itself; key 2 its order key.
@@ -309,7 +310,8 @@ bool NextDocumentNumber(bool withinMonth, std::string_view dateText, tSoubor& he
     std::int32_t recNo = 0;
     bool have = headers.SearchKey(index, recNo, found);
     if (!have || !SameScope(found.view(), last.view(), scope)) have = headers.PrevKey(index, recNo, found);
-    number = have && SameScope(found.view(), last.view(), scope) ? NumberAt(found.view(), numberAt, 5) + 1 : 1;
+    number =
+        have && SameScope(found.view(), last.view(), scope) ? NumberAt(found.view(), numberAt, 5) + 1 : 1;
   }
   key.Number = number;
   return number <= kLastDocumentNumber && !taken(key);
@@ -352,15 +354,16 @@ bool DeleteAccountingDocument(std::string_view ident, std::uint8_t flag, tSoubor
       case 1:
       case 2:
       case 9:
-        cancelled = CancelIssuedInvoicePayment(line.KLICVSTUPU.view(), ident, line.RADEK, line.PRIZNAK_FDsPU == 2,
-                                               invoices.IssuedPayments, invoices.IssuedHeaders);
+        cancelled =
+            CancelIssuedInvoicePayment(line.KLICVSTUPU.view(), ident, line.RADEK, line.PRIZNAK_FDsPU == 2,
+                                       invoices.IssuedPayments, invoices.IssuedHeaders);
         break;
       case 3:
       case 4:
       case 10:
-        cancelled = CancelReceivedInvoicePayment(line.KLICVSTUPU.view(), ident, line.RADEK,
-                                                 line.PRIZNAK_FDsPU == 1, invoices.ReceivedPayments,
-                                                 invoices.ReceivedHeaders);
+        cancelled =
+            CancelReceivedInvoicePayment(line.KLICVSTUPU.view(), ident, line.RADEK, line.PRIZNAK_FDsPU == 1,
+                                         invoices.ReceivedPayments, invoices.ReceivedHeaders);
         break;
       default:
         break;
@@ -375,7 +378,8 @@ bool DeleteAccountingDocument(std::string_view ident, std::uint8_t flag, tSoubor
 void DeleteJobSheetItemsOfDocument(std::string_view ident, std::uint8_t flag, tSoubor* lines,
                                    TJobSheetFile* jobSheets) {
   if (!lines || !jobSheets) return;
-  for (const TAcctDocLineRec& line : RecordsOfPrefix<TAcctDocLineRec>(*lines, DocumentPrefix(flag, ident).view())) {
+  for (const TAcctDocLineRec& line :
+       RecordsOfPrefix<TAcctDocLineRec>(*lines, DocumentPrefix(flag, ident).view())) {
     if (IsBlank(line.ZAKAZKA.view()) || (line.TYP_VETY_ZL != 3 && line.TYP_VETY_ZL != 4)) continue;
     DeleteJobSheetItemOfSource(*jobSheets, line.ZAKAZKA.view(), line.TYP_VETY_ZL, line);
   }

@@ -98,8 +98,9 @@ void CloseAccountingDocumentFiles(tAcctDocHeaders& headers, tAcctDocLines& lines
 // current year's area is logged in first (extended log-in 1). A code that is
 // not empty and not four letters or digits, or a path that does not fit, is
 // refused with a message.
-bool OpenAccountingDocumentFilesOfArea(std::string_view areaPath, std::string_view code, tAcctDocHeaders& headers,
-                                       tAcctDocLines& lines, bool exclusive, bool create);
+bool OpenAccountingDocumentFilesOfArea(std::string_view areaPath, std::string_view code,
+                                       tAcctDocHeaders& headers, tAcctDocLines& lines, bool exclusive,
+                                       bool create);
 bool OpenDocumentHistoryFiles(tAcctDocHeaderHistory& headers, tAcctDocLineHistory& lines, bool exclusive);
 void CloseDocumentHistoryFiles(tAcctDocHeaderHistory& headers, tAcctDocLineHistory& lines);
 
@@ -117,8 +118,8 @@ tAreaLogin SetAreaLogin(tAreaLogin login);
 // next one of its scope (the month: key 1 of index monthIndex; the year:
 // key 2 of index yearIndex). True when the number is 1 to 99999 and no
 // header of its scope has it.
-bool NextDocumentNumber(bool withinMonth, std::string_view dateText, tSoubor& headers, std::uint16_t yearIndex,
-                        std::uint16_t monthIndex, TDocumentKey& key);
+bool NextDocumentNumber(bool withinMonth, std::string_view dateText, tSoubor& headers,
+                        std::uint16_t yearIndex, std::uint16_t monthIndex, TDocumentKey& key);
 
 // The line named by PRIZNAK, IDENTIFIKACE and RADEK of `record`, read into
 // it. Without a file UDPO is opened shared for the call (it must exist).

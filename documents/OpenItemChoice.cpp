@@ -84,7 +84,8 @@ Str OpenItemKeyPrefix(const tOpenItemFilter& filter) {
 // ---------------------------------------------------------------------------
 // The chooser
 
-tVyberSaldoUD::tVyberSaldoUD(tSoubor& lines, const tOpenItemFilter& filter, std::uint8_t layout, QWidget* parent)
+tVyberSaldoUD::tVyberSaldoUD(tSoubor& lines, const tOpenItemFilter& filter, std::uint8_t layout,
+                             QWidget* parent)
     : TSelector(parent), lines_(lines), filter_(filter), layout_(layout) {
   upperName_ = UpperStrCz(TrimView(filter_.Name.view()));
   const Str vs = TrimView(filter_.VS1.view());
@@ -189,8 +190,8 @@ void tVyberSaldoUD::FormatLine(int row, Str& line) {
     line += su + " " + ae.view() + " " + vs.view() + md.view() + " " + dal.view() + " " + ident.view() + " " +
             note.view() + " ";
   else
-    line += ident + " " + su.view() + " " + ae.view() + " " + md.view() + " " + dal.view() + " " + note.view() +
-            " " + vs.view() + " ";
+    line += ident + " " + su.view() + " " + ae.view() + " " + md.view() + " " + dal.view() + " " +
+            note.view() + " " + vs.view() + " ";
 }
 
 void tVyberSaldoUD::KeyOfRow(int row, std::uint16_t index, Str& key) {
@@ -227,8 +228,8 @@ void tVyberSaldoUD::AfterMarkChanged(std::int32_t recNo) {
 
 void tVyberSaldoUD::ShowStatus() {
   if (!SumsLabel) return;
-  const Str text = FormatAmount(14, 2, SumMD) + " " + FormatAmount(14, 2, SumDAL).view() + " MD-DAL: " +
-                   FormatAmount(14, 2, Rounded(2, SumMD - SumDAL)).view() + " ";
+  const Str text = FormatAmount(14, 2, SumMD) + " " + FormatAmount(14, 2, SumDAL).view() +
+                   " MD-DAL: " + FormatAmount(14, 2, Rounded(2, SumMD - SumDAL)).view() + " ";
   SumsLabel->setText(QStr(text));
 }
 
@@ -366,8 +367,8 @@ bool ChooseOpenItems(std::int16_t su, std::int16_t ae, std::string_view vs1, std
     own.reset();
     return result;
   };
-  if (!chooser->Setup(" Vyberte saldokontní údaje "_w, layout == 1 ? kHeaderAccountFirst : kHeaderIdentFirst, 1,
-                      0))
+  if (!chooser->Setup(" Vyberte saldokontní údaje "_w, layout == 1 ? kHeaderAccountFirst : kHeaderIdentFirst,
+                      1, 0))
     return finish(false);
   chooser->WaitText = MessageLines({"Čekejte, probíhá vyhledání "_w, "saldokontních údajů."_w});
   chooser->KeyPrefix = OpenItemKeyPrefix(filter);

@@ -26,19 +26,20 @@ class tSoubor;
 
 // What the user narrows the open items by.
 struct tOpenItemFilter {
-  str3 SU;     // digits and "?"
+  str3 SU;  // digits and "?"
   str3 AE;
   str15 VS1;   // mask over the CollationKey of VS1
   str30 Name;  // a part of POZNAMKA, any case
   double AmountFrom = 0;
-  double AmountTo = 0;  // both 0: no amount condition
+  double AmountTo = 0;            // both 0: no amount condition
   std::int16_t PairingState = 1;  // 1 unpaired, 2 paired, 3 both
 };
 
 class tVyberSaldoUD : public TSelector {
  public:
   // layout 1: the account first in the rows; 0: the identification first.
-  tVyberSaldoUD(tSoubor& lines, const tOpenItemFilter& filter, std::uint8_t layout, QWidget* parent = nullptr);
+  tVyberSaldoUD(tSoubor& lines, const tOpenItemFilter& filter, std::uint8_t layout,
+                QWidget* parent = nullptr);
   ~tVyberSaldoUD() override;
 
   bool OpenSelectionFile() override;

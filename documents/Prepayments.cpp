@@ -35,7 +35,8 @@ std::int64_t NextPrepaymentNumber(tSoubor& file, TPrepaymentRec& rec) {
   std::int32_t recNo = 0;
   if (file.SearchKey(1, recNo, key) && SameFirst(key.view(), start.view(), 5))
     return DigitsAt(key.view(), 5) + 1;
-  if (file.PrevKey(1, recNo, key) && SameFirst(key.view(), start.view(), 5)) return DigitsAt(key.view(), 5) + 1;
+  if (file.PrevKey(1, recNo, key) && SameFirst(key.view(), start.view(), 5))
+    return DigitsAt(key.view(), 5) + 1;
   return 1;
 }
 

@@ -353,7 +353,8 @@ TEST_F(Stored, HistorySnapshotsShareANewNumber) {
             (std::vector<std::string>{"0|202403001200001|1|1|Novák|2", "0|202403001200001|2|1|Novák|2"}));
   EXPECT_EQ(station.Rows("SELECT UR_PRIZNAK, UR_RADEK, PORADI, UR_MA_DATI FROM \"UDPH2024\" ORDER BY 3, 2"),
             (std::vector<std::string>{"0|1|1|100.0", "0|2|1|200.0", "0|1|2|100.0", "0|2|2|200.0"}));
-  EXPECT_EQ(station.Value("SELECT count(*) FROM \"UDHH2024\" WHERE UlozenoDne='" + ToUtf8(TodayStr()) + "'"), 2);
+  EXPECT_EQ(station.Value("SELECT count(*) FROM \"UDHH2024\" WHERE UlozenoDne='" + ToUtf8(TodayStr()) + "'"),
+            2);
 }
 
 TEST_F(Stored, LineSnapshotsAheadOfTheHeadersPushTheNumber) {
@@ -374,8 +375,9 @@ TEST_F(Stored, MissingHeaderStillGivesASnapshot) {
   StoreDocument(2, ident.view(), 2, false);
   WriteDocumentHistory(2, ident.view(), 1, lineHistory.get(), headerHistory.get(), nullptr, lines.get(),
                        headers.get());
-  EXPECT_EQ(tStation(Dir("U")).Rows("SELECT UH_PRIZNAK, UH_IDENTIFIKACE, PORADI, UH_VYSTAVIL FROM \"UDHH2024\""),
-            (std::vector<std::string>{"2|202403001200003|1|Novák"}));
+  EXPECT_EQ(
+      tStation(Dir("U")).Rows("SELECT UH_PRIZNAK, UH_IDENTIFIKACE, PORADI, UH_VYSTAVIL FROM \"UDHH2024\""),
+      (std::vector<std::string>{"2|202403001200003|1|Novák"}));
   EXPECT_EQ(Count("UDPH2024", "PORADI=1"), 2);
   // Without all four files nothing is written.
   WriteDocumentHistory(2, ident.view(), 1, nullptr, headerHistory.get(), nullptr, lines.get(), headers.get());
@@ -389,6 +391,11 @@ class Deleting : public Stored {
  protected:
   void SetUp() override {
     Stored::SetUp();
+    // A file object takes its folder when it is made: after the paths.
+    issuedFile = std::make_unique<tZahlFakt>();
+    issuedPaymentsFile = std::make_unique<tFileFaUF>();
+    receivedFile = std::make_unique<tFileLH>();
+    receivedPaymentsFile = std::make_unique<tFileLFUF>();
     for (tSoubor* f : InvoiceFiles()) ASSERT_TRUE(f->Init(2, 0));
     TIssuedInvoiceHeaderRec fv{};
     fv.Identifikace = DocIdentOf(50, 2, "0001");
@@ -396,19 +403,26 @@ class Deleting : public Stored {
     fv.FORM_UHR = 2;
     fv.CastkaCelkem = 1000;
     fv.CASTKA_PRIKAZU = 1000;
-    ASSERT_TRUE(issued.AddRecord(&fv));
+    ASSERT_TRUE(issuedFile->AddRecord(&fv));
     TReceivedInvoiceHeaderRec fd{};
     fd.IDENTIFIKACE = DocIdentOf(60, 2, "0002");
     fd.TYP = 1;
     fd.CASTKA_CELKEM = 800;
-    ASSERT_TRUE(received.AddRecord(&fd));
+    ASSERT_TRUE(receivedFile->AddRecord(&fd));
   }
   void TearDown() override {
-    for (tSoubor* f : InvoiceFiles()) f->Done();
+    receivedPaymentsFile.reset();
+    receivedFile.reset();
+    issuedPaymentsFile.reset();
+    issuedFile.reset();
     Stored::TearDown();
   }
-  std::vector<tSoubor*> InvoiceFiles() { return {&issued, &issuedPayments, &received, &receivedPayments}; }
-  tDocInvoiceFiles Invoices() { return {&issued, &issuedPayments, &received, &receivedPayments}; }
+  std::vector<tSoubor*> InvoiceFiles() {
+    return {issuedFile.get(), issuedPaymentsFile.get(), receivedFile.get(), receivedPaymentsFile.get()};
+  }
+  tDocInvoiceFiles Invoices() {
+    return {issuedFile.get(), issuedPaymentsFile.get(), receivedFile.get(), receivedPaymentsFile.get()};
+  }
 
   // Line `row` of the paying document that pays invoice `invoice` with
   // input kind `kind` (payment-order mark `order`); the payment is written.
@@ -420,23 +434,23 @@ class Deleting : public Stored {
     l.KLICVSTUPU = issuedSide ? DocIdentOf(50, 2, "0001").view() : DocIdentOf(60, 2, "0002").view();
     ASSERT_TRUE(lines->AddRecord(&l));
     if (issuedSide) {
-      ASSERT_TRUE(WriteIssuedInvoicePayment(&issued, &issuedPayments, l.KLICVSTUPU.view(), "1", doc.view(), row,
-                                            amount, amount, "", "10.03.2024", 1, 0, order == 2, "", {}, nullptr,
-                                            false));
+      ASSERT_TRUE(WriteIssuedInvoicePayment(issuedFile.get(), issuedPaymentsFile.get(), l.KLICVSTUPU.view(),
+                                            "1", doc.view(), row, amount, amount, "", "10.03.2024", 1, 0,
+                                            order == 2, "", {}, nullptr, false));
     } else {
-      ASSERT_TRUE(WriteReceivedInvoicePayment(&received, &receivedPayments, l.KLICVSTUPU.view(), "1", doc.view(),
-                                              row, amount, amount, "", "10.03.2024", 3, 0, order == 1, "", {},
-                                              nullptr));
+      ASSERT_TRUE(WriteReceivedInvoicePayment(receivedFile.get(), receivedPaymentsFile.get(),
+                                              l.KLICVSTUPU.view(), "1", doc.view(), row, amount, amount, "",
+                                              "10.03.2024", 3, 0, order == 1, "", {}, nullptr));
     }
   }
   TIssuedInvoiceHeaderRec Issued() {
     TIssuedInvoiceHeaderRec h{};
-    EXPECT_TRUE(FindIssuedInvoiceHeaderIn(DocIdentOf(50, 2, "0001").view(), &issued, h));
+    EXPECT_TRUE(FindIssuedInvoiceHeaderIn(DocIdentOf(50, 2, "0001").view(), issuedFile.get(), h));
     return h;
   }
   TReceivedInvoiceHeaderRec Received() {
     TReceivedInvoiceHeaderRec h{};
-    EXPECT_TRUE(ReadReceivedInvoiceHeader(DocIdentOf(60, 2, "0002").view(), &received, h));
+    EXPECT_TRUE(ReadReceivedInvoiceHeader(DocIdentOf(60, 2, "0002").view(), receivedFile.get(), h));
     return h;
   }
   long long Payments(const char* area, const char* table) {
@@ -444,19 +458,19 @@ class Deleting : public Stored {
   }
 
   const str15 doc = DocIdentOf(7, 3, "0021");
-  tZahlFakt issued;
-  tFileFaUF issuedPayments;
-  tFileLH received;
-  tFileLFUF receivedPayments;
+  std::unique_ptr<tZahlFakt> issuedFile;
+  std::unique_ptr<tFileFaUF> issuedPaymentsFile;
+  std::unique_ptr<tFileLH> receivedFile;
+  std::unique_ptr<tFileLFUF> receivedPaymentsFile;
 };
 
 TEST_F(Deleting, CancelsThePaymentsOfItsLines) {
   const TAcctDocHeaderRec h = HeaderOf(0, doc.view(), 6);
   ASSERT_TRUE(headers->AddRecord(&h));
-  PayingLine(1, 9, 2, 100);   // issued, with the payment-order mark
-  PayingLine(2, 1, 0, 50);    // issued, without it
-  PayingLine(3, 10, 1, 30);   // received, with the mark
-  PayingLine(4, 3, 0, 20);    // received, without it
+  PayingLine(1, 9, 2, 100);  // issued, with the payment-order mark
+  PayingLine(2, 1, 0, 50);   // issued, without it
+  PayingLine(3, 10, 1, 30);  // received, with the mark
+  PayingLine(4, 3, 0, 20);   // received, without it
   TAcctDocLineRec plain = LineOf(0, doc.view(), 5, 221, 0, 200);
   ASSERT_TRUE(lines->AddRecord(&plain));
   StoreDocument(0, DocIdentOf(8, 3, "0021").view(), 1);  // another document stays
@@ -525,7 +539,8 @@ TEST_F(Deleting, JobSheetItemsOfOrderedLinesOnly) {
     l.TYP_VETY_ZL = m.type;
     ASSERT_TRUE(lines->AddRecord(&l));
     Str key;
-    ASSERT_TRUE(AddJobSheetItem(*jobs, std::string_view(m.order).empty() ? "Z2" : m.order, m.type, key, h, l));
+    ASSERT_TRUE(
+        AddJobSheetItem(*jobs, std::string_view(m.order).empty() ? "Z2" : m.order, m.type, key, h, l));
   }
   DeleteJobSheetItemsOfDocument(doc.view(), 0, lines.get(), jobs.get());
   EXPECT_EQ(CountJobSheetItems("Z1", kAnyJobSheetType, false, jobs.get()), 1);

@@ -31,7 +31,8 @@ class tAcctDocWorld : public ::testing::Test {
   void SetUp() override {
     static int counter = 0;
     root = tTempWorld::root + "/a" + std::to_string(++counter);
-    for (const char* area : {"U", "F", "L", "B", "C"}) std::filesystem::create_directories(root + "/" + area + "/2024");
+    for (const char* area : {"U", "F", "L", "B", "C"})
+      std::filesystem::create_directories(root + "/" + area + "/2024");
     ProgramInstallRecord = TProgramInstallRecord{};
     ProgramInstallRecord.CA_U_Cesta = FromUtf8(root + "/U");
     ProgramInstallRecord.CA_F_Cesta = FromUtf8(root + "/F");
@@ -98,8 +99,8 @@ inline TAcctDocHeaderRec HeaderOf(std::uint8_t flag, std::string_view ident, std
   return h;
 }
 
-inline TAcctDocLineRec LineOf(std::uint8_t flag, std::string_view ident, std::int32_t row, std::uint16_t su = 311,
-                              std::uint16_t ae = 0, double md = 0, double dal = 0) {
+inline TAcctDocLineRec LineOf(std::uint8_t flag, std::string_view ident, std::int32_t row,
+                              std::uint16_t su = 311, std::uint16_t ae = 0, double md = 0, double dal = 0) {
   TAcctDocLineRec l{};
   l.PRIZNAK = flag;
   l.IDENTIFIKACE = ident;

@@ -83,6 +83,7 @@ class OpenItems : public test::tAcctDocWorld {
       for (std::size_t i = 0; i < edit.fields.size() && i < static_cast<std::size_t>(fields.size()); ++i)
         if (edit.fields[i]) fields[static_cast<int>(i)]->setText(QString::fromUtf8(edit.fields[i]));
       if (edit.pairing >= 0) d.findChild<QComboBox*>()->setCurrentIndex(edit.pairing);
+      d.grab().save(QString::fromStdString(test::TestOutputDir() + "/d03-openitem-filter.png"));
     });
     script.Key(Qt::Key_F2);
     if (listOpens) {
@@ -95,7 +96,7 @@ class OpenItems : public test::tAcctDocWorld {
         script.Key(Qt::Key_F3).Key(Qt::Key_Return).Inspect([&](QDialog& d) {
           for (QLabel* l : d.findChildren<QLabel*>())
             if (l->text().contains("MD-DAL")) sumsLabel = TextOf(l->text());
-          d.grab().save(QString::fromStdString("/tmp/d03-openitems.png"));
+          d.grab().save(QString::fromStdString(test::TestOutputDir() + "/d03-openitems.png"));
         });
         script.Key(Qt::Key_F2);
       } else {
@@ -161,7 +162,9 @@ TEST_F(OpenItems, PrefilledFilterAndRowLayout) {
   EXPECT_EQ(dialogFields[0], "???");
   EXPECT_EQ(dialogFields[1], "???");
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows[0], "  311 000 1001                   100,00           0,00 03/2024  0012/1   ALFA s.r.o.                    ");
+  EXPECT_EQ(rows[0],
+            " 311 000 1001                   100,00           0,00 03/2024 0012/00001 ALFA s.r.o."
+            "                       ");
   Listed(311, 0, -250, {});
   EXPECT_EQ(dialogFields[0], "311");
   EXPECT_EQ(dialogFields[1], "000");
@@ -197,7 +200,8 @@ TEST_F(OpenItems, NoLinesFile) {
   std::filesystem::create_directories(root + "/V/2024");
   ProgramInstallRecord.CA_U_Cesta = FromUtf8(root + "/V");
   EXPECT_FALSE(ChooseOpenItems(0, 0, "", "", 0, 0, 1, none, nullptr, nullptr));
-  const std::string message = "INFORMACE: Soubor účetních dokladů neexistuje na Vašem počítači nebo nelze otevřít.";
+  const std::string message =
+      "INFORMACE: Soubor účetních dokladů neexistuje na Vašem počítači nebo nelze otevřít.";
   EXPECT_EQ(ui.log, (std::vector<std::string>{message, message}));
 }
 
@@ -206,8 +210,8 @@ TEST(OpenItemPrefix, StartOfTheWalk) {
     const char *su, *ae, *vs, *prefix;
   };
   const tCase cases[] = {
-      {"???", "???", "", ""},        {"311", "000", "12", "31100012"}, {"311", "000", "12345", "311000123"},
-      {"31?", "000", "1", "31"},     {"311", "0?0", "1", "3110"},      {"311", "000", "1?3", "3110001"},
+      {"???", "???", "", ""},    {"311", "000", "12", "31100012"}, {"311", "000", "12345", "311000123"},
+      {"31?", "000", "1", "31"}, {"311", "0?0", "1", "3110"},      {"311", "000", "1?3", "3110001"},
   };
   for (const tCase& c : cases) {
     tOpenItemFilter f;
