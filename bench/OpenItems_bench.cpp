@@ -22,7 +22,7 @@
 #include "documents/OpenItemChoice.h"
 #include "records/Engine.h"
 #include "records/Paths.h"
-#include "shell/InstallRecs.h"
+#include "shell/InstallFiles.h"
 
 namespace qir {
 namespace {
@@ -117,6 +117,19 @@ std::int64_t WalkRange(tSoubor& file, Visit visit) {
   return n;
 }
 
+// The same range walked as the list walks it: into the chooser's current
+// key and record number, each key through its acceptance test.
+std::int64_t ChooserWalk(tSoubor& file, tVyberSaldoUD& chooser) {
+  chooser.CurrentKey = kPrefix;
+  std::int64_t n = 0;
+  bool found = file.SearchKey(2, chooser.CurrentRecNo, chooser.CurrentKey);
+  while (found && chooser.CurrentKey.view().substr(0, kPrefix.size()) == kPrefix) {
+    if (chooser.AcceptRecord()) ++n;
+    found = file.NextKey(2, chooser.CurrentRecNo, chooser.CurrentKey);
+  }
+  return n;
+}
+
 std::unique_ptr<tVyberSaldoUD> Chooser(bool amounts) {
   tOpenItemFilter filter;
   filter.SU = "311";
@@ -139,11 +152,7 @@ void OpenItemWalk(benchmark::State& state) {
   auto chooser = Chooser(false);
   std::int64_t listed = 0;
   for (auto _ : state) {
-    listed = WalkRange(file, [&](std::int32_t recNo, const Str& key) {
-      chooser->CurrentKey = key;
-      chooser->CurrentRecNo = recNo;
-      return chooser->AcceptRecord();
-    });
+    listed = ChooserWalk(file, *chooser);
     benchmark::DoNotOptimize(listed);
   }
   state.counters["listed"] = static_cast<double>(listed);
@@ -162,11 +171,7 @@ void OpenItemAmountWalk(benchmark::State& state) {
   auto chooser = Chooser(true);
   std::int64_t listed = 0;
   for (auto _ : state) {
-    listed = WalkRange(file, [&](std::int32_t recNo, const Str& key) {
-      chooser->CurrentKey = key;
-      chooser->CurrentRecNo = recNo;
-      return chooser->AcceptRecord();
-    });
+    listed = ChooserWalk(file, *chooser);
     benchmark::DoNotOptimize(listed);
   }
   state.counters["listed"] = static_cast<double>(listed);

@@ -49,6 +49,21 @@ Str RowIdent(std::string_view ident) {
   return PadRight(shown, 18);
 }
 
+bool AllQuestionMarks(std::string_view mask) { return mask.find_first_not_of('?') == std::string_view::npos; }
+
+// MatchMask of a mask against a part of a key, without copying the key in
+// the plain case (no accent folding in filters).
+bool KeyPartFits(std::string_view mask, bool anything, std::string_view part) {
+  if (anything) return true;
+  if (IgnoreAccentsInFilters) return MatchMask(mask, part);
+  if (part.empty()) return false;
+  for (std::size_t i = 0; i < mask.size(); ++i) {
+    const char t = i < part.size() ? part[i] : ' ';
+    if (mask[i] != '?' && mask[i] != t) return false;
+  }
+  return true;
+}
+
 Str FillMask(std::string_view mask) {
   Str out = TrimView(mask);
   while (out.size() < 3) out.push_back('?');
@@ -90,6 +105,10 @@ tVyberSaldoUD::tVyberSaldoUD(tSoubor& lines, const tOpenItemFilter& filter, std:
   upperName_ = UpperStrCz(TrimView(filter_.Name.view()));
   const Str vs = TrimView(filter_.VS1.view());
   filter_.VS1 = vs.empty() ? Str() : CollationKey(vs.view(), static_cast<int>(vs.size()));
+  suAny_ = AllQuestionMarks(filter_.SU.view());
+  aeAny_ = AllQuestionMarks(filter_.AE.view());
+  vsAny_ = AllQuestionMarks(filter_.VS1.view());
+  noAmounts_ = SameReal(2, filter_.AmountFrom, 0) && SameReal(2, filter_.AmountTo, 0);
 }
 
 tVyberSaldoUD::~tVyberSaldoUD() {
@@ -143,20 +162,19 @@ bool tVyberSaldoUD::AcceptRecord() {
                                        static_cast<std::uint16_t>(StrToLongInt(ae)));
   }
   if (!cachedSaldo_) return false;
-  if (!MatchMask(filter_.SU.view(), su) || !MatchMask(filter_.AE.view(), ae) ||
-      !MatchMask(filter_.VS1.view(), key.substr(6, 15)))
+  if (!KeyPartFits(filter_.SU.view(), suAny_, su) || !KeyPartFits(filter_.AE.view(), aeAny_, ae) ||
+      !KeyPartFits(filter_.VS1.view(), vsAny_, key.substr(6, 15)))
     return false;
   const char mark = key[21];
   if ((filter_.PairingState == 1 && mark != 'N') || (filter_.PairingState == 2 && mark != 'S')) return false;
 
-  const bool noAmounts = SameReal(2, filter_.AmountFrom, 0) && SameReal(2, filter_.AmountTo, 0);
-  if (upperName_.empty() && noAmounts) return true;
+  if (upperName_.empty() && noAmounts_) return true;
   if (CurrentRecNo <= 0 || !DataFile->GetRec(CurrentRecNo, &Current)) return false;
   RecordRead = true;
   if (!upperName_.empty() &&
       UpperStrCz(Current.POZNAMKA.view()).view().find(upperName_.view()) == std::string_view::npos)
     return false;
-  if (noAmounts) return true;
+  if (noAmounts_) return true;
   const bool md = !SameReal(2, Current.MA_DATI, 0);
   const bool dal = !SameReal(2, Current.DAL, 0);
   if (md && !WithinRange(Current.MA_DATI, filter_.AmountFrom, filter_.AmountTo)) return false;

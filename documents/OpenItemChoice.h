@@ -80,6 +80,8 @@ class tVyberSaldoUD : public TSelector {
   str3 cachedSU_ = "***";
   str3 cachedAE_ = "***";
   bool cachedSaldo_ = false;
+  bool suAny_ = true, aeAny_ = true, vsAny_ = true;  // masks of "?" only
+  bool noAmounts_ = true;
   bool chartOpened_ = false;
 };
 

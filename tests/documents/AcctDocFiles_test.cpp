@@ -80,6 +80,26 @@ TEST(DocumentKey, IdentifierAndKeys) {
   EXPECT_EQ(FormatDocIdent(back).view(), "202403  1200042");
 }
 
+TEST(DocumentKey, FieldListOfTheLineUnderEdit) {
+  TAcctDocLineFile file("");
+  file.Fields.clear();
+  DescribeEditLineFields("", file);
+  auto at = [&](const char* name) {
+    for (std::size_t i = 0; i < file.Fields.size(); ++i)
+      if (file.Fields[i].Name.view() == name) return static_cast<int>(i);
+    return -1;
+  };
+  EXPECT_EQ(at("UR_PRIZNAK"), 0);
+  EXPECT_EQ(at("UR_PDP_VYK"), 46);
+  EXPECT_EQ(at("ROZ_STATUS"), 47);
+  EXPECT_LT(at("ROZ_Filler"), at("DPH_DRUH_ZDPL"));
+  EXPECT_LT(at("DPH_DRUH_ZDPL"), at("DruhMeny"));
+  EXPECT_LT(at("MenaFa"), at("DD_ZFa_PasmoDPH0"));
+  EXPECT_LT(at("DD_ZFa_Zapocet_BezDphEUR4"), at("DATUM_VYSTAVENI_DD"));
+  EXPECT_EQ(at("Evid_Cislo_DD"), static_cast<int>(file.Fields.size()) - 1);
+  EXPECT_EQ(sizeof(tEditUR), 3247u);
+}
+
 // ---------------------------------------------------------------------------
 // Numbering
 
@@ -473,6 +493,11 @@ TEST_F(Deleting, CancelsThePaymentsOfItsLines) {
   PayingLine(4, 3, 0, 20);   // received, without it
   TAcctDocLineRec plain = LineOf(0, doc.view(), 5, 221, 0, 200);
   ASSERT_TRUE(lines->AddRecord(&plain));
+  // A line of an invoice that is gone: nothing left to cancel.
+  TAcctDocLineRec gone = LineOf(0, doc.view(), 6, 311, 0, 0, 10);
+  gone.DRUH_VSTUPU = 2;
+  gone.KLICVSTUPU = DocIdentOf(99, 2, "0001").view();
+  ASSERT_TRUE(lines->AddRecord(&gone));
   StoreDocument(0, DocIdentOf(8, 3, "0021").view(), 1);  // another document stays
   EXPECT_DOUBLE_EQ(Issued().CASTKA_PRIKAZU, 900);
   EXPECT_DOUBLE_EQ(Received().CASTKA_PRIKAZU, 30);
