@@ -61,10 +61,10 @@ bool RefusedOrOpen(const tSoubor& file) {
 
 void ShowActionEnds(std::string_view text) { Ui().ShowMessage(MessageKind::Error, text, "Akce končí."_w); }
 
-bool AskRetryExclusive() {
+// The question after a refused exclusive open; true: try again.
+bool AskRetryExclusive(std::string_view back) {
   return Ui().AskDecision("Soubory účetních dokladů nelze otevřít pro exkluzivní přístup."_w,
-                          {std::string("~P~okusit se o nové otevření"_w), std::string("<~Esc~>zpět"_w)},
-                          1) == 1;
+                          {std::string("~P~okusit se o nové otevření"_w), std::string(back)}, 1) == 1;
 }
 
 // Both objects of a pair of the current fiscal year, or none.
@@ -90,7 +90,7 @@ bool OpenPair(std::unique_ptr<H>& headers, std::unique_ptr<L>& lines, bool exclu
       ShowActionEnds("Soubory účetních dokladů nelze otevřít."_w);
       return false;
     }
-    if (!AskRetryExclusive()) return false;
+    if (!AskRetryExclusive("<~Esc~>zpět"_w)) return false;
   }
 }
 
@@ -265,7 +265,7 @@ bool OpenAccountingDocumentFilesOfArea(std::string_view areaPath, std::string_vi
       ShowActionEnds("Soubory účetních dokladů neexistují."_w);
       return false;
     }
-    if (!AskRetryExclusive()) return false;
+    if (!AskRetryExclusive("~Z~pět"_w)) return false;
   }
 }
 
