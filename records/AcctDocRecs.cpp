@@ -9,6 +9,7 @@ static_assert(sizeof(TAcctDocLineRec) == 331 && kFieldCount<TAcctDocLineRec> == 
 static_assert(sizeof(TAcctDocHeaderHistoryRec) == 1043 && kFieldCount<TAcctDocHeaderHistoryRec> == 40);
 static_assert(sizeof(TAcctDocLineHistoryRec) == 335 && kFieldCount<TAcctDocLineHistoryRec> == 48);
 static_assert(sizeof(TPrepaymentRec) == 804 && kFieldCount<TPrepaymentRec> == 90);
+static_assert(sizeof(tEditUR) == 3247);
 
 QIR_FIELD_AT(TAcctDocHeaderRec, PRIZNAK, 0);
 QIR_FIELD_AT(TAcctDocHeaderRec, IDENTIFIKACE, 1);
@@ -84,6 +85,12 @@ QIR_FIELD_AT(TAcctDocLineRec, PARTNER2, 295);
 QIR_FIELD_AT(TAcctDocLineRec, KOD, 306);
 QIR_FIELD_AT(TAcctDocLineRec, PDP_VYK, 310);
 
+QIR_FIELD_AT(tEditUR, ROZ_, 331);
+QIR_FIELD_AT(tEditUR, DPH_, 704);
+QIR_FIELD_AT(tEditUR, DruhMeny, 2385);
+QIR_FIELD_AT(tEditUR, DD_ZFa_, 2408);
+QIR_FIELD_AT(tEditUR, Evid_Cislo_DD, 3186);
+
 QIR_FIELD_AT(TAcctDocHeaderHistoryRec, UH, 0);
 QIR_FIELD_AT(TAcctDocHeaderHistoryRec, PORADI, 1014);
 QIR_FIELD_AT(TAcctDocHeaderHistoryRec, Povaha, 1018);
@@ -127,6 +134,10 @@ void DescribeDocLineHistoryFields(std::string_view prefix, tSoubor& file) {
 }
 void DescribePrepaymentFields(std::string_view prefix, tSoubor& file) {
   DescribeRecordFields<TPrepaymentRec>(prefix, file);
+}
+
+void DescribeEditLineFields(std::string_view prefix, tSoubor& file) {
+  DescribeRecordFields<tEditUR>(prefix, file);
 }
 
 const tRecordIndexRows kAcctDocRecordRows{

@@ -2,6 +2,7 @@
 // compensation proposals), their history copies and the payments in advance.
 #pragma once
 
+#include "records/CodeListRecords.h"
 #include "records/FieldDict.h"
 #include "records/Groups.h"
 #include "records/RecordIndex.h"
@@ -129,11 +130,52 @@ QIR_RECORD(TAcctDocLineHistoryRec, QIR_TAcctDocLineHistoryRec);
   X(GROUP, Dph, "", tPaymentVatGroup)
 QIR_RECORD(TPrepaymentRec, QIR_TPrepaymentRec);
 
+// The accounting line under edit, as the lines work file of the accounting
+// document stores it whole: the UDPO record, the chart-of-accounts and
+// VAT-kind records of its account and VAT kind, then what the editor derives
+// and carries beside the stored line (marks, note text, invoice payment, the
+// VAT bands of an advance payment and the data of its tax document).
+#define QIR_tEditUR(X)                                                  \
+  X(GROUP, UR_, "UR_", TAcctDocLineRec)                                 \
+  X(GROUP, ROZ_, "ROZ_", tVetaRozvrh)                                   \
+  X(GROUP, DPH_, "DPH_", TVatKindRecord)                                \
+  X(FIELD, DruhMeny, "DruhMeny", BYTE)                                  \
+  X(FIELD, JeSaldokontni, "JeSaldokontni", BYTE)                        \
+  X(FIELD, JeDPH, "JeDPH", BYTE)                                        \
+  X(FIELD, JeFak, "JeFak", BYTE)                                        \
+  X(FIELD, TypRadku, "TypRadku", BYTE)                                  \
+  X(FIELD, TextPoznamky, "TextPoznamky", ANSISTRING)                    \
+  X(FIELD, FormaUhradyFa, "FormaUhradyFa", BYTE)                        \
+  X(FIELD, JeUhradou, "JeUhradou", BYTE)                                \
+  X(FIELD, UhradaFa, "UhradaFa", DOUBLE)                                \
+  X(FIELD, MenaFa, "MenaFa", STR<3>)                                    \
+  X(GROUP, DD_ZFa_, "DD_ZFa_", tPaymentVatGroup)                        \
+  X(FIELD, DATUM_VYSTAVENI_DD, "DATUM_VYSTAVENI_DD", STR<10>)           \
+  X(FIELD, DatumDPH, "DatumDPH", STR<10>)                               \
+  X(FIELD, ObdobiDPH_Mesic, "ObdobiDPH_Mesic", WORD)                    \
+  X(FIELD, ObdobiDPH_Rok, "ObdobiDPH_Rok", WORD)                        \
+  X(FIELD, DatumPlatby, "DatumPlatby", STR<10>)                         \
+  X(FIELD, BEZ_ZALOHY, "BEZ_ZALOHY", BOOLEAN)                           \
+  X(FIELD, SUBJEKT_DD_MATCH_CODE, "SUBJEKT_DD_MATCH_CODE", STR<10>)     \
+  X(FIELD, SUBJEKT_DD_DIC, "SUBJEKT_DD_DIC", STR<15>)                   \
+  X(FIELDS, SUBJEKT_DD_NAZ_FIRM, "SUBJEKT_DD_NAZ_FIRM#", STR<30>, 1, 3) \
+  X(FIELD, SUBJEKT_DD_ADR_FIRM, "SUBJEKT_DD_ADR_FIRM", STR<30>)         \
+  X(FIELD, SUBJEKT_DD_MESTO_FIRM, "SUBJEKT_DD_MESTO_FIRM", STR<25>)     \
+  X(FIELD, SUBJEKT_DD_PSC_FIRM, "SUBJEKT_DD_PSC_FIRM", STR<10>)         \
+  X(FIELD, ZL_KCEMU, "ZL_KCEMU", BYTE)                                  \
+  X(FIELD, ZL_POLOZKA, "ZL_POLOZKA", LONGINT)                           \
+  X(FIELD, DruhUhrady, "DruhUhrady", BYTE)                              \
+  X(FIELD, Kompenzace, "Kompenzace", STR<15>)                           \
+  X(FIELD, Evid_Cislo_DD, "Evid_Cislo_DD", STR<60>)
+QIR_RECORD(tEditUR, QIR_tEditUR);
+
 void DescribeDocHeaderFields(std::string_view prefix, tSoubor& file);
 void DescribeDocLineFields(std::string_view prefix, tSoubor& file);
 void DescribeDocHeaderHistoryFields(std::string_view prefix, tSoubor& file);
 void DescribeDocLineHistoryFields(std::string_view prefix, tSoubor& file);
 void DescribePrepaymentFields(std::string_view prefix, tSoubor& file);
+// The field list of the lines work file of the accounting document.
+void DescribeEditLineFields(std::string_view prefix, tSoubor& file);
 
 extern const tRecordIndexRows kAcctDocRecordRows;
 
