@@ -477,7 +477,10 @@ bool tEngine::EnsureOpen(tEngineError& err) {
   // crash: its journal stays in memory (a change still rolls it back) and it
   // is never synced, so a change that writes a work file and one directory
   // commits that directory as a one-database transaction.
-  sqlite3_exec(db_, "PRAGMA main.journal_mode=MEMORY; PRAGMA main.synchronous=OFF", nullptr, nullptr, nullptr);
+  // No other connection ever opens it, so its lock is kept once taken: a
+  // read outside a change does not take and drop the file lock again.
+  sqlite3_exec(db_, "PRAGMA main.journal_mode=MEMORY; PRAGMA main.synchronous=OFF; PRAGMA main.locking_mode=EXCLUSIVE",
+               nullptr, nullptr, nullptr);
   // The reading connection never writes (a hot journal it meets is still
   // rolled back).
   sqlite3_exec(rdb_, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
