@@ -411,6 +411,10 @@ bool tEngine::Attach(sqlite3* db, const std::string& file, const std::string& sc
 
 bool tEngine::EnsureOpen(tEngineError& err) {
   if (db_) return true;
+  // No memory statistics: they take a global mutex on every allocation.
+  // Only possible before the library's first use; otherwise it stays as is.
+  static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)configured;
   const std::string workDir = WorkDirNative();
   // The work database is created exclusively under a fresh name and locked
   // for the run, so no other process ever opens or erases it meanwhile.
@@ -462,6 +466,7 @@ bool tEngine::EnsureOpen(tEngineError& err) {
   int rc = sqlite3_open_v2(commitName.c_str(), &db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, vfs);
   if (rc != SQLITE_OK) return fail(db_, rc);
+  sqlite3_update_hook(db_, &tEngine::OnRowWritten, this);
   rc = sqlite3_open_v2(":memory:", &rdb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return fail(rdb_, rc);
   for (sqlite3* db : {db_, rdb_}) {
@@ -472,7 +477,10 @@ bool tEngine::EnsureOpen(tEngineError& err) {
   // crash: its journal stays in memory (a change still rolls it back) and it
   // is never synced, so a change that writes a work file and one directory
   // commits that directory as a one-database transaction.
-  sqlite3_exec(db_, "PRAGMA main.journal_mode=MEMORY; PRAGMA main.synchronous=OFF", nullptr, nullptr, nullptr);
+  // No other connection ever opens it, so its lock is kept once taken: a
+  // read outside a change does not take and drop the file lock again.
+  sqlite3_exec(db_, "PRAGMA main.journal_mode=MEMORY; PRAGMA main.synchronous=OFF; PRAGMA main.locking_mode=EXCLUSIVE",
+               nullptr, nullptr, nullptr);
   // The reading connection never writes (a hot journal it meets is still
   // rolled back).
   sqlite3_exec(rdb_, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
@@ -736,6 +744,29 @@ void tEngine::WalkEnded() {
 }
 
 std::int64_t tEngine::WriterChanges() const { return db_ ? sqlite3_total_changes64(db_) : 0; }
+
+std::int64_t& tEngine::TableWriteCount(std::string_view schema, std::string_view table) {
+  std::string key;
+  key.reserve(schema.size() + table.size() + 1);
+  for (const char c : schema) key += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  key += '.';
+  for (const char c : table) key += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  if (lastWrites_ && key == lastWritten_) return *lastWrites_;
+  lastWrites_ = &tableWrites_[key];  // nodes stay where they are
+  lastWritten_ = std::move(key);
+  return *lastWrites_;
+}
+
+const std::int64_t* tEngine::TableWrites(const tDirDb& dir, std::string_view name) {
+  std::string_view schema = dir.Schema();
+  if (schema.size() >= 2 && schema.front() == '"' && schema.back() == '"')
+    schema = schema.substr(1, schema.size() - 2);
+  return &TableWriteCount(schema, name);
+}
+
+void tEngine::OnRowWritten(void* engine, int, const char* schema, const char* table, long long) {
+  ++static_cast<tEngine*>(engine)->TableWriteCount(schema, table);
+}
 
 // The lease thread: ends each lease when its time is up, whatever this
 // process is doing meanwhile (a window of its own, a long computation).

@@ -170,6 +170,11 @@ class tEngine {
   // Rows read through the writing connection are unchanged while the count
   // of its changed rows and the change it runs in are.
   std::int64_t WriterChanges() const;
+  // The count of rows written through the writing connection into table
+  // `name` (UTF-8, any case) of dir: rows read through that connection are
+  // unchanged while it and the change they run in are. The address stays
+  // valid for the engine's life.
+  const std::int64_t* TableWrites(const tDirDb& dir, std::string_view name);
   std::uint64_t ChangeSerial() const { return changeSerial_; }
 
   // Makes a write into dir ready. Inside a change, takes the directory's
@@ -213,6 +218,10 @@ class tEngine {
   // After the change's commit or rollback: its locks are gone.
   void EndChange();
   bool ExecOn(sqlite3* db, const std::string& sql, tEngineError& err);
+  // Every row the writing connection inserts, updates or deletes (each
+  // statement names its row, so no bulk delete passes by it).
+  static void OnRowWritten(void* engine, int op, const char* schema, const char* table, long long rowid);
+  std::int64_t& TableWriteCount(std::string_view schema, std::string_view table);
 
   sqlite3* db_ = nullptr;   // writing
   sqlite3* rdb_ = nullptr;  // reading
@@ -228,6 +237,11 @@ class tEngine {
   int busyTimeoutMs_ = 2000;
   int depth_ = 0;
   std::uint64_t changeSerial_ = 0;
+  // Rows written per "schema.table" (lower case); the last one hit is kept,
+  // as writes come in runs into one table.
+  std::unordered_map<std::string, std::int64_t> tableWrites_;
+  std::string lastWritten_;
+  std::int64_t* lastWrites_ = nullptr;
   bool abandoned_ = false;
   bool holding_ = false;
 

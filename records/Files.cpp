@@ -752,7 +752,7 @@ void tSoubor::StepWalk(int n, bool forward, std::int32_t& recNo, Str& key) {
   if (continues && (b.next < b.rows.size() || b.atEnd)) {
     bool valid = false;
     if (viaWriter) {
-      valid = engine.WriterChanges() == b.writerChanges && engine.ChangeSerial() == b.change;
+      valid = *h.Writes() == b.tableWrites && engine.ChangeSerial() == b.change;
     } else if (b.lease != 0 && engine.OpenLease() == b.lease) {
       valid = true;
     } else {
@@ -822,7 +822,7 @@ void tSoubor::StepWalk(int n, bool forward, std::int32_t& recNo, Str& key) {
   b.fromPr = h.curPr;
   b.fromKey = h.curKey;
   b.lease = viaWriter ? 0 : engine.OpenLease();
-  b.writerChanges = engine.WriterChanges();
+  b.tableWrites = *h.Writes();
   b.change = engine.ChangeSerial();
   if (b.rows.empty()) return ranOff();
   serve();
@@ -1176,6 +1176,28 @@ void tSoubor::StepLockRec(std::int32_t recNo) {
   Fail(err);
 }
 
+void tSoubor::StepCheckRecFree(std::int32_t recNo) {
+  QIR_STEP_START();
+  tHolder& h = *holder_;
+  tEngine& engine = tEngine::Get();
+  if (!engine.InChange()) return SetStatus(kEngineError, "CheckRecFree needs an open change.");
+  {
+    tEngineError lockErr;
+    if (!engine.PrepareWrite(*h.dir, true, lockErr)) {
+      if (!lockErr.busy) return Fail(lockErr);
+      return SetStatus(kRecordLocked, std::string("Soubor je zamčen jiným uživatelem.\r\n"_w) + lockErr.text);
+    }
+  }
+  QIR_NEED_STMT(f, h.Get(tHolder::sLockFlag, err));
+  tStatement st(f);
+  st.BindInt(1, recNo);
+  const int rc = st.Step(err);
+  if (rc == SQLITE_DONE) return SetStatus(kNoSuchRecord, "");
+  if (rc != SQLITE_ROW) return Fail(err);
+  if (sqlite3_column_int64(f, 0) != 0 && std::find(HeldLocks.begin(), HeldLocks.end(), recNo) == HeldLocks.end())
+    SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
+}
+
 void tSoubor::StepUnlockRec(std::int32_t recNo) {
   QIR_STEP_START();
   tHolder& h = *holder_;
@@ -1383,6 +1405,18 @@ bool tSoubor::LockRec(std::uint8_t lockMode, std::int32_t recNo) {
       continue;
     }
     break;
+  }
+  if (Ok || ErrorNumber == kRecordLocked) return Ok;
+  if (ErrorNumber == kNoSuchRecord) return Vanished(recNo, " Větu nelze zamknout."_w);
+  Fatal("LOCKrec", "", "", Num(recNo), Message);
+  return false;
+}
+
+bool tSoubor::CheckRecFree(std::int32_t recNo) {
+  for (;;) {
+    StepCheckRecFree(recNo);
+    if (ErrorNumber != kFileBusy) break;
+    WaitForFileAccess(*this, "Čekám na přístup do souboru (BtLockRec)."_w, false);
   }
   if (Ok || ErrorNumber == kRecordLocked) return Ok;
   if (ErrorNumber == kNoSuchRecord) return Vanished(recNo, " Větu nelze zamknout."_w);

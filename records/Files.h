@@ -165,6 +165,12 @@ class tSoubor {
   // Lock modes: 0 wait until granted; 1 one attempt. A refusal returns false
   // with 10335 and leaves the row as it was.
   bool LockRec(std::uint8_t lockMode, std::int32_t recNo);
+  // Inside a change: takes the directory's write lock (one attempt, as
+  // LockRec mode 1) and tells whether the row's flag is clear or this
+  // object's own. No other station can set it before the change ends, so a
+  // row found free can be rewritten in the change without locking it.
+  // False with 10335 when it is held elsewhere or the directory is busy.
+  bool CheckRecFree(std::int32_t recNo);
   // Releases a lock this object holds; a flag set by anyone else stays.
   bool UnLockRec(std::int32_t recNo);
   bool UnLockAllRecs();
@@ -237,6 +243,7 @@ class tSoubor {
   void StepTableLock(bool exclusive);
   void StepLockRec(std::int32_t recNo);
   void StepUnlockRec(std::int32_t recNo);
+  void StepCheckRecFree(std::int32_t recNo);
 
   bool TableLock(bool exclusive, std::uint8_t waitMode);
   void ReleaseTableLocks();

@@ -61,7 +61,7 @@ struct tSoubor::tHolder {
   // be what a fresh query would give: read through the reading connection in
   // a read lease that is still open, or whose database's data version has not
   // changed since; read through the writing connection while its count of
-  // changed rows and its change are the same.
+  // rows written into this table and its change are the same.
   struct tBatch {
     std::vector<std::pair<std::int32_t, std::string>> rows;  // record number, stored key
     std::size_t next = 0;
@@ -73,7 +73,7 @@ struct tSoubor::tHolder {
     bool viaWriter = false;
     std::uint64_t lease = 0;
     std::int64_t dataVersion = -1;
-    std::int64_t writerChanges = 0;
+    std::int64_t tableWrites = 0;
     std::uint64_t change = 0;
     int size = 0;  // rows asked for by the last read
 
@@ -191,6 +191,12 @@ struct tSoubor::tHolder {
   }
   // Writes go through the writing connection, reads where the engine says.
   bool ViaWriter() const { return tEngine::Get().ReadsThroughWriter(*dir); }
+  // The engine's count of rows written into this table.
+  const std::int64_t* writes = nullptr;
+  const std::int64_t* Writes() {
+    if (!writes) writes = tEngine::Get().TableWrites(*dir, name);
+    return writes;
+  }
   sqlite3_stmt* Get(int which, tEngineError& err) {
     const int w = Writes(which) || ViaWriter() ? 1 : 0;
     if (!fixed[w][which]) fixed[w][which] = dir->Statement(FixedSql(which), err, w == 1);

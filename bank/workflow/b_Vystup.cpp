@@ -406,17 +406,15 @@ bool StampPaymentOrdersSent(tSoubor& orders, const tCollection& selected, std::s
       };
       std::int32_t recNo = 0;
       if (!orders.FindKey(1, recNo, orders.BuildKey(1, &copy.B))) return changed(" byl mezitím zrušen."_w);
-      // A line another station holds for editing would be written back over the stamp.
-      if (!orders.LockRec(1, recNo)) return changed(" právě opravuje jiný uživatel."_w);
+      // A line another station holds for editing would be written back over
+      // the stamp; none can take it while the change holds the directory.
+      if (!orders.CheckRecFree(recNo)) return changed(" právě opravuje jiný uživatel."_w);
       TPaymentOrderRec line{};
-      if (!orders.GetRec(recNo, &line) || line.IMPORT_BANKA != 0 || !SameLine(line, copy.B)) {
-        orders.UnLockRec(recNo);
+      if (!orders.GetRec(recNo, &line) || line.IMPORT_BANKA != 0 || !SameLine(line, copy.B))
         return changed(" byl mezitím změněn nebo odeslán."_w);
-      }
       line.IMPORT_BANKA = 1;
       line.DATUM_BANKA = created;
       const bool put = orders.PutRec(recNo, &line) && ++written != gStampFault;
-      orders.UnLockRec(recNo);
       if (!put) return RefuseStamp(change, orders, hold, "Chyba při zápisu do souboru příkazů k úhradě."_w);
     }
   }

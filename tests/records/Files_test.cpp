@@ -616,6 +616,66 @@ TEST_F(FilesTest, WalkStepAfterAChangeGivesWhatAFreshQueryGives) {
   EXPECT_TRUE(ui.log.empty());
 }
 
+// Rows a walk read ahead through the writing connection (inside a change that
+// has written the directory) stay in use while other tables are written, and
+// give way to a fresh query once its own table is written by any object,
+// whatever the case of the name it opened the table by.
+TEST_F(FilesTest, WalkInsideAWrittenChangeFollowsWritesIntoItsOwnTable) {
+  auto add = [](const char* code) {
+    return [code](tTestFile& g) {
+      tTestRec r = Rec(code, "");
+      std::int32_t n = 0;
+      ASSERT_TRUE(g.AddRec(n, &r));
+    };
+  };
+  auto del = [](const char* code) {
+    return [code](tTestFile& g) {
+      std::int32_t n = 0;
+      ASSERT_TRUE(g.FindKey(1, n, code));
+      ASSERT_TRUE(g.DeleteRec(n));
+    };
+  };
+  struct Case {
+    const char* name;
+    bool ownTable;  // the write goes into the walked table (else into another one)
+    std::function<void(tTestFile&)> write;
+    const char* rest;  // the codes the walk meets after B
+  };
+  const Case cases[] = {
+      {"a record inserted ahead of the position", true, add("C"), "CDFH"},
+      {"the next record deleted", true, del("D"), "FH"},
+      {"a record inserted into another table", false, add("C"), "DFH"},
+      {"a record deleted from another table", false, del("D"), "DFH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string d = NewDir("walkw");
+    tTestFile f(d), same(d, "test2024"), other(d, "OTHER2024");
+    ASSERT_TRUE(f.Init(2, 0));
+    ASSERT_TRUE(other.Init(2, 0));
+    ASSERT_TRUE(same.Init(2, 0));
+    Fill(f, {{"B", ""}, {"D", ""}, {"F", ""}, {"H", ""}});
+    Fill(other, {{"B", ""}, {"D", ""}});
+    tChange change;
+    add("Z")(other);  // the change holds the directory: reads go through it
+    std::int32_t n = 0;
+    Str key;
+    f.ClearKey(1);
+    ASSERT_TRUE(f.NextKey(1, n, key));
+    EXPECT_EQ(key, "B         ");
+    c.write(c.ownTable ? same : other);
+    std::string rest;
+    for (int guard = 0; guard < 10 && f.NextKey(1, n, key); ++guard) {
+      tTestRec r{};
+      ASSERT_TRUE(f.GetRec(n, &r));
+      rest += std::string(r.Code);
+    }
+    EXPECT_EQ(rest, c.rest);
+    EXPECT_EQ(f.ErrorNumber, kPastLastRecord);
+  }
+  EXPECT_TRUE(ui.log.empty());
+}
+
 // Another station changes a long file again and again while this one walks
 // it forward and back, across the rows read ahead: every step gives the row
 // that a fresh query of the other station gives at that moment.
@@ -1130,6 +1190,53 @@ TEST_F(RecordLockTest, UnLockRecReleasesOnlyTheObjectsOwnLocks) {
   EXPECT_EQ(Flag(1), 0);
   EXPECT_TRUE(g.HeldLocks.empty());
   EXPECT_TRUE(f.LockRec(1, 1));
+}
+
+// A row found free inside a change can be rewritten without its flag: no
+// other station can set it until the change ends.
+TEST_F(RecordLockTest, CheckRecFreeInsideAChange) {
+  ASSERT_TRUE(g.LockRec(1, 2));
+  ASSERT_TRUE(f.LockRec(1, 3));
+  struct Case {
+    const char* name;
+    std::int32_t row;
+    bool free;
+  };
+  const Case cases[] = {{"a row nobody holds", 1, true},
+                        {"a row another object holds", 2, false},
+                        {"a row the object holds itself", 3, true}};
+  {
+    tChange change;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(f.CheckRecFree(c.row), c.free);
+      EXPECT_EQ(f.ErrorNumber, c.free ? 0 : 10335);
+    }
+    EXPECT_EQ(Flag(1), 0) << "the check sets no flag";
+    EXPECT_EQ(f.HeldLocks, (std::vector<std::int32_t>{3}));
+    EXPECT_TRUE(change.Commit());
+  }
+  {
+    SCOPED_TRACE("a directory busy with another station's change");
+    tEngine::Get().SetBusyTimeout(20);
+    other.Exec("BEGIN IMMEDIATE");
+    tChange change;
+    EXPECT_FALSE(f.CheckRecFree(1));
+    EXPECT_EQ(f.ErrorNumber, 10335);
+    EXPECT_NE(ToUtf8(f.Message).find("Soubor je zamčen jiným uživatelem."), std::string::npos);
+    other.Exec("COMMIT");
+    tEngine::Get().SetBusyTimeout(2000);
+  }
+  {
+    SCOPED_TRACE("a row gone meanwhile");
+    other.Exec("DELETE FROM TEST2024 WHERE W_INDEX_PR=1");
+    {
+      tChange change;
+      EXPECT_FALSE(f.CheckRecFree(1));
+    }
+    ASSERT_FALSE(ui.warningLines.empty()) << "shown once the change has ended";
+    EXPECT_NE(ui.warningLines.back().find("Věta byla patrně zrušena jinou stanicí."), std::string::npos);
+  }
 }
 
 TEST_F(RecordLockTest, UnLockAllRecs) {
