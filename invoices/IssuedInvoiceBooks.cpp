@@ -222,13 +222,13 @@ Str CheckBookCashDesks(std::uint16_t cash, std::uint16_t card, Str* field) {
   if (cash != 0) {
     if (field) *field = "POKLADNA_CASH";
     const Str prefix = "Pokladna " + PlainNumber(cash);
-    if (!ReadCashDesk(cash, desk)) return prefix + " neexistuje v číselníku pokladen.";
+    if (!ReadCashDesk(cash, desk)) return prefix + " neexistuje v číselníku pokladen."_w;
     if (desk.BEZHOTOVOSTNE) return prefix + " je určena k evidenci bezhovostních plateb např. kartou."_w;
   }
   if (card != 0) {
     if (field) *field = "POKLADNA_CARD";
     const Str prefix = "Pokladna " + PlainNumber(card);
-    if (!ReadCashDesk(card, desk)) return prefix + " neexistuje v číselníku pokladen.";
+    if (!ReadCashDesk(card, desk)) return prefix + " neexistuje v číselníku pokladen."_w;
     if (!desk.BEZHOTOVOSTNE) return prefix + " NENÍ určena k evidenci bezhovostních plateb např. kartou."_w;
   }
   if (field) field->clear();
@@ -550,10 +550,10 @@ bool EditIssuedInvoiceBook(tEditCisKnihyFV& list, bool insert) {
     d.NumberField = kit::Field(d, 2, 1, "Číslo  "_w, 4, dtWord, &work.Cislo, sizeof(std::uint16_t));
     d.Named.emplace_back("Cislo", d.NumberField);
     kit::Field(d, 2, 2, "Název  "_w, 30, dtString, &work.Nazev, sizeof(work.Nazev), "/C");
-    d.AdvanceCheck = kit::Check(d, 48, 1, 24, &d.Items.Advance, "Zálohová faktura"_w);
+    d.AdvanceCheck = kit::Check(d, 42, 1, 24, &d.Items.Advance, "Zálohová faktura"_w);
     tComboItems kinds;
     for (int k = 3; k >= 0; --k) kinds = AddComboItem(FromUtf8(kKindNames[k]), std::move(kinds));
-    d.KindCombo = kit::Combo(d, 48, 2, 18, std::move(kinds), &work.DRUH, 1, "Druh fakturace");
+    d.KindCombo = kit::Combo(d, 42, 2, 18, std::move(kinds), &work.DRUH, 1, "Druh fakturace");
     d.CurrencyCombo = kit::Combo(d, 2, 3, 8, BuildCurrencyList(NationalCurrencyCode), &d.Items.Currency,
                                  sizeof(std::int32_t), "Implicitní měna"_w);
     TPrvek* own =

@@ -18,6 +18,9 @@
 namespace qir {
 namespace {
 
+const auto* const gWorld =
+    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-bookprint-XXXXXX"));
+
 using ::testing::ElementsAre;
 
 using tValues = std::map<std::string, std::string>;

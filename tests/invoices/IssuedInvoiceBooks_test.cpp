@@ -16,6 +16,9 @@
 namespace qir {
 namespace {
 
+const auto* const gWorld =
+    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-issuedbooks-XXXXXX"));
+
 using test::tGuiScript;
 
 constexpr const char* kList = "Aktualizace knih faktur vydaných";
@@ -212,7 +215,7 @@ TEST_F(IssuedBooks, RowsShowKindCurrencyTypeAndForms) {
                                           "   Ostatní vývoz    EUR  Zálohová faktura     FAKTURA ");
   b.ImplicitniMena.clear();
   b.DRUH = 9;
-  EXPECT_EQ(ToUtf8(IssuedBookRow(b)).substr(38, 22), "?                CZK  ");
+  EXPECT_EQ(ToUtf8(IssuedBookRow(b)).substr(39, 22), "?                CZK  ");
 }
 
 TEST_F(IssuedBooks, InsertRefusesNumberZeroAndAnExistingNumber) {
@@ -229,15 +232,20 @@ TEST_F(IssuedBooks, InsertRefusesNumberZeroAndAnExistingNumber) {
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (edit) edit->setText("5");
   });
-  script.Key(Qt::Key_Tab).Inspect([](QDialog&) {
+  // The document kind is refused next, with its field focused.
+  std::string kindFocused;
+  script.Key(Qt::Key_F2).Expect(kInsert).Inspect([&](QDialog& d) { kindFocused = FocusedText(d); });
+  script.Inspect([](QDialog&) {
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (edit) edit->setText("Druha");
+    if (edit) edit->setText("31");
   });
   script.Key(Qt::Key_F2).Expect(kInsert).Key(Qt::Key_Escape);
   script.Expect(kList).Key(Qt::Key_Escape);
   EditIssuedInvoiceBooks(0);
   EXPECT_TRUE(Shown("Doplňte prosím číslo KFV."));
   EXPECT_EQ(focused, "0");
+  EXPECT_TRUE(Shown("Vámi zadaný druh dokladu neexistuje !"));
+  EXPECT_EQ(kindFocused, "0");
   EXPECT_TRUE(Shown("Pokoušíte se zadat již existující knihu faktur vydaných ! "));
   EXPECT_EQ(Stored().size(), 1u);
   EXPECT_EQ(script.Pending(), 0u);
@@ -284,7 +292,7 @@ TEST_F(IssuedBooks, KindDocumentOfUseForcesDomesticAndNoAdvance) {
   script.Expect(kList).Key(Qt::Key_Return);
   script.Expect(kEdit).Inspect([&](QDialog& d) {
     for (QCheckBox* c : d.findChildren<QCheckBox*>())
-      if (c->text() == QString::fromUtf8("Zálohová faktura"))
+      if (c->text().trimmed() == QString::fromUtf8("Zálohová faktura"))
         advanceEnabled = c->isEnabled() || c->isChecked();
     const auto combos = d.findChildren<QComboBox*>();
     for (QComboBox* c : combos)
