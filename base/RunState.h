@@ -52,8 +52,6 @@ struct tDataInstallRecord {
   std::uint8_t VatDecimals = 2;
   // Documents carry cost centres (Strediska_v_UcDok).
   bool CostCentresUsed = false;
-  // The firm registers its cash sales (FirmaPodlehaEET).
-  bool FirmaPodlehaEET = false;
   // The job-cost account masks (SSSAAA, "?" any character; "??????" unused).
   std::array<str6, 5> ZL_Ucet_DalsiUcEvidence{};
   // The labels of the six supplementary data of an order.

@@ -385,11 +385,11 @@ bool PrintCashDeskListWithForm(tSoubor* file, std::uint16_t sortIndex) {
 }
 
 bool PrintIssuedBookListWithForm(tSoubor* file, std::uint16_t sortIndex) {
-  return PrintCodeListWithForm(kIssuedMembers, file, sortIndex, " Formulář pro opis číselníku KFV ", 43, 2);
+  return PrintCodeListWithForm(kIssuedMembers, file, sortIndex, " Formulář pro opis číselníku KFV "_w, 43, 2);
 }
 
 bool PrintReceivedBookListWithForm(tSoubor* file, std::uint16_t sortIndex) {
-  return PrintCodeListWithForm(kReceivedMembers, file, sortIndex, " Formulář pro opis číselníku KFD ", 45, 0);
+  return PrintCodeListWithForm(kReceivedMembers, file, sortIndex, " Formulář pro opis číselníku KFD "_w, 45, 0);
 }
 
 }  // namespace qir

@@ -26,6 +26,7 @@
 #include "records/DataHelpers.h"
 #include "records/Files.h"
 #include "reports/r_ForFil.h"
+#include "shell/InstallFiles.h"
 #include "shell/a_QirCfg.h"
 #include "ui/Dialog.h"
 #include "ui/DialogControls.h"
@@ -262,20 +263,20 @@ Str CheckCashDeskVatKinds(const TCashDeskRecord& desk, Str* field) {
       if (field) *field = Str(std::string(1, c.Letter)) + PlainNumber(band);
       TVatKindRecord vat{};
       if (!GetVatKind(kind, vat))
-        return prefix + "neexistuje v číselníku druhů zdanitelného plnění."_w + "\x0e" + "Prosím opravit !";
+        return prefix + "neexistuje v číselníku druhů zdanitelného plnění."_w + "\x0e" + "Prosím opravit !"_w;
       if (vat.PASMO_DPH != band)
         return prefix + "nemá pásmo DPH odpovídající zadávanému pásmu."_w + "\x0e\x0e" +
-               "Prosím opravit !\x0e";
+               "Prosím opravit !\x0e"_w;
       if (c.Reverse && vat.DRUH_ZDPL_ODPOCET == 0)
         return prefix + "není určen pro režim přenesené daňové povinnost (odvod-odpočet)."_w + "\x0e\x0e" +
-               "Prosím opravit !\x0e";
+               "Prosím opravit !\x0e"_w;
       if (c.Expense && vat.DRUH_ZDPL_ODPOCET != 0) continue;
       const bool allowed = c.Expense ? IsInputVatRowAllowed(vat.RADEK_FORM, WorkMonth(), WorkYear())
                                      : IsOutputVatRowAllowed(vat.RADEK_FORM, WorkMonth(), WorkYear());
       if (!allowed)
         return prefix + "není podle číselníku druhů zdanitelného plnění "_w +
                (c.Expense ? "přijatým "_w : "uskutečněným "_w) + "zdanitelným plněním."_w +
-               "Prosím opravit !";
+               "Prosím opravit !"_w;
     }
   if (field) field->clear();
   return {};
@@ -301,7 +302,7 @@ Str CheckCashDeskDocumentKinds(const TCashDeskRecord& desk, Str* field) {
 
 Str CashDeskHeader() {
   return " Číslo a název pokladny            Konečný zůstatek        SÚ  AE  Konečný zůstatek "_w +
-         Str(NationalCurrencyCode) + "  SÚ  AE";
+         Str(NationalCurrencyCode) + "  SÚ  AE"_w;
 }
 
 Str CashDeskRow(const TCashDeskRecord& desk) {
@@ -513,16 +514,16 @@ class tDialogEet : public TDialogQIR {
 bool EditCashDeskEet(TCashDeskRecord& desk) {
   TCashDeskRecord work = desk;
   tDialogEet dialog(work);
-  dialog.Setup(0, 0, 74, 11, "Nastavení parametrů k EET."_w, "");
+  dialog.Setup(0, 0, 76, 11, "Nastavení parametrů k EET."_w, "");
   kit::Check(dialog, 2, 1, 30, &work.Fiskalizacni, "Fiskalizační pokladna? "_w);
   kit::Field(dialog, 2, 2, "ID provozovny    ", 6, dtLongint, &work.Cislo_provoz, sizeof(work.Cislo_provoz),
              "", "Přidělené ID provozovny"_w);
   TPrvek* cert = kit::Field(dialog, 2, 3, "Certifikát       "_w, 255, dtString, &work.Cert_jmeno,
                             sizeof(work.Cert_jmeno), "/L50\\", "Cesta a jméno certifikátu"_w);
-  dialog.InsertButton(72, 3, 0, 1, "...", "nápověda, předplnění dle vybraného souboru"_w);
+  dialog.InsertButton(71, 3, 0, 1, "...", "nápověda, předplnění dle vybraného souboru"_w);
   QObject::connect(dialog.LastButton, &QPushButton::clicked, &dialog, [cert] { cert->BrowseFile(); });
   TPrvek* password = kit::Field(dialog, 2, 4, "Heslo            ", 60, dtString, &work.Cert_heslo,
-                                sizeof(work.Cert_heslo), "/L50\\", "Heslo certifikátu");
+                                sizeof(work.Cert_heslo), "/L50\\", "Heslo certifikátu"_w);
   password->setEchoMode(QLineEdit::Password);
   password->setStyleSheet("lineedit-password-character: 42");
   tComboItems modes;
@@ -660,16 +661,16 @@ bool EditCashDesk(tEditCisPokladen& list, bool insert) {
     kit::Label(d, 13, 4, shown);
   }
   // 5: balances
-  kit::Field(d, 2, 5, "Počáteční zůstatek ", 14, dtReal, &work.PocZustatek, sizeof(double), "", "", 2);
+  kit::Field(d, 2, 5, "Počáteční zůstatek "_w, 14, dtReal, &work.PocZustatek, sizeof(double), "", "", 2);
   d.CurrencyLabels.push_back(kit::Label(d, 37, 5, ""));
-  kit::Field(d, 44, 5, "Konečný zůstatek   ", 14, dtReal, &work.KonZustatek, sizeof(double), "", "", 2);
+  kit::Field(d, 44, 5, "Konečný zůstatek   "_w, 14, dtReal, &work.KonZustatek, sizeof(double), "", "", 2);
   d.CurrencyLabels.push_back(kit::Label(d, 79, 5, ""));
   // 7-9: posting
   kit::Label(d, 2, 7, "Definice zaúčtování"_w);
   kit::Label(d, 24, 7, "Pokladna");
   d.CurrencyCaption = kit::Label(d, 34, 7, "");
   kit::Label(d, 46, 7, "Rozdíly zaokrouhlení"_w);
-  kit::Label(d, 46, 8, "Náklad");
+  kit::Label(d, 46, 8, "Náklad"_w);
   kit::Label(d, 56, 8, "Výnos"_w);
   kit::Label(d, 2, 9, "Syntetický účet"_w);
   kit::Label(d, 2, 10, "Analytická evidence"_w);
@@ -840,7 +841,7 @@ bool EditCashDesk(tEditCisPokladen& list, bool insert) {
     d.ForceActivate();
   });
   col += 20;
-  if (UserAccessLevel > 1 && DataInstallRecord.FirmaPodlehaEET) {
+  if (UserAccessLevel > 1 && DataRuntimeRecord.Record.FirmaPodlehaEET) {
     d.InsertButton(static_cast<std::uint16_t>(col), 30, 0, 1, "EET", "zadání údajů k EET"_w);
     QObject::connect(d.LastButton, &QPushButton::clicked, &d, [&d, &work] {
       if (UserAccessLevel <= 1) return;

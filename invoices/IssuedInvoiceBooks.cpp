@@ -191,7 +191,7 @@ Str CheckIssuedBookVatKinds(const TIssuedInvoiceBookRecord& book, Str* field) {
         return "Vámi zadaná hodnota druhu DPH nemá odpovídající pásmo DPH. ^N Prosím opravit ! ^C"_w;
       if (!IsOutputVatRowAllowed(vat.RADEK_FORM, WorkMonth(), WorkYear()))
         return Str(MessageLines({"Vámi zadaný druh DPH není uskutečněným plněním."_w,
-                                 "(viz. klávesa <F7> číselník DPH)"_w, "Prosím opravit !"}));
+                                 "(viz. klávesa <F7> číselník DPH)"_w, "Prosím opravit !"_w}));
     }
   if (field) field->clear();
   return {};

@@ -152,7 +152,7 @@ Str CheckReceivedBookVatKinds(const TReceivedInvoiceBookRecord& book, Str* field
     if (!allowed) {
       const Str first =
           Str("Vámi zadaný druh DPH není "_w) + (output ? "uskutečněným"_w : "přijatým"_w) + " plněním."_w;
-      return Str(MessageLines({first.view(), "(viz. klávesa <F7> číselník DPH)"_w, "Prosím opravit !"}));
+      return Str(MessageLines({first.view(), "(viz. klávesa <F7> číselník DPH)"_w, "Prosím opravit !"_w}));
     }
   }
   if (field) field->clear();

@@ -251,7 +251,6 @@ void FillRunStateFromData(const tDataRuntimeRecord& runtime) {
   DataInstallRecord.PAP = r.PAP;
   DataInstallRecord.VatDecimals = r.ZaokrouhleniDPH;
   DataInstallRecord.CostCentresUsed = r.Strediska_v_UcDok;
-  DataInstallRecord.FirmaPodlehaEET = r.FirmaPodlehaEET;
   DataInstallRecord.UCTO_CiziRec_UcRozvrhu = r.UCTO_CiziRec_UcRozvrhu;
   DataInstallRecord.PosledniUzavrenyRok = r.PosledniUzavrenyRok;
   DataInstallRecord.PosledniUzavrenyMesic = r.PosledniUzavrenyMesic;

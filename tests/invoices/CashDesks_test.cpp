@@ -176,7 +176,7 @@ TEST_F(CashDesks, ADeskWithDocumentsIsNotDeletedAndKeepsNumberAndCurrency) {
 
 TEST_F(CashDesks, TheEetDialogRefusesAndWarns) {
   DataInstallRecord.PlatceDPH = false;
-  DataInstallRecord.FirmaPodlehaEET = true;
+  DataRuntimeRecord.Record.FirmaPodlehaEET = true;
   UserAccessLevel = 2;
   AddDocumentKind(51, 5);
   AddDocumentKind(52, 5);
@@ -192,6 +192,7 @@ TEST_F(CashDesks, TheEetDialogRefusesAndWarns) {
   script.Expect(kPicker).Key(Qt::Key_Escape);
   std::uint16_t number = 3;
   PickCashDesk(number);
+  DataRuntimeRecord.Record.FirmaPodlehaEET = false;
   EXPECT_TRUE(Shown("Číslo provozovny musí být vyplněné."));
   EXPECT_EQ(script.Pending(), 0u);
 }
