@@ -19,8 +19,7 @@ namespace {
 // for the "F" files.
 std::string_view DataPathOf(std::string_view code) {
   if (code == "LBPU") return ProgramInstallRecord.CA_B_Cesta.view();
-  if (!code.empty() && (code.front() == 'L' || code.front() == 'l'))
-    return ProgramInstallRecord.CA_L_Cesta.view();
+  if (!code.empty() && (code.front() == 'L' || code.front() == 'l')) return ProgramInstallRecord.CA_L_Cesta.view();
   return ProgramInstallRecord.CA_F_Cesta.view();
 }
 
@@ -111,8 +110,8 @@ bool tInvoiceHeaderFile::SumPayments(std::string_view ident, tPaymentSums& sums)
   Ok = false;
   ErrorNumber = number;
   Message = message;
-  Ui().ShowMessage(MessageKind::Error,
-                   "procedure " + objectName_ + ".SumaUhrad\r\r" + objectName_ + ".FileUF=nil !", {});
+  Ui().ShowMessage(MessageKind::Error, "procedure " + objectName_ + ".SumaUhrad\r\r" + objectName_ + ".FileUF=nil !",
+                   {});
   return false;
 }
 

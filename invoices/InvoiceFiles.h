@@ -137,8 +137,7 @@ class tInvoiceHeaderFile : public tInvoiceDataFile {
 
  protected:
   using tSumIn = tPaymentSums (*)(tSoubor& payments, std::string_view ident);
-  tInvoiceHeaderFile(std::string_view code, std::string_view paymentCode, tSumIn sumIn,
-                     std::string_view objectName);
+  tInvoiceHeaderFile(std::string_view code, std::string_view paymentCode, tSumIn sumIn, std::string_view objectName);
 
   // The sums of the payments of identification `ident` (its first 15
   // characters). False, after the message "procedure <object>.SumaUhrad" /

@@ -60,9 +60,7 @@ Str SendColumn(const TPaymentOrderRec& line, const TPaymentOrderRec* cumulatingF
 
 Str AmountText(double amount) { return FormatAmount(14, 2, amount); }
 
-Str AccountText(const TPaymentOrderRec& line) {
-  return line.BS_ODB + "/" + WordToStrZ(line.KOD_BANKY_ODB, 4);
-}
+Str AccountText(const TPaymentOrderRec& line) { return line.BS_ODB + "/" + WordToStrZ(line.KOD_BANKY_ODB, 4); }
 
 // The first line of the order that a cumulated line went into, read by key 1.
 bool FindCumulatingOrder(tSoubor& orders, const TPaymentOrderRec& line, TPaymentOrderRec& first) {
@@ -103,8 +101,7 @@ Str DisplayIdent(std::string_view ident) { return FormatDocIdentByMask(ident, "*
 // ---------------------------------------------------------------------------
 // Row texts
 
-Str PaymentOrderListLine(const TPaymentOrderRec& line, const TPaymentOrderRec* cumulatingFirst,
-                         bool pickMode) {
+Str PaymentOrderListLine(const TPaymentOrderRec& line, const TPaymentOrderRec* cumulatingFirst, bool pickMode) {
   const bool cumulated = Cumulated(line);
   Str text = " ";
   if (pickMode) {
@@ -121,9 +118,9 @@ Str PaymentOrderListLine(const TPaymentOrderRec& line, const TPaymentOrderRec* c
     text += OrderNumber(line.CISLO_BPU_KUMULACE) + "* " + LongToStr(1, 5);
   else
     text += OrderNumber(line.CISLO_BPU) + "  " + LongToStr(line.RADEK_BPU, 5);
-  text += " " + PadRight(line.DATUM_VYSTAVENI, 10) + " " + AmountText(line.UHRADA) + " " +
-          NationalCurrencyCode + " " + PadRight(line.NAZ_BANKY_ODB, 18) + " " + PadRight(line.BS_ODB, 18) +
-          "/" + WordToStrZ(line.KOD_BANKY_ODB, 4) + " " + SendColumn(line, cumulatingFirst, false);
+  text += " " + PadRight(line.DATUM_VYSTAVENI, 10) + " " + AmountText(line.UHRADA) + " " + NationalCurrencyCode + " " +
+          PadRight(line.NAZ_BANKY_ODB, 18) + " " + PadRight(line.BS_ODB, 18) + "/" + WordToStrZ(line.KOD_BANKY_ODB, 4) +
+          " " + SendColumn(line, cumulatingFirst, false);
   if (ForeignCurrency(line.MENA))
     text += AmountText(line.UHRADA_CIZI_MENA) + " " + line.MENA + " ";
   else
@@ -136,42 +133,35 @@ Str PaymentOrderListLine(const TPaymentOrderRec& line, const TPaymentOrderRec* c
 }
 
 Str PaymentOrderListHeading(bool pickMode) {
-  if (pickMode)
-    return Str(" Příkaz ze dne    do banky           na vrub účtu            Odeslán do banky  P"_w);
+  if (pickMode) return Str(" Příkaz ze dne    do banky           na vrub účtu            Odeslán do banky  P"_w);
   return " " + PadRight("Příkaz"_w, 6) + " " + PadRight("řádek"_w, 5) + " " + PadLeft("ze dne", 10) + " " +
-         PadLeft("Úhrada"_w, 14) + " " + "   " + " " + PadRight("Bankovní ústav"_w, 18) + " " +
-         PadRight("Účet"_w, 23) + " " + PadRight("Odesláno"_w, 18) + " " +
-         PadLeft("Úhrada cizí měnou"_w, 18) + " ";
+         PadLeft("Úhrada"_w, 14) + " " + "   " + " " + PadRight("Bankovní ústav"_w, 18) + " " + PadRight("Účet"_w, 23) +
+         " " + PadRight("Odesláno"_w, 18) + " " + PadLeft("Úhrada cizí měnou"_w, 18) + " ";
 }
 
 Str IssuedInvoiceLineListLine(const TIssuedInvoiceLineRec& line) {
   Str rate;
   switch (line.PasmoDPH) {
-    case 0:
-      rate = "NED ";
-      break;
-    case 5:
-      rate = "PDP ";
-      break;
+    case 0: rate = "NED "; break;
+    case 5: rate = "PDP "; break;
     default:
       rate = RealToStrShort(line.Sazba) + "% ";
       if (rate.size() < 4) rate = Spaces(4 - static_cast<int>(rate.size())) + rate;
       break;
   }
-  const std::string_view band = line.PasmoDPH < VatBandShortNames.size() ? VatBandShortNames[line.PasmoDPH]
-                                                                         : std::string_view("         ");
-  return LongToStr(line.Radek, 5) + "." + " " + PadRight(line.TextRadku, 50) + " " +
-         AmountText(line.CenaSDani) + " " + ShownCurrency(line.NazevMeny) + " " +
-         AmountText(line.CenaBezDane) + " " + AmountText(line.Dan) + " " + band + " " + rate + " " +
-         WordToStrZ(line.TypDPH, 3) + " " + Spaces(20);
+  const std::string_view band =
+      line.PasmoDPH < VatBandShortNames.size() ? VatBandShortNames[line.PasmoDPH] : std::string_view("         ");
+  return LongToStr(line.Radek, 5) + "." + " " + PadRight(line.TextRadku, 50) + " " + AmountText(line.CenaSDani) + " " +
+         ShownCurrency(line.NazevMeny) + " " + AmountText(line.CenaBezDane) + " " + AmountText(line.Dan) + " " + band +
+         " " + rate + " " + WordToStrZ(line.TypDPH, 3) + " " + Spaces(20);
 }
 
 // The labels stand over their columns: amounts right-aligned over the 14
 // characters of an amount, the currency code's column left free.
 Str IssuedInvoiceLineListHeading() {
-  return Str("Řádek "_w) + " " + PadRight("Text", 50) + " " + PadLeft("Částka s DPH"_w, 14) + " " + "   " +
-         " " + PadLeft("Částka bez DPH"_w, 14) + " " + PadLeft("Částka DPH"_w, 14) + " " +
-         PadRight("Pásmo"_w, 9) + " " + "DPH% ";
+  return Str("Řádek "_w) + " " + PadRight("Text", 50) + " " + PadLeft("Částka s DPH"_w, 14) + " " + "   " + " " +
+         PadLeft("Částka bez DPH"_w, 14) + " " + PadLeft("Částka DPH"_w, 14) + " " + PadRight("Pásmo"_w, 9) + " " +
+         "DPH% ";
 }
 
 // ---------------------------------------------------------------------------
@@ -195,9 +185,7 @@ bool tRolovaniBPUjedneFD::OpenInvoiceFiles() {
   return true;
 }
 
-bool tRolovaniBPUjedneFD::SetLength_BufferOfRecord_BufferOfHash() {
-  return SizeBuffers(*this, BufferOfRecord);
-}
+bool tRolovaniBPUjedneFD::SetLength_BufferOfRecord_BufferOfHash() { return SizeBuffers(*this, BufferOfRecord); }
 
 void tRolovaniBPUjedneFD::CloseFile() {
   DataFile = nullptr;
@@ -319,8 +307,7 @@ void ShowInvoicePaymentOrders(std::string_view ident, double amount) {
   list.CurrentIndex = 2;
   list.KeyPrefixIndex = 2;
   list.KeyPrefix = PadRight(ident, 15);
-  Str empty =
-      "Na fakturu "_w + shown + " nebyl v roce " + FiscalYearDirName + " vystaven žádný příkaz k úhradě."_w;
+  Str empty = "Na fakturu "_w + shown + " nebyl v roce " + FiscalYearDirName + " vystaven žádný příkaz k úhradě."_w;
   if (withAmount) empty += "\r\rNa faktuře jsou evidovány příkazy k úhradě na "_w + amountText + ".";
   list.EmptyListText = empty;
   list.Execute();
@@ -329,8 +316,7 @@ void ShowInvoicePaymentOrders(std::string_view ident, double amount) {
 
 bool PickPaymentOrder(std::string_view currency, TPaymentOrderRec& order) {
   tRolovaniBPUjedneFD list("", currency, MainForm());
-  if (!list.Init(80, 0, "Vyberte PŘÍKAZ K ÚHRADĚ k dalšímu zpracování"_w, PaymentOrderListHeading(true), "B",
-                 0))
+  if (!list.Init(80, 0, "Vyberte PŘÍKAZ K ÚHRADĚ k dalšímu zpracování"_w, PaymentOrderListHeading(true), "B", 0))
     return false;
   list.CurrentIndex = 1;
   list.EmptyListText = "Dosud nebyl vystaven žádný příkaz k úhradě."_w;
@@ -342,8 +328,8 @@ bool PickPaymentOrder(std::string_view currency, TPaymentOrderRec& order) {
 
 void ShowIssuedInvoiceLines(std::string_view ident) {
   tRolovaniFR list(PadRight(ident, 15), MainForm());
-  if (!list.Init(80, 0, "Prohlížení obsahu řádků faktury "_w + DisplayIdent(ident),
-                 IssuedInvoiceLineListHeading(), "", 0))
+  if (!list.Init(80, 0, "Prohlížení obsahu řádků faktury "_w + DisplayIdent(ident), IssuedInvoiceLineListHeading(), "",
+                 0))
     return;
   list.CurrentIndex = 1;
   list.KeyPrefixIndex = 1;

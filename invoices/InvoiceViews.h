@@ -112,8 +112,7 @@ void ShowIssuedInvoiceLines(std::string_view ident);
 
 // Row texts and headings. `cumulatingFirst` is the first line of the order a
 // cumulated line was cumulated into (nullptr: that order is gone).
-Str PaymentOrderListLine(const TPaymentOrderRec& line, const TPaymentOrderRec* cumulatingFirst,
-                         bool pickMode);
+Str PaymentOrderListLine(const TPaymentOrderRec& line, const TPaymentOrderRec* cumulatingFirst, bool pickMode);
 Str PaymentOrderListHeading(bool pickMode);
 Str IssuedInvoiceLineListLine(const TIssuedInvoiceLineRec& line);
 Str IssuedInvoiceLineListHeading();

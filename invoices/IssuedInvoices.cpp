@@ -112,15 +112,13 @@ bool ReadIssuedInvoiceLine(std::string_view ident, tSoubor* lines, TIssuedInvoic
     if (!OpenInto(own, 1)) return false;
     lines = own.get();
   }
-  const bool found =
-      FirstLineOf(*lines, ident, line, [](const TIssuedInvoiceLineRec& l) { return l.UR.TypRadku == 4; });
+  const bool found = FirstLineOf(*lines, ident, line, [](const TIssuedInvoiceLineRec& l) { return l.UR.TypRadku == 4; });
   if (!found) line = TIssuedInvoiceLineRec{};
   return found;
 }
 
 char IssuedInvoiceStatusMark(const TIssuedInvoiceHeaderRec& header) {
-  return InvoiceStatusMark(header.TYP, header.PRIZNAK_ZAPOCTU, header.ExportOut, header.Nenabizet_k_zapoctu,
-                           false);
+  return InvoiceStatusMark(header.TYP, header.PRIZNAK_ZAPOCTU, header.ExportOut, header.Nenabizet_k_zapoctu, false);
 }
 
 }  // namespace qir

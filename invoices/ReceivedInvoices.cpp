@@ -52,8 +52,7 @@ void CloseReceivedInvoiceDocumentFiles(std::unique_ptr<tFileLH>& headers, std::u
   lines.reset();
 }
 
-bool OpenReceivedInvoicePaymentFiles(std::unique_ptr<tFileLH>& headers,
-                                     std::unique_ptr<tFileLFUF>& payments) {
+bool OpenReceivedInvoicePaymentFiles(std::unique_ptr<tFileLH>& headers, std::unique_ptr<tFileLFUF>& payments) {
   payments.reset();
   if (!OpenInto(headers, 1)) return true;
   if (headers->UsedRecs() <= 0) {
@@ -87,8 +86,8 @@ bool ReadReceivedInvoiceHeader(std::string_view ident, tSoubor* headers, TReceiv
   return FindByKey(*headers, 1, ident.substr(0, 15), &header);
 }
 
-bool ReadReceivedInvoiceUnpaid(std::string_view ident, tSoubor* headers, double& unpaid,
-                               str10& variableSymbol, str3& currency, double& unpaidInCurrency) {
+bool ReadReceivedInvoiceUnpaid(std::string_view ident, tSoubor* headers, double& unpaid, str10& variableSymbol,
+                               str3& currency, double& unpaidInCurrency) {
   unpaid = unpaidInCurrency = 0;
   variableSymbol.clear();
   currency.clear();
@@ -111,8 +110,7 @@ double TotalReceivedInvoicePayments(tFileLFUF& payments, std::string_view ident,
 }
 
 char ReceivedInvoiceStatusMark(const TReceivedInvoiceHeaderRec& header) {
-  return InvoiceStatusMark(header.TYP, header.PRIZNAK_ZAPOCTU, header.EXPORT_OUT, header.Nenabizet_k_zapoctu,
-                           true);
+  return InvoiceStatusMark(header.TYP, header.PRIZNAK_ZAPOCTU, header.EXPORT_OUT, header.Nenabizet_k_zapoctu, true);
 }
 
 }  // namespace qir

@@ -57,8 +57,8 @@ bool ReadReceivedInvoiceHeader(std::string_view ident, tSoubor* headers, TReceiv
 // What a received invoice still owes, from an open LFHL: CASTKA_NEZAPL,
 // VAR_SYM, NAZEV_MENY and NEZAPLACENO_CIZI_MENA, all cleared first; false
 // without a file or invoice.
-bool ReadReceivedInvoiceUnpaid(std::string_view ident, tSoubor* headers, double& unpaid,
-                               str10& variableSymbol, str3& currency, double& unpaidInCurrency);
+bool ReadReceivedInvoiceUnpaid(std::string_view ident, tSoubor* headers, double& unpaid, str10& variableSymbol,
+                               str3& currency, double& unpaidInCurrency);
 
 // The sum of UHRADA over the invoice's payments in an open LFUF, and of
 // UHRADA_MENA in `paidInCurrency`; PaymentCount becomes the number summed.

@@ -25,8 +25,7 @@ using test::Ident;
 using test::tInvoiceWorld;
 using test::tStation;
 
-const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-invfiles-XXXXXX"));
+const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-invfiles-XXXXXX"));
 
 // ---------------------------------------------------------------------------
 // Where the files lie
@@ -62,8 +61,7 @@ TEST_F(FilesTest, EachFileIsItsRecordInTheFiscalYearFolderOfItsModule) {
     EXPECT_EQ(file->RecordLength, row.length);
     file->Done();
     tStation station(Dir(row.area));
-    EXPECT_EQ(station.Value(std::string("SELECT count(*) FROM sqlite_master WHERE name='") + row.table + "'"),
-              1);
+    EXPECT_EQ(station.Value(std::string("SELECT count(*) FROM sqlite_master WHERE name='") + row.table + "'"), 1);
   }
   EXPECT_TRUE(ui.log.empty());
 }
@@ -113,9 +111,8 @@ TEST(InvoiceMarks, MarkOfAnInvoiceInLists) {
       {2, 0, 0, false, 'z', 'z'}, {2, 0, 0, true, 'n', 'n'},  {2, 1, 2, true, 'k', 'k'},
   };
   for (const tRow& row : rows) {
-    SCOPED_TRACE(testing::Message() << "TYP " << row.type << ", PRIZNAK_ZAPOCTU " << row.settlement
-                                    << ", export " << row.exportOut << ", Nenabizet_k_zapoctu "
-                                    << row.notOffered);
+    SCOPED_TRACE(testing::Message() << "TYP " << row.type << ", PRIZNAK_ZAPOCTU " << row.settlement << ", export "
+                                    << row.exportOut << ", Nenabizet_k_zapoctu " << row.notOffered);
     TIssuedInvoiceHeaderRec issued{};
     issued.TYP = static_cast<std::uint8_t>(row.type);
     issued.PRIZNAK_ZAPOCTU = static_cast<std::uint8_t>(row.settlement);
@@ -141,8 +138,7 @@ struct tIssuedSide {
   using PaymentFile = tFileFaUF;
   static constexpr const char* kArea = "F";
   static constexpr const char* kMessage = "CHYBA: procedure tZahlFakt.SumaUhrad\r\rtZahlFakt.FileUF=nil !";
-  static Header MakeHeader(int n, double total, std::string_view currency = {}, double rate = 1,
-                           double units = 1) {
+  static Header MakeHeader(int n, double total, std::string_view currency = {}, double rate = 1, double units = 1) {
     return test::IssuedHeader(n, total, currency, rate, units);
   }
   static Payment MakePayment(int n, int line, double paid, double paidInCurrency) {
@@ -166,8 +162,7 @@ struct tReceivedSide {
   using PaymentFile = tFileLFUF;
   static constexpr const char* kArea = "L";
   static constexpr const char* kMessage = "CHYBA: procedure tFileLH.SumaUhrad\r\rtFileLH.FileUF=nil !";
-  static Header MakeHeader(int n, double total, std::string_view currency = {}, double rate = 1,
-                           double units = 1) {
+  static Header MakeHeader(int n, double total, std::string_view currency = {}, double rate = 1, double units = 1) {
     return test::ReceivedHeader(n, total, currency, rate, units);
   }
   static Payment MakePayment(int n, int line, double paid, double paidInCurrency) {

@@ -56,10 +56,9 @@ TEST(PaymentOrderLines, ColumnsOfBothModes) {
   NationalCurrencyCode = "CZK";
   const std::string front = " 00012      3  5. 3.2024       1.500,00 CZK " + Pad("Komerční banka", 18) + " " +
                             Pad("19-2000145399", 18) + "/0100 ";
-  const std::string cumulatedFront = " 00020*     1  5. 3.2024       1.500,00 CZK " +
-                                     Pad("Komerční banka", 18) + " " + Pad("19-2000145399", 18) + "/0100 ";
-  const std::string pickFront =
-      " 00012  5. 3.2024 " + Pad("Komerční banka", 18) + " " + Pad("19-2000145399/0100", 23) + " ";
+  const std::string cumulatedFront = " 00020*     1  5. 3.2024       1.500,00 CZK " + Pad("Komerční banka", 18) + " " +
+                                     Pad("19-2000145399", 18) + "/0100 ";
+  const std::string pickFront = " 00012  5. 3.2024 " + Pad("Komerční banka", 18) + " " + Pad("19-2000145399/0100", 23) + " ";
 
   auto own = OrderLine("00012", 3, 1);
   auto sent = own;
@@ -90,8 +89,7 @@ TEST(PaymentOrderLines, ColumnsOfBothModes) {
       {"not sent", own, nullptr, false, front + "DOSUD NEODESLÁN     " + Blanks(19) + Blanks(24)},
       {"sent, paid, in a foreign currency", sent, nullptr, false,
        front + Pad(" 6. 3.2024", 18) + "< " + "         60,00 EUR " + Blanks(24)},
-      {"in the home currency", home, nullptr, false,
-       front + "DOSUD NEODESLÁN     " + Blanks(19) + Blanks(24)},
+      {"in the home currency", home, nullptr, false, front + "DOSUD NEODESLÁN     " + Blanks(19) + Blanks(24)},
       {"cumulated into a sent order", cumulated, &first, false,
        cumulatedFront + Pad(" 7. 3.2024", 18) + "  " + Blanks(19) + "detail: 00012 ř.3 "},
       {"cumulated into an order not sent", cumulated, &unsentFirst, false,
@@ -106,9 +104,9 @@ TEST(PaymentOrderLines, ColumnsOfBothModes) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(ToUtf8(PaymentOrderListLine(row.line, row.cumulating, row.pick)), row.expected);
   }
-  EXPECT_EQ(ToUtf8(PaymentOrderListHeading(false)), " Příkaz řádek     ze dne         Úhrada     " +
-                                                        Pad("Bankovní ústav", 18) + " " + Pad("Účet", 23) +
-                                                        " " + Pad("Odesláno", 18) + "  Úhrada cizí měnou ");
+  EXPECT_EQ(ToUtf8(PaymentOrderListHeading(false)),
+            " Příkaz řádek     ze dne         Úhrada     " + Pad("Bankovní ústav", 18) + " " + Pad("Účet", 23) + " " +
+                Pad("Odesláno", 18) + "  Úhrada cizí měnou ");
   NationalCurrencyCode.clear();
 }
 
@@ -139,8 +137,7 @@ TEST(IssuedInvoiceLines, ColumnsOfALine) {
       {"non-taxable", line(0, 0, "CZK"), front + "CZK " + amounts + "NEDAŇOVÉ  NED  003" + Blanks(21)},
       {"reverse charge", line(5, 21, "EUR"), front + "EUR " + amounts + "PŘENES.DP PDP  003" + Blanks(21)},
       {"exempt", line(4, 0, ""), front + "CZK " + amounts + "OSVOBOZ.   0%  003" + Blanks(21)},
-      {"a rate with decimals", line(2, 12.5, "usd"),
-       front + "usd " + amounts + "1.SNÍŽ.S. 12.5%  003" + Blanks(21)},
+      {"a rate with decimals", line(2, 12.5, "usd"), front + "usd " + amounts + "1.SNÍŽ.S. 12.5%  003" + Blanks(21)},
   };
   for (const tRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -183,12 +180,11 @@ TEST_F(ViewsTest, OrdersOfOneInvoice) {
     std::string caption;
     std::vector<std::string> shown;
     tGuiScript script;
-    script
-        .Inspect([&](QDialog& d) {
-          caption = d.windowTitle().toStdString();
-          shown = Rows(d);
-          if (row.amount == 0) Screenshot(d, "payment_orders_of_invoice.png");
-        })
+    script.Inspect([&](QDialog& d) {
+             caption = d.windowTitle().toStdString();
+             shown = Rows(d);
+             if (row.amount == 0) Screenshot(d, "payment_orders_of_invoice.png");
+           })
         .Key(Qt::Key_End)
         .Inspect([&](QDialog& d) {
           if (row.amount == 0) Screenshot(d, "payment_orders_of_invoice_right.png");
@@ -215,9 +211,8 @@ TEST_F(ViewsTest, InvoiceWithoutOrdersSaysSo) {
     tGuiScript script;
     script.Expect("Na fakturu 03/2024 12/00009 nebyl v roce 2024 vystaven žádný příkaz k úhradě.")
         .Inspect([&](QDialog& d) {
-          amountShown =
-              test::DescribeWindow(d).find("Na faktuře jsou evidovány příkazy k úhradě na 1.500,00 CZK.") !=
-              std::string::npos;
+          amountShown = test::DescribeWindow(d).find("Na faktuře jsou evidovány příkazy k úhradě na 1.500,00 CZK.") !=
+                        std::string::npos;
         })
         .Key(Qt::Key_Return);
     ShowInvoicePaymentOrders(Ident(9).view(), row.amount);
@@ -267,12 +262,9 @@ TEST_F(ViewsTest, PickingAnOrder) {
             // The heading's columns over the line's.
             const std::string heading = ToUtf8(PaymentOrderListHeading(true));
             const std::string line = Rows(d)[0];
-            EXPECT_EQ(QString::fromStdString(heading).indexOf("do banky"),
-                      QString::fromStdString(line).indexOf("Komer"));
-            EXPECT_EQ(QString::fromStdString(heading).indexOf("na vrub"),
-                      QString::fromStdString(line).indexOf("19-2"));
-            EXPECT_EQ(QString::fromStdString(heading).indexOf("Odeslán"),
-                      QString::fromStdString(line).indexOf("DOSUD"));
+            EXPECT_EQ(QString::fromStdString(heading).indexOf("do banky"), QString::fromStdString(line).indexOf("Komer"));
+            EXPECT_EQ(QString::fromStdString(heading).indexOf("na vrub"), QString::fromStdString(line).indexOf("19-2"));
+            EXPECT_EQ(QString::fromStdString(heading).indexOf("Odeslán"), QString::fromStdString(line).indexOf("DOSUD"));
           })
           .Key(Qt::Key_Escape);
     }

@@ -23,8 +23,7 @@ using test::tGuiScript;
 using test::tInvoiceWorld;
 using test::tRealWindows;
 
-const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-issued-XXXXXX"));
+const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-issued-XXXXXX"));
 
 class IssuedTest : public tInvoiceWorld {
  protected:
@@ -67,25 +66,12 @@ TEST_F(IssuedTest, WriteHookRecomputesTheUnpaidAmountsFromThePayments) {
     double unpaid, unpaidInCurrency;
   };
   const tRow rows[] = {
-      {"EUR at 25,00 per 1, paid 10 000,00 CZK / 400,00 EUR",
-       1000,
-       "EUR",
-       25,
-       1,
-       {{6000, 240}, {4000, 160}},
-       15000,
+      {"EUR at 25,00 per 1, paid 10 000,00 CZK / 400,00 EUR", 1000, "EUR", 25, 1, {{6000, 240}, {4000, 160}}, 15000,
        600},
       {"rate and units 1/1 leave the total", 5000, "", 1, 1, {{1200, 1200}}, 3800, 3800},
       {"rate and units 0/0 leave the total", 5000, "", 0, 0, {}, 5000, 5000},
       {"25,50 per 100 units", 10000, "JPY", 25.5, 100, {}, 2550, 10000},
-      {"every running sum is rounded",
-       100,
-       "",
-       1,
-       1,
-       {{0.004, 0.004}, {0.004, 0.004}, {0.004, 0.004}},
-       100,
-       100},
+      {"every running sum is rounded", 100, "", 1, 1, {{0.004, 0.004}, {0.004, 0.004}, {0.004, 0.004}}, 100, 100},
       {"no payments", 1234.56, "EUR", 24.125, 1, {}, 29783.76, 1234.56},
   };
   int number = 0;
@@ -147,8 +133,7 @@ TEST_F(IssuedTest, SumaUhradGivesTheSumsOfTheInvoiceAlone) {
 
 TEST_F(IssuedTest, KeysOrderByTheAmountStillOpen) {
   Pay({IssuedPayment(3, 1, 150, 150), IssuedPayment(4, 1, 100, 100)});
-  for (const auto& h :
-       {IssuedHeader(1, 100), IssuedHeader(2, 5000), IssuedHeader(3, 100), IssuedHeader(4, 100)})
+  for (const auto& h : {IssuedHeader(1, 100), IssuedHeader(2, 5000), IssuedHeader(3, 100), IssuedHeader(4, 100)})
     ASSERT_TRUE(headers->AddRecord(&h));
   std::vector<std::string> order;
   std::int32_t recNo = 0;
@@ -196,8 +181,7 @@ TEST_F(IssuedTest, DocumentFilesOpenInOrderAndStopAtTheFirstFailure) {
       {"FAPO", [] { return std::make_unique<tFileFAPO>(); },
        "CHYBA: Soubor řádky faktur vydaných nelze otevřít, práce končí. ^C", true, false},
       {"FAFP", [] { return std::make_unique<tFileFAFP>(); },
-       "CHYBA: Soubor fakturační položky na řádcích vydaných faktur nelze otevřít, práce končí. ^C", true,
-       true},
+       "CHYBA: Soubor fakturační položky na řádcích vydaných faktur nelze otevřít, práce končí. ^C", true, true},
   };
   headers.reset();
   for (const tRow& row : rows) {
@@ -327,18 +311,13 @@ TEST_F(IssuedTest, LineReadTakesTheFirstLineThatCarriesTheReceivable) {
     bool found;
     const char* text;
   };
-  const tRow rows[] = {{1, true, true, "receivable"},
-                       {1, false, true, "receivable"},
-                       {2, true, true, "another invoice"},
-                       {3, true, false, ""},
-                       {4, false, false, ""}};
+  const tRow rows[] = {{1, true, true, "receivable"},     {1, false, true, "receivable"}, {2, true, true, "another invoice"},
+                       {3, true, false, ""},               {4, false, false, ""}};
   for (const tRow& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.number
-                                    << (row.withFile ? " in the open file" : " opened for the call"));
+    SCOPED_TRACE(testing::Message() << row.number << (row.withFile ? " in the open file" : " opened for the call"));
     TIssuedInvoiceLineRec line{};
     line.TextRadku = "stale";
-    EXPECT_EQ(ReadIssuedInvoiceLine(Ident(row.number).view(), row.withFile ? &lines : nullptr, line),
-              row.found);
+    EXPECT_EQ(ReadIssuedInvoiceLine(Ident(row.number).view(), row.withFile ? &lines : nullptr, line), row.found);
     EXPECT_EQ(line.TextRadku, row.text);
   }
 }
