@@ -17,7 +17,6 @@
 #include "codelists/CodeListPrint.h"
 #include "records/DataHelpers.h"
 #include "records/Files.h"
-#include "shell/InstallFiles.h"
 #include "ui/Bmp.h"
 #include "ui/DialogControls.h"
 #include "ui/Keys.h"
@@ -126,26 +125,9 @@ Str ColumnHeader(std::span<const tCodeListColumn> columns) {
 // ---------------------------------------------------------------------------
 // The file
 
-namespace {
-const ShortStr<79>& AreaPath(tDataArea area) {
-  switch (area) {
-    case tDataArea::Warehouse:
-      return WarehouseDataPath;
-    case tDataArea::Invoicing:
-      return ProgramInstallRecord.CA_F_Cesta;
-    case tDataArea::Liquidation:
-      return ProgramInstallRecord.CA_L_Cesta;
-    case tDataArea::CashDesk:
-      return ProgramInstallRecord.CA_P_Cesta;
-    default:
-      return CodeListDataPath;
-  }
-}
-}  // namespace
-
 tCodeListFile::tCodeListFile(const tCodeListDef& def, std::string_view code)
     : tKeyedFile(code.empty() ? def.FileCode : code, {}), def_(def) {
-  const ShortStr<79>& path = AreaPath(def.Area);
+  const ShortStr<79>& path = def.Area == tDataArea::Warehouse ? WarehouseDataPath : CodeListDataPath;
   dataPath_ = path;
   yearDir_ = CodeListYearDir(path);
   PathRefused = yearDir_.empty();

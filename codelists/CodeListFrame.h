@@ -74,9 +74,8 @@ class tCodeListFile;
 class tSharedCodeListFile;
 
 // The data area a list lies in: its fiscal-year directory under CA_C_Cesta
-// (the code lists), CA_M_Cesta (the warehouse), CA_F_Cesta (invoicing),
-// CA_L_Cesta (liquidation of received invoices) or CA_P_Cesta (cash desks).
-enum class tDataArea : std::uint8_t { CodeLists, Warehouse, Invoicing, Liquidation, CashDesk };
+// (the code lists) or CA_M_Cesta (the warehouse).
+enum class tDataArea : std::uint8_t { CodeLists, Warehouse };
 
 // How a column shows its field.
 enum class tColumnForm : std::uint8_t {

@@ -15,8 +15,21 @@
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
 #include "ui/Screen.h"
+#include "ui/a_Anc_EA.h"
 
 namespace qir {
+
+tModuleCodeListFile::tModuleCodeListFile(const tCodeListDef& def, std::string_view dataPath)
+    : tCodeListFile(def), dataPath_(dataPath), yearDir_(CodeListYearDir(dataPath)) {
+  PathRefused = yearDir_.empty();
+}
+
+void tModuleCodeListFile::DefineFile(Str& name, Str& description, std::int32_t& recordLength,
+                                     std::uint8_t& keyCount, tKeyTable& keys) {
+  tCodeListFile::DefineFile(name, description, recordLength, keyCount, keys);
+  DataDir = dataPath_;
+  YearDir = yearDir_;
+}
 
 std::uint8_t TotalRoundingItem(std::int32_t code) {
   switch (code) {

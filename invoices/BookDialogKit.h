@@ -11,6 +11,7 @@
 #include "base/ComboItems.h"
 #include "base/RunState.h"
 #include "base/Str.h"
+#include "codelists/CodeListFrame.h"
 #include "records/FieldDict.h"
 #include "records/Groups.h"
 
@@ -24,6 +25,21 @@ class TPrvek;
 class TLabelQIR;
 class TComboBoxQIR;
 class TCheckBoxQIR;
+
+// The file object of a code list that lies in a module's data path (the
+// invoicing CA_F_Cesta, the liquidation CA_L_Cesta, the cash desks
+// CA_P_Cesta) instead of the code lists' one: the table of the list's code in
+// that path's fiscal-year directory.
+class tModuleCodeListFile : public tCodeListFile {
+ public:
+  tModuleCodeListFile(const tCodeListDef& def, std::string_view dataPath);
+  void DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
+                  tKeyTable& keys) override;
+
+ private:
+  Str dataPath_;
+  Str yearDir_;
+};
 
 // Rounding of a total: the item of the combo (" na haléře ", " na desetníky ",
 // " na padesátníky ", " na koruny ") of a rounding code (2, 1, 50, 0) and

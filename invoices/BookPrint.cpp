@@ -389,7 +389,8 @@ bool PrintIssuedBookListWithForm(tSoubor* file, std::uint16_t sortIndex) {
 }
 
 bool PrintReceivedBookListWithForm(tSoubor* file, std::uint16_t sortIndex) {
-  return PrintCodeListWithForm(kReceivedMembers, file, sortIndex, " Formulář pro opis číselníku KFD "_w, 45, 0);
+  return PrintCodeListWithForm(kReceivedMembers, file, sortIndex, " Formulář pro opis číselníku KFD "_w, 45,
+                               0);
 }
 
 }  // namespace qir

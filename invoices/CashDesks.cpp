@@ -38,15 +38,18 @@
 #include "ui/Screen.h"
 
 namespace qir {
+namespace {
+template <class File>
+std::unique_ptr<tCodeListFile> MakeFileOf(const tCodeListDef&) {
+  return std::make_unique<File>();
+}
+}  // namespace
 
 const tCodeListDef kCashDeskList{
     .FileCode = "POKL",
-    .Area = tDataArea::CashDesk,
     .Fields = FieldsOf<TCashDeskRecord>(),
     .RecordSize = sizeof(TCashDeskRecord),
-    .MakeFile = [](const tCodeListDef&) -> std::unique_ptr<tCodeListFile> {
-      return std::make_unique<tFilePOKL>();
-    },
+    .MakeFile = MakeFileOf<tFilePOKL>,
     .RightsName = "POKL",
     .SortTitles = {"tříděno dle čísla pokladny"_w},
     .DialogCaption = " Číselník pokladen "_w,
@@ -54,21 +57,27 @@ const tCodeListDef kCashDeskList{
     .DuplicateOnEdit = "Nelze zadat již existující číslo pokladny. ^C"_w,
 };
 const tCodeListDef kCashDocHeaderFile{.FileCode = "PDHl",
-                                      .Area = tDataArea::CashDesk,
                                       .Fields = FieldsOf<TCashDocHeaderRec>(),
-                                      .RecordSize = sizeof(TCashDocHeaderRec)};
+                                      .RecordSize = sizeof(TCashDocHeaderRec),
+                                      .MakeFile = MakeFileOf<tFilePDHl>};
 const tCodeListDef kCashDocLineFile{.FileCode = "PDPo",
-                                    .Area = tDataArea::CashDesk,
                                     .Fields = FieldsOf<TCashDocLineRec>(),
-                                    .RecordSize = sizeof(TCashDocLineRec)};
+                                    .RecordSize = sizeof(TCashDocLineRec),
+                                    .MakeFile = MakeFileOf<tFilePDPo>};
 const tCodeListDef kCashCaseFile{.FileCode = "POPr",
-                                 .Area = tDataArea::CashDesk,
                                  .Fields = FieldsOf<TCashCaseRecord>(),
-                                 .RecordSize = sizeof(TCashCaseRecord)};
+                                 .RecordSize = sizeof(TCashCaseRecord),
+                                 .MakeFile = MakeFileOf<tFilePOPr>};
 const tCodeListDef kPaymentPurposeFile{.FileCode = "PCUP",
-                                       .Area = tDataArea::CashDesk,
                                        .Fields = FieldsOf<TPaymentPurposeRecord>(),
-                                       .RecordSize = sizeof(TPaymentPurposeRecord)};
+                                       .RecordSize = sizeof(TPaymentPurposeRecord),
+                                       .MakeFile = MakeFileOf<tFilePCUP>};
+
+tFilePOKL::tFilePOKL() : tModuleCodeListFile(kCashDeskList, ProgramInstallRecord.CA_P_Cesta) {}
+tFilePDHl::tFilePDHl() : tModuleCodeListFile(kCashDocHeaderFile, ProgramInstallRecord.CA_P_Cesta) {}
+tFilePDPo::tFilePDPo() : tModuleCodeListFile(kCashDocLineFile, ProgramInstallRecord.CA_P_Cesta) {}
+tFilePOPr::tFilePOPr() : tModuleCodeListFile(kCashCaseFile, ProgramInstallRecord.CA_P_Cesta) {}
+tFilePCUP::tFilePCUP() : tModuleCodeListFile(kPaymentPurposeFile, ProgramInstallRecord.CA_P_Cesta) {}
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "codelists/CodeListFrame.h"
+#include "invoices/BookDialogKit.h"
 #include "records/CashDeskRecords.h"
 
 namespace qir {
@@ -27,25 +28,25 @@ extern const tCodeListDef kCashDocLineFile;     // PDPo
 extern const tCodeListDef kCashCaseFile;        // POPr
 extern const tCodeListDef kPaymentPurposeFile;  // PCUP
 
-class tFilePOKL : public tCodeListFile {
+class tFilePOKL : public tModuleCodeListFile {
  public:
-  tFilePOKL() : tCodeListFile(kCashDeskList) {}
+  tFilePOKL();
 };
-class tFilePDHl : public tCodeListFile {
+class tFilePDHl : public tModuleCodeListFile {
  public:
-  tFilePDHl() : tCodeListFile(kCashDocHeaderFile) {}
+  tFilePDHl();
 };
-class tFilePDPo : public tCodeListFile {
+class tFilePDPo : public tModuleCodeListFile {
  public:
-  tFilePDPo() : tCodeListFile(kCashDocLineFile) {}
+  tFilePDPo();
 };
-class tFilePOPr : public tCodeListFile {
+class tFilePOPr : public tModuleCodeListFile {
  public:
-  tFilePOPr() : tCodeListFile(kCashCaseFile) {}
+  tFilePOPr();
 };
-class tFilePCUP : public tCodeListFile {
+class tFilePCUP : public tModuleCodeListFile {
  public:
-  tFilePCUP() : tCodeListFile(kPaymentPurposeFile) {}
+  tFilePCUP();
 };
 
 // POKL shared, created when missing, waiting while busy.

@@ -29,6 +29,7 @@
 #include "invoices/IssuedInvoices.h"
 #include "records/InvoiceRecords.h"
 #include "reports/r_ForFil.h"
+#include "shell/InstallFiles.h"
 #include "shell/a_QirCfg.h"
 #include "ui/Dialog.h"
 #include "ui/DialogControls.h"
@@ -43,9 +44,11 @@ namespace qir {
 
 const tCodeListDef kIssuedBookList{
     .FileCode = "FKFV",
-    .Area = tDataArea::Invoicing,
     .Fields = FieldsOf<TIssuedInvoiceBookRecord>(),
     .RecordSize = sizeof(TIssuedInvoiceBookRecord),
+    .MakeFile = [](const tCodeListDef& def) -> std::unique_ptr<tCodeListFile> {
+      return std::make_unique<tModuleCodeListFile>(def, ProgramInstallRecord.CA_F_Cesta);
+    },
     .RightsName = "FKFV",
     .SortTitles = {"tříděno dle čísla knihy"_w},
     .DialogCaption = " Kniha faktur vydaných "_w,
@@ -785,6 +788,9 @@ bool EditIssuedInvoiceBook(tEditCisKnihyFV& list, bool insert) {
     d.SetFocusControl(d.NumberField);
     if (!d.Execute()) return false;
     StoreIssuedBookItems(d.Items, work);
+    // The number forms are kept in upper case (letters a-z).
+    work.TvarCislaFa = UpperStr(work.TvarCislaFa);
+    work.TVAR_CISLA_DD = UpperStr(work.TVAR_CISLA_DD);
 
     if (!insert && work.Cislo == old.Cislo) break;
     if (!insert) {

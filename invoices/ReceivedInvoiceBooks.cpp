@@ -24,6 +24,7 @@
 #include "invoices/BookPrint.h"
 #include "invoices/CashDesks.h"
 #include "invoices/IssuedInvoiceBooks.h"
+#include "shell/InstallFiles.h"
 #include "ui/Dialog.h"
 #include "ui/DialogControls.h"
 #include "ui/Keys.h"
@@ -37,9 +38,11 @@ namespace qir {
 
 const tCodeListDef kReceivedBookList{
     .FileCode = "LKFD",
-    .Area = tDataArea::Liquidation,
     .Fields = FieldsOf<TReceivedInvoiceBookRecord>(),
     .RecordSize = sizeof(TReceivedInvoiceBookRecord),
+    .MakeFile = [](const tCodeListDef& def) -> std::unique_ptr<tCodeListFile> {
+      return std::make_unique<tModuleCodeListFile>(def, ProgramInstallRecord.CA_L_Cesta);
+    },
     .RightsName = "LKFD",
     .SortTitles = {"tříděno dle čísla knihy faktur došlých"_w},
     .DialogCaption = "Kniha faktur došlých"_w,
