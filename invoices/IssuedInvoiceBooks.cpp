@@ -380,7 +380,7 @@ bool PickIssuedInvoiceBook(Str& text, TIssuedInvoiceBookRecord* record) {
   bool chosen = false;
   if (picker.Init(32, 0, " Vyberte knihu faktur vydaných "_w, IssuedBookHeader(), CodeListPickerMode("I"),
                   0)) {
-    picker.StartKey = TrimStr(text);
+    picker.StartKey = WordToStrZ(static_cast<std::uint16_t>(StrToWordInt(TrimStr(text))), 4);
     chosen = picker.Execute() == mrOk;
   }
   if (chosen) {

@@ -298,7 +298,7 @@ bool PickReceivedInvoiceBook(Str& text, TReceivedInvoiceBookRecord* record) {
   tVyberKFD picker;
   bool chosen = false;
   if (InitReceivedBookPicker(picker, std::bitset<8>(0b111), std::bitset<8>(0b111), 125)) {
-    picker.StartKey = TrimStr(text);
+    picker.StartKey = WordToStrZ(static_cast<std::uint16_t>(StrToWordInt(TrimStr(text))), 4);
     chosen = picker.Execute() == mrOk;
   }
   if (chosen) {

@@ -368,5 +368,17 @@ TEST_F(IssuedBooks, ABookThatInvoicesNameIsNeitherDeletedNorRenumbered) {
   EXPECT_EQ(script.Pending(), 0u);
 }
 
+TEST_F(IssuedBooks, ThePickerOpensAtTheTypedNumberAndWritesFourDigits) {
+  for (std::uint16_t n : {3, 5, 12}) AddTo(kIssuedBookList, BookNo(n));
+  tGuiScript script;
+  script.Expect(" Vyberte knihu faktur vydaných ").Key(Qt::Key_Return);
+  Str text = "5";
+  TIssuedInvoiceBookRecord chosen{};
+  EXPECT_TRUE(PickIssuedInvoiceBook(text, &chosen));
+  EXPECT_EQ(text, "0005");
+  EXPECT_EQ(chosen.Cislo, 5);
+  EXPECT_EQ(script.Pending(), 0u);
+}
+
 }  // namespace
 }  // namespace qir
