@@ -671,13 +671,13 @@ bool EditCashDesk(tEditCisPokladen& list, bool insert) {
   }
   // 5: balances
   kit::Field(d, 2, 5, "Počáteční zůstatek "_w, 14, dtReal, &work.PocZustatek, sizeof(double), "", "", 2);
-  d.CurrencyLabels.push_back(kit::Label(d, 37, 5, ""));
+  d.CurrencyLabels.push_back(kit::Label(d, 37, 5, "XXX"));
   kit::Field(d, 44, 5, "Konečný zůstatek   "_w, 14, dtReal, &work.KonZustatek, sizeof(double), "", "", 2);
-  d.CurrencyLabels.push_back(kit::Label(d, 79, 5, ""));
+  d.CurrencyLabels.push_back(kit::Label(d, 79, 5, "XXX"));
   // 7-9: posting
   kit::Label(d, 2, 7, "Definice zaúčtování"_w);
   kit::Label(d, 24, 7, "Pokladna");
-  d.CurrencyCaption = kit::Label(d, 34, 7, "");
+  d.CurrencyCaption = kit::Label(d, 34, 7, "XXX");
   kit::Label(d, 46, 7, "Rozdíly zaokrouhlení"_w);
   kit::Label(d, 46, 8, "Náklad"_w);
   kit::Label(d, 56, 8, "Výnos"_w);
