@@ -30,12 +30,7 @@ bool NotAvailable(std::string_view format) {
 
 QIR_PENDING_WRITER(WritePaymentOrdersCsvErb1, "CSV")
 QIR_PENDING_WRITER(WritePaymentOrdersCsvErb2, "CSV")
-QIR_PENDING_WRITER(WritePaymentOrdersPipeCob3, "se svislítky"_w)
 QIR_PENDING_WRITER(WritePaymentOrdersFixedGemf, "pevných záznamů"_w)
-QIR_PENDING_WRITER(WritePaymentOrdersKvCob, "KV")
-QIR_PENDING_WRITER(WritePaymentOrdersRecordsSg, "číslovaných záznamů"_w)
-QIR_PENDING_WRITER(WritePaymentOrdersFs5CnbDomestic, "FS5")
-QIR_PENDING_WRITER(WritePaymentOrdersFs5CnbForeign, "FS5")
 QIR_PENDING_WRITER_CODE(WritePaymentOrdersMt100Mccfa, "SWIFT MT100")
 
 }  // namespace qir

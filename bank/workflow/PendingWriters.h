@@ -26,14 +26,8 @@ class TPaymentOrderLinesFile;
 // Comma-, semicolon- and pipe-separated files.
 QIR_PENDING_WRITER(WritePaymentOrdersCsvErb1)
 QIR_PENDING_WRITER(WritePaymentOrdersCsvErb2)
-QIR_PENDING_WRITER(WritePaymentOrdersPipeCob3)
 // Fixed-width and numbered records.
 QIR_PENDING_WRITER(WritePaymentOrdersFixedGemf)
-QIR_PENDING_WRITER(WritePaymentOrdersKvCob)
-QIR_PENDING_WRITER(WritePaymentOrdersRecordsSg)
-// The central bank's files.
-QIR_PENDING_WRITER(WritePaymentOrdersFs5CnbDomestic)
-QIR_PENDING_WRITER(WritePaymentOrdersFs5CnbForeign)
 // Foreign payments: SWIFT MT100.
 QIR_PENDING_WRITER_CODE(WritePaymentOrdersMt100Mccfa)
 

@@ -3,15 +3,18 @@
 #include <new>
 #include <string>
 
+#include "bank/formats/B__CITI.h"
+#include "bank/formats/B__CITI2.h"
+#include "bank/formats/B__CNB.h"
+#include "bank/formats/B__COB.h"
 #include "bank/formats/B__COB2.h"
 #include "bank/formats/B__COMM.h"
 #include "bank/formats/B__COMM2.h"
 #include "bank/formats/B__CRED.h"
 #include "bank/formats/B__CSAS.h"
 #include "bank/formats/B__CSAS2.h"
-#include "bank/formats/B__CITI.h"
-#include "bank/formats/B__CITI2.h"
 #include "bank/formats/B__CSAS3.h"
+#include "bank/formats/B__HANA.h"
 #include "bank/formats/B__HVB2.h"
 #include "bank/formats/B__HVB4.h"
 #include "bank/formats/B__HVB5.h"
@@ -21,16 +24,15 @@
 #include "bank/formats/B__KB2.h"
 #include "bank/formats/B__KB5.h"
 #include "bank/formats/B__OberMC.h"
-#include "bank/formats/B__HANA.h"
 #include "bank/formats/B__RAIF2.h"
 #include "bank/formats/B__RAIF3.h"
 #include "bank/formats/B__RAIFF.h"
+#include "bank/formats/B__SG.h"
 #include "bank/formats/B__UNION.h"
 #include "bank/formats/B__VEREB.h"
 #include "bank/formats/B__VOLK4.h"
 #include "bank/formats/B__VOLKS.h"
 #include "bank/formats/B__eBank.h"
-#include "bank/workflow/PendingReaders.h"
 #include "bank/workflow/b_Vybery.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
@@ -219,7 +221,8 @@ void RunStatementImport() {
     Ui().ShowMessage(MessageKind::Info, text, "Funkce končí."_w);
     return;
   }
-  BuildStatementDocument(run.headers, run.lines, account, formatId.view().substr(0, 4), statementNo, *run.block);
+  BuildStatementDocument(run.headers, run.lines, account, formatId.view().substr(0, 4), statementNo,
+                         *run.block);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 
 #include "bank/formats/B__CITI.h"
 #include "bank/formats/B__CITI2.h"
+#include "bank/formats/B__CNB.h"
+#include "bank/formats/B__COB.h"
 #include "bank/formats/B__COB2.h"
 #include "bank/formats/B__COMM.h"
 #include "bank/formats/B__COMM2.h"
@@ -28,6 +30,7 @@
 #include "bank/formats/B__RAIF3.h"
 #include "bank/formats/B__RAIFF.h"
 #include "bank/formats/B__SEPA.h"
+#include "bank/formats/B__SG.h"
 #include "bank/formats/B__UNION.h"
 #include "bank/formats/B__VEREB.h"
 #include "bank/formats/B__VOLK4.h"

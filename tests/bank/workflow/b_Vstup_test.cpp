@@ -4,9 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QTest>
 #include <QDialog>
 #include <QListWidget>
+#include <QTest>
 #include <functional>
 #include <set>
 
@@ -144,9 +144,8 @@ TEST_F(Dispatch, RefusalsEndWithTheirMessageAndLeaveTheFilesToTheCaller) {
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí."},
       {"no reader for a six-character identifier and its blank", "0100/9 ",
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí."},
-      {"a reader not in this version", "1900/0",
-       "CHYBA: Vstupní soubor z banky ve formátu číslovaných záznamů tato verze programu nezpracovává. | "
-       "Funkce končí."},
+      {"a reader refusing the file", "0710/0",
+       "CHYBA: Soubor s výpisem není v požadovaném formátu FV5. | Funkce končí."},
       {"a file without any statement", "0800/0",
        "CHYBA: Vstupní soubor z banky neobsahuje jediný bankovní výpis. | Funkce končí."},
       {"an MT940 file without any statement", "0800/3",
@@ -309,10 +308,8 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
        "INFORMACE: Zaúčtování bankovního výpisu č.2 tato verze programu nezpracovává. | Funkce končí.", "",
        false},
       {"Esc in the list", "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Escape); }, "", ""},
-      {"a reader returning false", "1900/0", [](tGuiScript&) {},
-       "CHYBA: Vstupní soubor z banky ve formátu číslovaných záznamů tato verze programu nezpracovává. | "
-       "Funkce končí.",
-       ""},
+      {"a reader returning false", "0710/0", [](tGuiScript&) {},
+       "CHYBA: Soubor s výpisem není v požadovaném formátu FV5. | Funkce končí.", ""},
       {"an unknown identifier", "0100/9", [](tGuiScript&) {},
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí.", ""},
   };
@@ -393,16 +390,14 @@ TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement
   script.Key(Qt::Key_Down).Key(Qt::Key_Return);  // the February statement
   form.MenuItem("BankVypisy")->trigger();
 
-  EXPECT_EQ(formats,
-            (std::vector<std::string>{" 0800/0 Česká spořitelna - výpisy GPC",
-                                      " 0800/9S Česká spořitelna - export historie účtu (středník)",
-                                      " 0800/3 Česká spořitelna - výpisy MT940",
-                                      " 2600/3 Citibank - výpisy a příkazy CSV",
-                                      " 2700/S UniCredit Bank - převody SEPA",
-                                      " 0300/S ČSOB - převody SEPA",
-                                      " 5500/4 Banka 5500 - sloupcové výpisy a příkazy",
-                                      " 3800/0 Banka 3800 - anglické výpisy a příkazy",
-                                      " 2200/0 Banka 2200 - výpisy a příkazy CSV"}));
+  EXPECT_EQ(formats, (std::vector<std::string>{
+                         " 0800/0 Česká spořitelna - výpisy GPC",
+                         " 0800/9S Česká spořitelna - export historie účtu (středník)",
+                         " 0800/3 Česká spořitelna - výpisy MT940", " 2600/3 Citibank - výpisy a příkazy CSV",
+                         " 2700/S UniCredit Bank - převody SEPA", " 0300/S ČSOB - převody SEPA",
+                         " 5500/4 Banka 5500 - sloupcové výpisy a příkazy",
+                         " 3800/0 Banka 3800 - anglické výpisy a příkazy",
+                         " 2200/0 Banka 2200 - výpisy a příkazy CSV"}));
   EXPECT_EQ(ToUtf8(asked.Directory), ToUtf8(demo_.DataPath + kDemoStatementFolder));
   EXPECT_EQ(ToUtf8(asked.Filter), "*.gpc");
   ASSERT_EQ(statements.size(), 2u);

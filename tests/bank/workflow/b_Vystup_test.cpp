@@ -143,15 +143,12 @@ TEST(PendingWriters, SayWhatTheyCannotWriteBeforeAnyDialog) {
   TBankParamBlock params;
   str10 created;
   EXPECT_FALSE(DispatchPaymentOrderWriter("2700/6", selected, headers, lines, params, created));
-  EXPECT_FALSE(DispatchPaymentOrderWriter("1900/0", selected, headers, lines, params, created));
   SetOrderDialogRunner({});
   EXPECT_EQ(dialogs, 0);
   EXPECT_EQ(ui.log,
             (std::vector<std::string>{
                 "CHYBA: Výstupní soubor do banky ve formátu SWIFT MT100 tato verze programu nezpracovává. | "
-                "Funkce končí.",
-                "CHYBA: Výstupní soubor do banky ve formátu číslovaných záznamů tato verze programu "
-                "nezpracovává. | Funkce končí."}));
+                "Funkce končí."}));
 }
 
 // ---------------------------------------------------------------------------
@@ -605,10 +602,9 @@ TEST_F(DemoPaymentOrderExport, BothMenuCommandsRunToABankFileAndItsStamp) {
   EXPECT_EQ(ui.log, (std::vector<std::string>{
                         "ROZHODNUTÍ: Aktualizovat zpracované příkazy o datum vyslání do bankovního ústavu ?",
                         "INFORMACE: Funkce vytvoření příkazů do banky byla úspěšně provedena."}));
-  EXPECT_EQ(DemoStamps(),
-            (std::vector<std::string>{"00001/1:1: 5. 3.2024", "00002/1:1: 5. 3.2024", "00002/2:1: 5. 3.2024",
-                                      "00002/3:1: 5. 3.2024", "00003/1:0:", "00004/1:0:", "00005/1:0:",
-                                      "00006/1:0:"}));
+  EXPECT_EQ(DemoStamps(), (std::vector<std::string>{"00001/1:1: 5. 3.2024", "00002/1:1: 5. 3.2024",
+                                                    "00002/2:1: 5. 3.2024", "00002/3:1: 5. 3.2024",
+                                                    "00003/1:0:", "00004/1:0:", "00005/1:0:", "00006/1:0:"}));
   {
     std::ifstream in(file, std::ios::binary);
     std::string first;
@@ -668,9 +664,8 @@ TEST_F(DemoPaymentOrderExport, BothMenuCommandsRunToABankFileAndItsStamp) {
                 "končí."});
   // The orders of the account at the SEPA blocks' banks are not the 0800 run's.
   for (const std::string& stamp : DemoStamps())
-    EXPECT_EQ(stamp.substr(stamp.find(':')), stamp.starts_with("00005") || stamp.starts_with("00006")
-                                                  ? ":0:"
-                                                  : ":1: 5. 3.2024");
+    EXPECT_EQ(stamp.substr(stamp.find(':')),
+              stamp.starts_with("00005") || stamp.starts_with("00006") ? ":0:" : ":1: 5. 3.2024");
   EXPECT_TRUE(form.close());
 }
 
