@@ -145,7 +145,6 @@ class tFv5Reader {
 
 using namespace orders;
 
-constexpr std::string_view kClientParam = "Cislo klienta CNB [N4]";
 constexpr std::string_view kFs5CounterFailed =
     "Nepodařilo se aktualizovat pořadové číslo souboru v rámci datumu vytvoření."_w;
 
@@ -167,7 +166,7 @@ constexpr tOrderDialogLayout kOrderDialogFs5 = [] {
 }();
 
 constexpr tOrderUnit kUnitFs5{
-    tOrderNameOrder::DayMonthPrefix, kClientParam, kParamDataFileExt, true, &kOrderDialogFs5, 4, 4};
+    tOrderNameOrder::DayMonthPrefix, kParamCnbClientNumber, kParamDataFileExt, true, &kOrderDialogFs5, 4, 4};
 
 // A value of the file: control characters as blanks, ";" as "_".
 std::string Value(std::string_view text) {

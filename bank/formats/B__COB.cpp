@@ -96,11 +96,6 @@ class tKvReader {
 
 using namespace orders;
 
-constexpr std::string_view kKvPartParam = "Pridelena cast nazvu datoveho souboru [C1-7]";
-constexpr std::string_view kControlParam = "Generovat kontrolni soucet [ano/ne]";
-constexpr std::string_view kBranchParam = "Cislo pobocky [N2]";
-constexpr std::string_view kClientParam = "Pridelene cislo klienta [N7]";
-constexpr std::string_view kMapParam = "Mapa pro polozky jednoho klienta [N4]";
 constexpr long kLastLine = 9999;
 
 void BuildKvNames(tOrderOutputValues& values) { values.FileName = BuildKvFileName(values); }
@@ -114,7 +109,7 @@ constexpr tOrderDialogLayout kOrderDialogKv = [] {
 }();
 
 constexpr tOrderUnit kUnitKv{
-    tOrderNameOrder::PartYearMonthDay, kKvPartParam, kParamDataFileExt, true, &kOrderDialogKv, 1, 7};
+    tOrderNameOrder::PartYearMonthDay, kParamDataFilePart7, kParamDataFileExt, true, &kOrderDialogKv, 1, 7};
 constexpr tOrderUnit kUnitPipe{tOrderNameOrder::PrefixMonthDay, kParamOutputPrefix, kParamOutputExt, true,
                                &kOrderDialogVolks};
 
@@ -253,12 +248,12 @@ bool WritePaymentOrdersKvCob(const tCollection& selected, TPaymentOrderHeadersFi
     }
   }
   Str control;
-  if (!GetBankParam(params, kControlParam, 2, 3, false, control)) control = "ANO";
+  if (!GetBankParam(params, kParamControlRecord, 2, 3, false, control)) control = "ANO";
   if (UpperStr(control) == "ANO") {
     Str branch, client, map;
-    if (!GetBankParam(params, kBranchParam, 2, 2, true, branch) ||
-        !GetBankParam(params, kClientParam, 7, 7, true, client) ||
-        !GetBankParam(params, kMapParam, 4, 4, true, map))
+    if (!GetBankParam(params, kParamBranchNumber, 2, 2, true, branch) ||
+        !GetBankParam(params, kParamAssignedClient, 7, 7, true, client) ||
+        !GetBankParam(params, kParamClientMap, 4, 4, true, map))
       return false;
     std::string r;
     r.reserve(kKvLineLength);

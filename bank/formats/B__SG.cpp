@@ -27,11 +27,6 @@ constexpr std::uint16_t kStatementBank = 1900;
 constexpr std::uint16_t kSortedItemBase = 5000;
 constexpr std::string_view kFunctionFaulty = "Funkce bude chybná."_w;
 
-constexpr std::string_view kSortParam = "Pretridit dle castky [ano/ne]";
-constexpr std::string_view kStemParam = "Kmenove cislo uctu [N5]";
-constexpr std::string_view kCounterParam = "Jmeno souboru napoctu zprav v ramci roku [C]";
-constexpr std::string_view kSlovakParam = "Vycet slovenskych bank (skupiny 4 cisel oddelene carkou) [c]";
-
 enum class tKind : std::uint8_t { Header, Credit, Debit, CreditParty, DebitParty, Ignored, Unknown };
 
 tKind KindOf(std::string_view type) {
@@ -309,7 +304,7 @@ bool ReadStatementRecordsSg(TStatementHeaderFile& headers, TStatementLineFile& l
   tFrameRules rules;
   rules.RecordLength = kSgRecordLength;
   Str sort;
-  const bool sorted = GetBankParam(block, kSortParam, 2, 3, false, sort) && UpperStr(sort) == "ANO";
+  const bool sorted = GetBankParam(block, kParamSortByAmount, 2, 3, false, sort) && UpperStr(sort) == "ANO";
   bool ok = false;
   {
     tStatementFrame frame(headers, lines, rules);
@@ -326,8 +321,8 @@ bool WritePaymentOrdersRecordsSg(const tCollection& selected, TPaymentOrderHeade
   Str path, stem, counterName, slovak;
   if (!GetBankParam(params, kParamOutputPath, 0, 0, false, path)) return false;
   if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
-  if (!GetBankParam(params, kStemParam, 5, 5, true, stem)) return false;
-  if (!GetBankParam(params, kCounterParam, 0, 0, true, counterName)) return false;
+  if (!GetBankParam(params, kParamAccountStem, 5, 5, true, stem)) return false;
+  if (!GetBankParam(params, kParamYearCounterFile, 0, 0, true, counterName)) return false;
 
   tCounterFile counter(kYearCounterRecord, kYearCounterTexts);
   if (!counter.CreateWhenMissing(counterName)) return false;
@@ -344,7 +339,7 @@ bool WritePaymentOrdersRecordsSg(const tCollection& selected, TPaymentOrderHeade
   ShowInfoMessage(Cat({"Výstupní soubor bude uložen v ["_w, fileName, "]."}));
 
   tOrderFrame frame(selected, lines, created);
-  GetBankParam(params, kSlovakParam, 0, 255, false, slovak);
+  GetBankParam(params, kParamSlovakBanks, 0, 255, false, slovak);
   if (!frame.OpenWithoutDialog(fileName)) return false;
   std::int32_t number = 0;
   for (int i = 0; i < frame.OrderCount(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -10,9 +11,14 @@
 #include <vector>
 
 #include "bank/formats/CounterFile.h"
+#include "bank/formats/OrderDialog.h"
 #include "bank/formats/WriterFrame.h"
+#include "base/Dates.h"
+#include "base/Text.h"
 #include "tests/bank/formats/OrderFixture.h"
 #include "tests/bank/formats/ReaderFixture.h"
+#include "tests/support_gui/GuiScript.h"
+#include "ui/Prvek.h"
 
 namespace qir {
 namespace {
@@ -285,6 +291,46 @@ TEST_F(Fs5WriterTest, RefusalsLeaveNoFileAndTheCountUnchanged) {
     EXPECT_TRUE(OutFiles().empty());
     EXPECT_EQ(Counter(), before);
   }
+}
+
+// The window: the proposed number on row 4; leaving it builds the name.
+TEST(Fs5OutputDialog, NumberFieldRebuildsTheName) {
+  test::tFakeUi ui;
+  ProgramDate = " 5. 3.2024";
+  SetOrderDialogRunner({});
+  tOrderOutputValues values;
+  values.Path = "C:\\CNB\\";
+  values.NamePart = "1234";
+  values.Extension = "TXT";
+  values.FileNumber = 3;
+  auto fields = [](QDialog& w) {
+    std::vector<TPrvek*> f;
+    for (const auto& c : dynamic_cast<TDialogQIR&>(w).Components())
+      if (auto* p = qobject_cast<TPrvek*>(c.data())) f.push_back(p);
+    return f;
+  };
+  test::tGuiScript script;
+  script.Expect("Zadání hodnot pro výstup do banky")
+      .Inspect([&](QDialog& w) {
+        const auto f = fields(w);
+        ASSERT_EQ(f.size(), 3u);
+        EXPECT_EQ(ToUtf8(TrimStr(f[1]->Text())), "3");
+        EXPECT_EQ(f[1]->y() / 21 + 1, 4);
+        EXPECT_EQ(ToUtf8(f[2]->Text()), "C:\\CNB\\1234_05032024_03.TXT");
+      })
+      .Key(Qt::Key_Return)
+      .Inspect([&](QDialog& w) { fields(w)[1]->selectAll(); })
+      .Type("12")
+      .Key(Qt::Key_Return)
+      .Inspect([&](QDialog& w) {
+        EXPECT_EQ(ToUtf8(fields(w)[2]->Text()), "C:\\CNB\\1234_05032024_12.TXT");
+        EXPECT_TRUE(w.grab().save(QString::fromStdString(test::TestOutputDir() + "/fs5_output_dialog.png")));
+      })
+      .Key(Qt::Key_F2);
+  ASSERT_TRUE(AskFs5OutputFile(values));
+  EXPECT_EQ(values.FileNumber, 12);
+  EXPECT_EQ(values.FileName.view(), "C:\\CNB\\1234_05032024_12.TXT");
+  EXPECT_TRUE(ui.log.empty());
 }
 
 TEST_F(Fs5WriterTest, RandomTextsKeepTheFieldCounts) {

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <deque>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bank/formats/OrderDialog.h"
 #include "bank/formats/WriterFrame.h"
+#include "base/Dates.h"
 #include "tests/bank/formats/OrderFixture.h"
 #include "tests/bank/formats/ReaderFixture.h"
+#include "tests/support_gui/GuiScript.h"
+#include "ui/Prvek.h"
 
 namespace qir {
 namespace {
@@ -232,6 +237,44 @@ TEST_F(KvWriterTest, RefusalsLeaveNoFile) {
   answers.push_back({.confirm = false});
   EXPECT_FALSE(WritePaymentOrdersKvCob(selected, headers, lines, params, created));
   EXPECT_TRUE(OutFiles().empty());
+}
+
+// The KV window: a code of three digits, letters not taken.
+TEST(KvOutputDialog, CodeOfThreeDigits) {
+  test::tFakeUi ui;
+  ProgramDate = " 5. 3.2024";
+  SetOrderDialogRunner({});
+  tOrderOutputValues values;
+  values.Path = "C:\\BANKA\\";
+  values.NamePart = "PLATBYI";
+  values.Extension = "KV";
+  auto fields = [](QDialog& w) {
+    std::vector<TPrvek*> f;
+    for (const auto& c : dynamic_cast<TDialogQIR&>(w).Components())
+      if (auto* p = qobject_cast<TPrvek*>(c.data())) f.push_back(p);
+    return f;
+  };
+  test::tGuiScript script;
+  script.Key(Qt::Key_Return)
+      .Inspect([&](QDialog& w) {
+        ASSERT_EQ(fields(w).size(), 3u);
+        EXPECT_EQ(ToUtf8(fields(w)[2]->Text()), "C:\\BANKA\\PLATBYI.KV");
+        fields(w)[1]->selectAll();
+      })
+      .Type("1a2b")
+      .Inspect([&](QDialog& w) { EXPECT_EQ(ToUtf8(fields(w)[1]->Text()), "12"); })
+      .Key(Qt::Key_F2)
+      .Key(Qt::Key_Return)
+      .Inspect([&](QDialog& w) { fields(w)[1]->selectAll(); })
+      .Type("3456")
+      .Inspect([&](QDialog& w) {
+        EXPECT_EQ(ToUtf8(fields(w)[1]->Text()), "345");
+        EXPECT_TRUE(w.grab().save(QString::fromStdString(test::TestOutputDir() + "/kv_output_dialog.png")));
+      })
+      .Key(Qt::Key_F2);
+  ASSERT_TRUE(AskKvOutputFile(values));
+  EXPECT_EQ(values.Code.view(), "345");
+  EXPECT_EQ(ui.log, std::vector<std::string>{"CHYBA: Položka tajný kód musí být vyplněna na 3 znaky."});
 }
 
 // ---------------------------------------------------------------------------
