@@ -156,6 +156,9 @@ struct tWorld : tOrderWorld {
   TBankParamBlock sg, kv, fs5;
 
   tWorld() {
+    // The FS5 writer reads the own addresses of the fiscal year's data.
+    std::filesystem::create_directories(dir + "2024");
+    std::filesystem::current_path(dir);
     for (int o = 1; o <= kNumberedOrders; ++o) numbered.Insert(NewStr(OrderKey(o)));
     for (TBankParamBlock* b : {&sg, &kv, &fs5}) b->Lines.push_back(Param(kParamOutputPath, out));
     sg.Lines.push_back(Param("Kmenove cislo uctu [N5]", "12345"));

@@ -35,10 +35,11 @@ class tKvReader {
 
   bool MapLine(std::string_view line) {
     if (line.size() >= 2 && Upper(line[0]) == 'K' && Upper(line[1]) == 'V') return true;
-    const Str own = Account(reader::Field(line, 83, 16));
-    if (!frame_.InStatement() || own != frame_.Header().CISLO_UCTU) {
+    const std::string_view own = reader::Field(line, 83, 16);
+    if (!frame_.InStatement() || own != own_) {
+      own_.assign(own);
       TStatementHeaderRec h{};
-      h.CISLO_UCTU = own;
+      h.CISLO_UCTU = Account(own);
       h.CISLO_VYPISU = ++statement_;
       h.SMER_KOD_UCTU = kStatementBank;
       h.ZKR_NAZ = TrimStr(reader::Field(line, 99, 20));
@@ -49,10 +50,11 @@ class tKvReader {
     TStatementLineRec* item = frame_.NewItem();
     if (!item) return false;
     double amount = 0;
-    std::string hellers;
+    char hellers[15];
+    std::size_t n = 0;
     for (char c : reader::Field(line, 30, 15))
-      if (c != ' ') hellers += c;
-    if (!ParseDecimal(hellers, amount))
+      if (c != ' ') hellers[n++] = c;
+    if (!ParseDecimal({hellers, n}, amount))
       return frame_.Stop(reader::NumberFault("Částka"_w, frame_.LineNumber()), reader::kFunctionEnds);
     amount = Rounded(2, amount / 100);
     const std::string_view type = reader::Field(line, 1, 2);
@@ -83,12 +85,18 @@ class tKvReader {
  private:
   // yymmdd as dd.mm.yyyy.
   static str10 Date(std::string_view d) {
-    return str10(reader::Cat(
-        {reader::Field(d, 5, 2), ".", reader::Field(d, 3, 2), ".", ExpandYear(reader::Field(d, 1, 2))}));
+    const str4 year = ExpandYear(reader::Field(d, 1, 2));
+    char text[10];
+    std::size_t n = 0;
+    for (std::string_view part : {reader::Field(d, 5, 2), std::string_view("."), reader::Field(d, 3, 2),
+                                  std::string_view("."), year.view()})
+      for (char c : part) text[n++] = c;
+    return str10(std::string_view(text, n));
   }
 
   tStatementFrame& frame_;
   std::uint16_t statement_ = 0;
+  std::string own_;  // the own-account field of the statement in progress
 };
 
 // ---------------------------------------------------------------------------

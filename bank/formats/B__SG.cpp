@@ -224,14 +224,15 @@ bool SgRecordInt(std::string_view record, std::size_t pos, std::size_t width, st
 bool SgRecordReal(std::string_view record, std::size_t pos, std::size_t width, std::size_t decimals,
                   double& value) {
   value = 0;
-  std::string text;
-  for (char c : reader::Field(record, pos, width))
-    if (c != ' ') text += c;
-  text += '.';
-  for (char c : reader::Field(record, pos + width, decimals))
-    if (c != ' ') text += c;
-  if (text.back() == '.') text += '0';
-  if (!ParseDecimal(text, value)) {
+  char buffer[64];
+  std::size_t n = 0;
+  for (char c : reader::Field(record, pos, std::min<std::size_t>(width, 30)))
+    if (c != ' ') buffer[n++] = c;
+  buffer[n++] = '.';
+  for (char c : reader::Field(record, pos + width, std::min<std::size_t>(decimals, 30)))
+    if (c != ' ') buffer[n++] = c;
+  if (buffer[n - 1] == '.') buffer[n++] = '0';
+  if (!ParseDecimal({buffer, n}, value)) {
     value = 0;
     return false;
   }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "bank/formats/BankParams.h"
 #include "bank/formats/StatementReader_internal.h"
@@ -193,8 +194,14 @@ tRecordRead ReadBreaklessRecord(tBankInputFile& file, std::size_t length, std::s
     if (chunk.empty()) break;
     std::size_t i = 0;
     while (i < chunk.size() && record.size() < length) {
-      std::size_t j = i;
-      while (j < chunk.size() && !IsRecordBreak(chunk[j]) && record.size() + (j - i) < length) ++j;
+      // Breaks are rare: the first of each kind is looked for at once.
+      const std::size_t limit = std::min(chunk.size(), i + (length - record.size()));
+      const char* const from = chunk.data() + i;
+      const char* end = chunk.data() + limit;
+      for (const char mark : {'\r', '\n', '\x1a'})
+        if (const void* at = std::memchr(from, mark, static_cast<std::size_t>(end - from)))
+          end = static_cast<const char*>(at);
+      const std::size_t j = static_cast<std::size_t>(end - chunk.data());
       record.append(chunk.substr(i, j - i));
       i = j;
       if (i < chunk.size() && IsRecordBreak(chunk[i])) ++i;
