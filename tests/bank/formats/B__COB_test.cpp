@@ -239,6 +239,31 @@ TEST_F(KvWriterTest, RefusalsLeaveNoFile) {
   EXPECT_TRUE(OutFiles().empty());
 }
 
+TEST_F(KvWriterTest, RandomPartnerTextsKeepLinesWhole) {
+  std::mt19937 rng(119);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    FreshFiles();
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += static_cast<char>(rng() % 256);
+    TPaymentOrderRec r = test::Record({});
+    r.NAZ_FIRM1_DOD = text;
+    r.CISLO_FA = text.substr(0, 10);
+    r.SPEC_SYM_DOD = text.substr(10, 10);
+    r.KONST_S = text.substr(20, 4);
+    AddStored(r);
+    if (!Fill()) continue;  // symbols the work files refuse
+    ChooseAll();
+    Params();
+    ASSERT_TRUE(Write());
+    for (const std::string& l : ReadLines("PLATBYI.KV")) {
+      EXPECT_EQ(l.size(), kKvLineLength);
+      for (char c : l) EXPECT_GE(static_cast<unsigned char>(c), 32u);
+    }
+    std::filesystem::remove(outDir + "PLATBYI.KV");
+  }
+}
+
 // The KV window: a code of three digits, letters not taken.
 TEST(KvOutputDialog, CodeOfThreeDigits) {
   test::tFakeUi ui;
