@@ -1,6 +1,7 @@
 #include "bank/formats/B__COB.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -38,6 +39,9 @@ class tKvReader {
     const std::string_view own = reader::Field(line, 83, 16);
     if (!frame_.InStatement() || own != own_) {
       own_.assign(own);
+      if (statement_ == UINT16_MAX)
+        return frame_.Stop("Vstupní soubor obsahuje více než 65535 bankovních výpisů."_w,
+                           "Strukturu nelze zpracovat."_w);
       TStatementHeaderRec h{};
       h.CISLO_UCTU = Account(own);
       h.CISLO_VYPISU = ++statement_;
@@ -45,7 +49,7 @@ class tKvReader {
       h.ZKR_NAZ = TrimStr(reader::Field(line, 99, 20));
       h.DATUM_VYPISU = Date(reader::Field(line, 3, 6));
       h.DATUM_POSL_ZUST = "00.00.0000";
-      if (statement_ == 0 || !frame_.StartStatement(h)) return false;
+      if (!frame_.StartStatement(h)) return false;
     }
     TStatementLineRec* item = frame_.NewItem();
     if (!item) return false;
