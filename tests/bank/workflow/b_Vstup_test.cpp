@@ -4,9 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QDialog>
 #include <QListWidget>
-#include <QTest>
 #include <functional>
 #include <set>
 
@@ -390,14 +390,16 @@ TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement
   script.Key(Qt::Key_Down).Key(Qt::Key_Return);  // the February statement
   form.MenuItem("BankVypisy")->trigger();
 
-  EXPECT_EQ(formats, (std::vector<std::string>{
-                         " 0800/0 Česká spořitelna - výpisy GPC",
-                         " 0800/9S Česká spořitelna - export historie účtu (středník)",
-                         " 0800/3 Česká spořitelna - výpisy MT940", " 2600/3 Citibank - výpisy a příkazy CSV",
-                         " 2700/S UniCredit Bank - převody SEPA", " 0300/S ČSOB - převody SEPA",
-                         " 5500/4 Banka 5500 - sloupcové výpisy a příkazy",
-                         " 3800/0 Banka 3800 - anglické výpisy a příkazy",
-                         " 2200/0 Banka 2200 - výpisy a příkazy CSV"}));
+  EXPECT_EQ(formats,
+            (std::vector<std::string>{" 0800/0 Česká spořitelna - výpisy GPC",
+                                      " 0800/9S Česká spořitelna - export historie účtu (středník)",
+                                      " 0800/3 Česká spořitelna - výpisy MT940",
+                                      " 2600/3 Citibank - výpisy a příkazy CSV",
+                                      " 2700/S UniCredit Bank - převody SEPA",
+                                      " 0300/S ČSOB - převody SEPA",
+                                      " 5500/4 Banka 5500 - sloupcové výpisy a příkazy",
+                                      " 3800/0 Banka 3800 - anglické výpisy a příkazy",
+                                      " 2200/0 Banka 2200 - výpisy a příkazy CSV"}));
   EXPECT_EQ(ToUtf8(asked.Directory), ToUtf8(demo_.DataPath + kDemoStatementFolder));
   EXPECT_EQ(ToUtf8(asked.Filter), "*.gpc");
   ASSERT_EQ(statements.size(), 2u);

@@ -602,9 +602,10 @@ TEST_F(DemoPaymentOrderExport, BothMenuCommandsRunToABankFileAndItsStamp) {
   EXPECT_EQ(ui.log, (std::vector<std::string>{
                         "ROZHODNUTÍ: Aktualizovat zpracované příkazy o datum vyslání do bankovního ústavu ?",
                         "INFORMACE: Funkce vytvoření příkazů do banky byla úspěšně provedena."}));
-  EXPECT_EQ(DemoStamps(), (std::vector<std::string>{"00001/1:1: 5. 3.2024", "00002/1:1: 5. 3.2024",
-                                                    "00002/2:1: 5. 3.2024", "00002/3:1: 5. 3.2024",
-                                                    "00003/1:0:", "00004/1:0:", "00005/1:0:", "00006/1:0:"}));
+  EXPECT_EQ(DemoStamps(),
+            (std::vector<std::string>{"00001/1:1: 5. 3.2024", "00002/1:1: 5. 3.2024", "00002/2:1: 5. 3.2024",
+                                      "00002/3:1: 5. 3.2024", "00003/1:0:", "00004/1:0:", "00005/1:0:",
+                                      "00006/1:0:"}));
   {
     std::ifstream in(file, std::ios::binary);
     std::string first;
@@ -664,8 +665,9 @@ TEST_F(DemoPaymentOrderExport, BothMenuCommandsRunToABankFileAndItsStamp) {
                 "končí."});
   // The orders of the account at the SEPA blocks' banks are not the 0800 run's.
   for (const std::string& stamp : DemoStamps())
-    EXPECT_EQ(stamp.substr(stamp.find(':')),
-              stamp.starts_with("00005") || stamp.starts_with("00006") ? ":0:" : ":1: 5. 3.2024");
+    EXPECT_EQ(stamp.substr(stamp.find(':')), stamp.starts_with("00005") || stamp.starts_with("00006")
+                                                  ? ":0:"
+                                                  : ":1: 5. 3.2024");
   EXPECT_TRUE(form.close());
 }
 
