@@ -340,7 +340,7 @@ bool WritePaymentOrdersRecordsSg(const tCollection& selected, TPaymentOrderHeade
   ShowInfoMessage(Cat({"Výstupní soubor bude uložen v ["_w, fileName, "]."}));
 
   tOrderFrame frame(selected, lines, created);
-  GetBankParam(params, kParamSlovakBanks, 0, 255, false, slovak);
+  GetBankParam(params, kParamSlovakBanks, 0, 0, false, slovak);
   if (!frame.OpenWithoutDialog(fileName)) return false;
   std::int32_t number = 0;
   for (int i = 0; i < frame.OrderCount(); ++i) {

@@ -145,7 +145,7 @@ inline constexpr tBankParamUse kBankParamCatalogue[] = {
     {kParamSortByAmount, 2, 3, false, 255, "B__SG"},
     {kParamAccountStem, 5, 5, true, 255, "B__SG"},
     {kParamYearCounterFile, 0, 0, true, 255, "B__SG"},
-    {kParamSlovakBanks, 0, 255, false, 255, "B__SG"},
+    {kParamSlovakBanks, 0, 0, false, 255, "B__SG"},
     {kParamDataFilePart7, 1, 7, true, 255, "B__COB"},
     {kParamControlRecord, 2, 3, false, 255, "B__COB"},
     {kParamBranchNumber, 2, 2, true, 255, "B__COB"},
