@@ -82,6 +82,17 @@ inline constexpr std::string_view kParamFirstPaymentNumber = "Poradove cislo prv
 inline constexpr std::string_view kParamOrgName = "Nazev organizace [c30]";
 inline constexpr std::string_view kParamStationNumber = "Cislo pracovni stanice [N6]";
 inline constexpr std::string_view kParamKbClientNumber = "Cislo klienta KB [N10]";
+inline constexpr std::string_view kParamSortByAmount = "Pretridit dle castky [ano/ne]";
+inline constexpr std::string_view kParamAccountStem = "Kmenove cislo uctu [N5]";
+inline constexpr std::string_view kParamYearCounterFile = "Jmeno souboru napoctu zprav v ramci roku [C]";
+inline constexpr std::string_view kParamSlovakBanks =
+    "Vycet slovenskych bank (skupiny 4 cisel oddelene carkou) [c]";
+inline constexpr std::string_view kParamDataFilePart7 = "Pridelena cast nazvu datoveho souboru [C1-7]";
+inline constexpr std::string_view kParamControlRecord = "Generovat kontrolni soucet [ano/ne]";
+inline constexpr std::string_view kParamBranchNumber = "Cislo pobocky [N2]";
+inline constexpr std::string_view kParamAssignedClient = "Pridelene cislo klienta [N7]";
+inline constexpr std::string_view kParamClientMap = "Mapa pro polozky jednoho klienta [N4]";
+inline constexpr std::string_view kParamCnbClientNumber = "Cislo klienta CNB [N4]";
 inline constexpr std::string_view kParamDirectCommand = "Prikaz pro spusteni primeho kanalu [c]";
 inline constexpr std::string_view kParamDirectInput = "Hodnota parametru primeho kanalu (vstup) [c]";
 inline constexpr std::string_view kParamDirectOutput = "Hodnota parametru primeho kanalu (vystup) [c]";
@@ -131,6 +142,16 @@ inline constexpr tBankParamUse kBankParamCatalogue[] = {
     {kParamOrgName, 1, 30, false, 30, "B__KB2 B__KB3 B__ERB"},
     {kParamStationNumber, 6, 6, true, 6, "B__KB2 B__KB3"},
     {kParamKbClientNumber, 10, 10, true, 10, "B__KB2 B__KB3"},
+    {kParamSortByAmount, 2, 3, false, 255, "B__SG"},
+    {kParamAccountStem, 5, 5, true, 255, "B__SG"},
+    {kParamYearCounterFile, 0, 0, true, 255, "B__SG"},
+    {kParamSlovakBanks, 0, 0, false, 255, "B__SG"},
+    {kParamDataFilePart7, 1, 7, true, 255, "B__COB"},
+    {kParamControlRecord, 2, 3, false, 255, "B__COB"},
+    {kParamBranchNumber, 2, 2, true, 255, "B__COB"},
+    {kParamAssignedClient, 7, 7, true, 255, "B__COB"},
+    {kParamClientMap, 4, 4, true, 255, "B__COB"},
+    {kParamCnbClientNumber, 4, 4, true, 255, "B__CNB"},
     {kParamDirectCommand, 0, 0, false, 79, "B__KB2 B__KB3"},
     {kParamDirectInput, 0, 0, false, 255, "B__KB2"},
     {kParamDirectOutput, 0, 0, false, 255, "B__KB2 B__KB3"},

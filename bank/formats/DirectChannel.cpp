@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "bank/formats/BankParams.h"
+#include "bank/formats/CounterFile.h"
 #include "bank/formats/StatementReader_internal.h"
 #include "bank/formats/Writer_internal.h"
 #include "base/CodePage.h"
@@ -29,7 +30,6 @@ namespace qir {
 namespace {
 
 tChannelStarter gStarter;
-bool gCounterWriteFault = false;
 
 // ---------------------------------------------------------------------------
 // The channel program
@@ -134,108 +134,6 @@ class tDirectReader {
   static Str OwnAccount(std::string_view field) { return DashAccount(TrimStr(field)); }
 
   tStatementFrame& frame_;
-};
-
-// ---------------------------------------------------------------------------
-// The counter file
-
-constexpr std::size_t kCounterRecord = 15;
-
-// A date text with its blanks as "0": " 5. 3.2024" and "05.03.2024" match.
-std::string ZeroDate(std::string_view date) { return std::string(ReplaceChar(date, ' ', '0').view()); }
-
-class tCounterFile {
- public:
-  ~tCounterFile() { Close(); }
-
-  // Opens the file and locks it for this run (behind the wait window while
-  // another station holds it), then finds the record of the date.
-  bool Open(std::string_view name, std::string_view created, std::int64_t& number) {
-    name_ = name;
-    fd_ = ::open(NativePath(name).c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || !Lock())
-      return Refuse("Nelze otevřít soubor nápočtu pořadových čísel položek v rámci datumu vytvoření ["_w);
-    // A partial record is a damaged file: its numbers cannot be trusted.
-    if (::fstat(fd_, &st) != 0 || st.st_size % kCounterRecord != 0)
-      return Refuse("Nelze číst soubor nápočtu pořadových čísel položek v rámci datumu vytvoření ["_w);
-    const std::string wanted = ZeroDate(created);
-    const off_t records = st.st_size / static_cast<off_t>(kCounterRecord);
-    std::array<unsigned char, kCounterRecord * 4096> chunk{};
-    for (off_t first = 0; first < records; first += 4096) {
-      const std::size_t count = static_cast<std::size_t>(std::min<off_t>(4096, records - first));
-      if (!ReadAt(chunk.data(), count * kCounterRecord, first * static_cast<off_t>(kCounterRecord)))
-        return Refuse("Nelze číst soubor nápočtu pořadových čísel položek v rámci datumu vytvoření ["_w);
-      for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char* r = chunk.data() + i * kCounterRecord;
-        const std::size_t length = std::min<std::size_t>(r[0], 10);
-        if (ZeroDate({reinterpret_cast<const char*>(r + 1), length}) != wanted) continue;
-        std::memcpy(record_.data(), r, kCounterRecord);
-        offset_ = (first + static_cast<off_t>(i)) * static_cast<off_t>(kCounterRecord);
-        std::uint32_t last = 0;
-        std::memcpy(&last, r + 11, 4);
-        number = static_cast<std::int32_t>(le32toh(last));
-        return true;
-      }
-    }
-    // A new record of the date, appended.
-    record_.fill(0);
-    record_[0] = static_cast<unsigned char>(std::min<std::size_t>(created.size(), 10));
-    std::memcpy(record_.data() + 1, created.data(), record_[0]);
-    offset_ = st.st_size;
-    number = 0;
-    return true;
-  }
-
-  // Writes the number back and flushes it to the disk.
-  bool Store(std::int64_t number) {
-    const std::uint32_t stored = htole32(static_cast<std::uint32_t>(static_cast<std::int32_t>(number)));
-    std::memcpy(record_.data() + 11, &stored, 4);
-    if (gCounterWriteFault) return false;
-    return ::pwrite(fd_, record_.data(), kCounterRecord, offset_) == static_cast<ssize_t>(kCounterRecord) &&
-           ::fsync(fd_) == 0;
-  }
-
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);  // the lock goes with the descriptor
-    fd_ = -1;
-  }
-
- private:
-  bool Lock() {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    for (;;) {
-      if (::fcntl(fd_, F_OFD_SETLK, &lock) == 0) return true;
-      if (errno != EAGAIN && errno != EACCES) return false;
-      if (Ui().WaitForFileAccess("Čekám na přístup do souboru nápočtu pořadových čísel položek."_w, name_,
-                                 true))
-        return false;
-    }
-  }
-
-  bool ReadAt(unsigned char* buffer, std::size_t size, off_t offset) {
-    while (size > 0) {
-      const ssize_t n = ::pread(fd_, buffer, size, offset);
-      if (n <= 0) return false;
-      buffer += n;
-      size -= static_cast<std::size_t>(n);
-      offset += n;
-    }
-    return true;
-  }
-
-  bool Refuse(std::string_view text) {
-    Close();
-    ShowErrorMessage(orders::Cat({text, name_, "]."}));
-    return false;
-  }
-
-  Str name_;
-  int fd_ = -1;
-  off_t offset_ = 0;
-  std::array<unsigned char, kCounterRecord> record_{};
 };
 
 // ---------------------------------------------------------------------------
@@ -371,14 +269,14 @@ class tDirectWriter {
     if (!frame_.ReadLocation(params, unit)) return false;
     Str counterName;
     if (!GetBankParam(params, kParamCounterFile, 0, 0, true, counterName)) return false;
-    if (!CreateWhenMissing(counterName)) return false;
+    if (!counter_.CreateWhenMissing(counterName)) return false;
     Str first;
     if (GetBankParam(params, kParamFirstPaymentNumber, 1, 5, false, first) && DigitsOf(first) == first.view())
       frame_.Values().FirstNumber = std::stoi(first.str());
     if (!frame_.AskValues(unit)) return false;
 
     const std::string_view created = frame_.Values().Created;
-    if (!counter_.Open(counterName, created, number_)) return false;
+    if (!OpenDayCounter(counter_, counterName, created, number_)) return false;
     if (frame_.Values().FirstNumber != 0) number_ = frame_.Values().FirstNumber - 1;
     Str org, station, client;
     GetBankParam(params, kParamOrgName, 1, 30, false, org, 30);
@@ -424,7 +322,7 @@ class tDirectWriter {
 
     // The numbers are taken before the file can be sent: a file under its
     // name always has numbers that no later export repeats.
-    if (!counter_.Store(number_))
+    if (!StoreDayCounter(counter_, number_))
       return frame_.Fail("Nepodařilo se aktualizovat číslo zprávy v rámci roku."_w, {});
     if (!frame_.Finish()) return false;
     counter_.Close();
@@ -439,22 +337,9 @@ class tDirectWriter {
     return frame_.WriteLine(line);
   }
 
-  static bool CreateWhenMissing(std::string_view name) {
-    if (FileExists(name)) return true;
-    const int fd = ::open(NativePath(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return true;
-    }
-    if (errno == EEXIST) return true;
-    ShowErrorMessage(Cat(
-        {"Nelze založit soubor nápočtu pořadových čísel položek v rámci datumu vytvoření ["_w, name, "]."}));
-    return false;
-  }
-
   const tDirectKind kind_;
   tOrderFrame& frame_;
-  tCounterFile counter_;
+  tCounterFile counter_{kDayCounterRecord, kDayCounterTexts};
   std::int64_t number_ = 0;
 };
 
@@ -504,6 +389,6 @@ std::vector<std::string> SplitCommandLine(std::string_view text) {
 
 void SetDirectChannelStarter(tChannelStarter starter) { gStarter = std::move(starter); }
 
-void SetDirectCounterWriteFault(bool fail) { gCounterWriteFault = fail; }
+void SetDirectCounterWriteFault(bool fail) { SetCounterWriteFault(fail); }
 
 }  // namespace qir

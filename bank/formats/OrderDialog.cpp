@@ -19,15 +19,17 @@ tDialogVstup::tDialogVstup(const tOrderDialogLayout& layout, tOrderOutputValues&
     dateField_ = LastField;
   }
   if (layout.HasFileNumber()) {
-    InsertPrvek(layout.LabelCol, 3, 3, 0, dtLongint, "", &values_.FileNumber, sizeof values_.FileNumber,
-                layout.FileNumberLabel, "");
+    InsertPrvek(layout.LabelCol, layout.FileNumberRow, layout.FileNumberDigits, 0, dtLongint, "",
+                &values_.FileNumber, sizeof values_.FileNumber, layout.FileNumberLabel, "");
     numberField_ = LastField;
-    fileNumberRange_ = RangeValidator::Init(0, 999);
+    fileNumberRange_ = RangeValidator::Init(0, layout.FileNumberDigits >= 5 ? 99999 : 999);
     LastField->SetHandler(hkValidator, fileNumberRange_.get());
+    if (!layout.FileNumberNote.empty())
+      InsertLabel(layout.LabelCol, layout.FileNumberRow + 1, layout.FileNumberNote, "");
   }
   if (layout.HasCode()) {
-    InsertPrvek(layout.LabelCol, 4, 6, 0, dtString, "", &values_.Code, sizeof values_.Code, layout.CodeLabel,
-                "");
+    InsertPrvek(layout.LabelCol, 4, layout.CodeLength, 0, dtString, "", &values_.Code, sizeof values_.Code,
+                layout.CodeLabel, "");
     digits_ = CharFilterValidator::Init(CharSetOf("0123456789"));
     LastField->SetHandler(hkValidator, digits_.get());
   }
@@ -42,8 +44,8 @@ tDialogVstup::tDialogVstup(const tOrderDialogLayout& layout, tOrderOutputValues&
   TLabelQIR* nameLabel = LastLabel;
   if (layout.TwoNames) {
     for (int k = 0; k < 2; ++k) {
-      InsertField(nullptr, nullptr, layout.LabelCol, layout.NameFieldRow + k, 255, layout.NameVisible, dtString,
-                  "", &values_.Names[k], sizeof values_.Names[k], "");
+      InsertField(nullptr, nullptr, layout.LabelCol, layout.NameFieldRow + k, 255, layout.NameVisible,
+                  dtString, "", &values_.Names[k], sizeof values_.Names[k], "");
       names_[k] = LastField;
     }
   } else {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "bank/formats/BankParams.h"
 #include "bank/formats/StatementReader_internal.h"
@@ -51,6 +52,23 @@ bool tStatementFrame::Run(const TBankParamBlock& block, const tLineMapper& mapLi
 tStatementFrame::tRead tStatementFrame::ReadLine() {
   ++lineNumber_;
   bool read = false;
+  if (rules_.RecordLength > 0) {
+    switch (ReadBreaklessRecord(file_, rules_.RecordLength, line_)) {
+      case tRecordRead::Record:
+        return tRead::Line;
+      case tRecordRead::End:
+        return tRead::End;
+      case tRecordRead::Short:
+        Stop(Cat({"Chyba při čtení řádku č."_w, Num(lineNumber_), " - konec souboru."_w}), kFunctionEnds);
+        return tRead::Failed;
+      case tRecordRead::Failed:
+        Stop(Cat({"Chyba při čtení řádku č."_w, Num(lineNumber_), "."}), kFunctionEnds);
+        return tRead::Failed;
+      case tRecordRead::BreakFailed:
+        Stop(Cat({"Chyba při čtení konce řádku č."_w, Num(lineNumber_), "."}), kFunctionEnds);
+        return tRead::Failed;
+    }
+  }
   if (rules_.WholeLines) {
     read = ReadWholeLine(file_, line_, rules_.DropEofMarks);
   } else {
@@ -65,7 +83,14 @@ tStatementFrame::tRead tStatementFrame::ReadLine() {
   return tRead::Failed;
 }
 
-bool tStatementFrame::AtEnd() { return AtTextEnd(file_, rules_.DropEofMarks); }
+bool tStatementFrame::AtEnd() {
+  if (rules_.RecordLength == 0) return AtTextEnd(file_, rules_.DropEofMarks);
+  for (;;) {
+    const int c = file_.Peek();
+    if (c != '\r' && c != '\n' && c != 26) return c < 0;
+    file_.Get();
+  }
+}
 
 bool tStatementFrame::StartStatement(const TStatementHeaderRec& header) {
   EndStatement();
@@ -157,6 +182,45 @@ void tStatementFrame::Flush() {
 }
 
 namespace reader {
+
+namespace {
+bool IsRecordBreak(char c) { return c == '\r' || c == '\n' || c == 26; }
+}  // namespace
+
+tRecordRead ReadBreaklessRecord(tBankInputFile& file, std::size_t length, std::string& record) {
+  record.clear();
+  while (record.size() < length) {
+    const std::string_view chunk = file.Buffered();
+    if (chunk.empty()) break;
+    std::size_t i = 0;
+    while (i < chunk.size() && record.size() < length) {
+      // Breaks are rare: the first of each kind is looked for at once.
+      const std::size_t limit = std::min(chunk.size(), i + (length - record.size()));
+      const char* const from = chunk.data() + i;
+      const char* end = chunk.data() + limit;
+      for (const char mark : {'\r', '\n', '\x1a'})
+        if (const void* at = std::memchr(from, mark, static_cast<std::size_t>(end - from)))
+          end = static_cast<const char*>(at);
+      const std::size_t j = static_cast<std::size_t>(end - chunk.data());
+      record.append(chunk.substr(i, j - i));
+      i = j;
+      if (i < chunk.size() && IsRecordBreak(chunk[i])) ++i;
+    }
+    file.Skip(i);
+  }
+  if (record.size() < length) {
+    if (file.Failed()) return tRecordRead::Failed;
+    return record.empty() ? tRecordRead::End : tRecordRead::Short;
+  }
+  for (;;) {
+    const std::string_view chunk = file.Buffered();
+    std::size_t i = 0;
+    while (i < chunk.size() && IsRecordBreak(chunk[i])) ++i;
+    file.Skip(i);
+    if (chunk.empty() || i < chunk.size()) break;
+  }
+  return file.Failed() ? tRecordRead::BreakFailed : tRecordRead::Record;
+}
 
 double LeadingNumber(std::string_view text) {
   std::size_t i = 0;

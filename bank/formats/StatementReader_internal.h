@@ -46,6 +46,10 @@ struct tFrameRules {
   // The closing balance of a finished statement is its opening balance less
   // the debit and plus the credit turnover.
   bool ClosingFromTurnovers = false;
+  // Records of this many characters instead of lines: CR, LF and character
+  // 26 are skipped wherever they stand and do not count. A record cut short
+  // by the end of the file ends the reading with its message.
+  std::size_t RecordLength = 0;
 };
 
 class tStatementFrame {
@@ -124,6 +128,13 @@ class tStatementFrame {
 
 // Helpers of the readers' field mapping and messages.
 namespace reader {
+
+// The record source: the next record of `length` characters without CR, LF
+// and character 26, and the breaks after it skipped. Short: the file ended
+// inside the record; BreakFailed: the record was read, the breaks after it
+// were not.
+enum class tRecordRead : std::uint8_t { Record, End, Short, Failed, BreakFailed };
+tRecordRead ReadBreaklessRecord(tBankInputFile& file, std::size_t length, std::string& record);
 
 inline constexpr std::string_view kFunctionEnds = "Funkce končí."_w;
 

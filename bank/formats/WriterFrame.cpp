@@ -1,5 +1,6 @@
 #include "bank/formats/WriterFrame.h"
 
+#include <string>
 #include <utility>
 
 #include "bank/formats/BankParams.h"
@@ -128,6 +129,13 @@ bool tOrderFrame::AskValues(const tOrderUnit& unit) {
   if (!RunOrderOutputDialog(*unit.Dialog, values_)) return false;
   created_ = values_.Created;
   return true;
+}
+
+bool tOrderFrame::OpenWithoutDialog(std::string_view fileName) {
+  values_.Created = ProgramDate;
+  values_.FileName = fileName;
+  created_ = values_.Created;
+  return Create();
 }
 
 bool tOrderFrame::Create() { return CreateFiles({{values_.FileName, "Výstupní soubor "_w}}); }
@@ -325,8 +333,10 @@ bool RunOrderOutputDialog(const tOrderDialogLayout& layout, tOrderOutputValues& 
     const bool confirmed =
         gDialogRunner ? gDialogRunner(layout, values) : RunOrderDialogWindow(layout, values);
     if (!confirmed) return false;
-    if (layout.HasCode() && values.Code.size() != 6) {
-      ShowErrorMessage("Položka tajný kód musí být vyplněna na 6 znaků."_w);
+    if (layout.HasCode() && values.Code.size() != layout.CodeLength) {
+      ShowErrorMessage(
+          orders::Cat({"Položka tajný kód musí být vyplněna na "_w, std::to_string(layout.CodeLength),
+                       layout.CodeLength < 5 ? " znaky."_w : " znaků."_w}));
       continue;
     }
     if (layout.TwoNames ? TrimStr(values.Names[0]).empty() || TrimStr(values.Names[1]).empty()

@@ -80,6 +80,12 @@ struct tOrderDialogLayout {
   std::string_view FileNumberLabel{};
   bool TwoNames = false;
   void (*BuildNames)(tOrderOutputValues& values) = nullptr;
+  // The length of the security code (digits only), the row, digits and
+  // note (on the row after it) of the file-number field.
+  std::uint8_t CodeLength = 6;
+  std::uint8_t FileNumberRow = 3;
+  std::uint8_t FileNumberDigits = 3;
+  std::string_view FileNumberNote{};
 
   bool HasCode() const { return !CodeLabel.empty(); }
   bool HasFirstNumber() const { return !FirstNumberLabel.empty(); }
@@ -137,7 +143,7 @@ void SetOrderDialogRunner(tOrderDialogRunner runner);
 // name order and the preset of the code; the creation date is preset with
 // the program's working date and the file name built from it. The dialog
 // is shown again after a message while the code (when asked for) is not of
-// 6 characters or the file name is empty. True with the confirmed values;
+// its length or the file name is empty. True with the confirmed values;
 // false when the user left with Esc.
 bool RunOrderOutputDialog(const tOrderDialogLayout& layout, tOrderOutputValues& values);
 
@@ -182,7 +188,9 @@ class tOrderFileHold {
     Str Temp;
     Str Final;
   };
-  void Keep(std::string_view temp, std::string_view final) { Keep(std::vector<tHeldFile>{{Str(temp), Str(final)}}); }
+  void Keep(std::string_view temp, std::string_view final) {
+    Keep(std::vector<tHeldFile>{{Str(temp), Str(final)}});
+  }
   void Keep(std::vector<tHeldFile> files);
   void AfterNamed(std::function<void()> action);
 

@@ -128,6 +128,9 @@ class tOrderFrame {
   // question and the new file. False when the user stopped or the file
   // cannot be created (after the message).
   bool Open(const tOrderUnit& unit) { return AskValues(unit) && Create(); }
+  // A writer without dialog: the working date is the creation date, and
+  // the file of that name is asked about and created.
+  bool OpenWithoutDialog(std::string_view fileName);
   // The two steps of Open, for a writer that has work between them.
   bool AskValues(const tOrderUnit& unit);
   bool Create();

@@ -3,6 +3,8 @@
 #include <new>
 #include <string>
 
+#include "bank/formats/B__CNB.h"
+#include "bank/formats/B__COB.h"
 #include "bank/formats/B__COB2.h"
 #include "bank/formats/B__COMM.h"
 #include "bank/formats/B__COMM2.h"
@@ -25,12 +27,12 @@
 #include "bank/formats/B__RAIF2.h"
 #include "bank/formats/B__RAIF3.h"
 #include "bank/formats/B__RAIFF.h"
+#include "bank/formats/B__SG.h"
 #include "bank/formats/B__UNION.h"
 #include "bank/formats/B__VEREB.h"
 #include "bank/formats/B__VOLK4.h"
 #include "bank/formats/B__VOLKS.h"
 #include "bank/formats/B__eBank.h"
-#include "bank/workflow/PendingReaders.h"
 #include "bank/workflow/b_Vybery.h"
 #include "base/Numbers.h"
 #include "base/Text.h"

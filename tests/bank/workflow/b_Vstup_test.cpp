@@ -144,9 +144,8 @@ TEST_F(Dispatch, RefusalsEndWithTheirMessageAndLeaveTheFilesToTheCaller) {
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí."},
       {"no reader for a six-character identifier and its blank", "0100/9 ",
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí."},
-      {"a reader not in this version", "1900/0",
-       "CHYBA: Vstupní soubor z banky ve formátu číslovaných záznamů tato verze programu nezpracovává. | "
-       "Funkce končí."},
+      {"a reader refusing the file", "0710/0",
+       "CHYBA: Soubor s výpisem není v požadovaném formátu FV5. | Funkce končí."},
       {"a file without any statement", "0800/0",
        "CHYBA: Vstupní soubor z banky neobsahuje jediný bankovní výpis. | Funkce končí."},
       {"an MT940 file without any statement", "0800/3",
@@ -309,10 +308,8 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
        "INFORMACE: Zaúčtování bankovního výpisu č.2 tato verze programu nezpracovává. | Funkce končí.", "",
        false},
       {"Esc in the list", "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Escape); }, "", ""},
-      {"a reader returning false", "1900/0", [](tGuiScript&) {},
-       "CHYBA: Vstupní soubor z banky ve formátu číslovaných záznamů tato verze programu nezpracovává. | "
-       "Funkce končí.",
-       ""},
+      {"a reader returning false", "0710/0", [](tGuiScript&) {},
+       "CHYBA: Soubor s výpisem není v požadovaném formátu FV5. | Funkce končí.", ""},
       {"an unknown identifier", "0100/9", [](tGuiScript&) {},
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí.", ""},
   };

@@ -133,27 +133,6 @@ TEST_F(DispatchWriter, IdentifiersGoToOneWriterEach) {
   }
 }
 
-TEST(PendingWriters, SayWhatTheyCannotWriteBeforeAnyDialog) {
-  test::tFakeUi ui;
-  int dialogs = 0;
-  SetOrderDialogRunner([&](const tOrderDialogLayout&, tOrderOutputValues&) { return ++dialogs > 0; });
-  tCollection selected;
-  TPaymentOrderHeadersFile headers;
-  TPaymentOrderLinesFile lines;
-  TBankParamBlock params;
-  str10 created;
-  EXPECT_FALSE(DispatchPaymentOrderWriter("0710/3", selected, headers, lines, params, created));
-  EXPECT_FALSE(DispatchPaymentOrderWriter("1900/0", selected, headers, lines, params, created));
-  SetOrderDialogRunner({});
-  EXPECT_EQ(dialogs, 0);
-  EXPECT_EQ(ui.log,
-            (std::vector<std::string>{
-                "CHYBA: Výstupní soubor do banky ve formátu FS5 tato verze programu nezpracovává. | "
-                "Funkce končí.",
-                "CHYBA: Výstupní soubor do banky ve formátu číslovaných záznamů tato verze programu "
-                "nezpracovává. | Funkce končí."}));
-}
-
 // ---------------------------------------------------------------------------
 // The export over a small LBPU of the tagged-line format "3500/0"
 
