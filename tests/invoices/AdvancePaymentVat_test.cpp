@@ -7,6 +7,9 @@
 
 #include "base/Cp1250.h"
 #include "base/Rounding.h"
+#include "codelists/a_Fi_DPH.h"
+#include "records/CodeListRecords.h"
+#include "tests/codelists/CodeListWorld.h"
 
 namespace qir {
 namespace {
@@ -285,6 +288,72 @@ TEST(AdvancePaymentVat, WriteBackByMode) {
   shortId.Identifikace = " 123"_w;
   EXPECT_FALSE(TaxDocumentFromBand(shortId, parts, kind, number));
   EXPECT_EQ(number, 123);
+}
+
+class AdvanceKindChecks : public test::tCodeListWorld {
+ protected:
+  void TearDown() override {
+    while (VatKindFile()) CloseVatKindFile();
+    tCodeListWorld::TearDown();
+  }
+  static TVatKindRecord Kind(std::uint16_t number, std::uint8_t band, std::uint16_t row,
+                             std::uint16_t vatAccount, std::uint16_t advanceAccount) {
+    TVatKindRecord r{};
+    r.DRUH_ZDPL = number;
+    r.NAZEV_ZDPL = "Tuzemsko"_w;
+    r.PASMO_DPH = band;
+    r.RADEK_FORM = row;
+    r.SE_DPH = vatAccount;
+    r.UCET_ZALOH_SU = advanceAccount;
+    return r;
+  }
+};
+
+TEST_F(AdvanceKindChecks, EachBandIsCheckedAgainstItsKind) {
+  Add(kVatKindList, Kind(101, 1, 65535, 343, 324));
+  Add(kVatKindList, Kind(201, 2, 65535, 343, 324));
+  Add(kVatKindList, Kind(110, 1, 0, 343, 324));
+  Add(kVatKindList, Kind(111, 1, 65535, 0, 324));
+  Add(kVatKindList, Kind(112, 1, 65535, 343, 0));
+  const std::string head = std::string("Druh zdanitelného plnění "_w) + "\r";
+  const std::string fix = std::string("\x0e\x0e") + std::string("Opravte, prosím."_w);
+  struct Case {
+    std::uint16_t kind;
+    int rule;
+    std::string message;
+  };
+  const Case cases[] = {
+      {101, 0, ""},
+      {999, 2, std::string("Druh zdanitelného plnění 999 neexistuje !"_w) + fix},
+      {201, 3, head + "201 Tuzemsko\r" + std::string("nemá pásmo DPH ZÁKLADNÍ SAZBA DPH ."_w) + fix},
+      {110, 4, head + "110 Tuzemsko\r" + std::string(" není uskutečněným zd.plněním !"_w) + fix},
+      {111, 5, head + "111 Tuzemsko\r" + std::string(" nemá definován účet DPH !"_w) + fix},
+      {112, 6,
+       head + "112 Tuzemsko\r" + std::string(" nemá definován účet evidované zálohové DPH !"_w) + fix},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    tPaymentVatGroup bands{};
+    bands.Pasmo[0].Uhrada_EUR = 100.00;  // band 0 kind 0 is never checked
+    bands.Pasmo[2].PasmoDPH = 1;
+    bands.Pasmo[2].DruhDPH = c.kind;
+    bands.Pasmo[2].Uhrada_EUR = 21.00;
+    tAdvanceCheckInput in;
+    in.PaymentNational = in.SumOfBands = 121.00;
+    in.Month = 3;
+    in.Year = 2026;
+    const auto r = CheckAdvanceConfirmation(in, bands);
+    EXPECT_EQ(r.Rule, c.rule);
+    EXPECT_EQ(r.Message, c.message);
+    EXPECT_EQ(r.OpenKindList(), c.rule >= 4);
+    if (c.rule != 0) {
+      EXPECT_EQ(r.Verdict, tAdvanceCheck::BandRefused);
+      EXPECT_EQ(r.Band, 2);
+      EXPECT_EQ(r.Kind, c.kind);
+    } else {
+      EXPECT_EQ(r.Verdict, tAdvanceCheck::Passed);
+    }
+  }
 }
 
 }  // namespace
