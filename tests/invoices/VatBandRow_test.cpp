@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "base/Cp1250.h"
 #include "base/Dates.h"
 #include "base/RunState.h"
 #include "base/Vat.h"
+#include "shell/a_QirCfg.h"
 #include "ui/Dialog.h"
 #include "ui/DialogControls.h"
 #include "ui/QtText.h"
@@ -122,6 +125,40 @@ TEST_F(VatBandRowTest, NewRatesRelabelTheListSameRatesOnlyTakeThePeriod) {
   g.Lists[0]->setCurrentIndex(3);
   row.BandChanged();
   EXPECT_EQ(g.Box(0), "301");
+}
+
+TEST_F(VatBandRowTest, F8TogglesTheKindByTheConfiguredPairs) {
+  tFiveRows g;
+  tVatBandRow& row = *g.Rows[1];
+  const str20 savedName = ConfigFileName;
+  ConfigFileName = "v02_band_row.cfg";
+  struct Case {
+    const char* config;
+    const char* shown;
+    std::uint16_t kind;
+  };
+  const Case cases[] = {
+      {"QIR_TYP_DPH_BEZ_DAN_DOK_ZJED_DAN_DOK_ZS=101 102\nQIR_TYP_DPH_BEZ_DAN_DOK_ZJED_DAN_DOK_1S=102 103\n",
+       "102", 101},
+      {"", "205", 205},  // no key set: the same kind is written again
+  };
+  for (const auto& c : cases) {
+    {
+      std::ofstream out("v02_band_row.cfg", std::ios::binary);
+      out << c.config;
+    }
+    g.Boxes[1]->setText(c.shown);
+    g.Kinds[1] = 0;
+    int key = Qt::Key_F8;
+    EXPECT_TRUE(row.KeyDown(key, Qt::NoModifier));
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(g.Box(1), std::to_string(c.kind));
+    EXPECT_EQ(g.Kinds[1], c.kind);
+  }
+  int key = Qt::Key_F8;
+  EXPECT_FALSE(row.KeyDown(key, Qt::ShiftModifier));  // only without modifiers
+  std::remove("v02_band_row.cfg");
+  ConfigFileName = savedName;
 }
 
 }  // namespace
