@@ -1,0 +1,140 @@
+// The tax data of a payment of an issued advance invoice: the split of the
+// payment over five VAT bands (DD_ZFa_), their prefill from the invoice
+// lines, the recalculation of tax and national amounts, the checks made on
+// confirmation and the write-back into the payment's bands.
+//
+// These routines hold no window; the dialog calls them with its data.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "base/DocIdent.h"
+#include "base/Str.h"
+#include "base/Vat.h"
+#include "records/Groups.h"
+#include "records/InvoiceBookRecords.h"
+#include "records/InvoiceRecords.h"
+
+namespace qir {
+
+inline constexpr int kAdvanceBandCount = 5;
+
+// The kind pairs of QIR_TYP_DPH_BEZ_DAN_DOK_ZJED_DAN_DOK_ZS, _1S and _2S in
+// this order: a kind equal to the second of a pair becomes the first, one
+// equal to the first becomes the second; each pair works on the result of the
+// one before; pairs with a zero are skipped.
+std::uint16_t ToggleVatKind(std::uint16_t kind, const std::array<std::int16_t, 6>& pairs);
+
+// An item index outside 0..5 counts as band 0.
+std::uint8_t VatBandOfIndex(int itemIndex);
+
+// The kind a change to the band puts into a row: the band's default, or 0
+// for band 3 when that band is out of use.
+std::uint16_t KindForBandChange(int itemIndex, const std::array<std::uint16_t, 6>& defaults,
+                                bool band3Unused);
+
+// The text of the kind box: "---" for band 3 out of use, else the kind
+// without leading spaces.
+Str KindBoxText(int itemIndex, std::uint16_t kind, bool band3Unused);
+
+// Empty band slot: band 0, kind 0, no amount.
+bool IsEmptyAdvanceBand(const tPaymentVatBand& band);
+
+// Spreads the payment in the invoice currency over the invoice's lines in
+// their order (the lines of one invoice, from its first): stops at the first
+// line whose TypRadku is not 1; each line goes to the band slot of its band
+// and kind or the first empty one (a sixth pair is skipped); the last line
+// reached gets only the rest of the payment. The bands are cleared first.
+void PrefillAdvanceBands(std::span<const TIssuedInvoiceLineRec> lines, double payment,
+                         tPaymentVatGroup& bands);
+
+// What the dialog knows for the recalculation.
+struct tAdvanceVatSetup {
+  bool Foreign = false;       // NazevMeny of the invoice not empty
+  double Rate = 0;            // national amount per unit of the invoice currency
+  std::uint8_t Rounding = 2;  // JakZaoDPH of the book
+  bool RateMethod = true;     // VatFromGross; else VatFromGrossValue
+};
+
+enum class tAdvanceSender { None, Amount, Band };
+
+// One pass over the five bands: rates and kinds from the rows, national
+// amounts, the tax of every band the sender changed (all without a sender),
+// kept is the copy of the bands before the controls were stored. Returns the
+// sum of the bands' Uhrada_EUR rounded to 2 decimals.
+double RecalculateAdvanceBands(const tAdvanceVatSetup& setup, tAdvanceSender sender,
+                               const tPaymentVatGroup& kept,
+                               const std::array<double, kAdvanceBandCount>& rowRates,
+                               const std::array<std::uint16_t, kAdvanceBandCount>& rowKinds,
+                               tPaymentVatGroup& bands);
+
+// The tax contained in a gross amount by the rounding code.
+double AdvanceVatFromGross(const tAdvanceVatSetup& setup, double gross, double rate);
+
+// (sum - payment) rounded to 2 decimals, and the difference line.
+double AdvanceDifference(double sum, double payment);
+Str AdvanceDifferenceText(double sum, double payment);
+
+// F10: the band gets the payment less the other four bands (Uhrada_EUR in a
+// foreign-currency invoice, Uhrada_VcDPH_Kc otherwise).
+void FillRestOfPayment(bool foreign, double payment, int band, tPaymentVatGroup& bands);
+
+// The confirmation's verdict.
+enum class tAdvanceCheck {
+  Passed,
+  SumDiffers,   // message, dialog again
+  ZeroPayment,  // returns false, writes nothing
+  BandRefused,  // message, focus to the band's list, dialog again
+  BookKind,     // new-payment mode, the book has no DD_UhradZaloh
+};
+
+struct tAdvanceCheckResult {
+  tAdvanceCheck Verdict = tAdvanceCheck::Passed;
+  int Band = -1;           // the band that failed
+  int Rule = 0;            // 1..6 of the band checks
+  std::uint16_t Kind = 0;  // its kind; rules 4..6 open the VAT-kind list at it
+  std::string Message;     // windows-1250
+  bool OpenKindList() const { return Rule >= 4 && Rule <= 6; }
+};
+
+struct tAdvanceCheckInput {
+  bool Foreign = false;
+  double PaymentNational = 0;
+  double PaymentForeign = 0;
+  double SumOfBands = 0;
+  bool NewPayment = true;
+  std::uint16_t Month = 0, Year = 0;  // the VAT period
+  const TIssuedInvoiceBookRecord* Book = nullptr;
+};
+
+// Confirmation checks in their order, the first failure decides.
+tAdvanceCheckResult CheckAdvanceConfirmation(const tAdvanceCheckInput& in, const tPaymentVatGroup& bands);
+
+// The message of a book that no longer exists in the book list loop.
+std::string MissingIssuedBookMessage(std::uint16_t book);
+
+// The write-back on a passed confirmation.
+struct tAdvanceWriteBack {
+  bool Foreign = false;
+  bool NewPayment = true;
+  std::uint16_t DocKindOfBook = 0;  // DD_UhradZaloh
+  tDocIdentParts TaxDocument;       // edit mode
+  std::uint16_t DocumentKind = 0;   // edit mode: series of the tax document
+  str10 DateOfSupply;
+};
+
+// Writes the bands into out (the caller's DD_ZFa_) as the dialog confirms
+// them; returns the 15-character identification of the tax document.
+str20 WriteBackAdvanceBands(const tAdvanceWriteBack& w, const tPaymentVatGroup& bands, tPaymentVatGroup& out);
+
+// Edit mode: the tax-document fields from band 0's Identifikace when it is
+// 15 characters long (true), else false and the caller takes the defaults;
+// number is then band 0's Identifikace read with spaces as zeros.
+bool TaxDocumentFromBand(const tPaymentVatBand& band0, tDocIdentParts& parts, std::uint16_t& kind,
+                         std::int32_t& number);
+
+}  // namespace qir
