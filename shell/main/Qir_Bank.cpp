@@ -6,6 +6,7 @@
 #include "codelists/CodeLists.h"
 #include "documents/DocNotes.h"
 #include "documents/PapCodes.h"
+#include "invoices/IssuedInvoiceBooks.h"
 #include "partners/Partners.h"
 #include "partners/a_ExAdDlg.h"
 #include "reports/TextListing.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   qir::InstallUserSqlOutputs();
   qir::InstallCodeLists();
   qir::InstallPartners();
+  qir::InstallInvoiceBooks();
   qir::SetNotesFileNameAsk(qir::AskFileName);
   qir::InstallPapCodes();
   qir::InstallBankWorkflow();

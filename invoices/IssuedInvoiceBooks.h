@@ -1,0 +1,123 @@
+// The code list of the books of issued invoices (FKFV): the maintenance
+// list, the pickers and the book dialog with its checks. The file object and
+// ReadIssuedInvoiceBook are in invoices/IssuedInvoices.h.
+//
+// With the switch QIR_CISELNIKY_DLE_HESLA on, a user of the lowest level sees
+// only the books whose passwords admit him, maintains them in mode "Z_ENTER"
+// and picks in mode "V". Insert, edit, delete and the passwords check the
+// access mode and the level when they run, not only through the buttons.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "codelists/CodeListFrame.h"
+#include "records/InvoiceBookRecords.h"
+
+namespace qir {
+
+extern const tCodeListDef kIssuedBookList;
+
+// The names of the kinds of invoicing (DRUH, 16 characters) and of the book
+// types (TYP, 20 characters); "?" padded for a value without a name.
+Str IssuedBookKindName(std::uint8_t kind);
+Str BookTypeName(std::uint8_t type);
+// The row of a book and the column header of every list of books.
+Str IssuedBookRow(const TIssuedInvoiceBookRecord& book);
+Str IssuedBookHeader();
+
+// Insert: cleared, pre-filling of the revenue account, the date of the last
+// invoice " 1. 1.1990" and the validity 199001 to 999999.
+void StartNewIssuedBook(TIssuedInvoiceBookRecord& book);
+// Alt+F7: the source's values, the last number 0, the date and validity as above.
+void StartIssuedBookCopy(TIssuedInvoiceBookRecord& book);
+// What the dialog sets when it opens in insert mode: for a fresh insert
+// (number 0) the VAT kinds 0, the number form "DDRRMMCCCC" and the rounding
+// defaults; for every insert the due days 14 and the checks 14, 30, 45, 60.
+void ApplyIssuedBookInsertDefaults(TIssuedInvoiceBookRecord& book);
+
+// The dialog's own values of a book.
+struct tIssuedBookItems {
+  std::int32_t Currency = 0;  // 0 domestic
+  bool Advance = false;       // TYP 2
+  std::int32_t FromMonth = 0, FromYear = 0, ToMonth = 0, ToYear = 0;
+  std::uint8_t TotalRounding = 0;  // TotalRoundingItem of Zao
+  std::uint8_t VatRounding = 0;    // RoundingCodeToItem of JakZaoDPH
+  std::uint8_t ReverseCharge = 3;  // ReverseChargeBandItem of IMPLICITNI_PASMO_PDP
+  std::array<std::int32_t, 10> OffBalanceCurrency{};
+  std::array<str50, 5> Intro{};
+};
+tIssuedBookItems LoadIssuedBookItems(const TIssuedInvoiceBookRecord& book);
+void StoreIssuedBookItems(const tIssuedBookItems& items, TIssuedInvoiceBookRecord& book);
+
+// The checks of a confirmed dialog; the first failure's message (empty when
+// all pass) and the failing field's name.
+Str CheckIssuedBookVatKinds(const TIssuedInvoiceBookRecord& book, Str* field = nullptr);
+Str CheckIssuedBookDocumentKinds(const TIssuedInvoiceBookRecord& book, bool advance, Str* field = nullptr);
+// The two cash desks of a book (issued or received).
+Str CheckBookCashDesks(std::uint16_t cash, std::uint16_t card, Str* field = nullptr);
+
+// Whether invoices of the fiscal year name the book (FAHL KnihaVF, LFHL KFD).
+enum class tBookUse : std::uint8_t { Unused, Used, Unknown };
+tBookUse IssuedBookUse(std::uint16_t book);
+tBookUse ReceivedBookUse(std::uint16_t book);
+// The refusal of deleting or renumbering a book that invoices name (empty
+// when the book may go).
+Str BookInUseRefusal(tBookUse use, bool renumber);
+
+// Whether the code-list passwords bind the current user.
+bool CodeListPasswordsBind();
+
+class tEditCisKnihyFV : public tCodeListOf<TIssuedInvoiceBookRecord> {
+ public:
+  explicit tEditCisKnihyFV(QWidget* parent = nullptr);
+
+  std::bitset<8> AdmittedKinds;  // DRUH
+  bool EnterEdits = false;
+
+  bool OpenFile() override;
+  bool AcceptRecord() override;
+  void FormatRecord(const void* record, Str& line) override;
+  void ZpracujRadek(int row, Str& key, std::int32_t& recNo) override;
+  void PridejVetu(Str& key, std::int32_t& recNo) override;
+  void ZrusVetu(int row) override;
+  void PrintList() override;
+  void GetTitle(Str& title) override;
+  bool EditDialog(bool insert) override;
+  void StartNewRecord(void* record) override;
+
+  bool MayAct(const QPushButton* button) const;
+};
+
+class tVyberKnihuFV : public tEditCisKnihyFV {
+ public:
+  tVyberKnihuFV() {
+    Picking = true;
+    EnterEditsInModeA = true;
+  }
+};
+
+class tVyberKFV_Druh_Typ : public tVyberKnihuFV {
+ public:
+  std::bitset<8> AdmittedTypes;
+  bool AcceptRecord() override;
+};
+
+// The maintenance, positioned at the book; returns when the list closes.
+void EditIssuedInvoiceBooks(std::uint16_t book);
+// The F7 of a book-number field: on a choice the text becomes the number in
+// four digits and the record is copied out when asked for.
+bool PickIssuedInvoiceBook(Str& text, TIssuedInvoiceBookRecord* record = nullptr);
+// The books of the kinds and types, positioned at the book.
+bool SelectIssuedInvoiceBookOfKind(std::bitset<8> kinds, std::bitset<8> types, std::uint16_t& book,
+                                   TIssuedInvoiceBookRecord& record);
+// The dialog of the list's current book; true when confirmed.
+bool EditIssuedInvoiceBook(tEditCisKnihyFV& list, bool insert);
+
+// Fills the code lists' port of the books (codelists/InvoiceBookPort.h).
+void InstallInvoiceBooks();
+
+}  // namespace qir

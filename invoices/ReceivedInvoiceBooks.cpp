@@ -1,0 +1,625 @@
+#include "invoices/ReceivedInvoiceBooks.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <cstring>
+#include <vector>
+
+#include "base/AcctValues.h"
+#include "base/Cp1250.h"
+#include "base/Dates.h"
+#include "base/Numbers.h"
+#include "base/RunState.h"
+#include "base/Text.h"
+#include "base/UiPort.h"
+#include "base/Vat.h"
+#include "codelists/PartnerPort.h"
+#include "codelists/a_FiDrDo.h"
+#include "codelists/a_FiMena.h"
+#include "codelists/a_FiRozv.h"
+#include "codelists/a_FiStre.h"
+#include "codelists/a_Fi_DPH.h"
+#include "codelists/a_Hesla.h"
+#include "invoices/BookDialogKit.h"
+#include "invoices/BookPrint.h"
+#include "invoices/CashDesks.h"
+#include "invoices/IssuedInvoiceBooks.h"
+#include "shell/InstallFiles.h"
+#include "ui/Dialog.h"
+#include "ui/DialogControls.h"
+#include "ui/Keys.h"
+#include "ui/ModalRun.h"
+#include "ui/PairFields.h"
+#include "ui/Prvek.h"
+#include "ui/QtText.h"
+#include "ui/Screen.h"
+
+namespace qir {
+
+const tCodeListDef kReceivedBookList{
+    .FileCode = "LKFD",
+    .Fields = FieldsOf<TReceivedInvoiceBookRecord>(),
+    .RecordSize = sizeof(TReceivedInvoiceBookRecord),
+    .MakeFile = [](const tCodeListDef& def) -> std::unique_ptr<tCodeListFile> {
+      return std::make_unique<tModuleCodeListFile>(def, ProgramInstallRecord.CA_L_Cesta);
+    },
+    .RightsName = "LKFD",
+    .SortTitles = {"tříděno dle čísla knihy faktur došlých"_w},
+    .DialogCaption = "Kniha faktur došlých"_w,
+    .DuplicateInDialog = "Pokoušíte se zadat již existující knihu faktur došlých !"_w,
+    .DuplicateOnEdit = "Nelze zadat již existující číslo knihy faktur došlých."_w,
+    .StatusText = "Aktualizace číselníku knih faktur došlých"_w,
+    .EditorCaption = "Aktualizace číselníku knih faktur došlých"_w,
+    .EditorWidth = 115,
+};
+
+namespace {
+
+constexpr std::string_view kKindNames[] = {"Tuzemsko", "Odvod - odpočet DPH", "Ostatní", ""};
+
+bool Band3Shown() { return VatRegimeOfPeriod(WorkMonth(), WorkYear()) == 6; }
+// The band's kind field is shown: band 5 never, band 3 only in regime 6.
+bool BandShown(int band) { return band != 5 && (band != 3 || Band3Shown()); }
+
+}  // namespace
+
+Str ReceivedBookKindName(std::uint8_t kind) {
+  return PadRight(kind < 4 ? FromUtf8(kKindNames[kind]) : Str("?"), 20);
+}
+
+Str ReceivedBookRow(const TReceivedInvoiceBookRecord& book) {
+  return " " + WordToStr(book.CISLO, 4) + " " + PadRight(book.NAZEV, 30) + "  " +
+         Str(NormalizeCurrencyCode(book.ImplicitniMena)) + "  " + PadRight(BookTypeName(book.TYP), 18) +
+         ReceivedBookKindName(book.DRUH) + " " +
+         PadRight(book.SPLATKOVY_KALENDAR ? Str("Splátkový kalendář"_w) : Str(), 20);
+}
+
+void StartNewReceivedBook(TReceivedInvoiceBookRecord& book) {
+  book = TReceivedInvoiceBookRecord{};
+  book.PREDPLN_NAKLADY = true;
+  book.NAKLADY.Su = 500;
+  book.ZAO_NAKLAD.Su = 548;
+  book.ZAO_VYNOSY.Su = 648;
+  book.ZE_DNE = " 1. 1.1990";
+  book.PLATI_OD = 199001;
+  book.PLATI_DO = 999999;
+}
+
+void StartReceivedBookCopy(TReceivedInvoiceBookRecord& book) {
+  book.POSL_DOKLAD = 0;
+  book.ZE_DNE = " 1. 1.1990";
+  book.PLATI_OD = 199001;
+  book.PLATI_DO = 999999;
+}
+
+void ApplyReceivedBookInsertDefaults(TReceivedInvoiceBookRecord& book) {
+  if (book.CISLO != 0) return;
+  book.KONTROLA[0] = 14;
+  book.KONTROLA[1] = 30;
+  book.KONTROLA[2] = 45;
+  book.KONTROLA[3] = 60;
+  book.SPLATNOST = 14;
+}
+
+tReceivedBookItems LoadReceivedBookItems(const TReceivedInvoiceBookRecord& book) {
+  tReceivedBookItems items;
+  items.Currency = TrimStr(book.ImplicitniMena).empty() ? 0 : CheckForeignCurrency(book.ImplicitniMena);
+  items.Advance = book.TYP == 2;
+  SplitValidity(book.PLATI_OD, items.FromMonth, items.FromYear);
+  SplitValidity(book.PLATI_DO, items.ToMonth, items.ToYear);
+  for (std::size_t i = 0; i < items.OffBalanceCurrency.size(); ++i)
+    items.OffBalanceCurrency[i] =
+        TrimStr(book.POD[i].Mena).empty() ? 0 : CheckForeignCurrency(book.POD[i].Mena);
+  items.DefaultBand = DataInstallRecord.PlatceDPH ? book.IMPL_PASMO_DPH : 0;
+  return items;
+}
+
+void StoreReceivedBookItems(const tReceivedBookItems& items, TReceivedInvoiceBookRecord& book) {
+  book.PLATI_OD = JoinValidity(items.FromMonth, items.FromYear);
+  book.PLATI_DO = JoinValidity(items.ToMonth, items.ToYear);
+  book.TYP = items.Advance ? 2 : 1;
+  if (!items.Advance) book.SPLATKOVY_KALENDAR = false;
+  if (book.SPLATKOVY_KALENDAR) book.DRUH = 0;
+  if (DataInstallRecord.PlatceDPH) {
+    book.IMPL_PASMO_DPH = items.DefaultBand;
+    for (int band = 0; band < 6; ++band)
+      if (!BandShown(band)) book.DPH.DPH[band] = 0;
+  } else {
+    book.DPH = {};
+    book.IMPL_PASMO_DPH = 0;
+  }
+  book.ImplicitniMena = CurrencyCodeOfItem(items.Currency);
+  for (std::size_t i = 0; i < items.OffBalanceCurrency.size(); ++i) {
+    if (items.OffBalanceCurrency[i] > 0)
+      book.POD[i].Mena = CurrencyCodeOfItem(items.OffBalanceCurrency[i]);
+    else
+      book.POD[i] = {};
+  }
+  if (book.DRUH == 3) book.DRUH = 0;
+}
+
+Str CheckReceivedBookVatKinds(const TReceivedInvoiceBookRecord& book, Str* field) {
+  const bool output = book.DRUH == 1;
+  for (int band = 0; band < 6; ++band) {
+    if (!BandShown(band)) continue;
+    std::uint16_t kind = book.DPH.DPH[band];
+    if (field) *field = "DPH" + PlainNumber(band);
+    TVatKindRecord vat{};
+    if (!GetVatKind(kind, vat))
+      return "Vámi zadaná hodnota druhu DPH neexistuje v číselníku druhů zdanitelného plnení. ^N Prosím opravit ! ^C"_w;
+    if (kind == 0) continue;
+    if (vat.PASMO_DPH != band)
+      return "Vámi zadaná hodnota druhu DPH neodpovídajídá zadávanému pásmu. ^N Prosím opravit ! ^C"_w;
+    const bool allowed = output ? IsOutputVatRowAllowed(vat.RADEK_FORM, WorkMonth(), WorkYear())
+                                : IsInputVatRowAllowed(vat.RADEK_FORM, WorkMonth(), WorkYear());
+    if (!allowed) {
+      const Str first =
+          Str("Vámi zadaný druh DPH není "_w) + (output ? "uskutečněným"_w : "přijatým"_w) + " plněním."_w;
+      return Str(MessageLines({first.view(), "(viz. klávesa <F7> číselník DPH)"_w, "Prosím opravit !"_w}));
+    }
+  }
+  if (field) field->clear();
+  return {};
+}
+
+Str CheckReceivedBookDocumentKinds(const TReceivedInvoiceBookRecord& book, bool advance, Str* field) {
+  TDocumentKindRecord r{};
+  if (field) *field = "DRUH_DOKLADU";
+  if (book.DRUH_DOKLADU == 0 || !GetDocumentKind(static_cast<std::int16_t>(book.DRUH_DOKLADU), r))
+    return "Vámi zadaný druh dokladu neexistuje !"_w;
+  if (r.DRUH_VSTUPU != 4)
+    return "Pro knihu faktur došlých je přípustný pouze druh dokladu se zadaným druhem vstupu LIKVIDACE !"_w;
+  if (DataInstallRecord.PlatceDPH && advance) {
+    if (field) *field = "DD_UhradZaloh";
+    if (!GetDocumentKind(static_cast<std::int16_t>(book.DD_UhradZaloh), r))
+      return "Vámi zadaný druh dokladu neexistuje !"_w;
+    if (r.DRUH_VSTUPU != 0)
+      return "Pro daňové doklady úhrad zálohových faktur je přípustný pouze druh dokladu se zadaným druhem "
+             "vstupu "
+             "ÚČETNICTVÍ !"_w;
+  }
+  if (field) field->clear();
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+tEditaceKFD::tEditaceKFD(QWidget* parent) : tCodeListOf(kReceivedBookList, parent) {}
+
+bool tEditaceKFD::AcceptRecord() {
+  RecordRead = false;
+  if (!CodeListPasswordsBind()) return true;
+  TReceivedInvoiceBookRecord r{};
+  if (!File || !File->GetRec(CurrentRecNo, &r)) return false;
+  return CheckCodeListAccess(r.Prava);
+}
+
+bool tVyberKFD::AcceptRecord() {
+  if (!tEditaceKFD::AcceptRecord()) return false;
+  TReceivedInvoiceBookRecord r{};
+  if (!File || !File->GetRec(CurrentRecNo, &r)) return false;
+  return r.DRUH < 8 && r.TYP < 8 && AdmittedKinds.test(r.DRUH) && AdmittedTypes.test(r.TYP);
+}
+
+void tEditaceKFD::FormatRecord(const void* record, Str& line) {
+  line = ReceivedBookRow(*static_cast<const TReceivedInvoiceBookRecord*>(record));
+}
+
+void tEditaceKFD::GetTitle(Str& title) { title = "Opis číselníku knih faktur došlých"_w; }
+
+bool tEditaceKFD::MayAct(const QPushButton* button) const {
+  return AccessMode != kAccessViewOnly && button && !button->isHidden();
+}
+
+void tEditaceKFD::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
+  const bool editing = !Picking || Command == cmCtrlEnter;
+  if (editing && !MayAct(ButtonOprava)) {
+    key.clear();
+    recNo = 0;
+    NothingDone = true;
+    return;
+  }
+  tCodeListOf::ZpracujRadek(row, key, recNo);
+}
+
+void tEditaceKFD::StartNewRecord(void* record) {
+  StartNewReceivedBook(*static_cast<TReceivedInvoiceBookRecord*>(record));
+}
+
+void tEditaceKFD::PridejVetu(Str& key, std::int32_t& recNo) {
+  if (!MayAct(ButtonPridani)) {
+    key.clear();
+    recNo = 0;
+    NothingDone = true;
+    return;
+  }
+  if (Command == cmAltF7 && RowNumber(CurrentRow) > 0) {
+    const int saved = CurrentRow;
+    std::memcpy(RowRecord(0), RowRecord(saved), sizeof(TReceivedInvoiceBookRecord));
+    StartReceivedBookCopy(*static_cast<TReceivedInvoiceBookRecord*>(RowRecord(0)));
+    BufferOfHash[0] = RowNumber(saved);
+    CurrentRow = 0;
+    tCodeListOf::PridejVetu(key, recNo);
+    CurrentRow = saved;
+    return;
+  }
+  tCodeListOf::PridejVetu(key, recNo);
+}
+
+void tEditaceKFD::ZrusVetu(int row) {
+  if (!MayAct(ButtonZruseni) || RowNumber(row) <= 0 || !ConfirmDeleteRecord()) {
+    NothingDone = true;
+    return;
+  }
+  std::memcpy(CurrentRecord(), RowRecord(row), sizeof(TReceivedInvoiceBookRecord));
+  const Str refusal = BookInUseRefusal(ReceivedBookUse(Current().CISLO), false);
+  if (!refusal.empty()) {
+    ShowInfoMessage(refusal);
+    NothingDone = true;
+    return;
+  }
+  std::int32_t recNo = RowNumber(row);
+  File->RecNo = recNo;
+  if (!File->LockRecForEdit(recNo, CurrentRecord())) return;
+  File->Lock(0);
+  File->DeleteByKey(CurrentRecord());
+  File->UnLockAllRecs();
+  File->UnLock();
+}
+
+void tEditaceKFD::PrintList() {
+  std::memcpy(CurrentRecord(), RowRecord(CurrentRow), sizeof(TReceivedInvoiceBookRecord));
+  if (PrintReceivedBookListWithForm(File.get(), CurrentIndex)) return;
+  tCodeListOf::PrintList();
+}
+
+bool tEditaceKFD::EditDialog(bool insert) { return EditReceivedInvoiceBook(*this, insert); }
+
+void EditReceivedInvoiceBooks() {
+  SetStatusBarText(kReceivedBookList.StatusText);
+  tEditaceKFD list;
+  if (list.Init(115, 0, kReceivedBookList.EditorCaption, "  Knihy faktur došlých "_w, CodeListEditorMode(),
+                0))
+    list.Execute();
+  list.Done();
+}
+
+bool InitReceivedBookPicker(tVyberKFD& picker, std::bitset<8> kinds, std::bitset<8> types, int width) {
+  if (!picker.Init(width, 0, " Vyberte knihu faktur došlých "_w, "  Knihy faktur došlých"_w,
+                   CodeListPickerMode("C"), 0))
+    return false;
+  picker.AdmittedKinds = kinds;
+  picker.AdmittedTypes = types;
+  return true;
+}
+
+bool PickReceivedInvoiceBook(Str& text, TReceivedInvoiceBookRecord* record) {
+  tVyberKFD picker;
+  bool chosen = false;
+  if (InitReceivedBookPicker(picker, std::bitset<8>(0b111), std::bitset<8>(0b111), 125)) {
+    picker.StartKey = WordToStrZ(static_cast<std::uint16_t>(StrToWordInt(TrimStr(text))), 4);
+    chosen = picker.Execute() == mrOk;
+  }
+  if (chosen) {
+    text = WordToStrZ(picker.Current().CISLO, 4);
+    if (record) *record = picker.Current();
+  }
+  picker.Done();
+  return chosen;
+}
+
+// ---------------------------------------------------------------------------
+// The dialog
+
+namespace {
+
+constexpr int kCols = 80;
+constexpr int kPageRows = 20;
+
+class tDialogKFD : public TDialogQIR {
+ public:
+  tDialogKFD(tEditaceKFD& list, bool insert, TReceivedInvoiceBookRecord& work,
+             const TReceivedInvoiceBookRecord& old)
+      : List(list), Insert(insert), Work(work), Old(old) {}
+
+  tEditaceKFD& List;
+  const bool Insert;
+  TReceivedInvoiceBookRecord& Work;
+  const TReceivedInvoiceBookRecord& Old;
+  tReceivedBookItems Items;
+  std::array<bool, 6> BandChecked{};
+  QTabWidget* Pages = nullptr;
+  TCheckBoxQIR* AdvanceCheck = nullptr;
+  TCheckBoxQIR* InstalmentCheck = nullptr;
+  TCheckBoxQIR* PrefillCheck = nullptr;
+  TComboBoxQIR* KindCombo = nullptr;
+  TComboBoxQIR* CurrencyCombo = nullptr;
+  TPrvek* NameField = nullptr;
+  std::vector<QWidget*> TaxDocKind, NotAdvance;
+  kit::tAccountRow Costs, RoundCost, RoundRevenue;
+  std::vector<std::pair<Str, TPrvek*>> Named;
+
+  TPrvek* NamedField(std::string_view name) const {
+    for (const auto& [n, f] : Named)
+      if (n == name) return f;
+    return nullptr;
+  }
+
+  void UpdateReceivedBookDialogState() {
+    if (CurrencyCombo) Items.Currency = CurrencyCombo->currentIndex();
+    Items.Advance = AdvanceCheck->isChecked();
+    if (!Items.Advance) InstalmentCheck->setChecked(false);
+    kit::Show(InstalmentCheck, Items.Advance);
+    if (InstalmentCheck->isChecked()) {
+      KindCombo->setCurrentIndex(0);
+      KindCombo->setEnabled(false);
+    } else {
+      KindCombo->setEnabled(true);
+    }
+    if (KindCombo->currentIndex() == 3) KindCombo->setCurrentIndex(0);
+    const bool centres = DataInstallRecord.CostCentresUsed;
+    for (const kit::tAccountRow* r : {&Costs, &RoundCost, &RoundRevenue})
+      kit::ShowRow(*r, !Items.Advance, centres);
+    if (Items.Advance) PrefillCheck->setChecked(false);
+    kit::Show(PrefillCheck, !Items.Advance);
+    for (QWidget* w : TaxDocKind) w->setVisible(Items.Advance);
+    for (QWidget* w : NotAdvance) w->setVisible(!Items.Advance);
+  }
+
+  void FocusPassing(QWidget* from, QWidget* to) override {
+    (void)to;
+    if (from &&
+        (from == AdvanceCheck || from == InstalmentCheck || from == NameField || from == CurrencyCombo))
+      UpdateReceivedBookDialogState();
+  }
+
+  void KeyDownHook(QObject* sender, int& key, Qt::KeyboardModifiers shift) override {
+    (void)sender;
+    if (Pages) PageControlHotKey(*Pages, key, shift);
+  }
+
+  bool Refuse(std::string_view message, std::string_view field, int page) {
+    ShowErrorMessage(message);
+    Valid = false;
+    Pages->setCurrentIndex(page);
+    if (TPrvek* f = NamedField(field)) RefocusQuietly(f);
+    return false;
+  }
+
+  bool ExecuteDone() override {
+    if (LastModalResult != mrOk) return true;
+    ControlsToData();
+    Items.Advance = AdvanceCheck->isChecked();
+    if (Work.CISLO == 0) return Refuse("Doplňte prosím číslo KFD."_w, "CISLO", 0);
+    Str field;
+    if (DataInstallRecord.PlatceDPH) {
+      for (int band = 0; band < 6; ++band)
+        if (!BandShown(band)) Work.DPH.DPH[band] = 0;
+      const Str r = CheckReceivedBookVatKinds(Work, &field);
+      if (!r.empty()) return Refuse(r, field, 1);
+    }
+    Str r = CheckReceivedBookDocumentKinds(Work, Items.Advance, &field);
+    if (!r.empty()) return Refuse(r, field, 0);
+    r = CheckBookCashDesks(Work.POKLADNA_CASH, Work.POKLADNA_CARD, &field);
+    if (!r.empty()) return Refuse(r, field, 0);
+    if (!Insert && Work.CISLO == Old.CISLO) return true;
+    if (!Insert) {
+      const Str refusal = BookInUseRefusal(ReceivedBookUse(Old.CISLO), true);
+      if (!refusal.empty()) return Refuse(refusal, "CISLO", 0);
+    }
+    std::int32_t recNo = 0;
+    if (List.File && List.File->FindKey(1, recNo, WordToStrZ(Work.CISLO, 4))) {
+      ShowErrorMessage(kReceivedBookList.DuplicateInDialog);
+      Pages->setCurrentIndex(0);
+      return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool EditReceivedInvoiceBook(tEditaceKFD& list, bool insert) {
+  const TReceivedInvoiceBookRecord old = list.Current();
+  TReceivedInvoiceBookRecord work = list.Current();
+  if (!DataInstallRecord.PlatceDPH) work.IMPL_PASMO_DPH = 0;
+  if (insert) ApplyReceivedBookInsertDefaults(work);
+  tDialogKFD dialog(list, insert, work, old);
+  auto& d = dialog;
+  d.Items = LoadReceivedBookItems(work);
+  if (d.Items.DefaultBand < 6) d.BandChecked[d.Items.DefaultBand] = true;
+  d.Setup(0, 0, kCols, kPageRows + 3,
+          UpperStrCz(kReceivedBookList.DialogCaption) + (insert ? " - pořízení"_w : " - oprava"_w), "");
+  d.Pages = new QTabWidget(&d);
+  d.Pages->setGeometry(0, 0, kCols * kGridColumn, kPageRows * kGridRow + 28);
+  d.Pages->setFocusPolicy(Qt::NoFocus);
+  QWidget* p1 = kit::AddPage(*d.Pages, "    Evidenční údaje "_w);
+  QWidget* p2 = kit::AddPage(*d.Pages, " Definice zaúčtování a DPH "_w);
+  QWidget* p3 = kit::AddPage(*d.Pages, " Podrozvahová evidence k cizím měnám "_w);
+
+  // ---- tab 1
+  std::size_t mark = kit::Mark(d);
+  TPrvek* number = kit::Field(d, 2, 1, "Číslo  "_w, 4, dtWord, &work.CISLO, sizeof(std::uint16_t));
+  d.Named.emplace_back("CISLO", number);
+  d.NameField = kit::Field(d, 20, 1, "Název  "_w, 30, dtString, &work.NAZEV, sizeof(work.NAZEV), "/C");
+  d.AdvanceCheck = kit::Check(d, 2, 2, 22, &d.Items.Advance, "Zálohová faktura"_w);
+  d.InstalmentCheck = kit::Check(d, 26, 2, 24, &work.SPLATKOVY_KALENDAR, "Splátkový kalendář"_w);
+  tComboItems kinds;
+  for (int k = 3; k >= 0; --k) kinds = AddComboItem(FromUtf8(kKindNames[k]), std::move(kinds));
+  d.KindCombo = kit::Combo(d, 2, 3, 24, std::move(kinds), &work.DRUH, 1, "Druh likvidace");
+  d.CurrencyCombo = kit::Combo(d, 2, 4, 8, BuildCurrencyList(NationalCurrencyCode), &d.Items.Currency,
+                               sizeof(std::int32_t), "Implicitní měna     "_w);
+  kit::Combo(d, 36, 4, 30, PaymentFormItems({}), &work.Implicitni_forma_uhrady, 1,
+             "Implicitní forma úhrady"_w);
+  kit::Field(d, 2, 5, "Implicitní splatnost faktury"_w, 2, dtWord, &work.SPLATNOST, sizeof(std::uint16_t));
+  kit::Label(d, 36, 5, "dní"_w);
+  TPrvek* supplier = kit::Field(d, 42, 5, "Implicitní dodavatel   "_w, 10, dtString,
+                                &work.ImplicitniExtAdresa, sizeof(work.ImplicitniExtAdresa), "/C");
+  supplier->HelpRoutine = [](void* data, void*) {
+    return ChoosePartnerByCode(*static_cast<str10*>(data), nullptr);
+  };
+  kit::Label(d, 2, 6, "Platnost knihy od ");
+  kit::Field(d, 22, 6, "", 2, dtLongint, &d.Items.FromMonth, sizeof(std::int32_t));
+  kit::Label(d, 26, 6, "/");
+  kit::Field(d, 28, 6, "", 4, dtLongint, &d.Items.FromYear, sizeof(std::int32_t));
+  kit::Label(d, 35, 6, "do ");
+  kit::Field(d, 39, 6, "", 2, dtLongint, &d.Items.ToMonth, sizeof(std::int32_t));
+  kit::Label(d, 43, 6, "/");
+  kit::Field(d, 45, 6, "", 4, dtLongint, &d.Items.ToYear, sizeof(std::int32_t));
+  kit::Label(d, 2, 7, "Splatnost kontrolovat po "_w);
+  for (int i = 0; i < 4; ++i) {
+    const auto col = static_cast<std::uint16_t>(28 + i * 9);
+    kit::Field(d, col, 7, "", 3, dtWord, &work.KONTROLA[i], sizeof(std::uint16_t));
+    kit::Label(d, static_cast<std::uint16_t>(col + 5), 7, i < 3 ? "ti, " : "ti dnech");
+  }
+  kit::Field(d, 2, 8, "Konstantní symbol   "_w, 4, dtString, &work.IMPLICITNI_KS, sizeof(work.IMPLICITNI_KS),
+             "/C /Z /M0123456789");
+  auto kindHelp = [](std::int16_t module) {
+    return [module](void* data, void*) {
+      auto& k = *static_cast<std::uint16_t*>(data);
+      TDocumentKindRecord chosen{};
+      if (!SelectDocumentKind(module, k, chosen)) return false;
+      k = chosen.CIS_DR_DOKL;
+      return true;
+    };
+  };
+  TPrvek* docKind =
+      kit::Field(d, 2, 9, "Druh dokladu faktury"_w, 4, dtWord, &work.DRUH_DOKLADU, sizeof(std::uint16_t));
+  docKind->HelpRoutine = kindHelp(4);
+  d.Named.emplace_back("DRUH_DOKLADU", docKind);
+  if (DataInstallRecord.PlatceDPH) {
+    TLabelQIR* l = kit::Label(d, 2, 10, "Daňový doklad plateb zálohových faktur - druh"_w,
+                              "číselná řada daňových dokladů k platbám zálohových faktur"_w);
+    TPrvek* f = kit::Field(d, 50, 10, "", 4, dtWord, &work.DD_UhradZaloh, sizeof(std::uint16_t));
+    f->HelpRoutine = kindHelp(0);
+    d.Named.emplace_back("DD_UhradZaloh", f);
+    d.TaxDocKind = {l, f};
+  }
+  kit::Field(d, 2, 11, "Číslo posledního dokladu"_w, 5, dtLongint, &work.POSL_DOKLAD, sizeof(std::int32_t));
+  if (TrimStr(work.ZE_DNE) != "1. 1.1990") kit::Label(d, 36, 11, "ze dne " + Str(work.ZE_DNE));
+  auto deskHelp = [](void* data, void*) { return PickCashDesk(*static_cast<std::uint16_t*>(data)); };
+  TPrvek* cash = kit::Field(d, 2, 12, "Pokladna hotovostních plateb"_w, 4, dtWord, &work.POKLADNA_CASH,
+                            sizeof(std::uint16_t));
+  cash->HelpRoutine = deskHelp;
+  d.Named.emplace_back("POKLADNA_CASH", cash);
+  TPrvek* card = kit::Field(d, 2, 13, "              bezhotovostních plateb"_w, 4, dtWord,
+                            &work.POKLADNA_CARD, sizeof(std::uint16_t));
+  card->HelpRoutine = deskHelp;
+  d.Named.emplace_back("POKLADNA_CARD", card);
+  kit::MoveToPage(d, p1, mark);
+
+  // ---- tab 2
+  mark = kit::Mark(d);
+  const bool centres = DataInstallRecord.CostCentresUsed;
+  kit::Label(d, 2, 1, "Definice zaúčtování"_w);
+  kit::Label(d, 26, 1, "SÚ"_w);
+  kit::Label(d, 31, 1, "AE");
+  if (centres) kit::Label(d, 38, 1, "Středisko"_w);
+  const std::uint16_t centreCol = centres ? 38 : 0;
+  kit::AccountRow(d, 2, "  Dodavatelé"_w, 26, work.DODAVATELE.Su, work.DODAVATELE.Ae, &work.DODAVATELE.Stred,
+                  centreCol);
+  d.Costs = kit::AccountRow(d, 3, "  Náklady"_w, 26, work.NAKLADY.Su, work.NAKLADY.Ae, &work.NAKLADY.Stred,
+                            centreCol);
+  d.PrefillCheck = kit::Check(d, 46, 3, 16, &work.PREDPLN_NAKLADY, " předplňovat "_w);
+  d.RoundCost = kit::AccountRow(d, 4, "  Zaokrouhlení   náklady"_w, 26, work.ZAO_NAKLAD.Su,
+                                work.ZAO_NAKLAD.Ae, &work.ZAO_NAKLAD.Stred, centreCol);
+  d.RoundRevenue = kit::AccountRow(d, 5, "  -\"-            výnosy"_w, 26, work.ZAO_VYNOSY.Su,
+                                   work.ZAO_VYNOSY.Ae, &work.ZAO_VYNOSY.Stred, centreCol);
+  kit::AccountRow(d, 6, "  Rozdíly kurzové atd. náklady"_w, 26, work.UCET_R_N.Su, work.UCET_R_N.Ae,
+                  &work.UCET_R_N.Stred, centreCol);
+  kit::AccountRow(d, 7, "  -\"-            výnosy"_w, 26, work.UCET_R_V.Su, work.UCET_R_V.Ae,
+                  &work.UCET_R_V.Stred, centreCol);
+  if (DataInstallRecord.PlatceDPH) {
+    kit::Label(d, 2, 9, "Druh zdanitelného plnění"_w);
+    for (int band = 0; band < 6; ++band) {
+      const auto row = static_cast<std::uint16_t>(10 + band);
+      const bool dashes = band == 3 && !Band3Shown();
+      kit::Label(d, 4, row, dashes ? Str("---------") : BookBandName(band));
+      kit::Label(d, 16, row,
+                 dashes ? Str("---") : Str(TrimStr(VatKindCode(static_cast<std::uint8_t>(band)))));
+      if (BandShown(band)) {
+        TPrvek* f = kit::Field(d, 24, row, "", 3, dtWord, &work.DPH.DPH[band], sizeof(std::uint16_t));
+        const auto b = static_cast<std::uint8_t>(band);
+        TComboBoxQIR* kindCombo = d.KindCombo;
+        f->HelpRoutine = [b, kindCombo](void* data, void*) {
+          const std::uint8_t side = kindCombo->currentIndex() == 1 ? kVatSideOutput : kVatSideInput;
+          return SelectVatKind(*static_cast<std::uint16_t*>(data), side, b, nullptr, WorkYear(), WorkMonth());
+        };
+        d.Named.emplace_back("DPH" + PlainNumber(band), f);
+      }
+      d.InsertRadioButton(nullptr, nullptr, 32, row, 4, &d.BandChecked[band], "",
+                          "příznak - implicitní druh zdanitelného plnění, zadejte kliknutím myši"_w);
+      d.LastRadioButton->setEnabled(BandShown(band));
+    }
+  }
+  kit::Field(d, 2, 17, "Text zaokrouhlení"_w, 30, dtString, &work.TEXT_ZAOKROUHLENI,
+             sizeof(work.TEXT_ZAOKROUHLENI), "/C");
+  if (DataInstallRecord.PlatceDPH) {
+    TLabelQIR* baseLabel = kit::Label(d, 2, 18, "Základ pro zápočet platby"_w);
+    tComboItems base;
+    base = AddComboItem(" bez DPH ", std::move(base));
+    base = AddComboItem(" včetně DPH "_w, std::move(base));
+    TComboBoxQIR* baseCombo = kit::Combo(d, 30, 18, 14, std::move(base), &work.Zapocet_ZakladBezDph, 1);
+    d.NotAdvance = {baseLabel, baseCombo};
+  }
+  kit::MoveToPage(d, p2, mark);
+
+  // ---- tab 3
+  mark = kit::Mark(d);
+  kit::Label(d, 2, 1, "Zahraniční měna"_w);
+  kit::Label(d, 26, 1, "SÚ"_w);
+  kit::Label(d, 31, 1, "AE");
+  kit::Label(d, 38, 1, "Středisko"_w);
+  for (int i = 0; i < 10; ++i) {
+    const auto row = static_cast<std::uint16_t>(2 + i);
+    kit::Label(d, 2, row, "     " + LongToStr(i + 1, 2) + ".");
+    TComboBoxQIR* combo = kit::Combo(d, 12, row, 8, BuildCurrencyList(""), &d.Items.OffBalanceCurrency[i],
+                                     sizeof(std::int32_t));
+    tBookCurrencyBlock& entry = work.POD[i];
+    InsertSUAE(d, nullptr, dtWord, 26, row, "/Z", &entry.Ucet.Su, "", "", 31, row, "/Z", &entry.Ucet.Ae, "",
+               "", [&d, &entry, combo](void*, void*) {
+                 std::uint16_t su = entry.Ucet.Su, ae = entry.Ucet.Ae;
+                 const bool opened = OpenChartOfAccounts();
+                 const bool chosen =
+                     SelectAccountForCurrency(su, ae, CurrencyCodeOfItem(combo->currentIndex()));
+                 if (opened) CloseChartOfAccounts();
+                 if (!chosen) return false;
+                 d.ControlsToData();
+                 entry.Ucet.Su = su;
+                 entry.Ucet.Ae = ae;
+                 d.DataToControls();
+                 return false;
+               });
+    TPrvek* centre = kit::Field(d, 38, row, "", 5, dtLongint, &entry.Ucet.Stred, sizeof(std::int32_t));
+    centre->HelpRoutine = [](void* data, void*) {
+      return SelectCostCentre(*static_cast<std::int32_t*>(data));
+    };
+  }
+  kit::MoveToPage(d, p3, mark);
+
+  d.InsertButtons(46, kPageRows + 1, "", "", 60, kPageRows + 1, "", "");
+  if (UserAccessLevel > 1) {
+    TButtonQIR* rights = CreateAccessRightsButton(d, 8, (kPageRows + 1) * kGridRow);
+    QObject::connect(rights, &QPushButton::clicked, &d, [&d, &work] {
+      if (UserAccessLevel <= 1) return;
+      d.ControlsToData();
+      EditCodeListPasswords(work.Prava);
+      d.ForceActivate();
+    });
+  }
+  d.DataToControls();
+  d.UpdateReceivedBookDialogState();
+  d.Pages->setCurrentIndex(0);
+  d.SetFocusControl(number);
+  if (!d.Execute()) return false;
+  d.Items.DefaultBand = 0;
+  for (int band = 0; band < 6; ++band)
+    if (d.BandChecked[band]) d.Items.DefaultBand = static_cast<std::uint8_t>(band);
+  work.PREDPLN_NAKLADY = d.PrefillCheck->isChecked();
+  StoreReceivedBookItems(d.Items, work);
+  list.Current() = work;
+  return true;
+}
+
+}  // namespace qir
