@@ -15,6 +15,7 @@
 #include "partners/a_ARES_List.h"
 #include "partners/a_ARES_Payer.h"
 #include "partners/a_ExAdDlg.h"
+#include "partners/a_ExAdExIm.h"
 #include "records/Files.h"
 #include "shell/BANKA.h"
 #include "shell/UserLogin.h"
@@ -534,6 +535,10 @@ bool SetupExternalAddressList(tVyberExtAdresy& list, std::string_view caption, s
                    [l] { l->ToggleNotesFilter(); });
   list.AddListTool(tPicture::Filter, "nastavení/zrušení filtru typ povahy"_w,
                    [l] { l->ShowKindFilterMenu(); });
+  list.AddListTool(tPicture::Export, "export adres do zadaného adresáře"_w,
+                   [l] { ExportExternalAddresses(*l); });
+  list.AddListTool(tPicture::Import, "import adres ze zadaného adresáře"_w,
+                   [l] { ImportExternalAddresses(*l); });
   if (!ConfigSwitches.UnreliablePayerCheckOff) {
     auto payerList = [l](bool listed) {
       l->EnableControls(false);

@@ -467,6 +467,11 @@ bool tEngine::EnsureOpen(tEngineError& err) {
   for (sqlite3* db : {db_, rdb_}) {
     sqlite3_busy_timeout(db, busyTimeoutMs_);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, kMaxAttached);
+    // Databases of directories the user names (an address exchange folder)
+    // are outside input: their schema is not trusted and loads no code.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   }
   // The work database is scratch space of this process alone, erased after a
   // crash: its journal stays in memory (a change still rolls it back) and it

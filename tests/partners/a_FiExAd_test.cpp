@@ -322,7 +322,7 @@ TEST_F(ExAdList, MenuCommandAndScreenshot) {
       .Key(Qt::Key_Escape);
   ASSERT_TRUE(MainCommands.EditExternalAddresses);
   MainCommands.EditExternalAddresses();
-  EXPECT_EQ(tools, 7u);
+  EXPECT_EQ(tools, 9u);
 }
 
 TEST_F(ExAdList, PartnerInfoButtonIsSquareHiddenAndHinted) {
