@@ -18,6 +18,7 @@ tCodeListAkroOpis::tCodeListAkroOpis(const tCodeListPrintDef& def) : Def(def), r
 
 bool tCodeListAkroOpis::MatchesFiles(tSoubor* headerFile, tSoubor* linesFile) {
   (void)linesFile;
+  if (Def.AcceptsFile) return headerFile && Def.AcceptsFile(headerFile);
   const auto* keyed = dynamic_cast<const tKeyedFile*>(headerFile);
   if (keyed) return keyed->Code() == Def.FileCode;
   return tAkroOpis::MatchesFiles(headerFile, linesFile);
@@ -25,6 +26,11 @@ bool tCodeListAkroOpis::MatchesFiles(tSoubor* headerFile, tSoubor* linesFile) {
 
 void tCodeListAkroOpis::OpenFile() {
   SortIndex = 1;
+  if (Def.OpenShared) {
+    HeaderFile = Def.OpenShared();
+    sharedOpen_ = HeaderFile != nullptr;
+    return;
+  }
   own_ = Def.OpenOwnFile ? Def.OpenOwnFile(Def.EscBreaksWait) : nullptr;
   HeaderFile = own_.get();
 }
@@ -32,6 +38,8 @@ void tCodeListAkroOpis::OpenFile() {
 void tCodeListAkroOpis::CloseFile() {
   if (own_) own_->Done();
   own_.reset();
+  if (sharedOpen_ && Def.CloseShared) Def.CloseShared();
+  sharedOpen_ = false;
   if (!FilesGiven) HeaderFile = nullptr;
 }
 
@@ -82,7 +90,7 @@ void PrintCodeListByFormType(std::span<const tCodeListPrintDef* const> members,
   else
     opis.Init(nullptr, 8, formLines, context.Listing, acronyms, scriptLines, entry);
   // The caller's sort order belongs to the caller's file.
-  if (opis.FilesGiven) opis.SortIndex = context.SortIndex;
+  if (opis.FilesGiven) opis.SortIndex = def->FirstIndexOnly ? 1 : context.SortIndex;
   opis.Run(caption);
 }
 

@@ -52,6 +52,15 @@ struct tCodeListPrintDef {
   std::string_view EmptyMessage{};  // windows-1250
   // The acronyms of one record.
   void (*SetAcronyms)(const void* record, const tAcronymSetter& set) = nullptr;
+  // A list read through its shared file object: OpenShared instead of
+  // OpenOwnFile (none when it cannot be opened), CloseShared when done.
+  tSoubor* (*OpenShared)() = nullptr;
+  void (*CloseShared)() = nullptr;
+  // Decides which caller's files are walked as they are, instead of the
+  // file-code test (a one-record work file, a file type of its own).
+  bool (*AcceptsFile)(tSoubor* file) = nullptr;
+  // Walked along index 1 whatever the caller's sort order.
+  bool FirstIndexOnly = false;
 };
 
 class tCodeListAkroOpis : public tAkroOpis {
@@ -73,6 +82,7 @@ class tCodeListAkroOpis : public tAkroOpis {
 
  private:
   std::unique_ptr<tSoubor> own_;
+  bool sharedOpen_ = false;
   std::vector<std::uint8_t> record_;
   bool lastFound_ = false;
 };

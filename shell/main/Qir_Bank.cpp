@@ -7,6 +7,7 @@
 #include "documents/DocNotes.h"
 #include "documents/PapCodes.h"
 #include "invoices/IssuedInvoiceBooks.h"
+#include "partners/CodeListForms.h"
 #include "partners/Partners.h"
 #include "partners/a_ExAdDlg.h"
 #include "reports/TextListing.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   qir::InstallUserSqlOutputs();
   qir::InstallCodeLists();
   qir::InstallPartners();
+  qir::InstallCodeListForms();
   qir::InstallInvoiceBooks();
   qir::SetNotesFileNameAsk(qir::AskFileName);
   qir::InstallPapCodes();
