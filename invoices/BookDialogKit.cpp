@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <string>
 
+#include "base/AcctValues.h"
 #include "base/Cp1250.h"
 #include "base/Text.h"
 #include "codelists/a_FiMena.h"
@@ -32,29 +33,13 @@ void tModuleCodeListFile::DefineFile(Str& name, Str& description, std::int32_t& 
 }
 
 std::uint8_t TotalRoundingItem(std::int32_t code) {
-  switch (code) {
-    case 1:
-      return 1;
-    case 50:
-      return 2;
-    case 0:
-      return 3;
-    default:
-      return 0;
-  }
+  return code < 0 || code > 255
+             ? 0
+             : static_cast<std::uint8_t>(RoundingCodeToItem(static_cast<std::uint8_t>(code)));
 }
 
 std::int32_t TotalRoundingCode(std::int32_t item) {
-  switch (item) {
-    case 1:
-      return 1;
-    case 2:
-      return 50;
-    case 3:
-      return 0;
-    default:
-      return 2;
-  }
+  return item < 0 || item > 0xFFFF ? 2 : RoundingItemToCode(static_cast<std::uint16_t>(item));
 }
 
 tComboItems TotalRoundingItems() {
