@@ -262,7 +262,7 @@ Str BookInUseRefusal(tBookUse use, bool renumber) {
 // ---------------------------------------------------------------------------
 // The list
 
-tEditCisKnihyFV::tEditCisKnihyFV(QWidget* parent) : tCodeListOf(kIssuedBookList, parent) {}
+tEditCisKnihyFV::tEditCisKnihyFV(QWidget* parent) : tInvoiceBookList(kIssuedBookList, parent) {}
 
 bool tEditCisKnihyFV::OpenFile() {
   AdmittedKinds.reset();
@@ -290,20 +290,68 @@ void tEditCisKnihyFV::FormatRecord(const void* record, Str& line) {
 
 void tEditCisKnihyFV::GetTitle(Str& title) { title = "Opis číselníku knih faktur vydaných"_w; }
 
-bool tEditCisKnihyFV::MayAct(const QPushButton* button) const {
-  return AccessMode != kAccessViewOnly && button && !button->isHidden();
+template <class Rec>
+bool tInvoiceBookList<Rec>::MayAct(const QPushButton* button) const {
+  return this->AccessMode != kAccessViewOnly && button && !button->isHidden();
 }
+
+template <class Rec>
+bool tInvoiceBookList<Rec>::Allowed(const QPushButton* button, Str& key, std::int32_t& recNo) {
+  if (MayAct(button)) return true;
+  key.clear();
+  recNo = 0;
+  this->NothingDone = true;
+  return false;
+}
+
+template <class Rec>
+void tInvoiceBookList<Rec>::PridejVetu(Str& key, std::int32_t& recNo) {
+  if (!Allowed(this->ButtonPridani, key, recNo)) return;
+  if (this->Command == cmAltF7 && this->RowNumber(this->CurrentRow) > 0) {
+    // The copy is prepared in the scratch row, where the frame takes it from.
+    const int saved = this->CurrentRow;
+    this->Row(0) = this->Row(saved);
+    StartCopy(this->Row(0));
+    this->BufferOfHash[0] = this->RowNumber(saved);
+    this->CurrentRow = 0;
+    tCodeListOf<Rec>::PridejVetu(key, recNo);
+    this->CurrentRow = saved;
+    return;
+  }
+  tCodeListOf<Rec>::PridejVetu(key, recNo);
+}
+
+template <class Rec>
+void tInvoiceBookList<Rec>::ZrusVetu(int row) {
+  if (!MayAct(this->ButtonZruseni) || this->RowNumber(row) <= 0 || !ConfirmDeleteRecord()) {
+    this->NothingDone = true;
+    return;
+  }
+  this->Current() = this->Row(row);
+  const Str refusal = BookInUseRefusal(UseOf(this->Current()), false);
+  if (!refusal.empty()) {
+    ShowInfoMessage(refusal);
+    this->NothingDone = true;
+    return;
+  }
+  std::int32_t recNo = this->RowNumber(row);
+  auto& file = this->File;
+  file->RecNo = recNo;
+  if (!file->LockRecForEdit(recNo, this->CurrentRecord())) return;
+  file->Lock(0);
+  file->DeleteByKey(this->CurrentRecord());
+  file->UnLockAllRecs();
+  file->UnLock();
+}
+
+template class tInvoiceBookList<TIssuedInvoiceBookRecord>;
+template class tInvoiceBookList<TReceivedInvoiceBookRecord>;
 
 void tEditCisKnihyFV::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
   if (EnterEdits && Command == vkReturn) Command = cmCtrlEnter;
   const bool editing =
       !Picking || Command == cmCtrlEnter || (EnterEditsInModeA && ModeLetters.view().starts_with('A'));
-  if (editing && !MayAct(ButtonOprava)) {
-    key.clear();
-    recNo = 0;
-    NothingDone = true;
-    return;
-  }
+  if (editing && !Allowed(ButtonOprava, key, recNo)) return;
   tCodeListOf::ZpracujRadek(row, key, recNo);
 }
 
@@ -311,47 +359,9 @@ void tEditCisKnihyFV::StartNewRecord(void* record) {
   StartNewIssuedBook(*static_cast<TIssuedInvoiceBookRecord*>(record));
 }
 
-void tEditCisKnihyFV::PridejVetu(Str& key, std::int32_t& recNo) {
-  if (!MayAct(ButtonPridani)) {
-    key.clear();
-    recNo = 0;
-    NothingDone = true;
-    return;
-  }
-  if (Command == cmAltF7 && RowNumber(CurrentRow) > 0) {
-    // The copy is prepared in the scratch row, where the frame takes it from.
-    const int saved = CurrentRow;
-    std::memcpy(RowRecord(0), RowRecord(saved), sizeof(TIssuedInvoiceBookRecord));
-    StartIssuedBookCopy(*static_cast<TIssuedInvoiceBookRecord*>(RowRecord(0)));
-    BufferOfHash[0] = RowNumber(saved);
-    CurrentRow = 0;
-    tCodeListOf::PridejVetu(key, recNo);
-    CurrentRow = saved;
-    return;
-  }
-  tCodeListOf::PridejVetu(key, recNo);
-}
+void tEditCisKnihyFV::StartCopy(TIssuedInvoiceBookRecord& copy) { StartIssuedBookCopy(copy); }
 
-void tEditCisKnihyFV::ZrusVetu(int row) {
-  if (!MayAct(ButtonZruseni) || RowNumber(row) <= 0 || !ConfirmDeleteRecord()) {
-    NothingDone = true;
-    return;
-  }
-  std::memcpy(CurrentRecord(), RowRecord(row), sizeof(TIssuedInvoiceBookRecord));
-  const Str refusal = BookInUseRefusal(IssuedBookUse(Current().Cislo), false);
-  if (!refusal.empty()) {
-    ShowInfoMessage(refusal);
-    NothingDone = true;
-    return;
-  }
-  std::int32_t recNo = RowNumber(row);
-  File->RecNo = recNo;
-  if (!File->LockRecForEdit(recNo, CurrentRecord())) return;
-  File->Lock(0);
-  File->DeleteByKey(CurrentRecord());
-  File->UnLockAllRecs();
-  File->UnLock();
-}
+tBookUse tEditCisKnihyFV::UseOf(const TIssuedInvoiceBookRecord& book) { return IssuedBookUse(book.Cislo); }
 
 void tEditCisKnihyFV::PrintList() {
   std::memcpy(CurrentRecord(), RowRecord(CurrentRow), sizeof(TIssuedInvoiceBookRecord));

@@ -71,7 +71,28 @@ Str BookInUseRefusal(tBookUse use, bool renumber);
 // Whether the code-list passwords bind the current user.
 bool CodeListPasswordsBind();
 
-class tEditCisKnihyFV : public tCodeListOf<TIssuedInvoiceBookRecord> {
+// What the lists of issued and received books do alike: an action runs only
+// while the access mode and its visible button allow it; Alt F7 adds a copy
+// of the current book, prepared in the scratch row; a book that invoices of
+// the fiscal year name is not deleted.
+template <class Rec>
+class tInvoiceBookList : public tCodeListOf<Rec> {
+ public:
+  using tCodeListOf<Rec>::tCodeListOf;
+  bool MayAct(const QPushButton* button) const;
+  void PridejVetu(Str& key, std::int32_t& recNo) override;
+  void ZrusVetu(int row) override;
+
+ protected:
+  // False, with no row chosen and nothing done, when the action is not allowed.
+  bool Allowed(const QPushButton* button, Str& key, std::int32_t& recNo);
+  virtual void StartCopy(Rec& copy) = 0;
+  virtual tBookUse UseOf(const Rec& book) = 0;
+};
+extern template class tInvoiceBookList<TIssuedInvoiceBookRecord>;
+extern template class tInvoiceBookList<TReceivedInvoiceBookRecord>;
+
+class tEditCisKnihyFV : public tInvoiceBookList<TIssuedInvoiceBookRecord> {
  public:
   explicit tEditCisKnihyFV(QWidget* parent = nullptr);
 
@@ -82,14 +103,14 @@ class tEditCisKnihyFV : public tCodeListOf<TIssuedInvoiceBookRecord> {
   bool AcceptRecord() override;
   void FormatRecord(const void* record, Str& line) override;
   void ZpracujRadek(int row, Str& key, std::int32_t& recNo) override;
-  void PridejVetu(Str& key, std::int32_t& recNo) override;
-  void ZrusVetu(int row) override;
   void PrintList() override;
   void GetTitle(Str& title) override;
   bool EditDialog(bool insert) override;
   void StartNewRecord(void* record) override;
 
-  bool MayAct(const QPushButton* button) const;
+ protected:
+  void StartCopy(TIssuedInvoiceBookRecord& copy) override;
+  tBookUse UseOf(const TIssuedInvoiceBookRecord& book) override;
 };
 
 class tVyberKnihuFV : public tEditCisKnihyFV {

@@ -185,7 +185,7 @@ Str CheckReceivedBookDocumentKinds(const TReceivedInvoiceBookRecord& book, bool 
 // ---------------------------------------------------------------------------
 // The list
 
-tEditaceKFD::tEditaceKFD(QWidget* parent) : tCodeListOf(kReceivedBookList, parent) {}
+tEditaceKFD::tEditaceKFD(QWidget* parent) : tInvoiceBookList(kReceivedBookList, parent) {}
 
 bool tEditaceKFD::AcceptRecord() {
   RecordRead = false;
@@ -208,18 +208,9 @@ void tEditaceKFD::FormatRecord(const void* record, Str& line) {
 
 void tEditaceKFD::GetTitle(Str& title) { title = "Opis číselníku knih faktur došlých"_w; }
 
-bool tEditaceKFD::MayAct(const QPushButton* button) const {
-  return AccessMode != kAccessViewOnly && button && !button->isHidden();
-}
-
 void tEditaceKFD::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
   const bool editing = !Picking || Command == cmCtrlEnter;
-  if (editing && !MayAct(ButtonOprava)) {
-    key.clear();
-    recNo = 0;
-    NothingDone = true;
-    return;
-  }
+  if (editing && !Allowed(ButtonOprava, key, recNo)) return;
   tCodeListOf::ZpracujRadek(row, key, recNo);
 }
 
@@ -227,46 +218,9 @@ void tEditaceKFD::StartNewRecord(void* record) {
   StartNewReceivedBook(*static_cast<TReceivedInvoiceBookRecord*>(record));
 }
 
-void tEditaceKFD::PridejVetu(Str& key, std::int32_t& recNo) {
-  if (!MayAct(ButtonPridani)) {
-    key.clear();
-    recNo = 0;
-    NothingDone = true;
-    return;
-  }
-  if (Command == cmAltF7 && RowNumber(CurrentRow) > 0) {
-    const int saved = CurrentRow;
-    std::memcpy(RowRecord(0), RowRecord(saved), sizeof(TReceivedInvoiceBookRecord));
-    StartReceivedBookCopy(*static_cast<TReceivedInvoiceBookRecord*>(RowRecord(0)));
-    BufferOfHash[0] = RowNumber(saved);
-    CurrentRow = 0;
-    tCodeListOf::PridejVetu(key, recNo);
-    CurrentRow = saved;
-    return;
-  }
-  tCodeListOf::PridejVetu(key, recNo);
-}
+void tEditaceKFD::StartCopy(TReceivedInvoiceBookRecord& copy) { StartReceivedBookCopy(copy); }
 
-void tEditaceKFD::ZrusVetu(int row) {
-  if (!MayAct(ButtonZruseni) || RowNumber(row) <= 0 || !ConfirmDeleteRecord()) {
-    NothingDone = true;
-    return;
-  }
-  std::memcpy(CurrentRecord(), RowRecord(row), sizeof(TReceivedInvoiceBookRecord));
-  const Str refusal = BookInUseRefusal(ReceivedBookUse(Current().CISLO), false);
-  if (!refusal.empty()) {
-    ShowInfoMessage(refusal);
-    NothingDone = true;
-    return;
-  }
-  std::int32_t recNo = RowNumber(row);
-  File->RecNo = recNo;
-  if (!File->LockRecForEdit(recNo, CurrentRecord())) return;
-  File->Lock(0);
-  File->DeleteByKey(CurrentRecord());
-  File->UnLockAllRecs();
-  File->UnLock();
-}
+tBookUse tEditaceKFD::UseOf(const TReceivedInvoiceBookRecord& book) { return ReceivedBookUse(book.CISLO); }
 
 void tEditaceKFD::PrintList() {
   std::memcpy(CurrentRecord(), RowRecord(CurrentRow), sizeof(TReceivedInvoiceBookRecord));

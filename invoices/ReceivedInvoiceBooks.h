@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "codelists/CodeListFrame.h"
+#include "invoices/IssuedInvoiceBooks.h"
 #include "records/InvoiceBookRecords.h"
 
 namespace qir {
@@ -47,21 +47,21 @@ Str CheckReceivedBookVatKinds(const TReceivedInvoiceBookRecord& book, Str* field
 Str CheckReceivedBookDocumentKinds(const TReceivedInvoiceBookRecord& book, bool advance,
                                    Str* field = nullptr);
 
-class tEditaceKFD : public tCodeListOf<TReceivedInvoiceBookRecord> {
+class tEditaceKFD : public tInvoiceBookList<TReceivedInvoiceBookRecord> {
  public:
   explicit tEditaceKFD(QWidget* parent = nullptr);
 
   bool AcceptRecord() override;
   void FormatRecord(const void* record, Str& line) override;
   void ZpracujRadek(int row, Str& key, std::int32_t& recNo) override;
-  void PridejVetu(Str& key, std::int32_t& recNo) override;
-  void ZrusVetu(int row) override;
   void PrintList() override;
   void GetTitle(Str& title) override;
   bool EditDialog(bool insert) override;
   void StartNewRecord(void* record) override;
 
-  bool MayAct(const QPushButton* button) const;
+ protected:
+  void StartCopy(TReceivedInvoiceBookRecord& copy) override;
+  tBookUse UseOf(const TReceivedInvoiceBookRecord& book) override;
 };
 
 class tVyberKFD : public tEditaceKFD {
