@@ -23,29 +23,18 @@
 #include "records/WorkFiles.h"
 #include "reports/TextListing.h"
 #include "tests/codelists/CodeListWorld.h"
+#include "tests/reports/CodeListPrintCheck.h"
 
 namespace qir {
 namespace {
 
+using test::AcronymsOf;
+using test::ExpectValues;
+using test::Form;
+using test::tLines;
+using test::tValues;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using tValues = std::map<std::string, std::string>;
-
-tValues AcronymsOf(const tCodeListPrintDef& def, const void* record) {
-  tValues values;
-  def.SetAcronyms(record, [&](std::string_view name, std::string_view value) {
-    values[std::string(name)] = ToUtf8(value);
-  });
-  return values;
-}
-
-void ExpectValues(const tValues& actual, const tValues& expected) {
-  for (const auto& [name, value] : expected) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(actual.contains(name));
-    EXPECT_EQ(actual.at(name), value);
-  }
-}
 
 class tProviderWorld : public test::tCodeListWorld {
  protected:
@@ -157,37 +146,6 @@ TEST_F(Acronyms, OwnAddress) {
   r.FIN_URAD = false;
   r.MENA = "";
   ExpectValues(AcronymsOf(kOwnAddressPrint, &r), {{"POVAHA", "ADRESA"}, {"VM", "CZK"}});
-}
-
-// A listing that keeps its lines.
-class tLines final : public TTextListing {
- public:
-  void WriteLine(std::string_view line) override { lines.push_back(ToUtf8(line)); }
-  void WriteLineFitting(std::string_view line, std::uint8_t) override { WriteLine(line); }
-  void PrintFile(std::string_view) override {}
-  bool StartProgress(std::int32_t, std::uint8_t) override { return true; }
-  void InitFields() override {}
-  void ClearTitles() override {}
-  void PageHeader(bool) override {}
-  void BeforeTitles() override {}
-  void BeforeColumnHeading() override {}
-  void GetTopRule(Str&) override {}
-  void GetHeaderRule(Str&) override {}
-  void ReleaseResources() override {}
-  void CloseFile() override {}
-  void NewPage() override {}
-  bool LineFits(std::int32_t) override { return true; }
-  void Print() override {}
-  void SetColumns() override {}
-  void Condense() override {}
-  void Release() override {}
-  std::vector<std::string> lines;
-};
-
-std::vector<Str> Form(std::initializer_list<std::string_view> lines) {
-  std::vector<Str> form;
-  for (std::string_view l : lines) form.emplace_back(l);
-  return form;
 }
 
 class Dispatch : public tProviderWorld {
