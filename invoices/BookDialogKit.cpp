@@ -6,6 +6,7 @@
 
 #include "base/AcctValues.h"
 #include "base/Cp1250.h"
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "codelists/a_FiMena.h"
 #include "codelists/a_FiRozv.h"
@@ -219,6 +220,39 @@ void Show(QWidget* control, bool shown) {
   if (!control) return;
   control->setVisible(shown);
   control->setEnabled(shown);
+}
+
+void OffBalanceCurrencyRows(TDialogQIR& d, std::array<std::int32_t, 10>& currencies,
+                            tBookCurrencyBlock (&blocks)[10]) {
+  Label(d, 2, 1, "Zahraniční měna"_w);
+  Label(d, 26, 1, "SÚ"_w);
+  Label(d, 31, 1, "AE");
+  Label(d, 38, 1, "Středisko"_w);
+  for (int i = 0; i < 10; ++i) {
+    const auto row = static_cast<std::uint16_t>(2 + i);
+    Label(d, 2, row, "     " + LongToStr(i + 1, 2) + ".");
+    TComboBoxQIR* combo = Combo(d, 12, row, 8, BuildCurrencyList(""),
+                                &currencies[static_cast<std::size_t>(i)], sizeof(std::int32_t));
+    tBookCurrencyBlock& entry = blocks[i];
+    InsertSUAE(d, nullptr, dtWord, 26, row, "/Z", &entry.Ucet.Su, "", "", 31, row, "/Z", &entry.Ucet.Ae, "",
+               "", [&d, &entry, combo](void*, void*) {
+                 std::uint16_t su = entry.Ucet.Su, ae = entry.Ucet.Ae;
+                 const bool opened = OpenChartOfAccounts();
+                 const bool chosen =
+                     SelectAccountForCurrency(su, ae, CurrencyCodeOfItem(combo->currentIndex()));
+                 if (opened) CloseChartOfAccounts();
+                 if (!chosen) return false;
+                 d.ControlsToData();
+                 entry.Ucet.Su = su;
+                 entry.Ucet.Ae = ae;
+                 d.DataToControls();
+                 return false;
+               });
+    TPrvek* centre = Field(d, 38, row, "", 5, dtLongint, &entry.Ucet.Stred, sizeof(std::int32_t));
+    centre->HelpRoutine = [](void* data, void*) {
+      return SelectCostCentre(*static_cast<std::int32_t*>(data));
+    };
+  }
 }
 
 }  // namespace kit

@@ -14,6 +14,7 @@
 #include "codelists/CodeListFrame.h"
 #include "records/FieldDict.h"
 #include "records/Groups.h"
+#include "records/InvoiceBookRecords.h"
 
 class QWidget;
 class QTabWidget;
@@ -118,6 +119,12 @@ void ShowRow(const tAccountRow& row, bool shown, bool centreShown = true);
 
 // Visible and enabled together.
 void Show(QWidget* control, bool shown);
+
+// The page of the ten off-balance currencies of a book: each row's currency
+// combo, its SU and AE (F7 the chart for the row's currency) and its cost
+// centre (F7 the picker).
+void OffBalanceCurrencyRows(TDialogQIR& dialog, std::array<std::int32_t, 10>& currencies,
+                            tBookCurrencyBlock (&blocks)[10]);
 
 }  // namespace kit
 }  // namespace qir

@@ -741,35 +741,7 @@ bool EditIssuedInvoiceBook(tEditCisKnihyFV& list, bool insert) {
 
     // ---- tab 3
     mark = kit::Mark(d);
-    kit::Label(d, 2, 1, "Zahraniční měna"_w);
-    kit::Label(d, 26, 1, "SÚ"_w);
-    kit::Label(d, 31, 1, "AE");
-    kit::Label(d, 38, 1, "Středisko"_w);
-    for (int i = 0; i < 10; ++i) {
-      const auto row = static_cast<std::uint16_t>(2 + i);
-      kit::Label(d, 2, row, "     " + LongToStr(i + 1, 2) + ".");
-      TComboBoxQIR* combo = kit::Combo(d, 12, row, 8, BuildCurrencyList(""), &d.Items.OffBalanceCurrency[i],
-                                       sizeof(std::int32_t));
-      tBookCurrencyBlock& entry = work.POD[i];
-      InsertSUAE(d, nullptr, dtWord, 26, row, "/Z", &entry.Ucet.Su, "", "", 31, row, "/Z", &entry.Ucet.Ae, "",
-                 "", [&d, &entry, combo](void*, void*) {
-                   std::uint16_t su = entry.Ucet.Su, ae = entry.Ucet.Ae;
-                   const bool opened = OpenChartOfAccounts();
-                   const bool chosen =
-                       SelectAccountForCurrency(su, ae, CurrencyCodeOfItem(combo->currentIndex()));
-                   if (opened) CloseChartOfAccounts();
-                   if (!chosen) return false;
-                   d.ControlsToData();
-                   entry.Ucet.Su = su;
-                   entry.Ucet.Ae = ae;
-                   d.DataToControls();
-                   return false;
-                 });
-      TPrvek* centre = kit::Field(d, 38, row, "", 5, dtLongint, &entry.Ucet.Stred, sizeof(std::int32_t));
-      centre->HelpRoutine = [](void* data, void*) {
-        return SelectCostCentre(*static_cast<std::int32_t*>(data));
-      };
-    }
+    kit::OffBalanceCurrencyRows(d, d.Items.OffBalanceCurrency, work.POD);
     kit::MoveToPage(d, p3, mark);
 
     // ---- tab 4
