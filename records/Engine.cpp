@@ -748,8 +748,6 @@ void tEngine::WalkEnded() {
   if (scopes_ == 0) EndReadLease();
 }
 
-std::int64_t tEngine::WriterChanges() const { return db_ ? sqlite3_total_changes64(db_) : 0; }
-
 std::int64_t& tEngine::TableWriteCount(std::string_view schema, std::string_view table) {
   std::string key;
   key.reserve(schema.size() + table.size() + 1);

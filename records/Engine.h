@@ -167,9 +167,6 @@ class tEngine {
   void WalkEnded();
   // How long a read lease lasts at most (kReadLeaseSpan).
   void SetReadLeaseSpan(std::chrono::milliseconds span);
-  // Rows read through the writing connection are unchanged while the count
-  // of its changed rows and the change it runs in are.
-  std::int64_t WriterChanges() const;
   // The count of rows written through the writing connection into table
   // `name` (UTF-8, any case) of dir: rows read through that connection are
   // unchanged while it and the change they run in are. The address stays
