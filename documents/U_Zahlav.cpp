@@ -70,3 +70,11 @@ double OpeningBalance(tSoubor& lines, double start, std::uint16_t su, std::uint1
 }
 
 }  // namespace qir
+
+namespace qir {
+
+TAcctDocHeader::TAcctDocHeader() { OwnAddress.FIN_URAD = 1; }
+
+TAcctDocHeader::~TAcctDocHeader() = default;
+
+}  // namespace qir
