@@ -562,8 +562,12 @@ bool tDialog_PPP::ExecuteDone() {
   if (r.Verdict == tPrepaymentCheck::Passed) return true;
   ShowErrorMessage(r.Message);
   if (r.OpenKindList()) EditVatKinds(r.Kind);
-  if (r.FocusBand() && Rows[static_cast<std::size_t>(r.Band)].BandList)
-    SetFocusControl(Rows[static_cast<std::size_t>(r.Band)].BandList);
+  // The next run starts in the refused band's list.
+  if (r.FocusBand() && Rows[static_cast<std::size_t>(r.Band)].BandList) {
+    TComboBoxQIR* list = Rows[static_cast<std::size_t>(r.Band)].BandList;
+    SetFocusControl(list);
+    list->setFocus(Qt::OtherFocusReason);
+  }
   return false;
 }
 

@@ -139,6 +139,7 @@ class PrepaymentTest : public test::tCodeListWorld {
   void TearDown() override {
     while (VatKindFile()) CloseVatKindFile();
     VatRateTable = {};
+    VatRowTable = {};
     UseProgramDate = false;
     DataRuntimeRecord = tDataRuntimeRecord{};
     tCodeListWorld::TearDown();
@@ -405,14 +406,97 @@ TEST_F(PrepaymentTest, OpensWithTheWholePaymentInBand0AndEscLeavesTheLine) {
     EXPECT_TRUE(d.grab().save(QString::fromStdString(test::TestOutputDir() + "/prepayment_vat.png")));
   });
   script.Key(Qt::Key_F2).Inspect([&](QDialog& d) {
-    // Refused: the dialog is still open with the user's data.
-    EXPECT_DOUBLE_EQ(Ppp(d).Line.DD_ZFa_.Pasmo[1].Uhrada_VcDPH_Kc, 200);
+    // Refused: the dialog is still open with the user's data, and more is
+    // edited before the user leaves.
+    tDialog_PPP& p = Ppp(d);
+    EXPECT_DOUBLE_EQ(p.Line.DD_ZFa_.Pasmo[1].Uhrada_VcDPH_Kc, 200);
+    p.VsField->setFocus();
+    p.VsField->ShowText("999");
+    p.CodeField->setFocus();
+    p.CodeField->ShowText("XY");
+    p.Rows[2].BandList->setFocus();
+    p.Rows[2].BandList->setCurrentIndex(2);
+    p.Rows[2].Payment->setFocus();
+    p.Rows[2].Payment->ShowText("50");
+    p.Rows[3].Payment->setFocus();
+    EXPECT_EQ(p.Line.UR_.VS1.view(), "999");
+    EXPECT_DOUBLE_EQ(p.Line.DD_ZFa_.Pasmo[2].Uhrada_VcDPH_Kc, 50);
+    EXPECT_EQ(p.Line.DD_ZFa_.Pasmo[2].PasmoDPH, 2);
   });
   script.Key(Qt::Key_Escape);
   EXPECT_FALSE(EditReceivedPrepaymentVat(line));
   EXPECT_EQ(ToUtf8(difference), "      1.200,00        Rozdíl:          200,00");
   EXPECT_EQ(MessagesWith(ToUtf8(std::string("Součet dílčích plateb není platbou celkovou !"_w))).size(), 1u);
   EXPECT_EQ(std::memcmp(&line, &before, sizeof line), 0);
+}
+
+TEST_F(PrepaymentTest, DateAndPeriodExits) {
+  VatRowTable = {};
+  VatRowTable[0].OdObdobi = 202001;
+  VatRowTable[0].DoObdobi = 209912;
+  tEditUR line = CreditLine();
+  std::string item;
+  tGuiScript script;
+  script.Expect("Daňové údaje k přijaté platbě předem").Inspect([&](QDialog& d) {
+    tDialog_PPP& p = Ppp(d);
+    p.Rows[0].BandList->setFocus();
+    p.Rows[0].BandList->setCurrentIndex(2);
+    p.Rows[0].Payment->setFocus();
+    EXPECT_DOUBLE_EQ(p.Line.DD_ZFa_.Pasmo[0].Uhrada_DPH_Kc, 107.14);
+    // A date of other rates relabels every row and recalculates.
+    p.DateField->setFocus();
+    p.DateField->ShowText("15.03.2023");
+    p.MonthField->setFocus();
+    EXPECT_DOUBLE_EQ(p.Line.DD_ZFa_.Pasmo[0].SazbaDPH, 15);
+    EXPECT_DOUBLE_EQ(p.Line.DD_ZFa_.Pasmo[0].Uhrada_DPH_Kc, 130.43);
+    EXPECT_DOUBLE_EQ(p.Line.DD_ZFa_.Pasmo[0].Uhrada_BezDPH_EUR, 869.57);
+    item = TextOf(p.Rows[4].BandList->itemText(2));
+    // A period without VAT rows is refused and keeps the focus.
+    p.MonthField->ShowText("12");
+    p.YearField->setFocus();
+    p.YearField->ShowText("2019");
+    p.Rows[0].BandList->setFocus();
+    EXPECT_EQ(d.focusWidget(), p.YearField);
+    EXPECT_FALSE(p.Valid);
+  });
+  script.Key(Qt::Key_Escape);
+  EXPECT_FALSE(EditReceivedPrepaymentVat(line));
+  EXPECT_NE(ToUtf8(item).find("15% 1.SNÍŽENÁ SAZBA DPH"), std::string::npos) << ToUtf8(item);
+  EXPECT_EQ(MessagesWith("Pro období").size(), 1u);
+}
+
+TEST_F(PrepaymentTest, RefusedBandGoesBackToItsListAndAMissingAccountOpensTheKinds) {
+  tEditUR line = CreditLine();
+  std::vector<std::string> captions;
+  tGuiScript script;
+  script.Expect("Daňové údaje k přijaté platbě předem").Inspect([&](QDialog& d) {
+    tDialog_PPP& p = Ppp(d);
+    p.Rows[1].BandList->setFocus();
+    p.Rows[1].BandList->setCurrentIndex(1);
+    p.Rows[1].KindBox->setText("111");
+    p.Rows[1].Payment->setFocus();
+    p.Rows[1].Payment->ShowText("121");
+    p.Rows[0].Payment->setFocus();
+    p.Rows[0].Payment->ShowText("879");
+    p.VsField->setFocus();
+  });
+  // Rule 5: the message, then the VAT-kind list, then the dialog again.
+  script.Key(Qt::Key_F2).Inspect([&](QDialog& w) { captions.push_back(TextOf(w.windowTitle())); });
+  script.Key(Qt::Key_Escape).Inspect([&](QDialog& d) {
+    tDialog_PPP& p = Ppp(d);
+    EXPECT_EQ(d.focusWidget(), p.Rows[1].BandList);
+    p.Rows[1].KindBox->setText("0");
+    p.Rows[1].BandList->setFocus();
+    p.VsField->setFocus();
+  });
+  // Rule 1: no VAT-kind list.
+  script.Key(Qt::Key_F2).Inspect([&](QDialog& d) { EXPECT_EQ(d.focusWidget(), Ppp(d).Rows[1].BandList); });
+  script.Key(Qt::Key_Escape);
+  EXPECT_FALSE(EditReceivedPrepaymentVat(line));
+  ASSERT_EQ(captions.size(), 1u);
+  EXPECT_NE(captions[0].find("zdaniteln"), std::string::npos) << captions[0];
+  EXPECT_EQ(MessagesWith(" nemá definován účet DPH !").size(), 1u);
+  EXPECT_EQ(MessagesWith("Nezadán druh zd.plnění pro").size(), 1u);
 }
 
 TEST_F(PrepaymentTest, F10InTheLastBandFillsTheRestExactly) {
