@@ -402,7 +402,6 @@ TEST_F(PrepaymentTest, OpensWithTheWholePaymentInBand0AndEscLeavesTheLine) {
     EXPECT_EQ(TextOf(Named<TPrvek>(d, "NAZ_FIRM1")->text()), "Beta a.s.");
     EXPECT_EQ(TextOfPanel(d, "DPH_1"), "         34,71");
     difference = TextOf(p.DifferenceLine->text());
-    EXPECT_TRUE(d.grab().save("/tmp/v03-prepayment.png"));
     EXPECT_TRUE(d.grab().save(QString::fromStdString(test::TestOutputDir() + "/prepayment_vat.png")));
   });
   script.Key(Qt::Key_F2).Inspect([&](QDialog& d) {
@@ -544,7 +543,8 @@ TEST_F(PrepaymentTest, TaxCorrectionThenConfirmationStoresAMatchingBase) {
     QTest::mouseClick(p.Rows[0].Tax, Qt::LeftButton);
   });
   script.Expect("Korekce DPH").Inspect([](QDialog& d) {
-    EXPECT_TRUE(d.grab().save("/tmp/v03-tax-correction.png"));
+    EXPECT_TRUE(
+        d.grab().save(QString::fromStdString(test::TestOutputDir() + "/prepayment_tax_correction.png")));
     auto* f = d.findChild<TPrvek*>();
     f->setFocus();
     f->ShowText("209,99");
