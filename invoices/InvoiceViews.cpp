@@ -1,7 +1,6 @@
 #include "invoices/InvoiceViews.h"
 
 #include <QTimer>
-#include <new>
 
 #include "base/Cp1250.h"
 #include "base/DocIdent.h"
@@ -11,6 +10,7 @@
 #include "base/Text.h"
 #include "base/UiPort.h"
 #include "base/Vat.h"
+#include "invoices/ListBuffers.h"
 #include "ui/ModalRun.h"
 #include "ui/QtText.h"
 #include "ui/Screen.h"
@@ -67,31 +67,6 @@ bool FindCumulatingOrder(tSoubor& orders, const TPaymentOrderRec& line, TPayment
   const Str key = OrderNumber(line.CISLO_BPU_KUMULACE) + "00001";
   std::int32_t recNo = 0;
   return orders.FindKey(1, recNo, key) && orders.GetRec(recNo, &first);
-}
-
-template <class Rec>
-bool SizeBuffers(TBrowser& list, std::vector<Rec>& records) {
-  try {
-    records.assign(static_cast<std::size_t>(list.BufferRows) + 1, Rec{});
-    list.BufferOfHash.assign(static_cast<std::size_t>(list.BufferRows) + 1, 0);
-  } catch (const std::bad_alloc&) {
-    ShowErrorMessage(Str("Problém při inicializaci bufferu údajů.\r\r"_w) + StrOf(list.windowTitle()));
-    return false;
-  }
-  return true;
-}
-
-// The walk's current record into row n of the page buffer.
-template <class Rec>
-void LoadRecord(TBrowser& list, std::vector<Rec>& records, int n) {
-  list.DataFile->GetRec(list.CurrentRecNo, &records[static_cast<std::size_t>(n)]);
-  list.BufferOfHash[static_cast<std::size_t>(n)] = list.CurrentRecNo;
-}
-
-template <class Rec>
-void CopyBufferRow(TBrowser& list, std::vector<Rec>& records, int from, int to) {
-  records[static_cast<std::size_t>(to)] = records[static_cast<std::size_t>(from)];
-  list.BufferOfHash[static_cast<std::size_t>(to)] = list.BufferOfHash[static_cast<std::size_t>(from)];
 }
 
 Str DisplayIdent(std::string_view ident) { return FormatDocIdentByMask(ident, "*"); }
@@ -185,7 +160,7 @@ bool tRolovaniBPUjedneFD::OpenInvoiceFiles() {
   return true;
 }
 
-bool tRolovaniBPUjedneFD::SetLength_BufferOfRecord_BufferOfHash() { return SizeBuffers(*this, BufferOfRecord); }
+bool tRolovaniBPUjedneFD::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, BufferOfRecord); }
 
 void tRolovaniBPUjedneFD::CloseFile() {
   DataFile = nullptr;
@@ -206,9 +181,9 @@ bool tRolovaniBPUjedneFD::AcceptRecord() {
 
 void tRolovaniBPUjedneFD::IndexCaption(Str& caption) { caption = kOrdersCaption; }
 
-void tRolovaniBPUjedneFD::LoadRow(int n) { LoadRecord(*this, BufferOfRecord, n); }
+void tRolovaniBPUjedneFD::LoadRow(int n) { LoadListRecord(*this, BufferOfRecord, n); }
 
-void tRolovaniBPUjedneFD::CopyRow(int from, int to) { CopyBufferRow(*this, BufferOfRecord, from, to); }
+void tRolovaniBPUjedneFD::CopyRow(int from, int to) { CopyListRow(*this, BufferOfRecord, from, to); }
 
 void tRolovaniBPUjedneFD::FormatLine(int row, Str& line) {
   const TPaymentOrderRec& rec = BufferOfRecord[static_cast<std::size_t>(row)];
@@ -266,7 +241,7 @@ bool tRolovaniFR::OpenInvoiceFiles() {
   return true;
 }
 
-bool tRolovaniFR::SetLength_BufferOfRecord_BufferOfHash() { return SizeBuffers(*this, BufferOfRecord); }
+bool tRolovaniFR::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, BufferOfRecord); }
 
 void tRolovaniFR::CloseFile() {
   DataFile = nullptr;
@@ -281,9 +256,9 @@ bool tRolovaniFR::AcceptRecord() {
 
 void tRolovaniFR::IndexCaption(Str& caption) { caption = "tříděno dle čísla řádku"_w; }
 
-void tRolovaniFR::LoadRow(int n) { LoadRecord(*this, BufferOfRecord, n); }
+void tRolovaniFR::LoadRow(int n) { LoadListRecord(*this, BufferOfRecord, n); }
 
-void tRolovaniFR::CopyRow(int from, int to) { CopyBufferRow(*this, BufferOfRecord, from, to); }
+void tRolovaniFR::CopyRow(int from, int to) { CopyListRow(*this, BufferOfRecord, from, to); }
 
 void tRolovaniFR::FormatLine(int row, Str& line) {
   line = IssuedInvoiceLineListLine(BufferOfRecord[static_cast<std::size_t>(row)]);

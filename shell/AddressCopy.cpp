@@ -103,6 +103,8 @@ void CopyAddressBlock(const tVetaExtAdresa& source, TPrepaymentRec& prepayment) 
   FillSubject(SubjectOf(source), prepayment);
 }
 
+void CopyAddressBlock(const tVetaExtAdresa& source, tEditUR& line) { FillSubject(SubjectOf(source), line); }
+
 void ConvertAddressBlocks(bool toStored, tBankConnectionGroup& stored, tBankConnections& connections) {
   if (toStored) {
     stored = tBankConnectionGroup{};

@@ -32,6 +32,8 @@ void CopyAddressToHeader(const TReceivedInvoiceHeaderRec& source, TAcctDocHeader
 
 // Fills the subject group of a payment in advance from an external address.
 void CopyAddressBlock(const tVetaExtAdresa& source, TPrepaymentRec& prepayment);
+// The same into the subject fields of an accounting line under edit.
+void CopyAddressBlock(const tVetaExtAdresa& source, tEditUR& line);
 
 // One further bank connection of a partner as the address dialog edits it.
 struct BankConnection {
