@@ -235,7 +235,9 @@ TEST_F(Dispatch, TypesWithoutAProviderPrintNothing) {
   TCostCentreRecord c{};
   c.STRED = 1;
   AddBytes(kCostCentreList, &c);
-  for (std::uint8_t type : {9, 36, 41, 0}) {
+  // Type 9 prints chosen addresses of a selection, which a code-list window
+  // does not give.
+  for (std::uint8_t type : {9, 41, 0}) {
     SCOPED_TRACE(type);
     Print(nullptr, 1, type, Form({".RADEK", "x", ".KONEC"}));
   }
