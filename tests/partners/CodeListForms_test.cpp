@@ -287,5 +287,14 @@ TEST_F(Dispatch, OwnAddressesAlongIndexOneAndOneAddressFromItsWorkFile) {
   own->Done();
 }
 
+TEST_F(Dispatch, TheOwnAddressesKeepTheirRecordTogetherOnlyByTheExactSwitch) {
+  for (const auto& [line, keep] : {std::pair{"SOUVISLYRADEK", true}, std::pair{"SOUVISLYRADEK ", false}}) {
+    tAkroOpisPtr reader(new tCodeListAkroOpis(kOwnAddressPrint));
+    reader->Init(nullptr, 8, Form({".SPEC", line, ".KONEC", ".RADEK", "x", ".KONEC"}), &listing, nullptr,
+                 nullptr, tFormListEntry{});
+    EXPECT_EQ(reader->KeepRecordTogether, keep) << line;
+  }
+}
+
 }  // namespace
 }  // namespace qir

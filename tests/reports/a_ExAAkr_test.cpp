@@ -7,15 +7,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QPixmap>
 #include <QWidget>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "base/Numbers.h"
+#include "base/Text.h"
 #include "reports/TextListing.h"
 #include "tests/reports/CodeListPrintCheck.h"
 #include "tests/reports/FormsWorld.h"
+#include "tests/support_gui/GuiScript.h"
 #include "ui/Progress.h"
 #include "ui/SelectionFile.h"
 
@@ -376,7 +380,8 @@ TEST_F(ExtAddressList, TheFormsObjectHandsItsSortOrderAndFilters) {
   tExtAddress z = Address("Z");
   z.Veta.NAZ_FIRM[0] = "Alfa";
   Add({Address("A"), b, z});
-  AddForm(36, "SEZNAM", 0, ".RADEK\r\n$CISLO\r\n.KONEC\r\n");
+  AddForm(36, "SEZNAM", 0, ".RADEK\r\n$CISLO\r\n.KONEC\r\n", "seznam adres");
+  AddForm(36, "NAZVY", 0, ".RADEK\r\n$NAZEVA\r\n.KONEC\r\n", "názvy firem");
   tExtAdresy book;
   book.Init(2, 0);
   const tCodeListPrintDef* const members[] = {&kExtAddressPrint, &kExtAddressColumnsPrint};
@@ -386,7 +391,16 @@ TEST_F(ExtAddressList, TheFormsObjectHandsItsSortOrderAndFilters) {
   EXPECT_EQ(forms.SortIndex, 1);
   forms.SortIndex = 2;
   forms.ValidityFilter = 1;
-  forms.OpenNamedForm("SEZNAM", 36, 0, " titulek ", "");
+  // The window asks for the form's name first, then prints it by name.
+  Str name;
+  {
+    test::tGuiScript script;
+    script.Inspect([](QDialog& d) { d.grab().save("/tmp/r05b-form-choice.png"); });
+    script.Key(Qt::Key_Down).Key(Qt::Key_Return);
+    forms.GetFormTitle(" Vyberte formulář pro opis externí adresy"_w, 36, name, 0);
+  }
+  EXPECT_EQ(TrimStr(name), "SEZNAM");
+  forms.OpenNamedForm(name, 36, 0, " titulek ", "");
   forms.Done();
   book.Done();
   EXPECT_THAT(printed, ElementsAre("Z", "A", "<PRINTED>"));
