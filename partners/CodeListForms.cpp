@@ -19,6 +19,7 @@
 #include "records/AddressRecs.h"
 #include "records/CodeListRecords.h"
 #include "records/Paths.h"
+#include "reports/a_ExAAkr.h"
 
 namespace qir {
 namespace {
@@ -144,15 +145,6 @@ void OwnAddressAcronyms(const void* record, const tAcronymSetter& set) {
 
 }  // namespace
 
-bool IsAddressWorkFile(tSoubor* file, std::string_view prefix) {
-  if (!file) return false;
-  ShortStr<255> dir;
-  ShortStr<255> name;
-  ShortStr<255> ext;
-  SplitFileName(file->GetFileName(), dir, name, ext);
-  return name.view().starts_with(prefix);
-}
-
 // ---- the members
 
 const tCodeListPrintDef kChartPrint{.FormType = 31,
@@ -205,7 +197,8 @@ const tCodeListPrintDef kOwnAddressPrint{.FormType = 37,
                                          .EmptyMessage = "Číselník vlastních adres (fin.úřadů) je prázdný."_w,
                                          .SetAcronyms = OwnAddressAcronyms,
                                          .AcceptsFile = OwnAddressAccepts,
-                                         .FirstIndexOnly = true};
+                                         .FirstIndexOnly = true,
+                                         .KeepSwitchExact = true};
 const tCodeListPrintDef kRatePrint{.FormType = 38,
                                    .FileCode = "KURZ",
                                    .RecordSize = sizeof(TExchangeRateRecord),
@@ -216,9 +209,9 @@ const tCodeListPrintDef kRatePrint{.FormType = 38,
                                    .SetAcronyms = RateAcronyms};
 
 namespace {
-const tCodeListPrintDef* const kMembers[] = {&kChartPrint,   &kCostCentrePrint, &kDocumentKindPrint,
-                                             &kVatKindPrint, &kOrderPrint,      &kOwnAddressPrint,
-                                             &kRatePrint};
+const tCodeListPrintDef* const kMembers[] = {&kChartPrint,      &kCostCentrePrint, &kDocumentKindPrint,
+                                             &kVatKindPrint,    &kOrderPrint,      &kExtAddressPrint,
+                                             &kOwnAddressPrint, &kRatePrint,       &kExtAddressColumnsPrint};
 }  // namespace
 
 std::span<const tCodeListPrintDef* const> CodeListPrintMembers() { return kMembers; }
@@ -227,10 +220,36 @@ int PrintCodeListForm(const tFormRequest& request) {
   bool known = false;
   for (const tCodeListPrintDef* m : kMembers) known = known || m->FormType == request.FormType;
   if (!known) return 0;
-  return PrintCodeListWithForm(kMembers, request.File, request.SortOrder, request.Title,
-                               static_cast<std::uint8_t>(request.FormType), request.Kind)
-             ? 1
-             : 0;
+  TCodeListFormFile forms(kMembers);
+  if (!forms.Init(request.File, nullptr, nullptr, nullptr)) return 0;
+  forms.SortIndex = request.SortOrder;
+  const bool printed =
+      forms.ChooseForm(request.Title, static_cast<std::uint8_t>(request.FormType), "", request.Kind);
+  forms.Done();
+  return printed ? 1 : 0;
+}
+
+bool PrintExtAddressesWithForm(tSoubor* file, std::uint16_t sortIndex, const tCodeListFilters& filters,
+                               TProgressBarPanel* progressBar, Str& templateName) {
+  templateName.clear();
+  TCodeListFormFile forms(kMembers);
+  if (!forms.Init(file, nullptr, nullptr, nullptr)) return false;
+  Str name;
+  forms.GetFormTitle(" Vyberte formulář pro opis externí adresy"_w, 36, name, 0);
+  const bool form = !name.empty() && forms.WindowsFormName.empty();
+  if (form) {
+    forms.ProgressBar = progressBar;
+    forms.SortIndex = sortIndex;
+    forms.ValidityFilter = filters.ValidityFilter;
+    forms.NotesOnlyFilter = filters.NotesOnlyFilter;
+    forms.NatureFilter = filters.NatureFilter;
+    forms.TypeFilter = filters.TypeFilter;
+    forms.OpenNamedForm(name, 36, 0, " Vyberte formulář pro opis externí adresy "_w, "");
+  } else {
+    templateName = forms.WindowsFormName;
+  }
+  forms.Done();
+  return form;
 }
 
 void InstallCodeListForms() { SetCodeListFormChoice(PrintCodeListForm); }

@@ -26,19 +26,23 @@ extern const tCodeListPrintDef kVatKindPrint;       // tAkroOpisDruhyDPH
 extern const tCodeListPrintDef kOrderPrint;         // tAkroOpisZakazky
 extern const tCodeListPrintDef kOwnAddressPrint;    // tAkroOpisVlAdresy
 extern const tCodeListPrintDef kRatePrint;          // tAkroOpisKurzListek
+// and kExtAddressPrint, kExtAddressColumnsPrint of reports/a_ExAAkr.h
 
 // Every member above.
 std::span<const tCodeListPrintDef* const> CodeListPrintMembers();
 
-// The one-record work files of the single-address print begin with these.
-inline constexpr std::string_view kExtAddressWorkPrefix = "!EA";
-inline constexpr std::string_view kOwnAddressWorkPrefix = "!VA";
-// True when the name part of the file's name begins with prefix.
-bool IsAddressWorkFile(tSoubor* file, std::string_view prefix);
-
 // F4 of a code-list window: 1 when a form was printed, else 0 (the window
 // prints its plain list). A type without a member here gives 0.
 int PrintCodeListForm(const tFormRequest& request);
+
+// The print of external addresses through a form of type 36: the user
+// chooses (choiceTitle); a print form is printed over the file in the sort
+// order through the filters, the progress bar stepping over every address
+// read. True when a print form was printed; otherwise templateName holds the
+// chosen report-library template, or is empty after Esc or without the forms
+// file.
+bool PrintExtAddressesWithForm(tSoubor* file, std::uint16_t sortIndex, const tCodeListFilters& filters,
+                               TProgressBarPanel* progressBar, Str& templateName);
 
 void InstallCodeListForms();
 

@@ -31,12 +31,15 @@
 #include "codelists/a_FiSPZ.h"
 #include "codelists/a_FiStat.h"
 #include "codelists/a_FiStre.h"
+#include "partners/CodeListForms.h"
 #include "partners/a_ARES.h"
 #include "partners/a_ARES_Payer.h"
+#include "partners/a_ExAdOpis.h"
 #include "partners/a_FiExAd.h"
 #include "records/Files.h"
 #include "records/Paths.h"
 #include "records/WorkFiles.h"
+#include "reports/a_ExAAkr.h"
 #include "shell/InstallFiles.h"
 #include "shell/a_QirCfg.h"
 #include "ui/Bmp.h"
@@ -1208,6 +1211,14 @@ void TOknoEA::PrintNotes() {
 // ---------------------------------------------------------------------------
 // Print after saving
 
+namespace {
+// The file MakeTempFileName reserved the name with.
+void RemoveReservedName(const Str& name) {
+  std::error_code ec;
+  if (!name.empty()) std::filesystem::remove(NativePath(name), ec);
+}
+}  // namespace
+
 void PrintExternalAddress(tExtAdresy& file, std::int32_t recNo) {
   if (recNo == 0 || file.UsedRecs() == 0) return;
   tExtAddress address;
@@ -1219,20 +1230,20 @@ void PrintExternalAddress(tExtAdresy& file, std::int32_t recNo) {
   const Str name = MakeTempFileName(WorkDir, "EA");
   std::unique_ptr<tWorkFile> one;
   if (!name.empty())
-    one = OpenWorkFile(name, static_cast<std::int32_t>(sizeof(tVetaExtAdresa)), 0, 0, nullptr,
+    one = OpenWorkFile(name, static_cast<std::int32_t>(sizeof(tVetaExtAdresa)), 10, 0, ExtAddressWorkKey,
                        DescribeExternalAddressFields);
   if (!one || !one->AddRecord(&address.Veta)) {
     ShowErrorMessage(MessageLines({"Problém při opisu adresy."_w, "", "Opis nebude proveden."}));
     if (one) one->DeleteFile();
+    RemoveReservedName(name);
     return;
   }
-  tFormRequest request{.Title = " Vyberte formulář pro opis externí adresy"_w,
-                       .FormType = 36,
-                       .Kind = 1,
-                       .File = one.get(),
-                       .SortOrder = 1,
-                       .Record = &address.Veta};
-  if (ChooseCodeListForm(request) != 1) {
+  // Every address passes; the work file is walked along its one index.
+  Str templateName;
+  const bool printed = PrintExtAddressesWithForm(one.get(), 1, tCodeListFilters{}, nullptr, templateName);
+  if (!templateName.empty()) {
+    PrintExternalAddressReport(address.Veta.MATCH_CODE, templateName, &file);
+  } else if (!printed) {
     // No form: the plain listing of the address.
     if (std::unique_ptr<TTextListing> listing = NewTextListing()) {
       listing->InitFields();
@@ -1249,6 +1260,7 @@ void PrintExternalAddress(tExtAdresy& file, std::int32_t recNo) {
     }
   }
   one->DeleteFile();
+  RemoveReservedName(name);
 }
 
 }  // namespace qir

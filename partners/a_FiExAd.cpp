@@ -12,10 +12,12 @@
 #include "base/UiPort.h"
 #include "codelists/CodeListPrint.h"
 #include "codelists/PartnerPort.h"
+#include "partners/CodeListForms.h"
 #include "partners/a_ARES_List.h"
 #include "partners/a_ARES_Payer.h"
 #include "partners/a_ExAdDlg.h"
 #include "partners/a_ExAdExIm.h"
+#include "partners/a_ExAdOpis.h"
 #include "records/Files.h"
 #include "shell/BANKA.h"
 #include "shell/UserLogin.h"
@@ -375,14 +377,24 @@ void tVyberExtAdresy::ZrusVetu(int row) {
 
 void tVyberExtAdresy::PrintList() {
   if (!ExternalAddressBookAllowed() || !AddressFile) return;
-  tFormRequest request{.Title = " Vyberte formulář pro opis externí adresy"_w,
-                       .FormType = 36,
-                       .Kind = 1,
-                       .File = AddressFile.get(),
-                       .SortOrder = CurrentIndex,
-                       .Record = &SelectedAddress.Veta};
-  if (ChooseCodeListForm(request) == 1) return;
-  Ancestor_tVyberExtAdresy::PrintList();
+  std::unique_ptr<TProgressBarPanel> bar = CreateProgressBarAbove(AddressFile->UsedRecs(), "");
+  const tCodeListFilters filters{.ValidityFilter = ValidityFilter,
+                                 .NotesOnlyFilter = NotesFilter,
+                                 .NatureFilter = NatureFilter,
+                                 .TypeFilter = KindFilter};
+  Str templateName;
+  const bool printed =
+      PrintExtAddressesWithForm(AddressFile.get(), CurrentIndex, filters, bar.get(), templateName);
+  if (!printed && !templateName.empty()) {
+    // A report-library template: the addresses the filter passes, in the
+    // list's order.
+    if (std::unique_ptr<TSelectionFile> selection = SelectFiltered()) {
+      PrintExternalAddressesReport(selection.get(), AddressFile.get(), bar.get(), templateName);
+      selection->DeleteFile();
+    }
+  }
+  if (bar) bar->Done();
+  if (!printed && templateName.empty()) Ancestor_tVyberExtAdresy::PrintList();
 }
 
 std::unique_ptr<TSelectionFile> tVyberExtAdresy::SelectFiltered() {

@@ -19,6 +19,7 @@
 // and frees it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,9 @@ namespace qir {
 class tSoubor;
 class TTextListing;
 class tAcronymCollection;
+class TProgressBarPanel;
+struct tCodeListPrintContext;
+class tCodeListAkroOpis;
 
 // Receives one acronym of a record: its name and value (windows-1250).
 using tAcronymSetter = std::function<void(std::string_view name, std::string_view value)>;
@@ -61,6 +65,16 @@ struct tCodeListPrintDef {
   bool (*AcceptsFile)(tSoubor* file) = nullptr;
   // Walked along index 1 whatever the caller's sort order.
   bool FirstIndexOnly = false;
+  // ".SPEC": only a line that is exactly "SOUVISLYRADEK" keeps a record's
+  // lines together (otherwise the line is trimmed first).
+  bool KeepSwitchExact = false;
+  // A member whose reader adds to the frame's: creates it (none: the frame).
+  tCodeListAkroOpis* (*Create)(const tCodeListPrintDef& def) = nullptr;
+  // A member that is no walk of a list (several records to a printed row):
+  // prints the form itself instead of the frame.
+  void (*PrintOwn)(const tCodeListPrintContext& context, const std::vector<Str>& formLines,
+                   tAcronymCollection* acronyms, std::vector<Str>* scriptLines,
+                   const tFormListEntry& entry) = nullptr;
 };
 
 class tCodeListAkroOpis : public tAkroOpis {
@@ -79,20 +93,43 @@ class tCodeListAkroOpis : public tAkroOpis {
   void BeforePageHeader() override {}
   bool NextRecord() override;
   bool IsEnd() override;
+  // What a member takes from the caller besides the file and sort order
+  // (after Init, before Run).
+  virtual void TakeContext(const tCodeListPrintContext& context) { (void)context; }
+
+ protected:
+  // Whether the last key step found a record.
+  bool LastFound = false;
 
  private:
   std::unique_ptr<tSoubor> own_;
   bool sharedOpen_ = false;
   std::vector<std::uint8_t> record_;
-  bool lastFound_ = false;
+};
+
+// The record filters of a list of addresses. The defaults let every address
+// pass.
+struct tCodeListFilters {
+  std::uint8_t ValidityFilter = 0;  // 0 all; 1 PLATNOST 0 only; 2 PLATNOST 1 only; others all
+  bool NotesOnlyFilter = false;     // only records with notes
+  std::array<bool, 4> NatureFilter{true, true, true, true};  // by POVAHA 0..3
+  std::uint8_t TypeFilter = 2;                               // 2 all; otherwise TYP equal to it
 };
 
 // What the caller of a print hands over: its open code-list file (or none),
-// the listing the form prints into and its current sort order.
+// the listing the form prints into and its current sort order; for lists of
+// addresses also a progress bar (the caller's) and the filters; a selection
+// work file (Extra) with the key index its keys belong to; the notes file.
 struct tCodeListPrintContext {
   tSoubor* File = nullptr;
   TTextListing* Listing = nullptr;
   std::uint16_t SortIndex = 1;
+  TProgressBarPanel* ProgressBar = nullptr;
+  tCodeListFilters Filters{};
+  tSoubor* Extra = nullptr;
+  std::uint16_t HeaderKeyIndex = 1;
+  tNotesFile* NotesFile = nullptr;
+  std::uint8_t NotesKind = 8;
 };
 
 // Prints the form with the member of its type (entry.Typ); nothing without
@@ -105,6 +142,16 @@ void PrintCodeListByFormType(std::span<const tCodeListPrintDef* const> members,
 
 // Texts of the providers: "ANO" / "NE".
 std::string_view YesNoText(bool yes);
+
+// The one-record work files of the single-address print begin with these.
+inline constexpr std::string_view kExtAddressWorkPrefix = "!EA";
+inline constexpr std::string_view kOwnAddressWorkPrefix = "!VA";
+// True when the name part of the file's name begins with prefix.
+bool IsAddressWorkFile(tSoubor* file, std::string_view prefix);
+
+// A notes text split into its lines at CR LF, LF or CR; a break at the very
+// end opens no further line.
+std::vector<Str> SplitNotesLines(std::string_view notes);
 
 }  // namespace qir
 
@@ -120,6 +167,27 @@ class tCodeListFormFile : public TFormFile {
                  TTextListing* listing, tAcronymCollection* acronyms, std::vector<Str>* scriptLines) override;
 
   std::span<const tCodeListPrintDef* const> Members;
+};
+
+// The forms object of the print commands of the code-list and address
+// windows: as tCodeListFormFile with notes of kind 0, its own sort order, and
+// the progress bar and filters that the address providers take; Extra is the
+// selection work file of a multi-column address form.
+class TCodeListFormFile : public tCodeListFormFile {
+ public:
+  using tCodeListFormFile::tCodeListFormFile;
+  void PrintForm(std::string_view rest, const std::vector<Str>& formLines, const tFormListEntry& entry,
+                 TTextListing* listing, tAcronymCollection* acronyms, std::vector<Str>* scriptLines) override;
+  std::uint8_t NotesKind() override { return 0; }
+  void AfterOpen() override;
+
+  std::uint16_t SortIndex = 1;
+  TProgressBarPanel* ProgressBar = nullptr;
+  // Until a creator sets them, every address passes.
+  std::uint8_t ValidityFilter = 0;
+  bool NotesOnlyFilter = false;
+  std::array<bool, 4> NatureFilter{true, true, true, true};
+  std::uint8_t TypeFilter = 2;
 };
 
 // F4 of a code-list window: the forms of the type and kind mask are offered;

@@ -235,7 +235,9 @@ TEST_F(Dispatch, TypesWithoutAProviderPrintNothing) {
   TCostCentreRecord c{};
   c.STRED = 1;
   AddBytes(kCostCentreList, &c);
-  for (std::uint8_t type : {9, 36, 41, 0}) {
+  // Type 9 prints chosen addresses of a selection, which a code-list window
+  // does not give.
+  for (std::uint8_t type : {9, 41, 0}) {
     SCOPED_TRACE(type);
     Print(nullptr, 1, type, Form({".RADEK", "x", ".KONEC"}));
   }
@@ -283,6 +285,15 @@ TEST_F(Dispatch, OwnAddressesAlongIndexOneAndOneAddressFromItsWorkFile) {
   EXPECT_THAT(listing.lines, ElementsAre(HasSubstr("Beta")));
   work->DeleteFile();
   own->Done();
+}
+
+TEST_F(Dispatch, TheOwnAddressesKeepTheirRecordTogetherOnlyByTheExactSwitch) {
+  for (const auto& [line, keep] : {std::pair{"SOUVISLYRADEK", true}, std::pair{"SOUVISLYRADEK ", false}}) {
+    tAkroOpisPtr reader(new tCodeListAkroOpis(kOwnAddressPrint));
+    reader->Init(nullptr, 8, Form({".SPEC", line, ".KONEC", ".RADEK", "x", ".KONEC"}), &listing, nullptr,
+                 nullptr, tFormListEntry{});
+    EXPECT_EQ(reader->KeepRecordTogether, keep) << line;
+  }
 }
 
 }  // namespace

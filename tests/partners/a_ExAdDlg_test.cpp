@@ -18,6 +18,7 @@
 #include "partners/a_ARES_Payer.h"
 #include "records/CodeListRecs.h"
 #include "tests/partners/ExAdWorld.h"
+#include "tests/reports/CodeListPrintCheck.h"
 #include "tests/support_gui/GuiScript.h"
 #include "tests/support_net/LoopbackServer.h"
 #include "ui/DialogControls.h"
@@ -455,6 +456,31 @@ TEST_F(ExAdDialog, EveryPageOnScreen) {
     d.Pages->setCurrentIndex(0);
   });
   EXPECT_EQ(pages, 13);
+}
+
+// The name reserved for the one-record work file of the single-address
+// print stayed in the work directory after every print.
+TEST_F(ExAdDialog, SingleAddressPrintLeavesNoWorkFileBehind) {
+  const std::int32_t recNo = Add(Address("A1", "Alfa"));
+  std::vector<std::string> lines;
+  const tTextListingFactory previous = SetTextListingFactory([&](int) {
+    struct tKept final : test::tLines {
+      std::vector<std::string>* out = nullptr;
+      void Print() override { *out = lines; }
+    };
+    auto listing = std::make_unique<tKept>();
+    listing->out = &lines;
+    return listing;
+  });
+  tExtAdresy file;
+  file.Init(2, 0);
+  PrintExternalAddress(file, recNo);
+  file.Done();
+  SetTextListingFactory(previous);
+  // No form of the type: the plain listing of the address is printed.
+  EXPECT_FALSE(lines.empty());
+  for (const auto& entry : std::filesystem::directory_iterator(dir_))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("!EA")) << entry.path();
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ inline void ExpectValues(const tValues& actual, const tValues& expected) {
 }
 
 // A listing that keeps its lines (UTF-8).
-class tLines final : public TTextListing {
+class tLines : public TTextListing {
  public:
   void WriteLine(std::string_view line) override { lines.push_back(ToUtf8(line)); }
   void WriteLineFitting(std::string_view line, std::uint8_t) override { WriteLine(line); }
