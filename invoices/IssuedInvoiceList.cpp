@@ -305,6 +305,15 @@ TPrvek* MaskField(TDialogQIR& d, std::uint16_t col, std::uint16_t row, std::uint
   return f;
 }
 
+// A mask field of the period rows, without a label of its own.
+TPrvek* PeriodField(TDialogQIR& d, std::uint16_t row, std::uint16_t length, void* data, std::int32_t size,
+                    tHelpRoutine help = {}) {
+  d.InsertField(nullptr, nullptr, 2 + kLabel, row, length, length, dtString, "/?", data, size, "");
+  TPrvek* f = d.LastField;
+  if (f && help) f->SetHandler(hkHelp, std::move(help));
+  return f;
+}
+
 // The help of an external-address field by the key of the address book.
 template <std::size_t N>
 tHelpRoutine AddressHelp(std::uint8_t key) {
@@ -372,15 +381,18 @@ bool RunIssuedInvoiceParametersDialog(tIssuedInvoiceSelection& s, tIssuedInvoice
     }
   }
   const auto r = [](int n) { return static_cast<std::uint16_t>(n); };
+  // The period rows: the order of the parts of the start key in column 20,
+  // the fields under the other fields.
   d.InsertLabel(2, r(row), "Účetní období"_w, "");
+  d.InsertLabel(2, r(row + 2), "Druh dokladu", "");
   for (int n = 1; n <= 3; ++n) d.InsertLabel(20, r(row + n - 1), "[ " + LongToStr(n, 1) + " ]", "");
-  MaskField(d, 2, r(row), 4, &s.Year, sizeof s.Year, "", kLabel);
-  d.InsertLabel(35, r(row), "rok", "");
+  PeriodField(d, r(row), 4, &s.Year, sizeof s.Year);
+  d.InsertLabel(36, r(row), "rok", "");
   if (s.FiscalYearOnly && FiscalYearIsCalendarYear())
     d.InsertLabel(40, r(row), "(" + WordToStrZ(FiscalYearBounds.FirstYear, 4) + ")", "");
-  MaskField(d, 2, r(row + 1), 2, &s.Month, sizeof s.Month, "", kLabel);
-  d.InsertLabel(35, r(row + 1), "měsíc"_w, "");
-  MaskField(d, 2, r(row + 2), 4, &s.Kind, sizeof s.Kind, "Druh dokladu", kLabel, [](void* data, void*) {
+  PeriodField(d, r(row + 1), 2, &s.Month, sizeof s.Month);
+  d.InsertLabel(36, r(row + 1), "měsíc"_w, "");
+  PeriodField(d, r(row + 2), 4, &s.Kind, sizeof s.Kind, [](void* data, void*) {
     auto& kind = *static_cast<str4*>(data);
     WithoutMarks(kind);
     return DocumentKindTextFieldHelp(kind);

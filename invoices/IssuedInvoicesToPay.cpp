@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
+#include <algorithm>
 
 #include "base/AcctValues.h"
 #include "base/Cp1250.h"
@@ -87,6 +88,7 @@ bool tSelekceFV_Uhrada::Prepare(std::string_view partnerName, bool bySymbol, boo
   if (!Setup(caption, heading, 1, 0)) return false;
   CurrencyRestriction = currency.empty() ? std::string_view("***") : currency.substr(0, 3);
   TextColumns = 95;
+  resize(std::max(width(), 95 * 8 + 16), height());
   EmptyListText =
       MessageLines({"Vámi zadaným parametrům nevyhověly žádné faktury."_w, "Úhradu faktur nelze provést."_w});
   WaitText = "Hledám neuhrazené faktury vydané podle Vámi zadaných parametrů."_w;
@@ -95,15 +97,20 @@ bool tSelekceFV_Uhrada::Prepare(std::string_view partnerName, bool bySymbol, boo
   DetailButton = new QPushButton(QStr("Detail fa"), PanelButtonu);
   DetailButton->setToolTip(QStr("prohlížení faktury včetně existujících úhrad <CtrlEnter>"_w));
   DetailButton->setFocusPolicy(Qt::NoFocus);
-  DetailButton->setGeometry(8, 6, 88, 25);
+  DetailButton->setGeometry(4, 1, 90, 24);
   DetailButton->show();
   connect(DetailButton, &QPushButton::clicked, this, [this] { CtrlEnterAction(); });
 
+  // The two tool buttons follow the selector's own.
+  const int toolX = ButtonPrint->x() + ButtonPrint->width() + 4;
   UnpaidButton = AddToolButton(2);
+  UnpaidButton->setGeometry(toolX, ButtonPrint->y(), ButtonPrint->width(), ButtonPrint->height());
   SetPicture(*UnpaidButton, tPicture::Filter);
   connect(UnpaidButton, &QToolButton::clicked, this, [this] { ToggleUnpaidOnly(); });
   UpdateUnpaidHint();
   AttachmentsButton = AddToolButton(1);
+  AttachmentsButton->setGeometry(toolX + ButtonPrint->width(), ButtonPrint->y(), ButtonPrint->width(),
+                                 ButtonPrint->height());
   SetPicture(*AttachmentsButton, tPicture::View);
   AttachmentsButton->setToolTip(QStr("prohlížení připojených dokladů"_w));
   connect(AttachmentsButton, &QToolButton::clicked, this, [this] {
@@ -343,8 +350,9 @@ void tSelekceFV_Uhrada::ShowStatus() {
 
 void tSelekceFV_Uhrada::PlaceTotalsLabel() {
   if (!TotalsLabel) return;
-  const int bottom = PanelButtonu ? PanelButtonu->y() : height();
-  TotalsLabel->setGeometry(8, bottom - 20, std::max(width() - 16, 100), 18);
+  // In the free row between the list and the sort caption.
+  const int top = ListBox ? ListBox->geometry().bottom() + 3 : height() - 60;
+  TotalsLabel->setGeometry(8, top, std::max(width() - 16, 100), 18);
   TotalsLabel->raise();
 }
 
