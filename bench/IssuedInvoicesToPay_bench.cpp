@@ -88,8 +88,10 @@ struct tWorld {
       const bool unpaid = n % 10 == 0;
       const bool byThis = n % 10000 == 5;
       const bool partly = n % 10000 == 0;
-      if (byThis) AddPayment(*payments, n, kThisDoc, 1000);
-      else if (!unpaid) AddPayment(*payments, n, kOtherDoc, 1000);
+      if (byThis)
+        AddPayment(*payments, n, kThisDoc, 1000);
+      else if (!unpaid)
+        AddPayment(*payments, n, kOtherDoc, 1000);
       if (partly) AddPayment(*payments, n, kThisDoc, 100);
       TIssuedInvoiceHeaderRec h{};
       h.Identifikace = IdentOf(n);
@@ -111,67 +113,92 @@ tWorld& World() {
   return *world;
 }
 
-// The choice as Execute prepares it before the window shows.
-std::unique_ptr<tSelekceFV_Uhrada> Open(bool withDocument) {
+// The window built as SelectIssuedInvoicesToPay builds it.
+std::unique_ptr<tSelekceFV_Uhrada> Build(bool withDocument) {
   App();
   tWorld& w = World();
   auto s = std::make_unique<tSelekceFV_Uhrada>(*w.headers, w.payments.get());
   s->Prepare("", true, false, 0, "***", withDocument ? kThisDoc : std::string_view());
+  return s;
+}
+
+// The opening of the list as Execute does it before the window shows.
+void Load(tSelekceFV_Uhrada& list) {
+  tSelekceFV_Uhrada* s = &list;
   s->CanExecute();
   if (!s->KeyPrefix.empty()) s->StopOutsidePrefix = !s->StopAtFirstRejected;
   s->RecordCount = 2147483647;
   s->PrvniNacteni();
   s->FindBoundaryKeys();
   s->RedrawList();
+}
+
+std::unique_ptr<tSelekceFV_Uhrada> Open(bool withDocument) {
+  auto s = Build(withDocument);
+  Load(*s);
   return s;
 }
 
-// The record numbers a move shows, first and last.
-struct tShown {
-  std::int32_t first = 0, last = 0;
-  Str firstKey, lastKey;
+// The keys a move walks: from the first key it shows to its last shown
+// record, or to the end of the index when the list is not bounded by a key
+// prefix and the move looks for the list's last record (the opening and
+// Ctrl+End).
+struct tWalk {
+  Str from;
+  std::int32_t to = 0;  // 0: to the end of the index
 };
-tShown Shown(tSelekceFV_Uhrada& s) {
-  tShown r;
-  r.first = s.BufferOfHash[1];
-  r.last = s.BufferOfHash[static_cast<std::size_t>(std::max(s.LastRow, 1))];
-  s.KeyOfRow(1, r.firstKey);
-  s.KeyOfRow(std::max(s.LastRow, 1), r.lastKey);
-  return r;
+struct tMove {
+  std::vector<tWalk> walks;
+};
+
+tWalk Page(tSelekceFV_Uhrada& s, bool toEnd) {
+  tWalk w;
+  s.KeyOfRow(1, w.from);
+  w.to = toEnd ? 0 : s.BufferOfHash[static_cast<std::size_t>(std::max(s.LastRow, 1))];
+  return w;
 }
 
 // The moves of a run: open, 100 Page Downs, Ctrl+End.
-std::vector<tShown> Moves(bool withDocument) {
+std::vector<tMove> Moves(bool withDocument) {
   auto s = Open(withDocument);
-  std::vector<tShown> moves{Shown(*s)};
+  const bool unbounded = s->KeyPrefix.empty();
+  std::vector<tMove> moves;
+  moves.push_back({{Page(*s, false), {s->LastKey, unbounded ? 0 : s->LastRecNo}}});
   for (int i = 0; i < 100; ++i) {
     s->Navigate(vkNext);
-    moves.push_back(Shown(*s));
+    moves.push_back({{Page(*s, false)}});
   }
   s->Navigate(cmCtrlEnd);
-  moves.push_back(Shown(*s));
+  moves.push_back({{Page(*s, unbounded)}});
   s->ReleaseSelection();
   return moves;
 }
 
 // The plain walk of one move's keys in key 5.
-void PlainMove(const tShown& m) {
+void PlainMove(const tMove& m) {
   tWorld& w = World();
-  std::int32_t recNo = 0;
-  Str key = m.firstKey;
-  if (!w.headers->FindKey(5, recNo, key)) return;
-  for (;;) {
-    TIssuedInvoiceHeaderRec h{};
-    w.headers->GetRec(recNo, &h);
-    double inCurrency = 0;
-    benchmark::DoNotOptimize(SumIssuedInvoicePayments(w.payments.get(), h.Identifikace, "", inCurrency));
-    if (recNo == m.last || !w.headers->NextKey(5, recNo, key)) break;
+  for (const tWalk& walk : m.walks) {
+    std::int32_t recNo = 0;
+    Str key = walk.from;
+    if (!w.headers->FindKey(5, recNo, key)) continue;
+    for (;;) {
+      TIssuedInvoiceHeaderRec h{};
+      w.headers->GetRec(recNo, &h);
+      double inCurrency = 0;
+      benchmark::DoNotOptimize(SumIssuedInvoicePayments(w.payments.get(), h.Identifikace, "", inCurrency));
+      if (recNo == walk.to || !w.headers->NextKey(5, recNo, key)) break;
+    }
   }
 }
 
+// The window's construction (widgets, selection work file) is left out.
 void BM_ChoiceOpen(benchmark::State& state) {
+  World();
   for (auto _ : state) {
-    auto s = Open(state.range(0) != 0);
+    state.PauseTiming();
+    auto s = Build(state.range(0) != 0);
+    state.ResumeTiming();
+    Load(*s);
     state.PauseTiming();
     s->ReleaseSelection();
     s.reset();

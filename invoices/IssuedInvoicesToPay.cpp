@@ -209,8 +209,8 @@ void tSelekceFV_Uhrada::FindDocumentPayments() {
   Payments->ClearKey(1);
   while (Payments->NextKey(1, recNo, key))
     if (key.size() >= 30 && key.view().substr(15, 15) == doc.view())
-      paidByDocument_.insert(Str(key.view().substr(0, 15)));
-  for (const Str& ident : paidByDocument_) {
+      paidByDocument_.emplace(key.view().substr(0, 15));
+  for (const std::string& ident : paidByDocument_) {
     tHeader h{};
     if (FindIssuedInvoiceHeaderIn(ident, &CallerHeaders, h) &&
         (h.PLNE_UHRAZENO || AmountIsZero(h.NazevMeny, 0, h.NEZAPLACENO_CIZI_MENA, h.NezaplacenaCastka))) {
@@ -247,10 +247,10 @@ bool tSelekceFV_Uhrada::AcceptRecord() {
   }
   // An invoice the document does not pay is open exactly as its stored
   // amounts (and its key's paid flag) say.
-  if (keyFlag && !paidByDocument_.contains(Str(IdentOfKey(CurrentKey.view())))) return CurrentKey[0] == '0';
+  if (keyFlag && !paidByDocument_.contains(IdentOfKey(CurrentKey.view()))) return CurrentKey[0] == '0';
   const tHeader& h = ReadCurrent();
   if (!RecordRead) return false;
-  if (!paidByDocument_.contains(Ident15(h))) {
+  if (!paidByDocument_.contains(Ident15(h).view())) {
     return !h.PLNE_UHRAZENO && !AmountIsZero(h.NazevMeny, 0, h.NEZAPLACENO_CIZI_MENA, h.NezaplacenaCastka);
   }
   return OpenApartFromDocument(h);

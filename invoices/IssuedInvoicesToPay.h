@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "invoices/IssuedInvoiceList.h"
@@ -106,7 +107,7 @@ class tSelekceFV_Uhrada : public tSelekceFH {
   // The invoices that the document being written pays (their 15-character
   // identifications), and whether any of them is marked paid in its key.
   void FindDocumentPayments();
-  std::set<Str> paidByDocument_;
+  std::set<std::string, std::less<>> paidByDocument_;
   bool documentPaidInFull_ = false;
 };
 
