@@ -511,7 +511,12 @@ void tRolovaniFH::CloseFile() {
 }
 
 const TIssuedInvoiceHeaderRec& tRolovaniFH::ReadCurrent() {
-  if (!RecordRead) RecordRead = DataFile->GetRec(CurrentRecNo, &CurrentRecord);
+  // A row may be loaded for a record that no filter read (the entry record
+  // of a page filled around it).
+  if (!RecordRead || readRecNo_ != CurrentRecNo) {
+    RecordRead = DataFile->GetRec(CurrentRecNo, &CurrentRecord);
+    readRecNo_ = CurrentRecNo;
+  }
   return CurrentRecord;
 }
 
@@ -611,7 +616,12 @@ void tSelekceFH::IndexCaption(Str& caption) {
 }
 
 const TIssuedInvoiceHeaderRec& tSelekceFH::ReadCurrent() {
-  if (!RecordRead) RecordRead = DataFile->GetRec(CurrentRecNo, &CurrentRecord);
+  // A row may be loaded for a record that no filter read (the entry record
+  // of a page filled around it).
+  if (!RecordRead || readRecNo_ != CurrentRecNo) {
+    RecordRead = DataFile->GetRec(CurrentRecNo, &CurrentRecord);
+    readRecNo_ = CurrentRecNo;
+  }
   return CurrentRecord;
 }
 

@@ -161,6 +161,9 @@ class tRolovaniFH : public TBrowser {
  protected:
   // The header of CurrentRecNo, read once per record.
   const TIssuedInvoiceHeaderRec& ReadCurrent();
+
+ private:
+  std::int32_t readRecNo_ = -1;
 };
 
 // The selector: marks under key `markKeyIndex` of Setup.
@@ -201,10 +204,14 @@ class tSelekceFH : public TSelector {
   tIssuedInvoiceAdmission Admission;
 
  protected:
+  // The header of CurrentRecNo, read once per record.
   const TIssuedInvoiceHeaderRec& ReadCurrent();
   // The invoice line of a buffered header, after the mark.
   virtual Str InvoiceLine(const TIssuedInvoiceHeaderRec& header);
   bool RunParameters(tIssuedInvoiceDialogForm form);
+
+ private:
+  std::int32_t readRecNo_ = -1;
 };
 
 }  // namespace qir

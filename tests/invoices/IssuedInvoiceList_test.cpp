@@ -502,5 +502,38 @@ TEST_F(InvoiceListTest, SelectorWithCurrencyMarksAndKeepsTheChosenCurrency) {
   selector.ReleaseSelection();
 }
 
+// A page filled around a record after all marks changed loads that record
+// without a filter reading it first: each row must still hold the header of
+// its own record number.
+TEST_F(InvoiceListTest, RowsHoldTheirOwnRecordsAfterThePageIsFilledAround) {
+  std::vector<TIssuedInvoiceHeaderRec> invoices;
+  for (int n = 1; n <= 60; ++n) invoices.push_back(Full(n));
+  Store(invoices);
+  tSelekceFH selector;
+  ASSERT_TRUE(selector.Setup("Výběr faktur"_w, "x", 1, 0));
+  selector.Selection.Book = "0007";  // every row read by the filter
+  int checked = 0;
+  tGuiScript script;
+  script.Expect("Výběr faktur")
+      .Key(Qt::Key_PageDown)
+      .Key(Qt::Key_PageDown)
+      .Key(Qt::Key_Up)
+      .Key(Qt::Key_F3)
+      .Inspect([&](QDialog&) {
+        for (int row = 1; row <= selector.LastRow; ++row) {
+          TIssuedInvoiceHeaderRec stored{};
+          ASSERT_TRUE(
+              selector.DataFile->GetRec(selector.BufferOfHash[static_cast<std::size_t>(row)], &stored));
+          EXPECT_EQ(selector.BufferOfRecord[static_cast<std::size_t>(row)].Identifikace, stored.Identifikace)
+              << "row " << row;
+          ++checked;
+        }
+      });
+  script.Key(Qt::Key_Escape);
+  EXPECT_FALSE(selector.Execute());
+  selector.ReleaseSelection();
+  EXPECT_GT(checked, 10);
+}
+
 }  // namespace
 }  // namespace qir
