@@ -458,7 +458,9 @@ bool AskParameters(TBrowser& window, tIssuedInvoiceSelection& s, tIssuedInvoiceD
     s.ClearMasks();
     return false;
   }
-  if (window.StartKey.empty() && window.KeyPrefix.empty()) {
+  // A start order the descendant set (a prefix index, even without a
+  // prefix) stays.
+  if (window.StartKey.empty() && window.KeyPrefix.empty() && window.KeyPrefixIndex == 0) {
     window.CurrentIndex = 1;
     const Str prefix = MaskPrefix({s.Year.view(), s.Month.view(), s.Kind.view()}, 10);
     if (!prefix.empty()) {

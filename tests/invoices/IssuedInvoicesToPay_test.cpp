@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -309,6 +310,31 @@ TEST_F(ToPayTest, DetailAndAttachmentsGoThroughThePort) {
   });
   EXPECT_EQ(detail, "240001");
   EXPECT_EQ(attached, "/tmp/sken.pdf");
+}
+
+// With the filters switch on, the parameters dialog does not move the list
+// out of its start order, also where the start order has no prefix (the
+// document being written paid an invoice in full).
+TEST_F(ToPayTest, ParametersDialogKeepsTheStartOrder) {
+  ConfigSwitches.AcctDocInvoiceFilters = true;
+  Store({PaidBy(kThisDocument, 1, 1000, 1000)}, {IssuedHeader(1, 1000), IssuedHeader(2, 300)});
+  for (std::string_view doc : {std::string_view(), kThisDocument}) {
+    SCOPED_TRACE(doc.empty() ? "no document" : "the document being written");
+    std::uint16_t index = 0;
+    tGuiScript script;
+    script.Expect("Zadejte parametry výběru faktur ke zpracování").Inspect([](QDialog& d) {
+      EXPECT_EQ(d.findChildren<QComboBox*>().size(), 1);
+      d.grab().save(QString::fromStdString(test::TestOutputDir() + "/d08-params-to-pay.png"));
+    });
+    script.Key(Qt::Key_F2);
+    script.Inspect([&](QDialog& d) { index = dynamic_cast<tSelekceFV_Uhrada&>(d).CurrentIndex; });
+    script.Key(Qt::Key_Escape);
+    std::uint8_t order = 0;
+    EXPECT_FALSE(SelectIssuedInvoicesToPay("", headers.get(), payments.get(), order, 0, selector, selection,
+                                           true, false, 0, "***", doc));
+    EXPECT_EQ(script.Pending(), 0u);
+    EXPECT_EQ(index, 5);
+  }
 }
 
 }  // namespace
