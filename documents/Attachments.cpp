@@ -7,6 +7,7 @@
 #include "base/Cp1250.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
+#include "invoices/InvoiceListPort.h"
 #include "records/Paths.h"
 #include "shell/SuiteModules.h"
 #include "shell/a_QirCfg.h"
@@ -125,6 +126,14 @@ bool ShowAttachedDocuments(tAttachmentList& list, bool viewOnly) {
   const bool confirmed = window.Execute();
   if (confirmed && !viewOnly) list = edited;
   return confirmed && !viewOnly;
+}
+
+void InstallInvoiceAttachments() {
+  InvoiceListPort.ShowIssuedInvoiceAttachments = [](const TIssuedInvoiceHeaderRec& header) {
+    tAttachmentList list;
+    for (std::size_t i = 0; i < list.Paths.size(); ++i) list.Paths[i] = header.DOKUMENTY[i];
+    ShowAttachedDocuments(list, true);
+  };
 }
 
 }  // namespace qir

@@ -51,6 +51,9 @@ void OpenAttachment(std::string_view path);
 // The list in its window. View-only with exactly one entry opens that file
 // at once. Confirmed ("uložit"), the edited list is the caller's; true then.
 bool ShowAttachedDocuments(tAttachmentList& list, bool viewOnly);
+// Fills the invoice lists' port (invoices/InvoiceListPort.h) with the
+// view-only attachments of an invoice.
+void InstallInvoiceAttachments();
 
 class tDialogDOKUMENTY : public TDialogQIR {
   Q_OBJECT

@@ -82,14 +82,6 @@ bool AskForInputFile(std::string_view first, str79& name) {
 // ---------------------------------------------------------------------------
 // The notes files
 
-bool FindNoteByIdent(tSoubor& notes, std::string_view identification, std::int32_t line) {
-  const Str wanted = KeyOf(notes, identification, line, 0);
-  Str key = wanted;
-  std::int32_t recNo = 0;
-  if (!notes.SearchKey(1, recNo, key)) return false;
-  return SameHead(key, wanted, 25);
-}
-
 void LoadNoteText(tSoubor* notes, std::string_view identification, std::int32_t line, std::string& text) {
   text.clear();
   if (!notes) return;

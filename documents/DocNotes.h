@@ -23,9 +23,6 @@
 namespace qir {
 
 
-// True when a note line of the identification (up to 20 characters) and line
-// exists.
-bool FindNoteByIdent(tSoubor& notes, std::string_view identification, std::int32_t line);
 // The note of a line: its lines in order joined by CR LF; empty without a
 // file.
 void LoadNoteText(tSoubor* notes, std::string_view identification, std::int32_t line, std::string& text);

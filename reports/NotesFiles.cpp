@@ -14,6 +14,18 @@ constexpr int kKindPath[kNotesKinds] = {7, -1, 5, 2, 3, 0, 4, 6};
 
 }  // namespace
 
+bool FindNoteByIdent(tSoubor& notes, std::string_view identification, std::int32_t line) {
+  TNoteRecord probe{};
+  probe.Identifikace = identification;
+  probe.Radek = line;
+  const Str wanted = notes.BuildKey(1, &probe);
+  Str key = wanted;
+  std::int32_t recNo = 0;
+  if (!notes.SearchKey(1, recNo, key)) return false;
+  // The first 25 characters select the document and the line.
+  return key.view().substr(0, 25) == wanted.view().substr(0, 25);
+}
+
 std::unique_ptr<tNotesFile> OpenNotesFile(std::uint8_t kind) {
   kind &= 0x7F;
   if (!NotesKindOf(kind)) return nullptr;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "records/NoteRecords.h"
 
@@ -23,5 +24,9 @@ namespace qir {
 // created when missing, without waiting; none for another kind or when it
 // does not open.
 std::unique_ptr<tNotesFile> OpenNotesFile(std::uint8_t kind);
+
+// True when a note line of the identification (up to 20 characters) and line
+// exists.
+bool FindNoteByIdent(tSoubor& notes, std::string_view identification, std::int32_t line);
 
 }  // namespace qir

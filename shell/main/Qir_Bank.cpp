@@ -4,6 +4,7 @@
 
 #include "bank/workflow/BankWorkflow.h"
 #include "codelists/CodeLists.h"
+#include "documents/Attachments.h"
 #include "documents/DocNotes.h"
 #include "documents/PapCodes.h"
 #include "invoices/IssuedInvoiceBooks.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   qir::InstallInvoiceBooks();
   qir::SetNotesFileNameAsk(qir::AskFileName);
   qir::InstallPapCodes();
+  qir::InstallInvoiceAttachments();
   qir::InstallBankWorkflow();
   return qir::RunProgram();
 }

@@ -1,0 +1,155 @@
+// What the lists of issued and received invoices share: the configurable
+// column catalogue, the selection masks and the page buffer of whole header
+// records.
+//
+// A column layout is a configuration value of entries "ccsww" separated by
+// spaces: two digits of the column code, one separator character and two
+// digits of the width ("09_30"). Entries are cut to 5 characters and kept in
+// order when the catalogue knows their code; at most kMaxInvoiceColumns are
+// kept and further entries are ignored. An empty layout means the list's
+// fixed default line.
+//
+// Each column is cut or padded to its width on the side its alignment gives
+// (left-aligned: padded on the right; right-aligned: padded on the left) and
+// followed by one space; the heading line is built the same way from the
+// headings.
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/Cp1250.h"
+#include "base/Numbers.h"
+#include "base/Str.h"
+#include "base/Text.h"
+#include "base/UiPort.h"
+#include "ui/QtText.h"
+#include "ui/a_Browse.h"
+
+namespace qir {
+
+inline constexpr std::size_t kMaxInvoiceColumns = 54;
+
+// One configured column: its code and width.
+struct tInvoiceColumnEntry {
+  std::uint8_t Code = 0;
+  std::uint8_t Width = 0;
+};
+using tInvoiceColumnLayout = std::vector<tInvoiceColumnEntry>;
+
+// One column of a catalogue over records of type Rec.
+template <class Rec>
+struct tInvoiceColumn {
+  std::uint8_t Code;
+  std::uint8_t Width;        // the default width
+  std::string_view Heading;  // windows-1250
+  bool Right;                // heading and content right-aligned
+  Str (*Content)(const Rec& record, int width);
+};
+
+// The entries of a layout value whose codes `known` accepts, in order, at
+// most kMaxInvoiceColumns. A width that does not read as a number takes the
+// column's default (`defaultWidth` of the code).
+template <class Known, class DefaultWidth>
+tInvoiceColumnLayout ParseInvoiceColumnLayout(std::string_view value, Known known,
+                                              DefaultWidth defaultWidth) {
+  tInvoiceColumnLayout layout;
+  std::size_t p = 0;
+  while (p < value.size() && layout.size() < kMaxInvoiceColumns) {
+    while (p < value.size() && value[p] == ' ') ++p;
+    const std::size_t end = std::min(value.find(' ', p), value.size());
+    if (end == p) break;
+    const std::string_view entry = value.substr(p, std::min<std::size_t>(end - p, 5));
+    p = end;
+    if (entry.size() < 2) continue;
+    const std::int32_t code = StrToLongInt(entry.substr(0, 2));
+    if (entry[0] < '0' || entry[0] > '9' || code <= 0 || code > 255 || !known(code)) continue;
+    std::int32_t width = entry.size() > 3 ? StrToLongInt(entry.substr(3)) : 0;
+    if (width <= 0) width = defaultWidth(code);
+    layout.push_back({static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(std::min(width, 255))});
+  }
+  return layout;
+}
+
+// A text fitted to a column and its trailing space.
+inline Str FitInvoiceColumn(std::string_view text, int width, bool right) {
+  return (right ? PadLeft(text, width) : PadRight(text, width)) + " ";
+}
+
+// The catalogue entry of a code; null for an unknown code.
+template <class Rec>
+const tInvoiceColumn<Rec>* FindInvoiceColumn(std::span<const tInvoiceColumn<Rec>> catalogue, int code) {
+  for (const auto& c : catalogue)
+    if (c.Code == code) return &c;
+  return nullptr;
+}
+
+template <class Rec>
+tInvoiceColumnLayout ParseInvoiceColumns(std::span<const tInvoiceColumn<Rec>> catalogue,
+                                         std::string_view value) {
+  return ParseInvoiceColumnLayout(
+      value, [&](int code) { return FindInvoiceColumn(catalogue, code) != nullptr; },
+      [&](int code) { return FindInvoiceColumn(catalogue, code)->Width; });
+}
+
+// The columns of a record by the layout.
+template <class Rec>
+Str InvoiceColumnsLine(std::span<const tInvoiceColumn<Rec>> catalogue, const tInvoiceColumnLayout& layout,
+                       const Rec& record) {
+  Str line;
+  for (const tInvoiceColumnEntry& e : layout) {
+    const tInvoiceColumn<Rec>* c = FindInvoiceColumn(catalogue, e.Code);
+    if (!c) continue;
+    line += FitInvoiceColumn(c->Content(record, e.Width), e.Width, c->Right);
+  }
+  return line;
+}
+
+// The heading line; `heading` gives a column's heading (some are completed
+// at run time).
+template <class Rec, class Heading>
+Str InvoiceColumnsHeading(std::span<const tInvoiceColumn<Rec>> catalogue, const tInvoiceColumnLayout& layout,
+                          Heading heading) {
+  Str line;
+  for (const tInvoiceColumnEntry& e : layout) {
+    const tInvoiceColumn<Rec>* c = FindInvoiceColumn(catalogue, e.Code);
+    if (!c) continue;
+    line += FitInvoiceColumn(heading(*c), e.Width, c->Right);
+  }
+  return line;
+}
+
+// The page buffer of an invoice list: whole header records and their record
+// numbers, rows 0 to BufferRows.
+template <class Rec>
+bool SizeInvoicePageBuffer(TBrowser& list, std::vector<Rec>& records) {
+  try {
+    records.assign(static_cast<std::size_t>(list.BufferRows) + 1, Rec{});
+    list.BufferOfHash.assign(static_cast<std::size_t>(list.BufferRows) + 1, 0);
+  } catch (const std::bad_alloc&) {
+    ShowErrorMessage(Str("Problém při inicializaci bufferu údajů.\r\r"_w) + StrOf(list.windowTitle()));
+    return false;
+  }
+  return true;
+}
+
+// A mask of "?" only restricts nothing.
+inline bool MaskIsOpen(std::string_view mask) {
+  return mask.find_first_not_of('?') == std::string_view::npos;
+}
+
+// The part of the masks before the first "?", as a start key.
+inline Str MaskPrefix(std::initializer_list<std::string_view> masks, std::size_t limit) {
+  Str prefix;
+  for (std::string_view m : masks) {
+    const std::size_t q = m.find('?');
+    prefix += m.substr(0, q);
+    if (q != std::string_view::npos) break;
+  }
+  return prefix.size() > limit ? Str(prefix.view().substr(0, limit)) : prefix;
+}
+
+}  // namespace qir

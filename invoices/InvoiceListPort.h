@@ -1,0 +1,23 @@
+// What the invoice lists ask of the layers above them: the attached
+// documents of an invoice and the invoice's detail with its payments. The
+// layers that own them fill the port at start-up; a service not filled does
+// nothing.
+#pragma once
+
+#include <functional>
+
+#include "records/InvoiceRecords.h"
+
+namespace qir {
+
+class tSoubor;
+
+struct tInvoiceListPort {
+  // The documents named in the invoice's DOKUMENTY fields, for viewing.
+  std::function<void(const TIssuedInvoiceHeaderRec& header)> ShowIssuedInvoiceAttachments;
+  // The invoice with its payments in `payments` (FaUF).
+  std::function<void(const TIssuedInvoiceHeaderRec& header, tSoubor* payments)> ShowIssuedInvoiceDetail;
+};
+inline tInvoiceListPort InvoiceListPort;
+
+}  // namespace qir
