@@ -375,6 +375,18 @@ const tToolButton kToolButtons[] = {
     {"Dok", "připojené dokumenty", 0, Qt::NoModifier, false},
 };
 
+// A caption of two lines ("\r" between them): the label shows both lines
+// and the control moves to just after it.
+void WrapLabel(TLabelQIR* label, QWidget* control, std::string_view caption) {
+  if (!label || !control) return;
+  QString text = QStr(caption);
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  label->setText(text);
+  label->adjustSize();
+  label->move(label->x(), control->y() + (control->height() - label->height()) / 2);
+  control->move(label->x() + label->width() + 6, control->y());
+}
+
 }  // namespace
 
 void TAcctDocHeader::BuildHeaderPanel(TOknoDokladu& window) {
@@ -429,7 +441,8 @@ void TAcctDocHeader::BuildHeaderPanel(TOknoDokladu& window) {
     }
   }
 
-  // The fields.
+  // The fields, below the tool bar.
+  const std::size_t firstField = window.Components().size();
   window.InsertButton(51, 4, 0, 1, vatPayer ? "Daňový do&klad"_w : "Adresní údaje"_w,
                       vatPayer ? "definice daňových údajů"_w : "externí adresa, odběratel/dodavatel atd."_w);
   TaxButton = window.LastButton;
@@ -447,7 +460,7 @@ void TAcctDocHeader::BuildHeaderPanel(TOknoDokladu& window) {
     YearField = window.LastField;
     YearField->setObjectName(QStringLiteral("YEAR"));
   } else {
-    window.InsertLabel(73, 2, "/", "");
+    window.InsertLabel(73, 2, "/ " + WordToStr(FiscalYearBounds.FirstYear, 4), "");
     YearLabel = window.LastLabel;
     YearLabel->setObjectName(QStringLiteral("YEARLABEL"));
   }
@@ -472,6 +485,8 @@ void TAcctDocHeader::BuildHeaderPanel(TOknoDokladu& window) {
   window.InsertPrvek(53, 4, 10, 0, dtDate, "", &Rec.DATUM, sizeof Rec.DATUM,
                      "D&atum uskutečnění\rúčetního případu"_w, "");
   DateField = window.LastField;
+  WrapLabel(window.LastLabel, DateField, "D&atum uskutečnění\rúčetního případu"_w);
+  DateField->move(MonthField->x(), DateField->y());
   DateField->setObjectName(QStringLiteral("DATUM"));
   window.InsertLabel(53, 6, "Datum zdanitelného plnění"_w, "datum rozhodující o výši sazeb DPH"_w);
   TaxDateCaption = window.LastLabel;
@@ -502,6 +517,7 @@ void TAcctDocHeader::BuildHeaderPanel(TOknoDokladu& window) {
   window.InsertComboBoxLabeled(2, 5, 6, BuildCurrencyList(""), &CurrencyIndex, sizeof CurrencyIndex,
                                "Účtováno o\rcizí měně"_w, "");
   CurrencyBox = window.LastComboBox;
+  WrapLabel(window.LastLabel, CurrencyBox, "Účtováno o\rcizí měně"_w);
   CurrencyBox->setObjectName(QStringLiteral("MENA"));
   CurrencyBox->OnChange = [this](TComboBoxQIR&) { CurrencyChanged(false); };
   QObject::connect(CurrencyBox, QOverload<int>::of(&QComboBox::activated), CurrencyBox,
@@ -530,6 +546,9 @@ void TAcctDocHeader::BuildHeaderPanel(TOknoDokladu& window) {
   notes->hide();
   NotesButton = notes;
 
+  const auto& controls = window.Components();
+  for (std::size_t i = firstField; i < controls.size(); ++i)
+    if (QWidget* w = controls[i]) w->move(w->x(), w->y() + 6);
   window.HeaderFocusPassing = [this](QWidget* from, QWidget* to) { HeaderFocusPassing(from, to); };
   EnableRateFields();
 }
@@ -1001,7 +1020,7 @@ bool TAcctDocHeader::TaxDataDialog() {
   const TAcctDocHeaderRec before = Rec;
   TDialogQIR dialog(Window);
   dialog.setObjectName(QStringLiteral("TaxDataDialog"));
-  dialog.Setup(0, 0, 70, 19, vatPayer ? "Definice daňových údajů"_w : "Adresní údaje"_w, "");
+  dialog.Setup(0, 0, 70, 20, vatPayer ? "Definice daňových údajů"_w : "Adresní údaje"_w, "");
   int row = 1;
   const Str national = NationalCurrencyCode.view();
   if ((national == "SK " || national == "EUR") && work.STORNO == 0 &&
@@ -1036,6 +1055,7 @@ bool TAcctDocHeader::TaxDataDialog() {
                        &work.SUBJEKT_DD_NAZ_FIRM[i], sizeof work.SUBJEKT_DD_NAZ_FIRM[i],
                        i == 0 ? Str("Název firmy"_w) : Str(), "");
     dialog.LastField->setObjectName(QString("NAZEV%1").arg(i + 1));
+    if (i > 0) dialog.LastField->move(group.back()->x(), dialog.LastField->y());
     group.push_back(dialog.LastField);
   }
   dialog.InsertPrvek(3, static_cast<std::uint16_t>(row++), 30, 30, dtString, "", &work.SUBJEKT_DD_ADR_FIRM,
@@ -1051,7 +1071,10 @@ bool TAcctDocHeader::TaxDataDialog() {
   dialog.InsertLabel(2, static_cast<std::uint16_t>(row++), " Evidenční číslo daňového dokladu"_w, "");
   dialog.InsertPrvek(3, static_cast<std::uint16_t>(row++), 60, 45, dtString, "", &work.CISLO_DD,
                      sizeof work.CISLO_DD, "Evidenční číslo DD pro kontrolní hlášení"_w, "");
-  ++row;
+  dialog.LastField->setObjectName(QStringLiteral("CISLO_DD"));
+  // The 45 visible characters go under their caption.
+  dialog.LastField->move(dialog.LastLabel->x(), dialog.LastField->y() + kGridRow);
+  row += 2;
   if (view)
     for (QWidget* w : group) w->setEnabled(false);
   static const char* const kOtherModule[] = {
@@ -1073,7 +1096,9 @@ bool TAcctDocHeader::TaxDataDialog() {
                         "předplnění evidenčních údajů organizace z Obchodního rejstříku ARES\rpodle IČO"_w,
                         "");
     dialog.LastButton->setObjectName(QStringLiteral("ARES"));
-    dialog.LastButton->resize(300, dialog.LastButton->height());
+    dialog.LastButton->setText(
+        QStr("předplnění evidenčních údajů organizace z Obchodního rejstříku ARES\npodle IČO"_w));
+    dialog.LastButton->resize(400, 2 * kGridRow);
     dialog.LastButton->OnClick = [&](TButtonQIR&) {
       dialog.ControlsToData();
       str10 ico;
@@ -1086,8 +1111,11 @@ bool TAcctDocHeader::TaxDataDialog() {
       dialog.DataToControls();
     };
     if (vatPayer) {
-      dialog.InsertButton(40, static_cast<std::uint16_t>(row), 0, 1, "nespolehlivý plátce DPH"_w, "");
+      dialog.InsertButton(52, static_cast<std::uint16_t>(row), 0, 1, "nespolehlivý plátce\rDPH dle DIČ"_w,
+                          "");
       dialog.LastButton->setObjectName(QStringLiteral("UNRELIABLE"));
+      dialog.LastButton->setText(QStr("nespolehlivý plátce\nDPH dle DIČ"_w));
+      dialog.LastButton->resize(130, 2 * kGridRow);
       dialog.LastButton->OnClick = [&](TButtonQIR&) {
         dialog.ControlsToData();
         if (!CheckUnreliablePayer(TrimStr(work.SUBJEKT_DD_DIC).view(), true)) return;
@@ -1107,7 +1135,7 @@ bool TAcctDocHeader::TaxDataDialog() {
     }
     ++row;
   }
-  dialog.InsertButtons(0, 18, "", "potvrzení zadání"_w, 0, 18, "", "návrat zpět"_w);
+  dialog.InsertButtons(0, 19, "", "potvrzení zadání"_w, 0, 19, "", "návrat zpět"_w);
   while (dialog.Execute()) {
     if (vatPayer && !view) {
       const bool changed = work.DATUM_DPH != before.DATUM_DPH || work.OBDOBI_DPH_MM != before.OBDOBI_DPH_MM ||
@@ -1171,6 +1199,7 @@ void TAcctDocHeader::RefreshHeader() {
     KindField->setEnabled(!special);
   }
   (void)series;
+  if (YearLabel) YearLabel->setText(QStr("/ " + WordToStr(Key.Year, 4)));
   if (CurrencyBox) CurrencyBox->setEnabled(!view);
   EnableRateFields();
   if (NotesButton) NotesButton->setVisible(Window && !Window->DocumentNote().empty());
