@@ -595,6 +595,7 @@ void TAcctDocHeader::InitHeader() {
   CopyDocumentKeyParts(Identification, Key, true);
   Key.Flag = DocFlag;
   Kind = static_cast<std::uint16_t>(StrToLongSp(Identification.Series.view()));
+  if (Kind != 0) LoadKind(Kind);
   OldMonth = Key.Month;
   OldYear = Key.Year;
   if (Window) Window->DataToControls();
@@ -885,7 +886,7 @@ void TAcctDocHeader::DetermineBank(QWidget* caller) {
     OwnAddress = {};
     OwnAddress.FIN_URAD = 1;
   }
-  if (!silent && Kind == 0 && !(HasLines && HasLines())) {
+  if (!silent && Kind == 0 && !DocumentHasLines()) {
     TOwnAddressRecord own{};
     if (!ChooseOwnAddress("", false, own)) {
       OwnAddress = {};
@@ -961,6 +962,16 @@ void TAcctDocHeader::DetermineBank(QWidget* caller) {
     }
   }
   PlaceBankLines(account, turnovers);
+}
+
+bool TAcctDocHeader::DocumentHasLines() {
+  if (HasLines) return HasLines();
+  TDocLines* lines = Owner ? Owner->Lines.get() : nullptr;
+  if (!lines) return false;
+  bool any = false;
+  for (std::int32_t n = 1; n <= lines->LineCount && !any; ++n) any = lines->IsLineToSave(n);
+  lines->LoadLine(lines->CurrentLine);
+  return any;
 }
 
 void TAcctDocHeader::PlaceBankLines(const tBankAccount& account, const tDebitCredit& turnovers) {

@@ -149,8 +149,9 @@ class TAcctDocHeader : public TDocHeader {
   bool LoadKind(std::uint16_t kind);
 
   // The hooks of the lines: the bank-account line pre-filled by the
-  // debit/credit dialog (the current line of the lines), and whether the
-  // document holds lines.
+  // debit/credit dialog (FillBankLine fills the lines' current line and
+  // shows it), and whether the document holds lines (unset: a line of the
+  // lines holds data).
   std::function<void(const tBankLinePrefill&)> FillBankLine;
   std::function<bool()> HasLines;
   // The debit/credit dialog (tests put their own answer here).
@@ -197,6 +198,7 @@ class TAcctDocHeader : public TDocHeader {
 
  private:
   void HeaderFocusPassing(QWidget* from, QWidget* to);
+  bool DocumentHasLines();
   void Refocus(QWidget* field);
   bool ViewMode() const;
   bool YearShown() const;

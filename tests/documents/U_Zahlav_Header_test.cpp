@@ -132,6 +132,7 @@ class AcctHeaderTest : public test::tAcctDocWorld {
   }
   // A new document at 2024/month with the kind and number in its fields.
   TAcctDocHeader& Open(int month, std::uint16_t kind, int number, std::uint16_t flags = 0) {
+    if (doc) doc->Done();
     doc = tAcctTestDocument::New(headers.get(), lines.get(), flags);
     EXPECT_TRUE(doc);
     tDocIdentParts p;
@@ -617,6 +618,34 @@ TEST_F(AcctHeaderBankTest, TheSwitchTurnsTheDialogOffAndShowsBalances) {
   EXPECT_DOUBLE_EQ(opening, 1250);
 }
 
+// Ctrl B on a new document without a kind and lines: the only own address
+// gives the kind, the number follows, and the dialog runs once.
+TEST_F(AcctHeaderBankTest, WithoutAKindTheOwnAddressGivesIt) {
+  Stored(3, 12, 1);
+  TAcctDocHeader& h = Open(3, 0, 0);
+  HookLines(h);
+  int asked = 0;
+  h.AskTurnovers = [&](const std::vector<Str>&, std::string_view, bool, double, tDebitCredit& a) {
+    ++asked;
+    a.Debit = 80;
+    return true;
+  };
+  h.DetermineBank(nullptr);
+  EXPECT_EQ(h.Kind, 12);
+  EXPECT_EQ(h.Key.Number, 2);
+  EXPECT_EQ(doc->Identification.Series.view(), "0012");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(LineTexts(), (std::vector<std::string>{"221/1 -80.000000"}));
+  // With lines holding data the kind stays 0 and no own address is chosen.
+  TAcctDocHeader& again = Open(3, 0, 0);
+  auto& l = doc->L();
+  l.Buf.TEXT = "data";
+  l.StoreLine(1);
+  again.DetermineBank(nullptr);
+  EXPECT_EQ(again.Kind, 0);
+  EXPECT_TRUE(Logged("číslo 0."));
+}
+
 // The real dialog: the closing balance follows every change.
 TEST_F(AcctHeaderBankTest, DebitCreditDialogFollowsTheBalance) {
   NationalCurrencyCode = "CZK";
@@ -707,6 +736,23 @@ TEST_F(AcctHeaderTest, TaxDataDialogCancelKeepsTheRecord) {
   EXPECT_EQ(script.Pending(), 0u);
   EXPECT_EQ(h.Rec.SUBJEKT_DD_NAZ_FIRM[0].view(), "Původní"_w);
   EXPECT_TRUE(h.Rec.DATUM_DPH.empty());
+}
+
+TEST_F(AcctHeaderTest, ViewModeShowsTheIdentificationReadOnly) {
+  AddCurrency("EUR");
+  TAcctDocHeader& h = Open(3, 12, 1, dfViewOnly);
+  h.CurrencyIndex = 1;
+  h.RefreshHeader();
+  h.ShowTaxFields();
+  for (TPrvek* f : {h.MonthField.data(), h.KindField.data(), h.NumberField.data()})
+    EXPECT_TRUE(f->isReadOnly());
+  EXPECT_FALSE(h.CurrencyBox->isEnabled());
+  EXPECT_FALSE(h.RateField->isEnabled());
+  EXPECT_FALSE(h.TaxButton->isVisibleTo(h.Window));
+  EXPECT_EQ(h.YearLabel->text().toStdString(), "/ 2024");
+  // The check passes at once.
+  Type(h.DateField, "01.01.2023");
+  EXPECT_TRUE(h.CheckPeriodAndRate());
 }
 
 TEST_F(AcctHeaderTest, HeaderPanelScreenshot) {
