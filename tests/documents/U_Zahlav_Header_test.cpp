@@ -191,6 +191,24 @@ TEST_F(AcctHeaderTest, NewMonthRenumbersOnlyAKindNumberedWithinTheMonth) {
   EXPECT_TRUE(ui.log.empty()) << ui.log.front();
 }
 
+// Leaving the month field in the window runs the period handler: a closed
+// period keeps the focus there.
+TEST_F(AcctHeaderTest, TheWindowRunsTheFieldHandlers) {
+  DataInstallRecord.PosledniUzavrenyRok = 2024;
+  DataInstallRecord.PosledniUzavrenyMesic = 2;
+  TAcctDocHeader& h = Open(3, 12, 1);
+  h.Window->show();
+  h.MonthField->setFocus();
+  h.Window->SyncFocus();
+  Type(h.MonthField, "2");
+  h.NumberField->setFocus();
+  h.Window->SyncFocus();
+  EXPECT_TRUE(Logged("Dané účetní období je uzavřeno."));
+  EXPECT_EQ(h.Key.Month, 3);
+  EXPECT_EQ(h.Window->focusWidget(), h.MonthField.data());
+  h.Window->hide();
+}
+
 TEST_F(AcctHeaderTest, ClosedPeriodRestoresTheMonthClosingPeriodsPass) {
   DataInstallRecord.PosledniUzavrenyRok = 2024;
   DataInstallRecord.PosledniUzavrenyMesic = 2;
