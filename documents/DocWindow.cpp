@@ -682,6 +682,7 @@ void TOknoDokladu::keyPressEvent(QKeyEvent* event) {
 
 void TOknoDokladu::FocusPassing(QWidget* from, QWidget* to) {
   if (TagOf(to) == tgFocusEdit) FocusControl = to;
+  if (HeaderFocusPassing && RowOfControl(from) == 0) HeaderFocusPassing(from, to);
   if (!Lines) return;
   TRadek* left = PanelOf(from);
   TRadek* entered = PanelOf(to);

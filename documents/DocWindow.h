@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -124,6 +125,9 @@ class TOknoDokladu : public TClassOknoDokladu {
   bool ReadOnly = false;
   std::array<QPointer<QPushButton>, kDocHotkeyCount> HotkeyButtons{};
   QPointer<QWidget> HeaderFocusControl;
+  // The header's field handlers: the focus passes from one control to
+  // another (the left one has accepted its value).
+  std::function<void(QWidget* from, QWidget* to)> HeaderFocusPassing;
   bool KeysBlocked = false;
   bool Resizable = false;
   std::int32_t MinimumClientHeight = 0;
