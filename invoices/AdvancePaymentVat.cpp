@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -446,11 +447,19 @@ class TUhradaZalohoveFV : public TDialogQIR {
   // The fields of the top right corner.
   void InsertCornerFields() {
     const int top = NewPayment ? 1 : 0;
-    InsertPanel(59, static_cast<std::uint16_t>(top), 20, NewPayment ? 5 : 7, "");
+    InsertPanel(59, static_cast<std::uint16_t>(top), 20, NewPayment ? 5 : 8, "");
     LastPanel->SetBevelOuter(1);
     // The fields lie on the dialog over the panel, so that the dialog moves their data.
     auto caption = [&](int col, int row, std::string_view text, std::string_view hint) {
       InsertLabel(static_cast<std::uint16_t>(59 + col), static_cast<std::uint16_t>(top + row), text, hint);
+      if (const auto br = text.find('\r'); br != std::string_view::npos) {
+        // Two lines in a small font, over the row of the field.
+        LastLabel->setText(QStr(Join(text.substr(0, br), "\n", text.substr(br + 1))));
+        QFont small = LastLabel->font();
+        small.setPointSize(7);
+        LastLabel->setFont(small);
+        LastLabel->setGeometry(LastLabel->x(), LastLabel->y() - 3, 19 * kGridColumn, kGridRow + 4);
+      }
       return LastLabel;
     };
     auto field = [&](int col, int row, int length, std::uint8_t type, std::string_view picture, void* data,
@@ -461,15 +470,15 @@ class TUhradaZalohoveFV : public TDialogQIR {
       LastField->setObjectName(QLatin1String(name));
       return LastField;
     };
-    const int periodRow = NewPayment ? 3 : 2;
+    const int periodRow = 3;
     DateLabel = caption(1, 1, Join("Datum"_w, "\r", "zdanitelného plnění"_w), "");
     DateLabel->setObjectName(QStringLiteral("DATUM_ZDP_POPIS"));
-    DateField = field(11, 1, 10, dtDate, "", &DateOfSupply, sizeof(DateOfSupply),
+    DateField = field(11, 2, 10, dtDate, "", &DateOfSupply, sizeof(DateOfSupply),
                       "datum rozhodující o výši sazeb dph"_w, "DATUM_ZDP");
     new tClickAction(DateLabel, [this] { AskPaymentDate(); });
     const std::string periodHint =
         Join("období rozhodující o zařazení "_w, "\r", "záznamů o DPH do přiznání k DPH"_w);
-    caption(1, periodRow + 1, Join("Období "_w, "\r", "vykazovací povinnosti"_w), periodHint);
+    caption(1, periodRow, Join("Období "_w, "\r", "vykazovací povinnosti"_w), periodHint);
     MonthField = field(11, periodRow + 1, 2, dtWord, "/0", &Month, sizeof(Month), periodHint, "OBDOBI_M");
     caption(14, periodRow + 1, "/", "");
     YearField = field(15, periodRow + 1, 4, dtWord, "/R", &Year, sizeof(Year), "", "OBDOBI_R");
@@ -546,7 +555,11 @@ class TUhradaZalohoveFV : public TDialogQIR {
       heading += Join(PadLeft(Join("Platba ", home), 15).view(), PadLeft("Daň   "_w, 16).view(),
                       PadLeft(Join("Základ daně "_w, home), 15).view());
     }
-    ValuePanel(*this, nullptr, 0, firstRow, 80, heading, "", false);
+    TPanelQIR* head = ValuePanel(*this, nullptr, 0, firstRow, 80, heading, "", false);
+    // The columns of the rows stand under the heading's characters.
+    const int cw = head->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int x0 = head->x() + head->indent() + 1;
+    const auto rightEdge = [&](int chars) { return x0 + chars * cw; };
 
     tDPH_Sazba rates{};
     const bool haveRates = Sazby_DPH_OK(DateOfSupply.view(), false, rates);
@@ -561,8 +574,8 @@ class TUhradaZalohoveFV : public TDialogQIR {
       r.Band->SetDefaults(defaults, 0);
       if (haveRates) r.Band->SetRates(Month, Year, rates, DateOfSupply.view());
       ShortenBandItems(*r.List);
-      r.List->setFixedWidth(232);
-      r.Kind->move(r.List->x() + 232 + 4, r.Kind->y());
+      r.List->setFixedWidth(std::min(232, rightEdge(27) - r.List->x() - 2));
+      r.Kind->setGeometry(rightEdge(27), r.Kind->y(), 4 * cw + 4, r.Kind->height());
       if (Foreign) {
         InsertField(nullptr, nullptr, 32, row, 14, 2, dtReal, "", &b.Uhrada_EUR, sizeof(double),
                     "hodnota úhrady v měně faktury"_w);
@@ -576,10 +589,20 @@ class TUhradaZalohoveFV : public TDialogQIR {
         r.Amount = LastField;
         r.Amount->setObjectName(QStringLiteral("UHRADA%1").arg(i));
       }
-      r.Tax = ValuePanel(*this, nullptr, Foreign ? 63 : 47, row - 1, 15, "", "hodnota daňové povinnosti"_w);
+      // Amounts end under the ends of their headings.
+      const auto align = [&](QWidget* w, int chars) {
+        w->setGeometry(rightEdge(chars) - 14 * cw - 8, w->y(), 14 * cw + 8, w->height());
+      };
+      align(r.Amount, 46);
+      if (r.National != nullptr) align(r.National, 62);
+      r.Tax = ValuePanel(*this, nullptr, 0, row - 1, 15, "", "hodnota daňové povinnosti"_w);
+      align(r.Tax, Foreign ? 77 : 62);
       r.Tax->setObjectName(QStringLiteral("DPH_%1").arg(i));
       new tClickAction(r.Tax, [this, i] { CorrectTax(i); });
-      if (!Foreign) r.Base = ValuePanel(*this, nullptr, 63, row - 1, 15, "", "základ daňové povinnosti"_w);
+      if (!Foreign) {
+        r.Base = ValuePanel(*this, nullptr, 0, row - 1, 15, "", "základ daňové povinnosti"_w);
+        align(r.Base, 77);
+      }
       SumOfBands = Rounded(2, SumOfBands + (Foreign ? b.Uhrada_EUR : b.Uhrada_VcDPH_Kc));
     }
     DifferenceLine = ValuePanel(*this, nullptr, 0, firstRow + 8, 80, "", "", false);
@@ -880,7 +903,7 @@ bool EditIssuedAdvancePaymentVat(const TIssuedInvoiceHeaderRec& invoice, const T
   d.InsertControlId();
   d.BuildBands(8);
   d.InsertToolButtons(18);
-  d.InsertButtons(0, 18, "", "", 0, 18, "", "");
+  d.InsertButtons(53, 18, "", "", 66, 18, "", "");
   ShiftLastButtons(d, 0, 4, 0, 0);
   FitClientHeight(d);
   d.SetFocusControl(d.DateField);

@@ -1,6 +1,7 @@
 // The dialog of an issued advance payment's tax data, driven as a user would.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -168,6 +169,10 @@ class AdvanceDialog : public test::tCodeListWorld {
     VatRateTable = {};
     VatRateTable[0] = {20130101, 20231231, {21, 15, 10}};
     VatRateTable[1] = {20240101, 20991231, {21, 12, 0}};
+    VatRowTable = {};
+    VatRowTable[0].OdObdobi = 202301;
+    VatRowTable[0].DoObdobi = 209912;
+    VatRowTable[0].UZP[0] = "  1";
     ProgramDate = "15.03.2024";
     ProcessedPeriod = {3, 2024};
     Sazby_DPH_OK("15.03.2024", false, WorkingDateVatRates);
@@ -179,6 +184,7 @@ class AdvanceDialog : public test::tCodeListWorld {
     while (VatKindFile()) CloseVatKindFile();
     ConfigFileName = savedConfig;
     VatRateTable = {};
+    VatRowTable = {};
     ProgramInstallRecord = TProgramInstallRecord{};
     CurrentFiscalYear = tCurrentFiscalYear{};
     NationalCurrencyCode.clear();
@@ -247,7 +253,7 @@ TEST_F(AdvanceDialog, PrefillSpreadsThePaymentOverTheItemsAndEscLeavesTheCallers
     a.foreign = a.national = c.payment;
     const auto before = a.Outputs();
     std::string band1, band2, tax1, kind1, kind2, difference, title;
-    tGuiScript script(std::chrono::seconds(10));
+    tGuiScript script(std::chrono::seconds(5));
     script.Expect(kNewTitle).Inspect([&](QDialog& d) {
       title = d.windowTitle().toStdString();
       band1 = TextOf(d, "UHRADA0");
@@ -273,7 +279,7 @@ TEST_F(AdvanceDialog, PrefillSpreadsThePaymentOverTheItemsAndEscLeavesTheCallers
 
 TEST_F(AdvanceDialog, WithoutLinesEverythingInBandZeroPassesAndGetsTheBooksKind) {
   tArgs a;
-  tGuiScript script(std::chrono::seconds(10));
+  tGuiScript script(std::chrono::seconds(5));
   script.Expect(kNewTitle).Inspect(Put("UHRADA0", "1200")).Key(Qt::Key_Return).Key(Qt::Key_F2);
   ASSERT_TRUE(a.Run());
   EXPECT_EQ(script.Pending(), 0u);
@@ -297,7 +303,7 @@ TEST_F(AdvanceDialog, AZeroPaymentWhoseBandsAddUpToZeroWritesNothing) {
   tArgs a;
   a.foreign = a.national = 0;
   const auto before = a.Outputs();
-  tGuiScript script(std::chrono::seconds(10));
+  tGuiScript script(std::chrono::seconds(5));
   script.Expect(kNewTitle).Key(Qt::Key_F2);
   EXPECT_FALSE(a.Run());
   EXPECT_EQ(script.Pending(), 0u);
@@ -340,7 +346,7 @@ TEST_F(AdvanceDialog, RefusedChecksKeepTheDialogInTheirOrder) {
     tArgs a;
     a.foreign = a.national = 1500;
     const auto before = a.Outputs();
-    tGuiScript script(std::chrono::seconds(10));
+    tGuiScript script(std::chrono::seconds(5));
     script.Expect(kNewTitle).Key(Qt::Key_F2);
     if (c.kindList)
       script.Inspect([](QDialog& d) { EXPECT_NE(d.windowTitle().toStdString(), kNewTitle); })
@@ -367,7 +373,7 @@ TEST_F(AdvanceDialog, BookWithoutDocumentKindOpensTheBookListOnceAndReturns) {
     a.book = Book(0);
     const auto before = a.Outputs();
     std::string band;
-    tGuiScript script(std::chrono::seconds(10));
+    tGuiScript script(std::chrono::seconds(5));
     script.Expect(kNewTitle).Key(Qt::Key_F2);
     script.Inspect([](QDialog& d) { EXPECT_NE(d.windowTitle().toStdString(), kNewTitle); })
         .Key(Qt::Key_Escape);
@@ -402,7 +408,7 @@ TEST_F(AdvanceDialog, EscNeedsTheSwitchWhenConfirmationIsRequired) {
   {
     tArgs a;
     a.confirm = true;
-    tGuiScript script(std::chrono::seconds(10));
+    tGuiScript script(std::chrono::seconds(5));
     script.Expect(kNewTitle).Key(Qt::Key_Escape).Expect(kNewTitle).Key(Qt::Key_F2);
     EXPECT_TRUE(a.Run());
     EXPECT_EQ(script.Pending(), 0u);
@@ -419,7 +425,7 @@ TEST_F(AdvanceDialog, EscNeedsTheSwitchWhenConfirmationIsRequired) {
   tArgs a;
   a.confirm = true;
   const auto before = a.Outputs();
-  tGuiScript script(std::chrono::seconds(10));
+  tGuiScript script(std::chrono::seconds(5));
   script.Expect(kNewTitle).Key(Qt::Key_Escape);
   EXPECT_FALSE(a.Run());
   EXPECT_TRUE(a.Outputs() == before);
@@ -433,7 +439,7 @@ TEST_F(AdvanceDialog, ForeignInvoiceConvertsAtThePaymentsRate) {
   a.foreign = 1000;
   a.national = 25000;
   std::string tax, national;
-  tGuiScript script(std::chrono::seconds(10));
+  tGuiScript script(std::chrono::seconds(5));
   script.Expect(kNewTitle).Inspect([&](QDialog& d) {
     national = TrimStr(StrOf(d.findChildren<QLabel*>()[0]->text())).str();
     tax = TextOf(d, "DPH_0");
@@ -453,7 +459,7 @@ TEST_F(AdvanceDialog, FillRestTaxCorrectionPaymentDateAndControlId) {
   tArgs a;
   a.foreign = a.national = 1500;
   std::string rest, difference;
-  tGuiScript script(std::chrono::seconds(10));
+  tGuiScript script(std::chrono::seconds(5));
   script.Expect(kNewTitle).Inspect(Focus("UHRADA1")).Key(Qt::Key_F10).Inspect([&](QDialog& d) {
     rest = TextOf(d, "UHRADA1");
     difference = TextOf(d, "ROZDIL");
@@ -513,7 +519,7 @@ TEST_F(AdvanceDialog, EditModeEditsTheTaxDocumentAndEscKeepsItsDate) {
     tArgs a = make();
     const auto before = a.Outputs();
     std::vector<std::string> shown;
-    tGuiScript script(std::chrono::seconds(10));
+    tGuiScript script(std::chrono::seconds(5));
     script.Expect(kEditTitle).Inspect([&](QDialog& d) {
       for (const char* n :
            {"DATUM_ZDP", "DOKLAD_M", "DOKLAD_R", "DOKLAD_DRUH", "DOKLAD_CISLO", "DOKLAD_DATUM"})
@@ -527,7 +533,7 @@ TEST_F(AdvanceDialog, EditModeEditsTheTaxDocumentAndEscKeepsItsDate) {
     EXPECT_TRUE(a.Outputs() == before) << "Esc leaves the tax document's date too";
   }
   tArgs a = make();
-  tGuiScript script(std::chrono::seconds(10));
+  tGuiScript script(std::chrono::seconds(5));
   script.Expect(kEditTitle).Inspect(Put("DOKLAD_CISLO", "46")).Key(Qt::Key_Return);
   script.Inspect(Put("DOKLAD_DATUM", "12.02.2024")).Key(Qt::Key_Return).Key(Qt::Key_F2);
   ASSERT_TRUE(a.Run());
@@ -542,6 +548,63 @@ TEST_F(AdvanceDialog, EditModeEditsTheTaxDocumentAndEscKeepsItsDate) {
   EXPECT_EQ(std::string(a.date.view()), "12. 2.2024");
   EXPECT_EQ(std::string(a.dateOut.view()), "10. 2.2024");
   EXPECT_EQ(a.monthOut, 3);
+}
+
+TEST_F(AdvanceDialog, ANewDateOfSupplyRelabelsTheBandsAndRecomputesTheirTax) {
+  Lines({{1, 101, 21, 1000}, {2, 201, 12, 200}});
+  tArgs a;
+  std::string item, tax;
+  tGuiScript script;
+  script.Expect(kNewTitle)
+      .Inspect(Put("DATUM_ZDP", "15.12.2023"))
+      .Key(Qt::Key_Return)
+      .Inspect([&](QDialog& d) {
+        item = StrOf(d.findChild<QComboBox*>("PASMODPH1")->currentText()).str();
+        tax = TextOf(d, "DPH_1");
+      });
+  script.Key(Qt::Key_F2);
+  ASSERT_TRUE(a.Run());
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(item.substr(0, 4), " 15%");
+  EXPECT_EQ(tax, "26,09");
+  EXPECT_DOUBLE_EQ(a.bands.Pasmo[1].SazbaDPH, 15);
+  EXPECT_DOUBLE_EQ(a.bands.Pasmo[1].Uhrada_DPH_Kc, 26.09);
+  EXPECT_EQ(std::string(a.dateOut.view()), "15.12.2023");
+}
+
+TEST_F(AdvanceDialog, ToolButtonsOpenTheirListsAndComeBack) {
+  Books({Book(12)});
+  Lines({{1, 101, 21, 1200}});
+  tArgs a;
+  std::vector<std::string> opened;
+  const auto note = [&](QDialog& d) { opened.push_back(d.windowTitle().toStdString()); };
+  tGuiScript script;
+  for (const char* button : {"DPH", "KFV", "Řádky FV"})
+    script.Expect(kNewTitle).Click(button).Inspect(note).Key(Qt::Key_Escape);
+  script.Expect(kNewTitle).Key(Qt::Key_Escape);
+  EXPECT_FALSE(a.Run());
+  EXPECT_EQ(script.Pending(), 0u);
+  ASSERT_EQ(opened.size(), 3u);
+  for (const std::string& t : opened) EXPECT_NE(t, kNewTitle);
+  EXPECT_NE(opened[2].find("řádků faktury"), std::string::npos) << opened[2];
+}
+
+TEST_F(AdvanceDialog, APeriodWithoutVatRowsKeepsTheFocusAndRefusesTheConfirmation) {
+  Lines({{1, 101, 21, 1200}});
+  tArgs a;
+  std::string focused;
+  tGuiScript script;
+  script.Expect(kNewTitle).Inspect(Put("OBDOBI_R", "2020")).Key(Qt::Key_Return).Inspect([&](QDialog& d) {
+    focused = d.focusWidget() ? d.focusWidget()->objectName().toStdString() : "";
+  });
+  script.Key(Qt::Key_F2).Expect(kNewTitle).Inspect(Put("OBDOBI_R", "2024")).Key(Qt::Key_F2);
+  ASSERT_TRUE(a.Run());
+  EXPECT_EQ(script.Pending(), 0u);
+  EXPECT_EQ(focused, "OBDOBI_R");
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[0].rfind("CHYBA: Pro období 03/2020", 0), 0u) << Messages()[0];
+  EXPECT_EQ(Messages()[1], Messages()[0]);
+  EXPECT_EQ(a.yearOut, 2024);
 }
 
 }  // namespace
