@@ -118,7 +118,6 @@ std::string TextOf(QDialog& d, const char* name) {
   ADD_FAILURE() << "no control " << name;
   return {};
 }
-std::string Utf8(std::string_view cp) { return ToUtf8(cp); }
 
 // Focuses the named field and types a value into it (the next key leaves it).
 std::function<void(QDialog&)> Put(const char* name, std::string text) {
@@ -227,11 +226,6 @@ class AdvanceDialog : public test::tCodeListWorld {
       ASSERT_TRUE(file.AddRec(recNo, &b));
     }
     file.Done();
-  }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> out;
-    for (const std::string& m : Messages()) out.push_back(m);
-    return out;
   }
   str20 savedConfig;
 };
