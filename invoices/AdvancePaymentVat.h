@@ -3,7 +3,8 @@
 // lines, the recalculation of tax and national amounts, the checks made on
 // confirmation and the write-back into the payment's bands.
 //
-// These routines hold no window; the dialog calls them with its data.
+// The routines below the dialog hold no window; the dialog calls them with
+// its data.
 #pragma once
 
 #include <array>
@@ -136,5 +137,20 @@ str20 WriteBackAdvanceBands(const tAdvanceWriteBack& w, const tPaymentVatGroup& 
 // number is then band 0's Identifikace read with spaces as zeros.
 bool TaxDocumentFromBand(const tPaymentVatBand& band0, tDocIdentParts& parts, std::uint16_t& kind,
                          std::int32_t& number);
+
+// The dialog " Doplnění daňových údajů při úhradě zálohové faktury vydané".
+// A book with number 0 selects the edit mode of an existing payment (the
+// book is read by the invoice's KnihaVF, the bands come from `bands`, the
+// tax document is edited and `date` is its issue date); otherwise the mode of
+// a new payment (`dateOfSupply`, `month`, `year` start the fields and `date`
+// receives the payment date). The dialog works on copies: every output and
+// in/out argument is written only after a confirmation whose checks passed;
+// Esc and a zero payment leave them as they were and return false. True when
+// written and the national payment is not zero.
+bool EditIssuedAdvancePaymentVat(const TIssuedInvoiceHeaderRec& invoice, const TIssuedInvoiceBookRecord& book,
+                                 bool paymentEditable, double paymentForeign, std::string_view dateOfSupply,
+                                 std::uint16_t month, std::uint16_t year, str10& date, str10& dateOfSupplyOut,
+                                 std::uint16_t& monthOut, std::uint16_t& yearOut, double& paymentNational,
+                                 tPaymentVatGroup& bands, ShortStr<60>& controlId, bool confirmationRequired);
 
 }  // namespace qir

@@ -11,13 +11,18 @@
 #include "base/Dates.h"
 #include "base/RunState.h"
 #include "base/Vat.h"
+#include "codelists/a_Fi_DPH.h"
 #include "shell/a_QirCfg.h"
+#include "tests/codelists/CodeListWorld.h"
+#include "tests/support_gui/GuiScript.h"
 #include "ui/Dialog.h"
 #include "ui/DialogControls.h"
 #include "ui/QtText.h"
 
 namespace qir {
 namespace {
+
+using test::tGuiScript;
 
 // A test dialog with the five rows of a band grid.
 struct tFiveRows {
@@ -159,6 +164,62 @@ TEST_F(VatBandRowTest, F8TogglesTheKindByTheConfiguredPairs) {
   EXPECT_FALSE(row.KeyDown(key, Qt::ShiftModifier));  // only without modifiers
   std::remove("v02_band_row.cfg");
   ConfigFileName = savedName;
+}
+
+// F7 opens the picker of kinds; leaving it in band 0 asks whether to clear
+// the kind, in other bands nothing changes.
+class VatBandRowPicker : public test::tCodeListWorld {
+ protected:
+  void SetUp() override {
+    tCodeListWorld::SetUp();
+    VatRateTable = {};
+    VatRateTable[0] = {20240101, 20991231, {21, 12, 0}};
+    ProgramDate = "15.03.2024";
+    ProcessedPeriod = {3, 2024};
+    Sazby_DPH_OK("15.03.2024", false, WorkingDateVatRates);
+    for (auto [number, band] : {std::pair{7, 0}, std::pair{101, 1}}) {
+      TVatKindRecord r{};
+      r.DRUH_ZDPL = static_cast<std::uint16_t>(number);
+      r.NAZEV_ZDPL = "Tuzemsko"_w;
+      r.PASMO_DPH = static_cast<std::uint8_t>(band);
+      r.RADEK_FORM = 65535;
+      Add(kVatKindList, r);
+    }
+  }
+  void TearDown() override {
+    while (VatKindFile()) CloseVatKindFile();
+    VatRateTable = {};
+    tCodeListWorld::TearDown();
+  }
+};
+
+TEST_F(VatBandRowPicker, F7LeftInBandZeroAsksToClearTheKind) {
+  struct Case {
+    int row;
+    bool yes;
+    std::uint16_t kind;
+  };
+  const Case cases[] = {{0, true, 0}, {0, false, 101}, {1, false, 101}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row * 10 + c.yes);
+    tFiveRows g;
+    g.Lists[1]->setCurrentIndex(1);
+    g.Boxes[c.row]->setText("101");
+    g.Kinds[c.row] = 101;
+    test::tRealWindows real;
+    tGuiScript script;
+    script.Expect(" Vyberte si z číselníku druhů zdanitelného plnění").Key(Qt::Key_Escape);
+    if (c.row == 0)
+      script.Expect("Chcete vynulovat druh zdanitelného plnění")
+          .Expect("pro stávající nedaňové pásmo ?")
+          .Key(c.yes ? Qt::Key_Return : Qt::Key_Escape);
+    int key = Qt::Key_F7;
+    EXPECT_TRUE(g.Rows[c.row]->KeyDown(key, Qt::NoModifier));
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(script.Pending(), 0u);
+    EXPECT_EQ(g.Kinds[c.row], c.kind);
+    EXPECT_EQ(g.Box(c.row), std::to_string(c.kind));
+  }
 }
 
 }  // namespace
