@@ -37,7 +37,8 @@ inline bool FindByKey1(tSoubor& file, const void* keySource, void* record) {
 // that `wanted` accepts; false when the file is empty or has none.
 template <class Line, class Wanted>
 bool FirstLineOf(tSoubor& lines, std::string_view ident, Line& line, Wanted wanted) {
-  if (lines.UsedRecs() <= 0) return false;
+  // No count of the file first: it costs a walk of the whole table, and a
+  // search of an empty one finds nothing anyway.
   ident = ident.substr(0, 15);
   Str key = ident;
   std::int32_t recNo = 0;
@@ -58,11 +59,20 @@ inline char InvoiceStatusMark(int type, int settlement, int exportOut, bool notO
   const bool settled = type == 2 && (settlement == 2 || (received && settlement == 3));
   if (!settled) {
     switch (exportOut) {
-      case 1: mark = 'e'; break;
-      case 2: mark = 'k'; break;
-      case 3: mark = 'i'; break;
-      case 4: mark = 'x'; break;
-      default: break;
+      case 1:
+        mark = 'e';
+        break;
+      case 2:
+        mark = 'k';
+        break;
+      case 3:
+        mark = 'i';
+        break;
+      case 4:
+        mark = 'x';
+        break;
+      default:
+        break;
     }
   } else {
     mark = settlement == 2 ? 'p' : 'e';

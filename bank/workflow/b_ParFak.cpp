@@ -46,13 +46,15 @@ struct tIssuedSide {
   static bool Read(std::string_view key, tSoubor* file, Header& h) {
     return ReadIssuedInvoiceHeader(key, file, h);
   }
-  static bool PostingRow(const Header& h, tPostingLineGroup& row) {
+  static bool PostingRow(const Header& h, tSoubor* lines, tPostingLineGroup& row) {
     TIssuedInvoiceLineRec line{};
-    if (!ReadIssuedInvoiceLine(h.Identifikace.view(), nullptr, line)) return false;
+    if (!ReadIssuedInvoiceLine(h.Identifikace.view(), lines, line)) return false;
     row = line.UR;
     return true;
   }
-  static bool ReadBook(std::uint16_t number, Book& book) { return ReadIssuedInvoiceBook(number, book); }
+  static bool ReadBook(std::uint16_t number, tSoubor* books, Book& book) {
+    return books ? ReadIssuedInvoiceBookIn(*books, number, book) : ReadIssuedInvoiceBook(number, book);
+  }
   static const tAccountAssignmentGroup& BookAccount(const Book& b) { return b.ODB; }
 };
 
@@ -78,14 +80,14 @@ struct tReceivedSide {
   static bool Read(std::string_view key, tSoubor* file, Header& h) {
     return ReadReceivedInvoiceHeader(key, file, h);
   }
-  static bool PostingRow(const Header& h, tPostingLineGroup& row) {
+  static bool PostingRow(const Header& h, tSoubor* lines, tPostingLineGroup& row) {
     TReceivedInvoiceLineRec line{};
-    if (!ReceivedInvoiceHasLineOfKind4(h.IDENTIFIKACE.view(), nullptr, line)) return false;
+    if (!ReceivedInvoiceHasLineOfKind4(h.IDENTIFIKACE.view(), lines, line)) return false;
     row = line.VETA_UR;
     return true;
   }
-  static bool ReadBook(std::uint16_t number, Book& book) {
-    return ReadReceivedInvoiceBook(nullptr, number, book);
+  static bool ReadBook(std::uint16_t number, tSoubor* books, Book& book) {
+    return ReadReceivedInvoiceBook(books, number, book);
   }
   static const tAccountAssignmentGroup& BookAccount(const Book& b) { return b.DODAVATELE; }
 };
@@ -186,7 +188,7 @@ template <class Side>
 bool TakeInvoiceAccounts(const typename Side::Header& invoice, TAcctDocLineRec& line,
                          typename Side::Book& book, const tSettleContext& c) {
   tPostingLineGroup row{};
-  if (Side::PostingRow(invoice, row)) {
+  if (Side::PostingRow(invoice, c.Lines, row)) {
     line.SU = row.Se;
     line.AE = row.Ae;
     line.STREDISKO = row.Stredisko;
@@ -194,7 +196,7 @@ bool TakeInvoiceAccounts(const typename Side::Header& invoice, TAcctDocLineRec& 
     if constexpr (!Side::kCreditSide) line.POZNAMKA = row.Poznamka;
     return false;
   }
-  if (Side::ReadBook(Side::BookNumber(invoice), book)) {
+  if (Side::ReadBook(Side::BookNumber(invoice), c.Books, book)) {
     const tAccountAssignmentGroup& account = Side::BookAccount(book);
     line.SU = account.Su;
     line.AE = account.Ae;
@@ -303,8 +305,8 @@ void FirstPass(const TStatementLineRec& item, TAcctDocLineRec& line, const tSett
     if constexpr (Side::kCreditSide) {
       const Str currency = TrimStr(invoice.NazevMeny);
       typename Side::Book firstBook{};
-      if (!currency.empty() && UpperStr(currency) != "CZK" && Side::ReadBook(invoice.KnihaVF, firstBook) &&
-          firstBook.TYP == 2)
+      if (!currency.empty() && UpperStr(currency) != "CZK" &&
+          Side::ReadBook(invoice.KnihaVF, c.Books, firstBook) && firstBook.TYP == 2)
         return;
     }
     if (ambiguous) {

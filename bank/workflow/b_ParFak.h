@@ -27,6 +27,10 @@
 //     earlier just drops `selection`, which erases the file.
 //  4. Otherwise the line is complete as far as invoices go.
 //
+// A caller settling a whole statement holds a tReadScope around it and passes
+// the invoice lines (and books) open: opening them for every read costs
+// several times the search itself.
+//
 // Amounts are compared with what the invoice still owes (domestic currency)
 // only when the statement's currency is the domestic one (blank or
 // NationalCurrencyCode).
@@ -65,6 +69,11 @@ struct tSettleContext {
   tSoubor* Invoices;            // the document's FAHL or LFHL; none: nothing to search
   std::string_view LineNumber;  // the document line, for the messages (up to 5)
   std::string_view Currency;    // the statement account's currency
+  // The lines (FAPO / LFPO) and books (FKFV / LKFD) of the side of Invoices
+  // when the caller holds them open for a whole statement; each absent one
+  // is opened for every read.
+  tSoubor* Lines = nullptr;
+  tSoubor* Books = nullptr;
 };
 
 // First pass of a credit item. `invoice` and `book` keep the last paired

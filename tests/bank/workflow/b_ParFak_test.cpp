@@ -196,13 +196,19 @@ class PairingTest : public test::tAcctDocWorld {
   // A first pass of a credit item; the flags and buffers of the call stay here.
   TAcctDocLineRec Credit(const TStatementLineRec& item, std::string_view currency = "CZK") {
     TAcctDocLineRec line{};
-    const tSettleContext c{block, issued.get(), "3", currency};
+    const tSettleContext c{
+        block, issued.get(), "3", currency, hold ? fapoFile.get() : nullptr, hold ? fkfvFile.get() : nullptr};
     SettleCreditItemWithIssuedInvoices(item, line, c, selection, otherSide, invoice, book, advance);
     return line;
   }
   TAcctDocLineRec Debit(const TStatementLineRec& item, std::string_view currency = "CZK") {
     TAcctDocLineRec line{};
-    const tSettleContext c{block, received.get(), "3", currency};
+    const tSettleContext c{block,
+                           received.get(),
+                           "3",
+                           currency,
+                           hold ? lfpoFile.get() : nullptr,
+                           hold ? lkfdFile.get() : nullptr};
     SettleDebitItemWithReceivedInvoices(item, line, c, selection, otherSide);
     return line;
   }
@@ -234,6 +240,7 @@ class PairingTest : public test::tAcctDocWorld {
   std::vector<int> marks;
   std::string selectionName;
 
+  bool hold = false;  // the lines and books passed as held open
   tInvoiceSelection selection;
   bool otherSide = false;
   TIssuedInvoiceHeaderRec invoice{};
@@ -641,6 +648,37 @@ TEST_F(PairingTest, MissingBookOfAReceivedInvoice) {
       "Faktura došlá : 250001\x0e"
       "Dodavatel : Dodavatel "
       "a.s.\x0eKniha faktur došlých : 0012");
+}
+
+TEST_F(PairingTest, LinesAndBooksHeldOpenByTheCallerGiveTheSameLines) {
+  AddIssued(1, "101", 100);
+  IssuedPosting(1, 311, 1, 5);
+  AddIssued(2, "102", 100);
+  IssuedBook(7, 1, 311, 2);
+  AddReceived(1, "201", 100, 5);
+  ReceivedBook(5, 331, 0);
+  AddReceived(2, "202", 100);
+  ReceivedPosting(2, 321, 3, "Nájem");
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "opened per read");
+    hold = held;
+    advance = false;
+    TAcctDocLineRec line = Credit(Item("101", 100));
+    EXPECT_EQ(line.AE, 1);
+    EXPECT_EQ(line.STREDISKO, 5);
+    EXPECT_FALSE(advance);
+    line = Credit(Item("102", 100));
+    EXPECT_EQ(line.AE, 2);
+    EXPECT_EQ(line.STREDISKO, 9);
+    EXPECT_TRUE(advance);
+    line = Debit(Item("201", 100));
+    EXPECT_EQ(line.SU, 331);
+    EXPECT_EQ(line.STREDISKO, 8);
+    line = Debit(Item("202", 100));
+    EXPECT_EQ(line.AE, 3);
+    EXPECT_EQ(Utf(line.POZNAMKA), "Nájem");
+  }
+  EXPECT_TRUE(ui.log.empty());
 }
 
 TEST_F(PairingTest, PredefinedAccountsComeFromTheBankParameters) {
