@@ -59,20 +59,11 @@ inline char InvoiceStatusMark(int type, int settlement, int exportOut, bool notO
   const bool settled = type == 2 && (settlement == 2 || (received && settlement == 3));
   if (!settled) {
     switch (exportOut) {
-      case 1:
-        mark = 'e';
-        break;
-      case 2:
-        mark = 'k';
-        break;
-      case 3:
-        mark = 'i';
-        break;
-      case 4:
-        mark = 'x';
-        break;
-      default:
-        break;
+      case 1: mark = 'e'; break;
+      case 2: mark = 'k'; break;
+      case 3: mark = 'i'; break;
+      case 4: mark = 'x'; break;
+      default: break;
     }
   } else {
     mark = settlement == 2 ? 'p' : 'e';
