@@ -632,6 +632,18 @@ TEST_F(PairingTest, TheSecondPassPaysCreditNotesOnly) {
   EXPECT_EQ(line.AE, 9);
   EXPECT_EQ(Utf(line.POZNAMKA), "Dodavatel a.s.") << "the posting row's empty text gives way";
   EXPECT_TRUE(ui.log.empty());
+  // An ordinary received invoice chosen in credit-note mode.
+  AddReceived(3, "904", 300);
+  AddReceived(4, "904", -300);
+  receivedAnswer = 3;
+  line = TAcctDocLineRec{};
+  CreditSecond(Item("904", 300), line);
+  EXPECT_EQ(line.DRUH_VSTUPU, 0);
+  ASSERT_EQ(ui.log.size(), 1u);
+  EXPECT_EQ(
+      ui.log[0],
+      "CHYBA: Faktura došlá  : 904\x0e"
+      "Dodavatel : Dodavatel a.s.\x0eNa částku : 300,00\x0e\x0enení dobropisem!\r\rNelze provést úhradu.");
 }
 
 TEST_F(PairingTest, MissingBookOfAReceivedInvoice) {
