@@ -37,7 +37,8 @@ inline bool FindByKey1(tSoubor& file, const void* keySource, void* record) {
 // that `wanted` accepts; false when the file is empty or has none.
 template <class Line, class Wanted>
 bool FirstLineOf(tSoubor& lines, std::string_view ident, Line& line, Wanted wanted) {
-  if (lines.UsedRecs() <= 0) return false;
+  // No count of the file first: it costs a walk of the whole table, and a
+  // search of an empty one finds nothing anyway.
   ident = ident.substr(0, 15);
   Str key = ident;
   std::int32_t recNo = 0;
