@@ -647,9 +647,10 @@ tDialogZD::tDialogZD(const tEditUR& line, std::int32_t lineNo, bool viewOnly, bo
   KindField = LastField;
   KindField->setObjectName(QStringLiteral("DRUH"));
   KindField->SetHandler(hkHelp, tHelpRoutine([this](void*, void*) { return KindHelp(); }));
-  InsertLabel(20, 2, "Název", "název druhu zdanitelného plnění"_w);
+  InsertLabel(20, 2, "Název"_w, "název druhu zdanitelného plnění"_w);
   InsertLabel(27, 2, TrimRightStr(KindName), "název druhu zdanitelného plnění"_w);
   LastLabel->setObjectName(QStringLiteral("NAZEV"));
+  LastLabel->setMinimumWidth(36 * kGridColumn);
   InsertLabel(3, 3, "Období   "_w + LongToStrZ(Month, 2) + "/" + LongToStrZ(Year, 4),
               "období vykazovací povinnosti"_w);
   LastLabel->setObjectName(QStringLiteral("OBDOBI"));
@@ -665,8 +666,8 @@ tDialogZD::tDialogZD(const tEditUR& line, std::int32_t lineNo, bool viewOnly, bo
   LastField->setObjectName(QStringLiteral("DPH_MD"));
   InsertPrvek(35, 8, 14, 2, dtReal, "", &VatDal, sizeof VatDal, "DAL ", "");
   LastField->setObjectName(QStringLiteral("DPH_DAL"));
-  InsertLabel(3, 10, "K o n t r o l n í  h l á š e n í"_w, "");
-  InsertPrvek(3, 11, 20, 0, dtString, "", &PdpCode, sizeof PdpCode, "Kód PDP "_w,
+  InsertLabel(3, 9, "K o n t r o l n í  h l á š e n í"_w, "");
+  InsertPrvek(3, 10, 20, 0, dtString, "", &PdpCode, sizeof PdpCode, "Kód PDP "_w,
               "kód PDP pro výkaz kontrolního hlášení"_w);
   LastField->SetHandler(hkHelp, tHelpRoutine([this](void*, void*) {
                           str20 goods = PdpCode;
@@ -675,7 +676,7 @@ tDialogZD::tDialogZD(const tEditUR& line, std::int32_t lineNo, bool viewOnly, bo
                           DataToControls();
                           return true;
                         }));
-  InsertPrvek(35, 11, 15, 0, dtString, "", &Vs, sizeof Vs, "VS (číslo daňového dokladu) "_w, "");
+  InsertPrvek(3, 11, 15, 0, dtString, "", &Vs, sizeof Vs, "VS (číslo daňového dokladu) "_w, "");
   InsertButtons(0, 13, "", "", 0, 13, "", "");
   if (viewOnly)
     for (QPointer<QWidget> c : Components())
@@ -688,7 +689,10 @@ tDialogZD::tDialogZD(const tEditUR& line, std::int32_t lineNo, bool viewOnly, bo
 
 void tDialogZD::ShowKind() {
   KindName = Kind.NAZEV_ZDPL;
-  if (auto* l = findChild<TLabelQIR*>(QStringLiteral("NAZEV"))) l->setText(QStr(TrimRightStr(KindName)));
+  if (auto* l = findChild<TLabelQIR*>(QStringLiteral("NAZEV"))) {
+    l->setText(QStr(TrimRightStr(KindName)));
+    l->adjustSize();
+  }
 }
 
 void tDialogZD::Recompute() {

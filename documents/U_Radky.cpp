@@ -391,6 +391,7 @@ bool TAcctDocLines::StoreLine(std::int32_t n) {
   if (!WorkSafe) return false;
   Line.UR_.RADEK = n;
   if (!WorkSafe->Put(n, &Line)) return false;
+  if (loading_) loadedAmounts_[n] = {Line.UR_.MA_DATI, Line.UR_.DAL, Line.ROZ_.AKT_PAS, Line.DruhMeny};
   if (NoteText.empty())
     notes_.erase(n);
   else
@@ -415,6 +416,17 @@ bool TAcctDocLines::ClearLine(std::int32_t n) {
 }
 
 bool TAcctDocLines::LoadLine(std::int32_t n) {
+  if (loading_) {
+    // The recount at the end of a load needs only the amounts and the group.
+    if (const auto it = loadedAmounts_.find(n); it != loadedAmounts_.end()) {
+      Line = {};
+      Line.UR_.MA_DATI = it->second.Md;
+      Line.UR_.DAL = it->second.Dal;
+      Line.ROZ_.AKT_PAS = it->second.Nature;
+      Line.DruhMeny = it->second.DruhMeny;
+      return true;
+    }
+  }
   bool found = WorkSafe && WorkSafe->GetByKey(n, &Line);
   if (found) {
     const auto it = notes_.find(n);
@@ -629,13 +641,32 @@ bool TAcctDocLines::LoadDocument(std::string_view identifier) {
                 ? static_cast<std::uint8_t>(identifier[0] - '0')
                 : 0;
   // The walk reads the invoice files for every paying line: one read lease.
+  // The lines work file lies in the process's own work database, which no
+  // other process waits on: its writes go in one transaction.
   tReadScope scope;
-  return TDocLines::LoadDocument(identifier);
+  tChange change;
+  loading_ = true;
+  const bool ok = TDocLines::LoadDocument(identifier);
+  loading_ = false;
+  loadedAmounts_.clear();
+  loadedAccounts_.clear();
+  loadedVatKinds_.clear();
+  change.Commit();
+  LoadLine(CurrentLine);
+  return ok;
 }
 
 void TAcctDocLines::LoadLineAccount() {
   auto& r = Line.UR_;
-  const int found = GetAccount(r.SU, r.AE, Line.ROZ_);
+  int found = 0;
+  const std::uint32_t account = PackAccount(r.SU, r.AE);
+  if (const auto it = loadedAccounts_.find(account); loading_ && it != loadedAccounts_.end()) {
+    found = it->second.first;
+    Line.ROZ_ = it->second.second;
+  } else {
+    found = GetAccount(r.SU, r.AE, Line.ROZ_);
+    if (loading_) loadedAccounts_[account] = {found, Line.ROZ_};
+  }
   Line.DruhMeny = IsForeignCurrency(Line.ROZ_.MENA.view()) ? 2 : 1;
   // An account missing from the chart shows as such rather than as an
   // ordinary account without a name.
@@ -645,7 +676,12 @@ void TAcctDocLines::LoadLineAccount() {
     Line.JeSaldokontni = 0;
   std::uint16_t vatKind = r.TYP_DPH;
   Line.DPH_ = {};
-  if (vatKind != 0) GetVatKind(vatKind, Line.DPH_);
+  if (const auto it = loadedVatKinds_.find(vatKind); loading_ && it != loadedVatKinds_.end()) {
+    Line.DPH_ = it->second;
+  } else if (vatKind != 0) {
+    GetVatKind(vatKind, Line.DPH_);
+    if (loading_) loadedVatKinds_[r.TYP_DPH] = Line.DPH_;
+  }
   Line.JeDPH = r.TYP_DPH != 0 ? 1 : 0;
   Line.JeFak = IsInvoiceKind(r.DRUH_VSTUPU) ? 1 : 0;
 }

@@ -208,6 +208,17 @@ class TAcctDocLines : public TDocLines {
   // Notes of the lines by line number (the work file keeps the record only).
   std::map<std::int32_t, std::string> notes_;
   bool filesOpen_ = false;
+  // While a stored document loads: what the totals need of each line stored
+  // (the base recounts them right after the walk), and the accounts and VAT
+  // kinds looked up so far.
+  struct tLoadedAmounts {
+    double Md = 0, Dal = 0;
+    std::uint8_t Nature = 0, DruhMeny = 0;
+  };
+  bool loading_ = false;
+  std::map<std::int32_t, tLoadedAmounts> loadedAmounts_;
+  std::map<std::uint32_t, std::pair<int, tVetaRozvrh>> loadedAccounts_;
+  std::map<std::uint16_t, TVatKindRecord> loadedVatKinds_;
   // Reads the payment of an invoice line into the current line; false when
   // it is missing.
   void LoadIssuedInvoiceData(std::int32_t lineNo);

@@ -392,6 +392,7 @@ TEST_F(AcctRow, WindowWithLinesRendersToPng) {
   vat.UR_.TYP_DPH = 101;
   doc.Fill({LineWith(221, 0, 1210, 0), paired, LineWith(518, 0, 1000, 0), vat});
   for (int j = 1; j <= 4; ++j) doc.L().RefreshRowPanel(1, j, j);
+  doc.L().FitRowsToCount();
   doc.L().ShowTotals();
   doc.Window->show();
   QApplication::processEvents();
