@@ -213,7 +213,7 @@ bool tRadekUD::eventFilter(QObject* watched, QEvent* event) {
 
 void tRadekUD::AkcePredVstupemDoRadku() {
   TAcctDocHeader* h = AL().AcctHeader();
-  if (h && h->CurrencyBox) h->CurrencyBox->setEnabled(!h->HasForeignCurrency());
+  if (h && h->CurrencyBox && h->HasForeignCurrency()) h->CurrencyBox->setEnabled(false);
 }
 
 void tRadekUD::CountInTotals(bool add) {
@@ -374,6 +374,8 @@ bool tRadekUD::CurrencyCalculator(double& amount) {
   d.InsertLabel(14, 3, "", "");
   TLabelQIR* result = d.LastLabel;
   result->setObjectName(QStringLiteral("VYSLEDEK"));
+  result->setGeometry(input->x(), result->y(), input->width(), input->height());
+  result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   d.InsertLabel(34, 3, toForeign ? foreign : home, "");
   double converted = 0;
   const auto recompute = [&] {

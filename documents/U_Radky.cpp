@@ -240,18 +240,19 @@ Str InvoiceText(std::string_view ident) { return TrimStr(FormatDocIdentByMask(id
 const Str kLeaveWithF3 = "Opusťte doklad následným stiskem klávesy <F3> !"_w;
 
 // "… hrazená tímto dokladem na řádku n neexistuje." with the closing sentence.
-void ReportMissing(std::string_view what, std::string_view subject, std::string_view paid,
-                   std::int32_t line) {
+Str MissingText(std::string_view what, std::string_view subject, std::string_view paid, std::int32_t line) {
   Str text(what);
   text += "\r";
-  text += subject;
-  text += "\r";
+  if (!subject.empty()) {
+    text += subject;
+    text += "\r";
+  }
   text += paid;
   text += " tímto dokladem na řádku "_w;
   text += std::to_string(line);
   text += " neexistuje.\r\r";
   text += kLeaveWithF3;
-  Ui().ShowMessage(MessageKind::Info, text, {});
+  return text;
 }
 
 // The 14 PAP texts of the first 14 configured transaction codes.
@@ -520,7 +521,7 @@ void TAcctDocLines::LoadIssuedInvoiceData(std::int32_t lineNo) {
     Line.FormaUhradyFa = h.FORM_UHR;
     if (r.DRUH_VSTUPU == 2 && IsForeignCurrency(h.NazevMeny.view())) Line.MenaFa = h.NazevMeny.view();
   } else {
-    ReportMissing("Faktura vydaná"_w, InvoiceText(invoice), "hrazená"_w, lineNo);
+    ReportMissing(MissingText("Faktura vydaná"_w, InvoiceText(invoice), "hrazená"_w, lineNo));
   }
   if (!IssuedPayments) return;
   TIssuedInvoicePaymentRec p{};
@@ -533,7 +534,7 @@ void TAcctDocLines::LoadIssuedInvoiceData(std::int32_t lineNo) {
     Line.DruhUhrady = p.DRUH_UHRADY;
     if (h.TYP == 2) TakePaymentBands(Line, p.DD_ZFa, p.DATUM_VYSTAVENI_DD.view(), true);
   } else {
-    ReportMissing("Platba faktury vydané "_w, InvoiceText(invoice), "hrazené"_w, lineNo);
+    ReportMissing(MissingText("Platba faktury vydané "_w, InvoiceText(invoice), "hrazené"_w, lineNo));
   }
 }
 
@@ -546,7 +547,7 @@ void TAcctDocLines::LoadReceivedInvoiceData(std::int32_t lineNo) {
     Line.FormaUhradyFa = h.FORM_UHR;
     if (r.DRUH_VSTUPU == 4 && IsForeignCurrency(h.NAZEV_MENY.view())) Line.MenaFa = h.NAZEV_MENY.view();
   } else {
-    ReportMissing("Faktura došlá"_w, InvoiceText(invoice), "hrazená"_w, lineNo);
+    ReportMissing(MissingText("Faktura došlá"_w, InvoiceText(invoice), "hrazená"_w, lineNo));
   }
   if (!ReceivedPayments) return;
   TReceivedInvoicePaymentRec p{};
@@ -559,7 +560,7 @@ void TAcctDocLines::LoadReceivedInvoiceData(std::int32_t lineNo) {
     Line.DruhUhrady = p.DRUH_UHRADY;
     if (h.TYP == 2) TakePaymentBands(Line, p.DD_ZFa, p.DATUM_VYSTAVENI_DD.view(), false);
   } else {
-    ReportMissing("Platba faktury došlé "_w, InvoiceText(invoice), "hrazené"_w, lineNo);
+    ReportMissing(MissingText("Platba faktury došlé "_w, InvoiceText(invoice), "hrazené"_w, lineNo));
   }
 }
 
@@ -599,8 +600,17 @@ void TAcctDocLines::LoadPrepayment(std::int32_t lineNo) {
     Line.ZL_KCEMU = 0;
     return;
   }
-  ReportMissing(Str("Platba předem "_w) + PrepaymentNumberText(r.PLATBA_PREDEM.view()), "", "hrazené"_w,
-                lineNo);
+  ReportMissing(MissingText(Str("Platba předem "_w) + PrepaymentNumberText(r.PLATBA_PREDEM.view()), "",
+                            "hrazené"_w, lineNo));
+}
+
+void TAcctDocLines::ReportMissing(const Str& text) {
+  // During a load the work file's transaction is open: the messages wait
+  // for its end.
+  if (loading_)
+    pendingMessages_.push_back(text);
+  else
+    Ui().ShowMessage(MessageKind::Info, text, {});
 }
 
 bool TAcctDocLines::LoadStoredLine(std::int32_t recNo) {
@@ -653,6 +663,9 @@ bool TAcctDocLines::LoadDocument(std::string_view identifier) {
   loadedVatKinds_.clear();
   change.Commit();
   LoadLine(CurrentLine);
+  const std::vector<Str> messages = std::move(pendingMessages_);
+  pendingMessages_.clear();
+  for (const Str& text : messages) Ui().ShowMessage(MessageKind::Info, text, {});
   return ok;
 }
 

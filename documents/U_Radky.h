@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Str.h"
 #include "documents/DocLines.h"
@@ -216,6 +217,7 @@ class TAcctDocLines : public TDocLines {
     std::uint8_t Nature = 0, DruhMeny = 0;
   };
   bool loading_ = false;
+  std::vector<Str> pendingMessages_;
   std::map<std::int32_t, tLoadedAmounts> loadedAmounts_;
   std::map<std::uint32_t, std::pair<int, tVetaRozvrh>> loadedAccounts_;
   std::map<std::uint16_t, TVatKindRecord> loadedVatKinds_;
@@ -224,7 +226,7 @@ class TAcctDocLines : public TDocLines {
   void LoadIssuedInvoiceData(std::int32_t lineNo);
   void LoadReceivedInvoiceData(std::int32_t lineNo);
   void LoadPrepayment(std::int32_t lineNo);
-  void LoadJobSheetItem();
+  void ReportMissing(const Str& text);
   void EmptyLine(std::int32_t n);
 };
 

@@ -9,6 +9,7 @@
 #include "base/Cp1250.h"
 #include "base/DocIdent.h"
 #include "base/Text.h"
+#include "documents/Prepayments.h"
 #include "invoices/InvoiceFiles.h"
 #include "invoices/IssuedInvoices.h"
 #include "records/InvoicePaymentRecords.h"
@@ -273,6 +274,39 @@ TEST_F(StoredDocument, CounterpartsFillThePaymentCurrencyTable) {
   // The equivalent pair can't take the focus.
   EXPECT_FALSE(l.IsLineEnterable(2));
   EXPECT_TRUE(l.IsLineEnterable(1));
+}
+
+TEST_F(StoredDocument, PrepaymentLinesTakeTheirTaxDocumentOrAreReported) {
+  TPrepaymentFile prepayments;
+  ASSERT_TRUE(prepayments.Init(2, 0));
+  tEditUR paid{};
+  paid.UR_ = test::LineOf(1, doc_.view(), 1, 324, 0, 0, 500);
+  paid.SUBJEKT_DD_NAZ_FIRM[0] = "Odběratel a.s."_w;
+  paid.SUBJEKT_DD_DIC = "CZ12345678";
+  paid.DATUM_VYSTAVENI_DD = "12.03.2024";
+  ASSERT_TRUE(StorePrepaymentOfLine(prepayments, "10.03.2024", paid));
+  prepayments.Done();
+  Store(paid.UR_, 0);
+  auto missing = test::LineOf(1, doc_.view(), 2, 324, 0, 0, 20);
+  missing.PLATBA_PREDEM = "12024000000077";
+  Store(missing, 0);
+  ui.log.clear();
+  auto& doc = Load();
+  auto& l = doc.L();
+  ASSERT_EQ(ui.log.size(), 1u);
+  EXPECT_EQ(ui.log[0],
+            "INFORMACE: Platba předem 2024/   77\rhrazené tímto dokladem na řádku 2 neexistuje.\r\r"
+            "Opusťte doklad následným stiskem klávesy <F3> !");
+  EXPECT_TRUE(l.HasPrepayments);
+  l.LoadLine(1);
+  EXPECT_TRUE(l.Line.BEZ_ZALOHY);
+  EXPECT_EQ(ToUtf8(l.Line.SUBJEKT_DD_NAZ_FIRM[0]), "Odběratel a.s.");
+  EXPECT_EQ(ToUtf8(l.Line.DATUM_VYSTAVENI_DD), "12.03.2024");
+  l.CurrentLine = 1;
+  EXPECT_TRUE(Has(StatusLines(l), "Platba předem (bez existence zálohové faktury)"));
+  l.LoadLine(2);
+  EXPECT_FALSE(l.Line.BEZ_ZALOHY);
+  EXPECT_EQ(l.Line.UR_.DAL, 20);
 }
 
 TEST_F(AcctLines, StatusTextParts) {
