@@ -5,14 +5,31 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Str.h"
 #include "documents/DocLines.h"
 #include "records/AcctDocRecs.h"
 
+class QWidget;
+
 namespace qir {
+
+class TAcctDocHeader;
+class TLabelQIR;
+class tRadekUD;
+class tZahlFakt;
+class tFileLH;
+class tFileFaUF;
+class tFileLFUF;
+class tFileFaZF;
+class tFileLFPO;
+class TPrepaymentFile;
+class TJobSheetFile;
 
 // What the column layout depends on: the company settings (cost centres and
 // orders kept in accounting documents, the PAP overview) and whether the
@@ -103,5 +120,114 @@ struct tPaymentCurrencyTable {
 
 // The refusal of Ctrl U on a paired line (three message lines).
 std::array<std::string_view, 3> PairedLineRefusal(bool saldoAccount);
+
+// ---- the lines object ----------------------------------------------------------
+
+// The lines of the accounting document: tEditUR records in the lines work
+// file, tRadekUD row panels, three totals groups on the totals panel, and
+// the stored lines of an edited document with their invoice payments.
+class TAcctDocLines : public TDocLines {
+ public:
+  TAcctDocLines();
+  ~TAcctDocLines() override;
+
+  // The lines area on the window (column 0, row 7, the whole width) and the
+  // lines on it; null when the area or the base lines can't be made.
+  // `settings` defaults to the company settings and the window switch.
+  static std::unique_ptr<TAcctDocLines> Create(TOknoDokladu& window);
+  static std::unique_ptr<TAcctDocLines> Create(TOknoDokladu& window, const tAcctLineSettings& settings);
+
+  // ---- overridden operations of TDocLines -----------------------------------
+  void Done() override;
+  void DoneErase() override;
+  void CreateRowPanels(std::int32_t& createdRows, TOknoDokladu& window) override;
+  std::int32_t LineRecordSize(tWorkSafeFields& fields) override;
+  bool StoreLine(std::int32_t n) override;
+  bool ClearLine(std::int32_t n) override;
+  bool LoadLine(std::int32_t n) override;
+  bool IsLineToSave(std::int32_t n) override;
+  bool IsLineEnterable(std::int32_t n) override;
+  void DeleteLine(std::int32_t& row) override;
+  bool TakeOverFromRow(std::int32_t row, int tabOrder) override;
+  void ClearLineState() override;
+  void ColumnHeadings(tColumnHeadings& headings) override;
+  Str LineKeyText(std::int32_t n) override;
+  bool LoadStoredLine(std::int32_t recNo) override;
+  bool LoadDocument(std::string_view identifier) override;
+  std::uint8_t NotesKind() override;
+  str20 NotesKey() override;
+  str2 NotesEditorOptions() override;
+  void GetLineNoteText(std::int32_t n, std::string& text) override;
+  void SetLineNoteText(std::int32_t n, const std::string& text) override;
+  bool OpenFiles() override;
+  void CloseFiles() override;
+  void RefreshRowPanel(int flag, std::int32_t line, std::int32_t row) override;
+  void CreateTotalsPanel(TOknoDokladu& window) override;
+  Str LineStatusText() override;
+  void ClearTotals() override;
+  void ShowTotals() override;
+
+  // ---- own operations ---------------------------------------------------------
+  // The chart record, currency kind, saldo mark and VAT kind of the current
+  // line's account and VAT kind.
+  void LoadLineAccount();
+  // F6: the off-balance totals between the home and the header's currency.
+  void ToggleTotalsMode();
+  // The accounting header of the document (null before the document links it).
+  TAcctDocHeader* AcctHeader() const;
+  tRadekUD* AcctRow(std::int32_t row) const;
+
+  // ---- data ------------------------------------------------------------------
+  tEditUR Line{};        // the current line
+  std::string NoteText;  // its note (TextPoznamky)
+  tAcctLineSettings Settings;
+  tAcctLineLayout Layout;
+  tAcctLineTotals Totals;
+  tPaymentCurrencyTable PaymentCurrencies;
+  std::uint8_t DocFlag = 0;
+  bool Locked = false;          // a stored line of kind 9, 10 or 11 was loaded
+  bool HasPrepayments = false;  // a stored line carries PLATBA_PREDEM
+  bool VatCheckSuppressed = false;
+  bool ErrorMark = false, PapCheckMark = false;
+  std::int32_t HighestKeyNumber = 0;
+  bool CopyFilters = false, AllIssuedInvoices = false, AllReceivedInvoices = false, SubsidyTitles = false;
+  // The invoice-side files, open while the lines live (null when unusable).
+  std::unique_ptr<tZahlFakt> IssuedHeaders;
+  std::unique_ptr<tFileFaUF> IssuedPayments;
+  std::unique_ptr<tFileFaZF> IssuedAdvances;
+  std::unique_ptr<tFileLH> ReceivedHeaders;
+  std::unique_ptr<tFileLFUF> ReceivedPayments;
+  std::unique_ptr<tFileLFPO> ReceivedAdvances;
+  std::unique_ptr<TPrepaymentFile> Prepayments;
+  // The document's job-sheet file, when it has one (owned by the document).
+  TJobSheetFile* JobSheets = nullptr;
+  // The labels of the totals panel.
+  TLabelQIR *OrdinaryMD = nullptr, *OrdinaryDAL = nullptr, *OrdinaryDiff = nullptr, *HomeLabel = nullptr;
+  TLabelQIR *OffMD = nullptr, *OffDAL = nullptr, *OffDiff = nullptr, *OffLabel = nullptr;
+
+ private:
+  // Notes of the lines by line number (the work file keeps the record only).
+  std::map<std::int32_t, std::string> notes_;
+  bool filesOpen_ = false;
+  // While a stored document loads: what the totals need of each line stored
+  // (the base recounts them right after the walk), and the accounts and VAT
+  // kinds looked up so far.
+  struct tLoadedAmounts {
+    double Md = 0, Dal = 0;
+    std::uint8_t Nature = 0, DruhMeny = 0;
+  };
+  bool loading_ = false;
+  std::vector<Str> pendingMessages_;
+  std::map<std::int32_t, tLoadedAmounts> loadedAmounts_;
+  std::map<std::uint32_t, std::pair<int, tVetaRozvrh>> loadedAccounts_;
+  std::map<std::uint16_t, TVatKindRecord> loadedVatKinds_;
+  // Reads the payment of an invoice line into the current line; false when
+  // it is missing.
+  void LoadIssuedInvoiceData(std::int32_t lineNo);
+  void LoadReceivedInvoiceData(std::int32_t lineNo);
+  void LoadPrepayment(std::int32_t lineNo);
+  void ReportMissing(const Str& text);
+  void EmptyLine(std::int32_t n);
+};
 
 }  // namespace qir
