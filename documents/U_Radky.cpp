@@ -699,6 +699,27 @@ void TAcctDocLines::LoadLineAccount() {
   Line.JeFak = IsInvoiceKind(r.DRUH_VSTUPU) ? 1 : 0;
 }
 
+void TAcctDocLines::FillBankLine(const tBankLinePrefill& prefill) {
+  LoadLine(CurrentLine);
+  auto& r = Line.UR_;
+  r.SU = prefill.Su;
+  r.AE = prefill.Ae;
+  r.MENA = prefill.Currency;
+  if (prefill.Kurz != 0 || prefill.Mnozstvi != 0) {
+    r.KURZ = prefill.Kurz;
+    r.MNOZSTVI = prefill.Mnozstvi;
+  } else if (r.KURZ == 0 && r.MNOZSTVI == 0) {
+    r.KURZ = 1;
+    r.MNOZSTVI = 1;
+  }
+  LoadLineAccount();
+  if (prefill.MaDati != 0) r.MA_DATI = prefill.MaDati;
+  if (prefill.Dal != 0) r.DAL = prefill.Dal;
+  StoreLine(CurrentLine);
+  if (tRadekUD* row = AcctRow(CurrentRow)) row->ShowRecord(false);
+  RecalcTotals();
+}
+
 std::uint8_t TAcctDocLines::NotesKind() { return 5; }
 
 str20 TAcctDocLines::NotesKey() {

@@ -20,6 +20,7 @@ class QWidget;
 namespace qir {
 
 class TAcctDocHeader;
+struct tBankLinePrefill;
 class TLabelQIR;
 class tRadekUD;
 class tZahlFakt;
@@ -173,6 +174,10 @@ class TAcctDocLines : public TDocLines {
   void LoadLineAccount();
   // F6: the off-balance totals between the home and the header's currency.
   void ToggleTotalsMode();
+  // The bank-account line of the header's debit/credit dialog into the
+  // current line: account and currency loaded, the rate of the header's
+  // currency, the turnover; the row and the totals shown again.
+  void FillBankLine(const tBankLinePrefill& prefill);
   // The accounting header of the document (null before the document links it).
   TAcctDocHeader* AcctHeader() const;
   tRadekUD* AcctRow(std::int32_t row) const;

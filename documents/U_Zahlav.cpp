@@ -18,6 +18,7 @@
 #include "codelists/a_FiMena.h"
 #include "documents/DocLines.h"
 #include "documents/DocWindow.h"
+#include "documents/U_Radky.h"
 #include "partners/a_ARES.h"
 #include "partners/a_ARES_Payer.h"
 #include "partners/a_FiMaAd.h"
@@ -975,7 +976,11 @@ bool TAcctDocHeader::DocumentHasLines() {
 }
 
 void TAcctDocHeader::PlaceBankLines(const tBankAccount& account, const tDebitCredit& turnovers) {
-  if (!FillBankLine) return;
+  std::function<void(const tBankLinePrefill&)> fill = FillBankLine;
+  if (!fill && Owner)
+    if (auto* lines = dynamic_cast<TAcctDocLines*>(Owner->Lines.get()))
+      fill = [lines](const tBankLinePrefill& l) { lines->FillBankLine(l); };
+  if (!fill) return;
   QWidget* active = Window ? Window->focusWidget() : nullptr;
   tBankLinePrefill line;
   line.Su = account.Su;
@@ -993,14 +998,14 @@ void TAcctDocHeader::PlaceBankLines(const tBankAccount& account, const tDebitCre
     first.MaDati = credit;
   else
     first.Dal = debit;
-  FillBankLine(first);
+  fill(first);
   if (credit != 0 && debit != 0 && Owner && Owner->Lines) {
     // The next line through the lines' own move: a line with data found
     // there is pushed down, never overwritten.
     Owner->Lines->LeaveLine();
     tBankLinePrefill second = line;
     second.Dal = debit;
-    FillBankLine(second);
+    fill(second);
   }
   if (active && Window) Window->RefocusQuietly(active);
 }

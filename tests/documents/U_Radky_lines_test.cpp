@@ -370,6 +370,46 @@ TEST_F(AcctLines, StatusTextParts) {
   DataRuntimeRecord = tDataRuntimeRecord{};
 }
 
+// The debit/credit dialog's bank line: the current line takes the account,
+// its currency at the header's rate and the turnover; totals follow.
+TEST_F(AcctLines, BankLineOfTheDebitCreditDialogFillsTheCurrentLine) {
+  AddAccountOf(221, 1, "Běžný účet"_w);
+  AddAccountOf(221, 2, "Devizový účet"_w, "EUR");
+  auto& doc = NewDoc();
+  doc.Fill({LineWith(0, 0, 0, 0), LineWith(311, 0, 7, 0)});
+  auto& l = doc.L();
+  l.LoadLine(1);
+  l.SetCurrent(1, 1);
+  tBankLinePrefill credit;
+  credit.Su = 221;
+  credit.Ae = 1;
+  credit.MaDati = 500;
+  l.FillBankLine(credit);
+  l.LoadLine(1);
+  EXPECT_EQ(l.Line.UR_.SU, 221);
+  EXPECT_EQ(l.Line.UR_.AE, 1);
+  EXPECT_EQ(l.Line.UR_.MA_DATI, 500);
+  EXPECT_EQ(l.Line.UR_.DAL, 0);
+  EXPECT_EQ(l.Line.UR_.KURZ, 1);
+  EXPECT_EQ(l.Line.ROZ_.NAZ_UCT.view(), "Běžný účet"_w);
+  EXPECT_EQ(Text(l.OrdinaryMD), "        507,00");
+  // A foreign account takes the rate the header hands over.
+  tBankLinePrefill foreign;
+  foreign.Su = 221;
+  foreign.Ae = 2;
+  foreign.Currency = "EUR";
+  foreign.Kurz = 25;
+  foreign.Mnozstvi = 1;
+  foreign.Dal = 40;
+  l.FillBankLine(foreign);
+  l.LoadLine(1);
+  EXPECT_EQ(l.Line.UR_.MENA.view(), "EUR");
+  EXPECT_EQ(l.Line.UR_.KURZ, 25);
+  EXPECT_EQ(l.Line.DruhMeny, 2);
+  EXPECT_EQ(l.Line.UR_.DAL, 40);
+  EXPECT_EQ(l.LineCount, 2) << "the next line keeps its data";
+}
+
 TEST_F(AcctLines, PairedLineIsNotDeleted) {
   AddAccountOf(311, 0, "Odběratelé"_w, "", true);
   AddAccountOf(999, 1, "Podrozvaha"_w, "", false, 'X');
