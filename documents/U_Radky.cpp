@@ -715,6 +715,10 @@ void TAcctDocLines::FillBankLine(const tBankLinePrefill& prefill) {
   LoadLineAccount();
   if (prefill.MaDati != 0) r.MA_DATI = prefill.MaDati;
   if (prefill.Dal != 0) r.DAL = prefill.Dal;
+  // PAP: a bank line on an account with PAP data takes the configured code of
+  // a bank credit (money in, MD) or of a bank debit (DAL).
+  if (Settings.Pap && Line.ROZ_.KOD && (prefill.MaDati != 0 || prefill.Dal != 0))
+    r.KOD = DataRuntimeRecord.OperationCodes[2][prefill.MaDati != 0 ? 0 : 1];
   StoreLine(CurrentLine);
   if (tRadekUD* row = AcctRow(CurrentRow)) row->ShowRecord(false);
   RecalcTotals();

@@ -410,6 +410,53 @@ TEST_F(AcctLines, BankLineOfTheDebitCreditDialogFillsTheCurrentLine) {
   EXPECT_EQ(l.LineCount, 2) << "the next line keeps its data";
 }
 
+// Under PAP the bank line on an account with PAP data takes the configured
+// code of a bank credit or of a bank debit; other accounts keep theirs empty.
+TEST_F(AcctLines, BankLineTakesThePapCodeOfItsSide) {
+  {
+    auto chart = OpenCodeListFile(kChartList, 2, 0);
+    ASSERT_TRUE(chart);
+    tVetaRozvrh r{};
+    r.SE = 221;
+    r.AE = 5;
+    r.NAZ_UCT = "Banka PAP";
+    r.AKT_PAS = 'A';
+    r.KOD = true;
+    ASSERT_TRUE(chart->AddRecord(&r));
+    chart->Done();
+  }
+  AddAccountOf(221, 6, "Banka bez PAP"_w);
+  const auto codes = DataRuntimeRecord.OperationCodes;
+  DataRuntimeRecord.OperationCodes[2][0] = "613";
+  DataRuntimeRecord.OperationCodes[2][1] = "614";
+  tAcctLineSettings s;
+  s.Pap = true;
+  auto& doc = NewDoc(s);
+  doc.Fill({LineWith(0, 0, 0, 0)});
+  auto& l = doc.L();
+  struct tCase {
+    std::uint16_t ae;
+    double md, dal;
+    const char* kod;
+  } cases[] = {{5, 100, 0, "613"}, {5, 0, 50, "614"}, {6, 100, 0, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kod);
+    l.LoadLine(1);
+    l.Line.UR_.KOD = "";
+    l.StoreLine(1);
+    l.SetCurrent(1, 1);
+    tBankLinePrefill p;
+    p.Su = 221;
+    p.Ae = c.ae;
+    p.MaDati = c.md;
+    p.Dal = c.dal;
+    l.FillBankLine(p);
+    l.LoadLine(1);
+    EXPECT_EQ(TrimStr(l.Line.UR_.KOD).view(), c.kod);
+  }
+  DataRuntimeRecord.OperationCodes = codes;
+}
+
 TEST_F(AcctLines, PairedLineIsNotDeleted) {
   AddAccountOf(311, 0, "Odběratelé"_w, "", true);
   AddAccountOf(999, 1, "Podrozvaha"_w, "", false, 'X');
