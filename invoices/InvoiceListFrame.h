@@ -122,20 +122,6 @@ Str InvoiceColumnsHeading(std::span<const tInvoiceColumn<Rec>> catalogue, const 
   return line;
 }
 
-// The page buffer of an invoice list: whole header records and their record
-// numbers, rows 0 to BufferRows.
-template <class Rec>
-bool SizeInvoicePageBuffer(TBrowser& list, std::vector<Rec>& records) {
-  try {
-    records.assign(static_cast<std::size_t>(list.BufferRows) + 1, Rec{});
-    list.BufferOfHash.assign(static_cast<std::size_t>(list.BufferRows) + 1, 0);
-  } catch (const std::bad_alloc&) {
-    ShowErrorMessage(Str("Problém při inicializaci bufferu údajů.\r\r"_w) + StrOf(list.windowTitle()));
-    return false;
-  }
-  return true;
-}
-
 // A mask of "?" only restricts nothing.
 inline bool MaskIsOpen(std::string_view mask) {
   return mask.find_first_not_of('?') == std::string_view::npos;

@@ -1,5 +1,7 @@
 #include "invoices/IssuedInvoiceList.h"
 
+#include "invoices/ListBuffers.h"
+
 #include "base/AcctValues.h"
 #include "base/Cp1250.h"
 #include "base/Dates.h"
@@ -502,9 +504,7 @@ bool tRolovaniFH::OpenInvoiceFiles() {
   return true;
 }
 
-bool tRolovaniFH::SetLength_BufferOfRecord_BufferOfHash() {
-  return SizeInvoicePageBuffer(*this, BufferOfRecord);
-}
+bool tRolovaniFH::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, BufferOfRecord); }
 
 void tRolovaniFH::CloseFile() {
   DataFile = nullptr;
@@ -543,10 +543,7 @@ void tRolovaniFH::LoadRow(int n) {
   BufferOfHash[row] = CurrentRecNo;
 }
 
-void tRolovaniFH::CopyRow(int from, int to) {
-  BufferOfRecord[static_cast<std::size_t>(to)] = BufferOfRecord[static_cast<std::size_t>(from)];
-  BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
-}
+void tRolovaniFH::CopyRow(int from, int to) { CopyListRow(*this, BufferOfRecord, from, to); }
 
 void tRolovaniFH::FormatLine(int row, Str& line) {
   const TIssuedInvoiceHeaderRec& h = BufferOfRecord[static_cast<std::size_t>(row)];
@@ -609,9 +606,7 @@ void tSelekceFH::CloseDataFiles() {
   CloseIssuedInvoiceDocumentFiles(Headers, Lines, ItemLines);
 }
 
-bool tSelekceFH::SetLength_BufferOfRecord_BufferOfHash() {
-  return SizeInvoicePageBuffer(*this, BufferOfRecord);
-}
+bool tSelekceFH::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, BufferOfRecord); }
 
 void tSelekceFH::IndexCaption(Str& caption) {
   caption = IssuedInvoiceSortCaption(CurrentIndex, Selection.UnpaidMode != 0);
