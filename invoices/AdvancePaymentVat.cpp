@@ -333,15 +333,6 @@ TPanelQIR* ValuePanel(TDialogQIR& d, QWidget* parent, int col, int row, int cols
   return p;
 }
 
-// In this grid the first run of six spaces of an item is one space.
-void ShortenBandItems(TComboBoxQIR& list) {
-  for (int i = 0; i < list.count(); ++i) {
-    std::string item(StrOf(list.itemText(i)).view());
-    if (const auto at = item.find("      "); at != std::string::npos) item.replace(at, 6, " ");
-    list.setItemText(i, QStr(item));
-  }
-}
-
 }  // namespace
 
 // The dialog of an issued advance payment's tax data. Its data are copies of

@@ -60,16 +60,6 @@ class tClickFilter : public QObject {
   std::function<void()> action_;
 };
 
-// The first run of six spaces of each item becomes one space: the kind box
-// stands beside the list, not over the gap.
-void ShortenBandItems(TComboBoxQIR& list) {
-  for (int i = 0; i < list.count(); ++i) {
-    std::string item(StrOf(list.itemText(i)).view());
-    if (const auto at = item.find("      "); at != std::string::npos) item.replace(at, 6, " ");
-    list.setItemText(i, QStr(item));
-  }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -224,4 +224,12 @@ tVatBandRow* CreateVatBandRow(std::uint16_t col, std::uint16_t row, int rowIndex
   return r;
 }
 
+void ShortenBandItems(TComboBoxQIR& list) {
+  for (int i = 0; i < list.count(); ++i) {
+    std::string item(StrOf(list.itemText(i)).view());
+    if (const auto at = item.find("      "); at != std::string::npos) item.replace(at, 6, " ");
+    list.setItemText(i, QStr(item));
+  }
+}
+
 }  // namespace qir

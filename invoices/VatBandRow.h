@@ -72,4 +72,8 @@ tVatBandRow* CreateVatBandRow(std::uint16_t col, std::uint16_t row, int rowIndex
                               QWidget* parent, TComboBoxQIR*& bandList, std::uint8_t* band,
                               TPanelQIR*& kindBox, std::uint16_t* kind);
 
+// In the payment grids the kind box stands beside the band list: the first
+// run of six spaces of each item becomes one space (again after SetRates).
+void ShortenBandItems(TComboBoxQIR& list);
+
 }  // namespace qir
