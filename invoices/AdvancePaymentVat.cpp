@@ -176,6 +176,35 @@ std::string MissingIssuedBookMessage(std::uint16_t book) {
   return std::string("KFV číslo "_w) + KindText(book) + " neexistuje !" + Fix();
 }
 
+int CheckOutputBandKind(const tPaymentVatBand& b, std::uint16_t month, std::uint16_t year,
+                        std::string& message) {
+  std::uint16_t kind = b.DruhDPH;
+  TVatKindRecord kr{};
+  if (!GetVatKind(kind, kr)) {
+    message = std::string("Druh zdanitelného plnění "_w) + KindText(b.DruhDPH) + " neexistuje !";
+    return 2;
+  }
+  const std::uint8_t band = b.PasmoDPH < kVatBandCount ? b.PasmoDPH : 0;
+  if (kr.PASMO_DPH != b.PasmoDPH) {
+    message =
+        KindHead(b.DruhDPH, kr) + std::string("nemá pásmo DPH "_w) + std::string(VatBandNames[band]) + ".";
+    return 3;
+  }
+  if (!IsOutputVatRowAllowed(kr.RADEK_FORM, month, year)) {
+    message = KindHead(b.DruhDPH, kr) + std::string(" není uskutečněným zd.plněním !"_w);
+    return 4;
+  }
+  if (kr.SE_DPH == 0) {
+    message = KindHead(b.DruhDPH, kr) + std::string(" nemá definován účet DPH !"_w);
+    return 5;
+  }
+  if (kr.UCET_ZALOH_SU == 0) {
+    message = KindHead(b.DruhDPH, kr) + std::string(" nemá definován účet evidované zálohové DPH !"_w);
+    return 6;
+  }
+  return 0;
+}
+
 tAdvanceCheckResult CheckAdvanceConfirmation(const tAdvanceCheckInput& in, const tPaymentVatGroup& bands) {
   tAdvanceCheckResult r;
   const double payment = in.Foreign ? in.PaymentForeign : in.PaymentNational;
@@ -204,21 +233,8 @@ tAdvanceCheckResult CheckAdvanceConfirmation(const tAdvanceCheckInput& in, const
     };
     if (b.PasmoDPH == kReverseChargeBand)
       return refuse(1, std::string("Záloha na přenesenou daňovou povinnost má být NEDAŇOVÁ !"_w));
-    std::uint16_t kind = b.DruhDPH;
-    TVatKindRecord kr{};
-    if (!GetVatKind(kind, kr))
-      return refuse(2, std::string("Druh zdanitelného plnění "_w) + KindText(b.DruhDPH) + " neexistuje !");
-    const std::uint8_t band = b.PasmoDPH < kVatBandCount ? b.PasmoDPH : 0;
-    if (kr.PASMO_DPH != b.PasmoDPH)
-      return refuse(3, KindHead(b.DruhDPH, kr) + std::string("nemá pásmo DPH "_w) +
-                           std::string(VatBandNames[band]) + ".");
-    if (!IsOutputVatRowAllowed(kr.RADEK_FORM, in.Month, in.Year))
-      return refuse(4, KindHead(b.DruhDPH, kr) + std::string(" není uskutečněným zd.plněním !"_w));
-    if (kr.SE_DPH == 0)
-      return refuse(5, KindHead(b.DruhDPH, kr) + std::string(" nemá definován účet DPH !"_w));
-    if (kr.UCET_ZALOH_SU == 0)
-      return refuse(6,
-                    KindHead(b.DruhDPH, kr) + std::string(" nemá definován účet evidované zálohové DPH !"_w));
+    std::string message;
+    if (const int rule = CheckOutputBandKind(b, in.Month, in.Year, message)) return refuse(rule, message);
   }
   r.Band = -1;
   r.Kind = 0;

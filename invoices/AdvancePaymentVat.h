@@ -112,6 +112,14 @@ struct tAdvanceCheckInput {
   const TIssuedInvoiceBookRecord* Book = nullptr;
 };
 
+// The kind rules of one band of an output-VAT payment, in their order: the
+// kind exists (2), belongs to the band (3), is a taxable supply made in the
+// period (4), has its VAT account (5) and its advance-VAT account (6). The
+// rule that failed with its message (without the closing line), 0 when the
+// kind passes.
+int CheckOutputBandKind(const tPaymentVatBand& band, std::uint16_t month, std::uint16_t year,
+                        std::string& message);
+
 // Confirmation checks in their order, the first failure decides.
 tAdvanceCheckResult CheckAdvanceConfirmation(const tAdvanceCheckInput& in, const tPaymentVatGroup& bands);
 

@@ -16,6 +16,7 @@
 #include "codelists/a_FiMena.h"
 #include "codelists/a_FiRozv.h"
 #include "codelists/a_Fi_DPH.h"
+#include "invoices/AdvancePaymentVat.h"
 #include "invoices/VatBandRow.h"
 #include "partners/a_FiExAd.h"
 #include "shell/AddressCopy.h"
@@ -36,11 +37,6 @@ constexpr int kPapGroup = 0;
 constexpr int kPapCode = 4;
 
 std::string Fix() { return std::string("\x0e\x0e") + std::string("Opravte, prosím."_w); }
-
-std::string KindHead(std::uint16_t kind, const TVatKindRecord& r) {
-  return std::string("Druh zdanitelného plnění "_w) + "\r" + std::to_string(kind) + " " +
-         std::string(r.NAZEV_ZDPL.view()) + "\r";
-}
 
 std::string_view LongBandName(std::uint8_t band) { return VatBandNames[band < kVatBandCount ? band : 0]; }
 
@@ -122,21 +118,8 @@ tPrepaymentCheckResult CheckPrepaymentConfirmation(double sumOfBands, double pay
     if (b.DruhDPH == 0)
       return refuse(1, std::string("Nezadán druh zd.plnění pro "_w) + "\r" +
                            std::string(LongBandName(b.PasmoDPH)) + ".");
-    std::uint16_t kind = b.DruhDPH;
-    TVatKindRecord kr{};
-    if (!GetVatKind(kind, kr))
-      return refuse(2,
-                    std::string("Druh zdanitelného plnění "_w) + std::to_string(b.DruhDPH) + " neexistuje !");
-    if (kr.PASMO_DPH != b.PasmoDPH)
-      return refuse(3, KindHead(b.DruhDPH, kr) + std::string("nemá pásmo DPH "_w) +
-                           std::string(LongBandName(b.PasmoDPH)) + ".");
-    if (!IsOutputVatRowAllowed(kr.RADEK_FORM, month, year))
-      return refuse(4, KindHead(b.DruhDPH, kr) + std::string(" není uskutečněným zd.plněním !"_w));
-    if (kr.SE_DPH == 0)
-      return refuse(5, KindHead(b.DruhDPH, kr) + std::string(" nemá definován účet DPH !"_w));
-    if (kr.UCET_ZALOH_SU == 0)
-      return refuse(6,
-                    KindHead(b.DruhDPH, kr) + std::string(" nemá definován účet evidované zálohové DPH !"_w));
+    std::string message;
+    if (const int rule = CheckOutputBandKind(b, month, year, message)) return refuse(rule, message);
     if (taxBandSeen && documentKind == 0)
       return refuse(7, std::string("Není zadán druh dokladu pro daňové doklady úhrad plateb předem !"_w));
   }
