@@ -219,18 +219,11 @@ void tVyberSaldoUD::KeyOfRow(int row, std::uint16_t index, Str& key) {
 void tVyberSaldoUD::AfterMarkChanged(std::int32_t recNo) {
   if (recNo == kAllMarksChanged) {
     SumMD = SumDAL = 0;
-    if (SelectionFile) {
-      std::int32_t markNo = 0;
-      Str key;
-      SelectionFile->ClearKey(2);
-      while (SelectionFile->NextKey(2, markNo, key)) {
-        TSelectionRec mark;
-        TAcctDocLineRec rec{};
-        if (!SelectionFile->GetRec(markNo, &mark) || !DataFile->GetRec(mark.Hash, &rec)) continue;
-        SumMD = Rounded(2, SumMD + rec.MA_DATI);
-        SumDAL = Rounded(2, SumDAL + rec.DAL);
-      }
-    }
+    TAcctDocLineRec rec{};
+    ForEachMarkedRecord(&rec, [&] {
+      SumMD = Rounded(2, SumMD + rec.MA_DATI);
+      SumDAL = Rounded(2, SumDAL + rec.DAL);
+    });
   } else {
     TAcctDocLineRec rec{};
     if (SelectionFile && DataFile->GetRec(recNo, &rec)) {

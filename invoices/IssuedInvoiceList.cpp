@@ -649,10 +649,7 @@ void tSelekceFH::LoadRow(int n) {
   BufferOfHash[row] = CurrentRecNo;
 }
 
-void tSelekceFH::CopyRow(int from, int to) {
-  BufferOfRecord[static_cast<std::size_t>(to)] = BufferOfRecord[static_cast<std::size_t>(from)];
-  BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
-}
+void tSelekceFH::CopyRow(int from, int to) { CopyListRow(*this, BufferOfRecord, from, to); }
 
 Str tSelekceFH::InvoiceLine(const TIssuedInvoiceHeaderRec& header) {
   return IssuedInvoiceListLine(Columns, header);

@@ -319,14 +319,8 @@ void tSelekceFV_Uhrada::AfterMarkChanged(std::int32_t recNo) {
     Totals = {};
     Totals[0].Code = NationalCurrencyCode;
     Totals[0].Used = true;
-    std::int32_t markNo = 0;
-    Str key;
-    SelectionFile->ClearKey(2);
-    while (SelectionFile->NextKey(2, markNo, key)) {
-      TSelectionRec mark;
-      tHeader h{};
-      if (SelectionFile->GetRec(markNo, &mark) && DataFile->GetRec(mark.Hash, &h)) AddToTotals(h, 1);
-    }
+    tHeader h{};
+    ForEachMarkedRecord(&h, [&] { AddToTotals(h, 1); });
   } else {
     tHeader h{};
     std::int32_t markNo = 0;

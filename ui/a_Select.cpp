@@ -374,6 +374,17 @@ void TSelector::DeleteAllMarks(TProgressBarPanel* bar) {
   batch.Done();
 }
 
+void TSelector::ForEachMarkedRecord(void* buffer, const std::function<void()>& take) {
+  if (!SelectionFile || !DataFile) return;
+  std::int32_t markNo = 0;
+  Str key;
+  SelectionFile->ClearKey(2);
+  while (SelectionFile->NextKey(2, markNo, key)) {
+    TSelectionRec mark;
+    if (SelectionFile->GetRec(markNo, &mark) && DataFile->GetRec(mark.Hash, buffer)) take();
+  }
+}
+
 void TSelector::MarkAll() {
   if (!SelectionFile || !DataFile) return;
   ++running_;

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -102,6 +103,9 @@ class TSelector : public TBrowser {
   void MarkAll();
   void UnmarkAll();
   void InvertMarks();
+  // Reads the data record of every mark, in mark order, into `buffer` and
+  // hands it on; marks whose record is gone are passed over.
+  void ForEachMarkedRecord(void* buffer, const std::function<void()>& take);
   void DoSelectorCommand(std::uint16_t command);
   // Sort order n (1..9); a refused index keeps the old one.
   void ChangeOrder(int n);
