@@ -144,9 +144,13 @@ void FirstCtrlP(benchmark::State& state) {
     cache.Ae = 1;
     cache.Kind = 12;
     BuildBankStateCache(*w.lines, w.headers.get(), w.last, cache);
-    benchmark::DoNotOptimize(cache.Earlier);
+    // The cache itself, not its double: the register form of DoNotOptimize
+    // garbles a double on this compiler.
+    benchmark::DoNotOptimize(&cache);
+    benchmark::ClobberMemory();
   }
   state.counters["earlier"] = cache.Earlier;
+  state.counters["last"] = std::stod(std::string(cache.LastNumber.view()));
 }
 
 BENCHMARK(KeyOneWalk)->Unit(benchmark::kMillisecond);
