@@ -13,6 +13,7 @@
 #include "base/UiPort.h"
 #include "codelists/a_FiMena.h"
 #include "codelists/a_FiRozv.h"
+#include "documents/DocWindow.h"
 #include "documents/U_Radky.h"
 #include "documents/U_Zahlav.h"
 #include "invoices/IssuedInvoices.h"
@@ -274,7 +275,8 @@ void ShowBankAccountState(TAcctDocLines& lines, tBankStateCache& cache) {
   tBankAccountState s;
   if (!BankAccountStateOf(lines, cache, s)) return;
   const int rows = s.Link == tBankStateLink::None ? 9 : 14;
-  tBankStateDialog d(MainForm());
+  QWidget* window = lines.Window ? static_cast<QWidget*>(lines.Window) : MainForm();
+  tBankStateDialog d(window);
   d.Setup(0, 0, 76, rows, "Stav bankovního účtu"_w, "");
   const Str cur = Str(s.Currency.view()) + " ";
   d.Label(2, 1, "POČÁTEČNÍ STAV "_w + WordToStrZ(s.Su, 3) + "/" + WordToStrZ(s.Ae, 3), true);
@@ -324,7 +326,7 @@ void ShowBankAccountState(TAcctDocLines& lines, tBankStateCache& cache) {
   d.InsertButtons(0, rows - 1, "Opis", "Opis zobrazených údajů"_w, 0, rows - 1, "", "");
   const bool print = d.Execute();
   if (print) PrintBankAccountState(s);
-  if (QWidget* w = d.parentWidget()) w->activateWindow();
+  if (window) window->activateWindow();
 }
 
 // ---------------------------------------------------------------------------
