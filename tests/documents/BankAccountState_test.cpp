@@ -241,5 +241,31 @@ TEST_F(BankStateTest, PrintoutMatchesTheGoldenListing) {
   EXPECT_EQ(listings.log.width, 78);
 }
 
+// An open item whose key names no invoice: its variable symbol and note
+// stand in the block; an invoice line whose invoice is gone shows no block.
+TEST_F(BankStateTest, OpenItemWithoutInvoiceShowsSymbolAndNote) {
+  auto& d = Document(3, 1, {LineWith(221, 1, 100, 0)});
+  d.L().Line.UR_.DRUH_VSTUPU = 4;
+  d.L().Line.UR_.KLICVSTUPU = "202402001200003";
+  d.L().Line.UR_.VS1 = "  7788  ";
+  d.L().Line.UR_.POZNAMKA = "záloha"_w;
+  test::tFakeListings listings;
+  tBankAccountState s = State(d);
+  EXPECT_EQ(s.Link, tBankStateLink::OpenItem);
+  PrintBankAccountState(s);
+  const std::vector<std::string> lines = Drawn(listings.log.lines);
+  ASSERT_GE(lines.size(), 5u);
+  const std::vector<std::string> block(lines.end() - 5, lines.end() - 1);
+  EXPECT_EQ(block, (std::vector<std::string>{
+                       "│ Spojeno se saldokontem                                                     │",
+                       "│ Doklad         : 02/2024 0012/00003                                        │",
+                       "│ Variab.symbol 1: 7788                                                      │",
+                       "│ Poznámka - VS2 : záloha                                                    │",
+                   }));
+
+  d.L().Line.UR_.DRUH_VSTUPU = 3;
+  EXPECT_EQ(State(d).Link, tBankStateLink::None) << "no received-invoice file open";
+}
+
 }  // namespace
 }  // namespace qir
