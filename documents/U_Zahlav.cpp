@@ -74,31 +74,34 @@ bool RateIsInvalid(bool foreignCurrency, double kurz, double mnozstvi) {
   return Rounded(6, kurz) == 0 || mnozstvi == 0;
 }
 
-double OpeningBalance(tSoubor& lines, double start, std::uint16_t su, std::uint16_t ae,
-                      std::string_view series, const TDocumentKey& doc, TProgressBarPanel*) {
+bool CountsBeforeDocument(std::string_view ident, std::string_view series, const TDocumentKey& doc) {
+  if (ident.size() < 10 || ident.substr(6, 4) != series) return false;
+  const auto id = ParseDocIdent(ident);
+  if (id.Year != doc.Year) return false;
+  if (id.Month < doc.Month) return true;
+  return id.Month == doc.Month && (doc.Number == 0 || id.Number < doc.Number);
+}
+
+void WalkEarlierBankLines(tSoubor& lines, std::uint16_t su, std::uint16_t ae, std::string_view series,
+                          const TDocumentKey& doc, const std::function<void(const TAcctDocLineRec&)>& take) {
   Str prefix = Digits3(su);
   prefix += Digits3(ae);
-  double balance = Rounded(2, start);
   std::int32_t recNo = 0;
   Str key = prefix;
   bool ok = lines.SearchKey(2, recNo, key);
   TAcctDocLineRec r{};
   while (ok && key.view().substr(0, 6) == prefix.view()) {
-    if (lines.GetRec(recNo, &r)) {
-      const auto id = ParseDocIdent(r.IDENTIFIKACE.view());
-      const std::string_view ident = r.IDENTIFIKACE.view();
-      const bool sameSeries = ident.size() >= 10 && ident.substr(6, 4) == series;
-      bool counts = false;
-      if (sameSeries && id.Year == doc.Year) {
-        if (id.Month < doc.Month)
-          counts = true;
-        else if (id.Month == doc.Month)
-          counts = doc.Number == 0 || id.Number < doc.Number;
-      }
-      if (counts) balance = Rounded(2, balance + Rounded(2, r.MA_DATI - r.DAL));
-    }
+    if (lines.GetRec(recNo, &r) && CountsBeforeDocument(r.IDENTIFIKACE.view(), series, doc)) take(r);
     ok = lines.NextKey(2, recNo, key);
   }
+}
+
+double OpeningBalance(tSoubor& lines, double start, std::uint16_t su, std::uint16_t ae,
+                      std::string_view series, const TDocumentKey& doc, TProgressBarPanel*) {
+  double balance = Rounded(2, start);
+  WalkEarlierBankLines(lines, su, ae, series, doc, [&](const TAcctDocLineRec& r) {
+    balance = Rounded(2, balance + Rounded(2, r.MA_DATI - r.DAL));
+  });
   return balance;
 }
 

@@ -40,12 +40,21 @@ bool PeriodDateMismatch(const TDocumentKey& key, std::string_view datum);
 // A foreign currency whose rate is 0 at 6 decimals or whose units are 0.
 bool RateIsInvalid(bool foreignCurrency, double kurz, double mnozstvi);
 
+// Whether a stored document of the identification counts into the balance
+// of the bank before the document `doc` of the bank's kind `series`: it is of
+// that kind and of the document's year, and of an earlier period, or of the
+// document's own period and numbered below it (any number while `doc` has
+// none yet). The one rule of the opening balances.
+bool CountsBeforeDocument(std::string_view ident, std::string_view series, const TDocumentKey& doc);
+
+// Hands the stored lines of bank account su/ae (UDPO key 2) whose documents
+// count before `doc` (CountsBeforeDocument) to `take`.
+void WalkEarlierBankLines(tSoubor& lines, std::uint16_t su, std::uint16_t ae, std::string_view series,
+                          const TDocumentKey& doc, const std::function<void(const TAcctDocLineRec&)>& take);
+
 // The balance of bank account su/ae before the document: `start` (the own
-// address's POCATECNI_STAV_UCTU) plus MA_DATI − DAL of the stored lines of
-// the account (UDPO key 2) whose documents are of the bank's kind `series`
-// in the document's year: every document of an earlier period, and in the
-// document's own period those numbered below it (all when it has no number
-// yet). Each sum is rounded to 2 decimals.
+// address's POCATECNI_STAV_UCTU) plus MA_DATI − DAL of the lines that
+// WalkEarlierBankLines hands over. Each sum is rounded to 2 decimals.
 double OpeningBalance(tSoubor& lines, double start, std::uint16_t su, std::uint16_t ae,
                       std::string_view series, const TDocumentKey& doc, TProgressBarPanel* bar = nullptr);
 

@@ -116,12 +116,7 @@ bool DomesticStatement(std::string_view currency) {
   return code.empty() || CollationKey(code, 3) == CollationKey(NationalCurrencyCode, 3).view();
 }
 
-// "0" + CollationKey(VS, 10): the keys of the open invoices of the symbol.
-Str CandidatePrefix(std::string_view variableSymbol) {
-  Str prefix = "0";
-  prefix += CollationKey(variableSymbol.substr(0, 10), 10);
-  return prefix;
-}
+Str CandidatePrefix(std::string_view variableSymbol) { return OpenInvoiceKeyPrefix(variableSymbol); }
 
 // The first open invoice of the prefix into `invoice`; `ambiguous` when a
 // second follows in the index. False when there is none.

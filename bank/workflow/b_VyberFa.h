@@ -1,13 +1,15 @@
 // The invoice choosers of a statement item's variable symbol: a pick list
 // of one invoice or a selector of several, over the open invoices of the
-// symbol in the caller's invoice file (FAHL index 5, LFHL index 6).
+// symbol in the caller's invoice file (FAHL index 5, LFHL index 6). Beside
+// the list they show the statement item being paired; they edit nothing.
 //
-// The windows derive from the invoice lists of the invoicing and
-// liquidation modules; until those lists are part of the program the entry
-// points show nothing and answer "nothing chosen", so an ambiguous symbol
-// leaves the statement item unpaired. The settling operations
-// (bank/workflow/b_ParFak.h) reach the choosers only through
-// InvoiceChoosers.
+// The issued-invoice windows derive from the issued-invoice list and
+// selector (invoices/IssuedInvoiceList.h). The received-invoice ones wait for
+// the received-invoice list and selector: until those are part of the
+// program their entry points show nothing and answer "nothing chosen", so an
+// ambiguous symbol on that side leaves the statement item unpaired. The
+// settling operations (bank/workflow/b_ParFak.h) reach the choosers only
+// through InvoiceChoosers.
 #pragma once
 
 #include <functional>
@@ -15,12 +17,18 @@
 #include <string_view>
 
 #include "bank/formats/StatementFiles.h"
+#include "invoices/IssuedInvoiceList.h"
 #include "records/InvoiceRecords.h"
 #include "ui/SelectionFile.h"
+
+class QLabel;
+class QResizeEvent;
+class QShowEvent;
 
 namespace qir {
 
 class tSoubor;
+class TLabelQIR;
 
 // A selection work file handed from a selector to the settling operations.
 // It is erased from the disk whenever the object goes, so a sequence that a
@@ -29,6 +37,113 @@ struct tSelectionEraser {
   void operator()(TSelectionFile* file) const;
 };
 using tInvoiceSelection = std::unique_ptr<TSelectionFile, tSelectionEraser>;
+
+// "0" + CollationKey(VS, 10): the keys of the open invoices of a symbol in
+// FAHL index 5 and LFHL index 6.
+Str OpenInvoiceKeyPrefix(std::string_view variableSymbol);
+
+// ---- what the four choosers share -------------------------------------------
+
+// The fields of an invoice that a chooser's row shows.
+struct tChooserInvoice {
+  std::uint16_t Book = 0;
+  std::string_view Ident;
+  std::string_view VarSym;
+  std::string_view Name;
+  double Unpaid = 0;  // in the domestic currency
+  double Total = 0;   // in the invoice's currency
+  std::string_view Currency;
+  double Rate = 1, Quantity = 1;
+  std::uint8_t Storno = 0;
+  std::uint8_t Type = 0;
+  std::string_view SpecSym;
+};
+tChooserInvoice IssuedChooserInvoice(const TIssuedInvoiceHeaderRec& h);
+
+// The row of an invoice: a blank (after the mark in the selectors), book,
+// period, symbol, partner, unpaid and domestic code, total and currency, the
+// total converted for an invoice with a currency (else 18 blanks), Storno
+// mark, document number, "z" for an advance invoice and the specific symbol.
+Str ChooserInvoiceLine(const tChooserInvoice& invoice);
+
+// "<start>[- DOBROPISU ]pro danou platbu [ variabilní symbol <VS> ]".
+Str ChooserCaption(std::string_view start, bool creditNotes, std::string_view variableSymbol);
+
+// "Úhrady celkem : " + the total (14) + " " + the domestic code.
+Str PaymentTotalText(double total);
+
+// The window state a chooser keeps beside its list: the statement item, the
+// information labels about it and, in the selectors, the running total of
+// the marked invoices' unpaid amounts.
+class tChooserItemPanel {
+ public:
+  TStatementLineRec Item{};
+  bool LabelsBuilt = false;
+  bool CreditNotes = false;
+  double Total = 0;
+  QLabel* TotalLabel = nullptr;
+  std::string_view PartnerCaption;  // "Odběratel     : " or "Dodavatel     : "
+
+  // The labels, once per window: "Ú H R A D A", the item (partner, account,
+  // amount, symbols, document number) and in a selector the total.
+  void BuildLabels(QWidget& window, bool selector, int listBottom);
+  void ShowPaymentTotal();
+  // The running total after a mark changed by `amount`: added when marked.
+  void Change(double amount, bool marked);
+};
+
+// The pick list of one issued invoice.
+class tVyberFakturyVydane_VS : public tRolovaniFH {
+  Q_OBJECT
+ public:
+  explicit tVyberFakturyVydane_VS(QWidget* parent = nullptr);
+  ~tVyberFakturyVydane_VS() override;
+
+  // The browser's own initialisation: the chooser has fixed columns.
+  bool Init(int width, int rows, std::string_view caption, std::string_view header, std::string_view mode,
+            std::uint16_t windowNumber) override;
+  void SetPageSize() override { PageSize = 6; }
+  bool OpenFile() override;
+  void CloseFile() override {}
+  bool CanExecute() override;
+  bool AcceptRecord() override;
+  // No index caption: the chooser has one order.
+  void IndexCaption(Str& caption) override { caption.clear(); }
+  void FormatLine(int row, Str& line) override;
+
+  tChooserItemPanel Panel;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+};
+
+// The selector of issued invoices with the running total of the marks.
+class tSelektujFakturyVydane_VS : public tSelekceFH {
+  Q_OBJECT
+ public:
+  explicit tSelektujFakturyVydane_VS(QWidget* parent = nullptr);
+  ~tSelektujFakturyVydane_VS() override;
+
+  bool Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
+             std::uint16_t placementItem) override;
+  void SetPageSize() override { PageSize = 6; }
+  bool OpenSelectionFile() override;
+  // The invoice file is the caller's.
+  void CloseDataFiles() override {}
+  bool CanExecute() override;
+  bool AcceptRecord() override;
+  void AfterMarkChanged(std::int32_t recNo) override;
+  void AfterIndexChange() override { Panel.ShowPaymentTotal(); }
+  void IndexCaption(Str& caption) override { caption.clear(); }
+
+  tChooserItemPanel Panel;
+
+ protected:
+  Str InvoiceLine(const TIssuedInvoiceHeaderRec& header) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+};
 
 // The pick lists: true when the user chose a row, the chosen invoice then
 // in `invoice`; false leaves `invoice` as it was. In credit-note mode only

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QListWidget>
+#include <QTest>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +18,8 @@
 #include "shell/a_QirCfg.h"
 #include "tests/documents/AcctDocWorld.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support_gui/GuiScript.h"
+#include "ui/Screen.h"
 
 namespace qir {
 namespace {
@@ -805,17 +811,52 @@ TEST_F(PairingTest, PapFieldsFollowTheAccountsOrigin) {
   EXPECT_EQ(line.PLATBA_PREDEM, "ST-42");
 }
 
-TEST_F(PairingTest, ChoosersAnswerNothingChosenUntilTheirListsLand) {
+// The operations reach the real choosers: the issued pick list and selector
+// are shown (Esc leaves the item unpaired, a choice pays that invoice); the
+// received ones answer "nothing chosen" until their lists land.
+TEST_F(PairingTest, TheIssuedChoosersRunAndTheReceivedOnesChooseNothingYet) {
   InvoiceChoosers = tInvoiceChoosers{};
+  SetScreenSize({1280, 800});
   AddIssued(1, "555", 100);
   AddIssued(2, "555", 200);
   for (bool selecting : {false, true}) {
+    SCOPED_TRACE(selecting ? "selector" : "pick list");
     InvoiceSelectionMode = selecting;
-    const TAcctDocLineRec line = Credit(Item("555", 100));
+    {
+      test::tGuiScript script;
+      script.Key(Qt::Key_Escape);
+      const TAcctDocLineRec line = Credit(Item("555", 100));
+      EXPECT_EQ(script.Pending(), 0u);
+      EXPECT_TRUE(otherSide);
+      EXPECT_FALSE(selection);
+      EXPECT_EQ(line.DRUH_VSTUPU, 0);
+    }
+    {
+      test::tGuiScript script;
+      script.Inspect([&](QDialog& d) {
+        auto* list = d.findChild<QListWidget*>();
+        QTest::keyClick(list, Qt::Key_Down);
+        if (selecting) QTest::keyClick(list, Qt::Key_Return);
+      });
+      script.Key(selecting ? Qt::Key_F2 : Qt::Key_Return);
+      const TAcctDocLineRec line = Credit(Item("555", 200));
+      EXPECT_EQ(script.Pending(), 0u);
+      EXPECT_FALSE(otherSide);
+      EXPECT_EQ(line.KLICVSTUPU, Ident(2).view());
+      EXPECT_EQ(line.DRUH_VSTUPU, 1);
+      EXPECT_DOUBLE_EQ(line.DAL, 200);
+    }
+  }
+  AddReceived(1, "777", 100);
+  AddReceived(2, "777", 200);
+  for (bool selecting : {false, true}) {
+    InvoiceSelectionMode = selecting;
+    const TAcctDocLineRec line = Debit(Item("777", 100));
     EXPECT_TRUE(otherSide);
     EXPECT_FALSE(selection);
     EXPECT_EQ(line.DRUH_VSTUPU, 0);
   }
+  SetScreenSize({});
 }
 
 }  // namespace
