@@ -18,6 +18,7 @@
 #include "base/Dates.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
+#include "base/Vat.h"
 #include "documents/DocNotes.h"
 #include "reports/NotesFiles.h"
 #include "shell/a_QirCfg.h"
@@ -547,6 +548,38 @@ TEST_F(AcctDocCopy, TaxDocumentNeedsATargetWithTaxData) {
   EXPECT_TRUE(Logged(
       "INFORMACE: Kopie daňového dokladu do dokladu bez definice daňových náležitostí je nepřípustná."));
   EXPECT_TRUE(TargetLines(doc).empty());
+}
+
+TEST_F(AcctDocCopy, TaxDocumentOfOtherVatRowsIsCopiedOnlyWhenConfirmed) {
+  DataInstallRecord.PlatceDPH = true;
+  // The two tax periods lie in different VAT-row tables.
+  tVatRowInstallTable install{};
+  install[0].OdObdobi = 202001;
+  install[0].DoObdobi = 202312;
+  install[0].UZP = "00001";
+  install[1].OdObdobi = 202401;
+  install[1].DoObdobi = 202912;
+  install[1].UZP = "00002";
+  LoadVatRowTable(install, VatRowTable);
+  const str15 id = DocIdentOf(4);
+  TAcctDocHeaderRec h = HeaderOf(0, id, 1);
+  h.DATUM_DPH = " 5. 3.2023";
+  h.OBDOBI_DPH_MM = 3;
+  h.OBDOBI_DPH_RRRR = 2023;
+  StoreDoc(h, {LineOf(0, id, 1, 311, 0, 100, 0)});
+  for (const int answer : {2, 1}) {
+    SCOPED_TRACE(answer);
+    ui.decisions = {answer};
+    auto& doc = NewDoc();
+    tRolUDForKopie list;
+    ASSERT_TRUE(Start(list, doc, " 5. 4.2024", "???", 4, 2024));
+    EXPECT_EQ(CopyFirst(list), answer == 1 ? mrOk : mrBack);
+    EXPECT_EQ(TargetLines(doc).size(), answer == 1 ? 1u : 0u);
+  }
+  VatRowTable = {};
+  EXPECT_EQ(Count("ROZHODNUTÍ: Kopie daňového dokladu vyžaduje shodu sazeb DPH (viz. datum zdanitelného "
+                  "plnění).\r\rChcete přesto pokračovat?"),
+            2u);
 }
 
 TEST_F(AcctDocCopy, HeaderLockedElsewhereKeepsTheListOpen) {
