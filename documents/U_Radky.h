@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/Str.h"
+#include "documents/AcctHelpers.h"
 #include "documents/DocLines.h"
 #include "records/AcctDocRecs.h"
 
@@ -181,6 +182,31 @@ class TAcctDocLines : public TDocLines {
   // The accounting header of the document (null before the document links it).
   TAcctDocHeader* AcctHeader() const;
   tRadekUD* AcctRow(std::int32_t row) const;
+
+  // ---- line tools (documents/LineTools.cpp) --------------------------------------
+  // Ctrl E: the MD and DAL sums of the own bank account's lines.
+  void ShowBankAccountTurnover();
+  // Alt F10: the difference of the compulsory off-balance accounts onto the
+  // balancing account; fromButton gives the focus back to the window.
+  void BalanceOffBalanceAccounts(bool fromButton);
+  // Ctrl A (mode 0), Ctrl C (1), Ctrl J (2) on a VAT line: the pairs of
+  // re-posting lines after the last line.
+  void ReduceVatDeduction(std::uint8_t mode);
+  // Ctrl A in the PAP field: PARTNER2 of the line.
+  void EditPapPartner();
+  // The PAP button: the state order (PLATBA_PREDEM) of a line on a PAP account.
+  void EditStateOrder();
+  // Ctrl T: the subsidy title (UcPripad_Cislo) of the line.
+  void EditSubsidyTitle();
+  // The search button: the next line matching LineSearch becomes current.
+  void FindInLines();
+  // The rate-calculator button (Ctrl M in MD or DAL).
+  void RateCalculatorButton();
+  // A tool-bar button that stands for a key (by its hint); false for a hint
+  // that is none of them.
+  bool PassButtonKey(std::string_view hint);
+  // The criteria of FindInLines, kept for the whole edit.
+  TSearchParameters LineSearch;
 
   // ---- data ------------------------------------------------------------------
   tEditUR Line{};        // the current line

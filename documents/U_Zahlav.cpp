@@ -18,6 +18,7 @@
 #include "codelists/a_FiMena.h"
 #include "documents/DocLines.h"
 #include "documents/DocWindow.h"
+#include "documents/LineTools.h"
 #include "documents/U_Radky.h"
 #include "partners/a_ARES.h"
 #include "partners/a_ARES_Payer.h"
@@ -422,9 +423,10 @@ void TAcctDocHeader::BuildHeaderPanel(TOknoDokladu& window) {
     const Qt::KeyboardModifiers shift = b.Shift;
     if (&b == &kToolButtons[0]) {
       QObject::connect(button, &QPushButton::clicked, button, [this] { DetermineBank(nullptr); });
-    } else if (key != 0) {
-      QObject::connect(button, &QPushButton::clicked, button, [this, key, shift] {
-        if (!Window) return;
+    } else {
+      const Str hint = FromUtf8(b.Hint);
+      QObject::connect(button, &QPushButton::clicked, button, [this, key, shift, hint] {
+        if (HeaderToolButton(*this, hint.view()) || !Window || key == 0) return;
         int k = key;
         Window->KeyDown(Window, k, shift);
       });
@@ -441,6 +443,8 @@ void TAcctDocHeader::BuildHeaderPanel(TOknoDokladu& window) {
       button->setText(QStringLiteral("PAP"));
       button->setToolTip(QStr(pap));
       button->setFocusPolicy(Qt::NoFocus);
+      QObject::connect(button, &QPushButton::clicked, button,
+                       [this] { HeaderToolButton(*this, "PAP, státní zakázka pro účty: "_w); });
       ToolButtons.emplace_back(button);
     }
   }
