@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <algorithm>
 #include <memory>
@@ -140,11 +141,16 @@ class tViewZalohaDPH : public TDialogQIR {
       for (std::size_t r = 0; r < column.size(); ++r)
         Grid->setItem(static_cast<int>(r), static_cast<int>(c) + 1, new QTableWidgetItem(QStr(column[r])));
     }
-    Grid->setGeometry(4, 4, 78 * kGridColumn - 8, Grid->rowCount() * 19 + 4);
+    // Every row shows; the bands beyond the window's width scroll sideways.
+    Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Grid->setGeometry(
+        4, 4, 78 * kGridColumn - 8,
+        Grid->rowCount() * 19 + Grid->horizontalScrollBar()->sizeHint().height() + 2 * Grid->frameWidth());
     Grid->setCurrentCell(3, Shown.empty() ? 0 : 1);
     QObject::connect(Grid, &QTableWidget::cellDoubleClicked, this,
                      [this](int, int column) { ChangeKind(column); });
-    resize(78 * kGridColumn, Grid->height() + 8);
+    setFixedSize(78 * kGridColumn, Grid->height() + 8);
     SetFocusControl(Grid);
   }
 

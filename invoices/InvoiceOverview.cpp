@@ -84,10 +84,10 @@ TDialogUhrad::TDialogUhrad(const TIssuedInvoiceHeaderRec& invoice, tSoubor* paym
   };
 
   // Customer (left).
-  panel(0, 0, 40, 9, "údaje o odběrateli (nápověda číselník externích adres)"_w);
+  panel(0, 0, 39, 9, "údaje o odběrateli (nápověda číselník externích adres)"_w);
   title(2, 1, "Odběratel"_w);
-  field(20, 1, "Zatřídění"_w, 10, dtString, "/C", &Shown.Partner, sizeof(Shown.Partner));
-  field(20, 2, "IČO      "_w, 10, dtString, "/C", &Shown.ICO_ODB, sizeof(Shown.ICO_ODB));
+  field(17, 1, "Zatřídění "_w, 10, dtString, "/C", &Shown.Partner, sizeof(Shown.Partner));
+  field(17, 2, "IČO       "_w, 10, dtString, "/C", &Shown.ICO_ODB, sizeof(Shown.ICO_ODB));
   if (DataInstallRecord.PlatceDPH) {
     field(2, 3, "DIČ "_w, 15, dtString, "/C", &Shown.DIC_ODB, sizeof(Shown.DIC_ODB));
     LastField->setObjectName(QStringLiteral("DIC_ODB"));
@@ -107,52 +107,52 @@ TDialogUhrad::TDialogUhrad(const TIssuedInvoiceHeaderRec& invoice, tSoubor* paym
   }
 
   // Recipients (left).
-  panel(0, 10, 40, 3, "");
+  panel(0, 10, 39, 3, "");
   title(2, 11, "Příjemce"_w);
   for (int i = 0; i < 3; ++i)
     field(18, static_cast<std::uint16_t>(11 + i), "", 30, dtString, "/L20\\", &Shown.PRIJEM[i],
           sizeof(Shown.PRIJEM[i]));
-  panel(0, 14, 40, 2, "");
+  panel(0, 14, 39, 2, "");
   title(2, 15, "Konečný příjemce"_w);
   field(18, 15, "", 20, dtString, "", &Shown.KON_PRIJM1, sizeof(Shown.KON_PRIJM1));
   field(18, 16, "", 20, dtString, "", &Shown.KON_PRIJM2, sizeof(Shown.KON_PRIJM2));
 
   // Identification (right).
-  panel(41, 0, 37, 7, "");
-  title(44, 1, "Identifikační údaje faktury"_w);
-  field(44, 2, "Doklad číslo        "_w, 4, dtWord, "/Z", &Series, sizeof(Series));
-  InsertLabel(69, 2, "/", "");
-  field(70, 2, "", 5, dtLongint, "/Z", &Number, sizeof(Number));
-  field(44, 3, "Účetní období         "_w, 2, dtWord, "/Z", &Month, sizeof(Month));
-  InsertLabel(69, 3, "/ ", "");
-  field(71, 3, "", 4, dtWord, "", &Year, sizeof(Year));
-  field(44, 4, "Faktura číslo (VS)    "_w, 10, dtString, "/M0123456789/C", &Shown.VAR_SYM,
+  panel(40, 0, 40, 7, "");
+  title(42, 1, "Identifikační údaje faktury"_w);
+  field(42, 2, "Doklad číslo        "_w, 4, dtWord, "/Z", &Series, sizeof(Series));
+  InsertLabel(67, 2, "/", "");
+  field(68, 2, "", 5, dtLongint, "/Z", &Number, sizeof(Number));
+  field(42, 3, "Účetní období       "_w, 2, dtWord, "/Z", &Month, sizeof(Month));
+  InsertLabel(65, 3, "/ ", "");
+  field(67, 3, "", 4, dtWord, "", &Year, sizeof(Year));
+  field(42, 4, "Faktura číslo (VS)  "_w, 10, dtString, "/M0123456789/C", &Shown.VAR_SYM,
         sizeof(Shown.VAR_SYM));
-  field(44, 5, "Konstantní symbol     "_w, 4, dtString, "/M0123456789/C", &Shown.KONST_S,
+  field(42, 5, "Konstantní symbol   "_w, 4, dtString, "/M0123456789/C", &Shown.KONST_S,
         sizeof(Shown.KONST_S));
-  InsertLabel(44, 6, "Hospodářská smlouva / Objednávka"_w, "");
-  field(58, 7, "", 18, dtString, "", &Shown.HS_OBJEDN, sizeof(Shown.HS_OBJEDN));
+  InsertLabel(42, 6, "Hospodářská smlouva / Objednávka"_w, "");
+  field(56, 7, "", 18, dtString, "", &Shown.HS_OBJEDN, sizeof(Shown.HS_OBJEDN));
 
   // Delivery terms (right).
-  panel(41, 8, 37, 5, "Dodací podmínky"_w);
-  title(44, 9, "Dodací podmínky"_w, "Dodací podmínky"_w);
-  field(44, 10, Invoice.PRSPLATNOST ? "Průběžná splatnost do"_w : "Datum splatnosti     "_w, 10, dtDate, "/D",
-        &Shown.DatumSplatnosti, sizeof(Shown.DatumSplatnosti));
-  field(44, 11, "Datum vystavení      "_w, 10, dtDate, "/D", &Shown.DatumOdeslani,
+  panel(40, 8, 40, 5, "Dodací podmínky"_w);
+  title(42, 9, "Dodací podmínky"_w, "Dodací podmínky"_w);
+  field(42, 10, PadRight(Invoice.PRSPLATNOST ? "Průběžná splatnost do"_w : "Datum splatnosti"_w, 25).view(),
+        10, dtDate, "/D", &Shown.DatumSplatnosti, sizeof(Shown.DatumSplatnosti));
+  field(42, 11, PadRight("Datum vystavení"_w, 25).view(), 10, dtDate, "/D", &Shown.DatumOdeslani,
         sizeof(Shown.DatumOdeslani));
-  field(44, 12, "Datum zdanitelného plnění"_w, 10, dtDate, "/D", &Shown.DATUM_DPH, sizeof(Shown.DATUM_DPH));
-  InsertComboBoxLabeled(44, 13, 14, PaymentFormItems({}), &Shown.FORM_UHR, sizeof(Shown.FORM_UHR),
-                        "Forma úhrady        "_w, "");
+  field(42, 12, "Datum zdanitelného plnění"_w, 10, dtDate, "/D", &Shown.DATUM_DPH, sizeof(Shown.DATUM_DPH));
+  InsertComboBoxLabeled(42, 13, 14, PaymentFormItems({}), &Shown.FORM_UHR, sizeof(Shown.FORM_UHR),
+                        "Forma úhrady   "_w, "");
 
   // Currency (right).
   if (!TrimStr(Invoice.NazevMeny).empty()) {
-    panel(41, 14, 37, 2, "");
-    InsertLabel(44, 15, Join("Faktura vystavena v "_w, Invoice.NazevMeny), "");
+    panel(40, 14, 40, 2, "");
+    InsertLabel(42, 15, Join("Faktura vystavena v "_w, Invoice.NazevMeny), "");
     LastLabel->setObjectName(QStringLiteral("MENA"));
-    field(44, 16, "Kurz ", 10, dtReal, "", &Shown.Kurz, sizeof(Shown.Kurz), 6);
-    field(61, 16, Join(NormalizeCurrencyCode(""), " za"), 6, dtReal, "", &Shown.MnozstviKurzu,
+    field(42, 16, "Kurz ", 10, dtReal, "", &Shown.Kurz, sizeof(Shown.Kurz), 6);
+    field(59, 16, Join(NormalizeCurrencyCode(""), " za"), 6, dtReal, "", &Shown.MnozstviKurzu,
           sizeof(Shown.MnozstviKurzu), 0);
-    InsertLabel(75, 16, Invoice.NazevMeny.view(), "");
+    InsertLabel(74, 16, Invoice.NazevMeny.view(), "");
   }
 
   // Buttons.

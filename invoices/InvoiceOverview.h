@@ -16,7 +16,6 @@ class tSoubor;
 class TButtonQIR;
 
 class TDialogUhrad : public TDialogQIR {
-  Q_OBJECT
  public:
   TDialogUhrad(const TIssuedInvoiceHeaderRec& invoice, tSoubor* payments, bool edit,
                QWidget* parent = nullptr);

@@ -200,15 +200,17 @@ void tInvoicePaymentList::PlaceWindow(int left, int top) {
 
 void tInvoicePaymentList::resizeEvent(QResizeEvent* event) {
   TBrowser::resizeEvent(event);
-  if (PanelNastroju->isHidden()) {
-    Hlavicka->move(Hlavicka->x(), 4);
-    ListBox->setGeometry(1, 23, width() - 2, ListBox->height());
-  }
+  if (PanelNastroju->isHidden()) LayoutParts();
   if (TopUpButton) LayoutEditButtons();
 }
 
+void tInvoicePaymentList::LayoutParts() {
+  Hlavicka->move(Hlavicka->x(), 4);
+  ListBox->setGeometry(1, 23, width() - 2, ListBox->height());
+}
+
 void tInvoicePaymentList::BuildEditButtons() {
-  TopUpButton = new QPushButton(QStr("Dopočet"), PanelButtonu);
+  TopUpButton = new QPushButton(QStr("Dopočet"_w), PanelButtonu);
   SetPicture(*TopUpButton, tPicture::Generate);
   TopUpButton->setToolTip(QStr("přidání nové úhrady, do výše nezaplacené části faktury <F10>"_w));
   TopUpButton->setFocusPolicy(Qt::NoFocus);
@@ -268,8 +270,7 @@ void tInvoicePaymentList::Run(const tPaymentInvoiceView& invoice, tSoubor* payme
             edit ? Side.EditLetters : Side.ViewLetters, 0))
     return;
   PlaceWindow(left, top);
-  Hlavicka->move(Hlavicka->x(), 4);
-  ListBox->setGeometry(1, 23, width() - 2, ListBox->height());
+  LayoutParts();
   KeyPrefixIndex = 1;
   KeyPrefix = Ident15(Invoice.Identifikace.view());
   RecomputeSums();
@@ -557,8 +558,10 @@ void tDialogUF::Build() {
     InsertLabel(30, 5, Invoice.NazevMeny.view(), "měna, v níž byla vystavena faktura"_w);
     CurrencyLabel = LastLabel;
   }
-  AmountField = field(4, 5, PadRight("Úhrada"_w, 31).view(), 14, 2, dtReal, "", &Entry.Amount,
-                      sizeof(Entry.Amount), "");
+  // The caption stands alone, so that the currency amount between it and
+  // the home amount stays visible.
+  InsertLabel(4, 5, "Úhrada"_w, "");
+  AmountField = field(35, 5, "", 14, 2, dtReal, "", &Entry.Amount, sizeof(Entry.Amount), "");
   AmountField->setObjectName(QStringLiteral("UHRADA"));
   if (AmountInCurrencyField) setTabOrder(AmountInCurrencyField, AmountField);
   InsertLabel(51, 5, Home().view(), "");
@@ -606,7 +609,7 @@ void tDialogUF::Build() {
                                            line) &&
         !Blank(doc.view())) {
       const QString hint = QStr(Join("podrozvahová evidence úhrady faktury "_w, "\n", "na dokladu "_w,
-                                     FormatDocIdentByMask(doc.view(), "*"), " ř. ", std::to_string(line)));
+                                     FormatDocIdentByMask(doc.view(), "*"), " ř. "_w, std::to_string(line)));
       AmountInCurrencyField->setToolTip(hint);
       if (CurrencyLabel) CurrencyLabel->setToolTip(hint);
     }

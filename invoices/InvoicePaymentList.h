@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Cp1250.h"
 #include "base/Str.h"
 #include "invoices/InvoiceFiles.h"
 #include "records/Groups.h"
@@ -101,8 +102,8 @@ struct tPaymentListSide {
   bool RefuseInsertInView = false;       // Insert in view mode refused before reading
   int NumberLength = 10;                 // CisloFa of a new payment
   // The dialog.
-  std::string_view Caption = "Úhrada faktury vydané";
-  std::string_view ViewCaption = " Zobrazení detailu úhrady faktury vydané";
+  std::string_view Caption = "Úhrada faktury vydané"_w;
+  std::string_view ViewCaption = " Zobrazení detailu úhrady faktury vydané"_w;
   int Rows = 10, Columns = 60;
   std::uint8_t NewInputKind = 3;
   bool TopUpInYear = false;  // F10 also in the year field
@@ -144,8 +145,10 @@ class tInvoicePaymentList : public TBrowser {
   virtual void RestrictSortOrders();
   // The window's width in columns.
   virtual int WindowColumns() const;
-  // Places the window at the caller's edges and lays out its parts.
+  // Places the window at the caller's edges.
   virtual void PlaceWindow(int left, int top);
+  // The header label and the list below the hidden tool panel.
+  virtual void LayoutParts();
   // The VAT breakdown of the detail dialog: offered, and run (true when
   // confirmed; the dialog's bands and amounts are then the new ones).
   virtual bool OffersVatBreakdown(const tDialogUF& dialog) const;
@@ -208,7 +211,6 @@ class tInvoicePaymentList : public TBrowser {
 
 // The detail dialog of one payment.
 class tDialogUF : public TDialogQIR {
-  Q_OBJECT
  public:
   tDialogUF(tInvoicePaymentList& list, bool newPayment, QWidget* parent = nullptr);
   ~tDialogUF() override;

@@ -36,10 +36,13 @@ using test::tGuiScript;
 const auto* const gWorld =
     ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-v04views-XXXXXX"));
 
-const std::string kGoldenDir = std::filesystem::path(__FILE__).parent_path().string() + "/golden/";
-
+// tests/invoices/golden/<name>, found above the test program (build/tests/...).
 std::vector<std::string> Golden(const std::string& name) {
-  std::ifstream in(kGoldenDir + name);
+  std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  std::filesystem::path file;
+  for (int up = 0; up < 4 && !std::filesystem::exists(file); ++up, dir = dir.parent_path())
+    file = dir / "tests/invoices/golden" / name;
+  std::ifstream in(file);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   return lines;
@@ -131,6 +134,10 @@ TEST_F(AdvanceVatDialog, UnknownKindsAndNoPermissionChangeNothing) {
     tGuiScript script;
     script.Expect("Daňová reprezentace platby zálohy na dokladu")
         .Inspect([](QDialog& d) {
+          const std::string path = test::TestOutputDir() + "/vat-view.png";
+          EXPECT_TRUE(d.grab().save(QString::fromStdString(path)));
+          std::filesystem::copy_file(path, "/tmp/v04-vat-view.png",
+                                     std::filesystem::copy_options::overwrite_existing);
           DoubleClick(d, 1);  // kind 0: nothing
           DoubleClick(d, 2);
         })
@@ -195,10 +202,11 @@ class Settlements : public test::tInvoiceWorld {
  protected:
   void SetUp() override {
     tInvoiceWorld::SetUp();
-    ASSERT_TRUE(settled.Init(2, 0));
+    settled = std::make_unique<tFileFaZF>();  // made once this world's folders are set
+    ASSERT_TRUE(settled->Init(2, 0));
   }
   void TearDown() override {
-    settled.Done();
+    settled.reset();
     tInvoiceWorld::TearDown();
   }
   // The list with one row: payment 2024/03 21/00001 line `line` of advance 1.
@@ -230,7 +238,15 @@ class Settlements : public test::tInvoiceWorld {
     r.RadekUhrady = line;
     int i = 0;
     for (const auto& b : bands) r.Zapocet.Pasmo[i++] = b;
-    ASSERT_TRUE(settled.AddRecord(&r));
+    ASSERT_TRUE(settled->AddRecord(&r));
+  }
+  void ClearSettlements() {
+    Str key;
+    std::int32_t recNo = 0;
+    std::vector<std::int32_t> all;
+    for (bool f = settled->SearchKey(3, recNo, key); f; f = settled->NextKey(3, recNo, key))
+      all.push_back(recNo);
+    for (std::int32_t n : all) ASSERT_TRUE(settled->DeleteRec(n));
   }
   static tAdvanceSettlementVatBand Band(int band, double rate, double eur, double home, double vat) {
     tAdvanceSettlementVatBand b{};
@@ -242,7 +258,7 @@ class Settlements : public test::tInvoiceWorld {
     return b;
   }
   static constexpr const char* kDoc = "202403002100001";
-  tFileFaZF settled;
+  std::unique_ptr<tFileFaZF> settled;
 };
 
 TEST_F(Settlements, HomeAndForeignListingsMatchTheirGoldenFiles) {
@@ -256,7 +272,7 @@ TEST_F(Settlements, HomeAndForeignListingsMatchTheirGoldenFiles) {
                        {"foreign advance", "EUR", "settlements_foreign.txt", 10}};
   for (const tRow& r : rows) {
     SCOPED_TRACE(r.name);
-    test::tStation(Dir("F")).Exec("DELETE FROM \"FaZF2024\"");
+    ClearSettlements();
     TIssuedInvoiceHeaderRec h = test::IssuedHeader(1, 2000, r.currency, 25, 1);
     h.TYP = 2;
     h.ODB1b = "Druhá řádka"_w;
@@ -286,13 +302,20 @@ TEST_F(Settlements, NeverSettledSaysSoAndOverSettledLeavesANegativeRest) {
   {
     test::tFakeListings listings;
     Settle(2, 1, 100, "", {Band(1, 21, 100, 100, 17.36)});
+    // Settled by another document only.
+    TAdvanceSettlementRec r{};
+    std::int32_t recNo = 0;
+    Str key;
+    ASSERT_TRUE(settled->SearchKey(3, recNo, key));
+    ASSERT_TRUE(settled->GetRec(recNo, &r));
+    r.DokladUhrady = "202403002100009";
+    ASSERT_TRUE(settled->PutRec(recNo, &r));
     auto list = List(h, 1, 1000, "");
-    test::tStation(Dir("F")).Exec("UPDATE \"FaZF2024\" SET \"DokladUhrady\"='202403002100009'");
     ListIssuedAdvanceSettlements(*list);
     EXPECT_FALSE(listings.log.printed);
     EXPECT_EQ(ui.log.back(), "INFORMACE: Platba nebyla dosud započtena v žádné běžné faktuře.");
   }
-  test::tStation(Dir("F")).Exec("DELETE FROM \"FaZF2024\"");
+  ClearSettlements();
   Settle(2, 1, 800, "", {Band(1, 21, 800, 800, 138.84)});
   Settle(3, 1, 300, "", {Band(1, 21, 300, 300, 52.07)});
   test::tFakeListings listings;
@@ -347,7 +370,7 @@ TEST_F(Settlements, ReceivedLinesAreListedWithTheirDocumentAndLineAtLevel3) {
     ASSERT_EQ(body.size(), r.rows);
     EXPECT_NE(body[0].find(ordinary.VAR_SYM.str()), std::string::npos) << body[0];
     if (r.level == 3)
-      EXPECT_NE(body[0].find("00001 ÚD platby:03/2024 21/0000100001"), std::string::npos) << body[0];
+      EXPECT_NE(body[0].find("00001 ÚD platby:03/2024 0021/0000100001"), std::string::npos) << body[0];
     EXPECT_EQ(listings.log.heading1.find("z toho DPH CZK"), std::string::npos);
     EXPECT_NE(listings.log.lines.back().find(FormatAmount(14, 2, 1000 - r.total).str()), std::string::npos);
     EXPECT_EQ(listings.log.title, "Seznam zápočtů platby zálohy 03/2024 12/00001 (VS 240001)");

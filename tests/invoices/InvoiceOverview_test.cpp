@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -89,6 +90,8 @@ TEST_F(OverviewTest, PartsFollowTheInvoiceAndTheFirm) {
     const std::string render = test::TestOutputDir() + "/v04-overview-" + std::to_string(&r - rows) + ".png";
     d.show();
     d.grab().save(QString::fromStdString(render));
+    std::filesystem::copy_file(render, "/tmp/v04-overview-" + std::to_string(&r - rows) + ".png",
+                               std::filesystem::copy_options::overwrite_existing);
     d.hide();
   }
 }

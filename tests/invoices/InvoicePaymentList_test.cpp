@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,16 @@ std::string LabelTexts(QDialog& d) {
   std::string all;
   for (QLabel* l : d.findChildren<QLabel*>()) all += l->text().toStdString() + "|";
   return all;
+}
+
+// Saves the window on top for people to look at.
+std::function<void(QDialog&)> Shot(const char* name) {
+  return [name](QDialog& d) {
+    const std::string path = test::TestOutputDir() + "/" + name;
+    EXPECT_TRUE(d.grab().save(QString::fromStdString(path)));
+    std::filesystem::copy_file(path, std::string("/tmp/v04-") + name,
+                               std::filesystem::copy_options::overwrite_existing);
+  };
 }
 
 tDialogUF& Detail(QDialog& d) {
@@ -156,7 +167,7 @@ TEST_F(PaymentListTest, CaptionWidthHeaderAndLinesFollowTheCurrency) {
   const TIssuedInvoicePaymentRec inEuro = Paid(1, 25500, 1000, "EUR");
   const std::string line = ToUtf8(PaymentListLine(kIssuedPaymentSide, euro.Invoice, euro.ViewOf(&inEuro)));
   EXPECT_EQ(line,
-            " 03/2024 21/00001   10.03.2024       1.000,00 EUR      25.500,00 CZK 25,500000 CZK za 1 EUR");
+            " 03/2024 0021/00001 10.03.2024       1.000,00 EUR      25.500,00 CZK 25,500000 CZK za 1 EUR");
 
   tEditujUhradyFa home(IssuedHeader(1, 1000));
   home.Invoice = home.InvoiceView();
@@ -164,7 +175,7 @@ TEST_F(PaymentListTest, CaptionWidthHeaderAndLinesFollowTheCurrency) {
   EXPECT_EQ(home.WindowColumns(), 52);
   const TIssuedInvoicePaymentRec p = Paid(1, 400, 400);
   EXPECT_EQ(ToUtf8(PaymentListLine(kIssuedPaymentSide, home.Invoice, home.ViewOf(&p))),
-            " 03/2024 21/00001   10.03.2024         400,00 CZK ");
+            " 03/2024 0021/00001 10.03.2024         400,00 CZK ");
 
   // Rate differences: each zero amount leaves its place blank.
   struct tRow {
@@ -206,8 +217,10 @@ TEST_F(PaymentListTest, ViewModeShowsTheDetailReadOnlyWithThePaymentRate) {
        EXPECT_EQ(list->count(), 1);
        EXPECT_EQ(d.windowTitle().toStdString(), " CELKEM K ÚHRADĚ 1.000,00 EUR tj. 25.000,00 CZK");
      })
+        .Inspect(Shot("list-view.png"))
         .Key(Qt::Key_Return)
         .Expect(" Zobrazení detailu úhrady faktury vydané")
+        .Inspect(Shot("detail-view.png"))
         .Expect("Kurz úhrady 25,500000 CZK za 1 EUR")
         .Inspect([&](QDialog& d) {
           tDialogUF& u = Detail(d);
@@ -252,7 +265,9 @@ TEST_F(PaymentListTest, EditAndDeleteKeepTheHeaderInStep) {
   TIssuedInvoiceHeaderRec h = IssuedHeader(1, 1000, "EUR", 25, 1);
   Store(h, {Paid(1, 7500, 300, "EUR"), Paid(2, 5000, 200, "EUR")});
   Run(true, [&](tGuiScript& s) {
-    s.Key(Qt::Key_Return)
+    s.Inspect(Shot("list-edit.png"))
+        .Key(Qt::Key_Return)
+        .Inspect(Shot("detail-edit.png"))
         .Inspect(Enter([](tDialogUF::tEntry& e) {
           e.Amount = 10000;
           e.AmountInCurrency = 400;
