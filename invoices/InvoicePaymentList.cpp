@@ -771,6 +771,7 @@ bool tDialogUF::Run() {
       Rounded(2, ConvertByRate(Invoice.CastkaCelkem, Invoice.MnozstviKurzu, Invoice.Kurz) - paidHome);
   if (List.TopUpPending || List.ReceivedCommand == vkF10) TopUp();
   List.TopUpPending = false;
+  List.ReceivedCommand = 0;
 
   Build();
   if (!EditAllowed) {

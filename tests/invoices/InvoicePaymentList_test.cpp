@@ -268,6 +268,12 @@ TEST_F(PaymentListTest, EditAndDeleteKeepTheHeaderInStep) {
     s.Inspect(Shot("list-edit.png"))
         .Key(Qt::Key_Return)
         .Inspect(Shot("detail-edit.png"))
+        .Inspect([](QDialog& d) {
+          auto* vs = d.findChild<TPrvek*>(QStringLiteral("VS"));
+          ASSERT_NE(vs, nullptr);
+          EXPECT_FALSE(vs->isEnabled()) << "the symbol is shown only";
+          EXPECT_TRUE(Detail(d).AmountField->isEnabled());
+        })
         .Inspect(Enter([](tDialogUF::tEntry& e) {
           e.Amount = 10000;
           e.AmountInCurrency = 400;
