@@ -11,6 +11,7 @@
 #include "base/Text.h"
 #include "base/UiPort.h"
 #include "codelists/a_ZakList.h"
+#include "invoices/InvoiceListPort.h"
 #include "invoices/InvoicePayments.h"
 #include "records/DataHelpers.h"
 #include "records/Engine.h"
@@ -332,6 +333,19 @@ bool ReadDocumentLine(tSoubor* lines, TAcctDocLineRec& record) {
   std::int32_t recNo = 0;
   if (!lines->FindKey(1, recNo, lines->BuildKey(1, &record).view())) return false;
   return lines->GetRec(recNo, &record);
+}
+
+void InstallOffBalanceLineLookup() {
+  InvoiceListPort.ReadOffBalanceLine = [](std::string_view doc, std::int32_t line, str15& offBalanceDoc,
+                                          std::int32_t& offBalanceLine) {
+    TAcctDocLineRec record{};
+    record.IDENTIFIKACE = doc.substr(0, std::min<std::size_t>(doc.size(), 15));
+    record.RADEK = line;
+    if (!ReadDocumentLine(nullptr, record)) return false;
+    offBalanceDoc = record.KomplUhr_UD;
+    offBalanceLine = record.KomplUhr_Rad;
+    return true;
+  };
 }
 
 bool DeleteAccountingDocument(std::string_view ident, std::uint8_t flag, tSoubor* headers, tSoubor* lines,

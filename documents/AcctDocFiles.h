@@ -124,6 +124,9 @@ bool NextDocumentNumber(bool withinMonth, std::string_view dateText, tSoubor& he
 // The line named by PRIZNAK, IDENTIFIKACE and RADEK of `record`, read into
 // it. Without a file UDPO is opened shared for the call (it must exist).
 bool ReadDocumentLine(tSoubor* lines, TAcctDocLineRec& record);
+// Fills the invoice lists' port (invoices/InvoiceListPort.h) with the read
+// of a payment line's off-balance evidence.
+void InstallOffBalanceLineLookup();
 
 // The invoice files the cancels of a document delete work on.
 struct tDocInvoiceFiles {

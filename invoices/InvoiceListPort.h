@@ -4,7 +4,9 @@
 // nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "records/InvoiceRecords.h"
 
@@ -17,6 +19,10 @@ struct tInvoiceListPort {
   std::function<void(const TIssuedInvoiceHeaderRec& header)> ShowIssuedInvoiceAttachments;
   // The invoice with its payments in `payments` (FaUF).
   std::function<void(const TIssuedInvoiceHeaderRec& header, tSoubor* payments)> ShowIssuedInvoiceDetail;
+  // The off-balance evidence (KomplUhr_UD, KomplUhr_Rad) of line `line` of
+  // accounting document `doc`; false when the line is not there.
+  std::function<bool(std::string_view doc, std::int32_t line, str15& offBalanceDoc, std::int32_t& offBalanceLine)>
+      ReadOffBalanceLine;
 };
 inline tInvoiceListPort InvoiceListPort;
 

@@ -4,9 +4,11 @@
 
 #include "bank/workflow/BankWorkflow.h"
 #include "codelists/CodeLists.h"
+#include "documents/AcctDocFiles.h"
 #include "documents/Attachments.h"
 #include "documents/DocNotes.h"
 #include "documents/PapCodes.h"
+#include "invoices/InvoiceOverview.h"
 #include "invoices/IssuedInvoiceBooks.h"
 #include "partners/CodeListForms.h"
 #include "partners/Partners.h"
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
   qir::SetNotesFileNameAsk(qir::AskFileName);
   qir::InstallPapCodes();
   qir::InstallInvoiceAttachments();
+  qir::InstallOffBalanceLineLookup();
+  qir::InstallInvoiceOverviews();
   qir::InstallBankWorkflow();
   return qir::RunProgram();
 }

@@ -92,6 +92,12 @@ class tFakeListing final : public TTextListing {
     TopRule = RepeatChar(BoxCharCodes[0], Width);
     HeaderRule = TopRule;
     BottomRule = TopRule;
+    EmptyRow = Str(1, BoxCharCodes[1]);
+    for (const std::uint8_t w : ColumnWidths) {
+      if (w == 0) break;
+      EmptyRow += Spaces(w);
+      EmptyRow += BoxCharCodes[1];
+    }
   }
   void Condense() override {}
   void Release() override {}

@@ -1,0 +1,958 @@
+#include "invoices/InvoicePaymentList.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QToolButton>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "base/AcctValues.h"
+#include "base/Cp1250.h"
+#include "base/Dates.h"
+#include "base/DocIdent.h"
+#include "base/Numbers.h"
+#include "base/Rounding.h"
+#include "base/RunState.h"
+#include "base/Text.h"
+#include "base/UiPort.h"
+#include "codelists/a_FiDrDo.h"
+#include "codelists/a_FiMena.h"
+#include "invoices/AdvancePaymentVat.h"
+#include "invoices/AdvancePaymentViews.h"
+#include "invoices/InvoiceFiles_internal.h"
+#include "invoices/InvoiceListPort.h"
+#include "invoices/IssuedInvoices.h"
+#include "invoices/ListBuffers.h"
+#include "records/Engine.h"
+#include "records/InvoiceBookRecords.h"
+#include "ui/Bmp.h"
+#include "ui/DialogControls.h"
+#include "ui/Keys.h"
+#include "ui/ModalRun.h"
+#include "ui/Prvek.h"
+#include "ui/QtText.h"
+#include "ui/Screen.h"
+
+namespace qir {
+namespace {
+
+template <class... Parts>
+std::string Join(const Parts&... parts) {
+  std::string out;
+  (out.append(std::string_view(parts)), ...);
+  return out;
+}
+
+Str Home() { return NormalizeCurrencyCode(""); }
+Str Amount(int width, double x) { return FormatAmount(width, 2, x); }
+bool IsZero(double x) { return SameReal(2, x, 0); }
+bool Blank(std::string_view s) { return TrimRightStr(s).empty(); }
+bool SameText(std::string_view a, std::string_view b) {
+  return TrimRightStr(a).view() == TrimRightStr(b).view();
+}
+Str Ident15(std::string_view ident) {
+  return PadRight(ident.substr(0, std::min<std::size_t>(ident.size(), 15)), 15);
+}
+
+bool HasTaxDocument(const tPaymentVatGroup& g) { return !Blank(g.Pasmo[0].Identifikace.view()); }
+bool AnySettled(const tPaymentVatGroup& g) {
+  for (const auto& b : g.Pasmo)
+    if (!IsZero(b.Zapocet_EUR)) return true;
+  return false;
+}
+
+}  // namespace
+
+const tPaymentListSide kIssuedPaymentSide{};
+
+// ---------------------------------------------------------------------------
+// Texts
+
+Str PaymentRateText(const tPaymentInvoiceView& invoice, double home, double inCurrency, int width) {
+  if (IsZero(home) || IsZero(inCurrency)) return Spaces(31);
+  const double r = home / inCurrency * invoice.MnozstviKurzu;
+  return Str(Join(FormatAmount(width, 6, r), " ", Home(), " za ",
+                  TrimStr(RealToStr(10, 0, invoice.MnozstviKurzu)), " ", invoice.NazevMeny));
+}
+
+Str PaymentListLine(const tPaymentListSide& side, const tPaymentInvoiceView& invoice, const tPaymentView& p) {
+  std::string line = Join(" ", PadRight(FormatDocIdentByMask(p.IdentifikaceUD.view(), "*").view(), 18), " ",
+                          PadRight(p.Datum, 10), " ");
+  const Str home = Home();
+  if (p.DRUH_UHRADY == 3 || p.DRUH_UHRADY == 4) {
+    line += IsZero(p.UHRADA_MENA)
+                ? Spaces(19).str()
+                : Join(Amount(14, p.UHRADA_MENA), " ", NormalizeCurrencyCode(p.MENA.view()), " ");
+    const int gap = side.ZeroHomeGapByCode ? 15 + static_cast<int>(home.size()) : 18;
+    line += IsZero(p.Uhrada) ? Spaces(gap).str() : Join(Amount(14, p.Uhrada), " ", home);
+  } else {
+    line += Join(Amount(14, p.UHRADA_MENA), " ", NormalizeCurrencyCode(p.MENA.view()), " ");
+    if (!Blank(p.MENA.view())) line += Join(Amount(14, p.Uhrada), " ", home);
+  }
+  if (!Blank(invoice.NazevMeny.view())) line += PaymentRateText(invoice, p.Uhrada, p.UHRADA_MENA, 10).str();
+  return Str(line);
+}
+
+// ---------------------------------------------------------------------------
+// The list frame
+
+tInvoicePaymentList::tInvoicePaymentList(const tPaymentListSide& side, QWidget* parent)
+    : TBrowser(parent), Side(side) {}
+
+tInvoicePaymentList::~tInvoicePaymentList() = default;
+
+void tInvoicePaymentList::RestrictSortOrders() { IndexOfOrder = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}; }
+
+int tInvoicePaymentList::WindowColumns() const {
+  return IsForeignCurrency(Invoice.NazevMeny.view()) ? 70 : 52;
+}
+
+bool tInvoicePaymentList::OpenFile() {
+  if (!PaymentsFileGiven && !OpenOwnPaymentsFile()) return false;
+  TopUpPending = false;
+  RestrictSortOrders();
+  CurrentIndex = 1;
+  return DataFile != nullptr;
+}
+
+void tInvoicePaymentList::CloseFile() {
+  if (!PaymentsFileGiven) FreeOwnPaymentsFile();
+}
+
+bool tInvoicePaymentList::AcceptRecord() {
+  RecordRead = false;
+  const Str ident = Ident15(Invoice.Identifikace.view());
+  if (RestrictedIndexCurrent()) return CurrentKey.view().substr(0, 15) == ident.view();
+  std::vector<unsigned char> buffer(PaymentSize());
+  if (!DataFile->GetRec(CurrentRecNo, buffer.data())) return false;
+  return TrimRightStr(ViewOf(buffer.data()).IdentifikaceFa.view()).view() ==
+         TrimRightStr(Invoice.Identifikace.view()).view();
+}
+
+void tInvoicePaymentList::KeyOfRow(int row, Str& key) {
+  key = DataFile->BuildKey(CurrentIndex, RowPayment(row));
+}
+
+void tInvoicePaymentList::FormatLine(int row, Str& line) {
+  line = PaymentListLine(Side, Invoice, ViewOf(RowPayment(row)));
+}
+
+double tInvoicePaymentList::HomeTotal() const {
+  if (IsForeignCurrency(Invoice.NazevMeny.view()))
+    return ConvertByRate(Invoice.CastkaCelkem, Invoice.MnozstviKurzu, Invoice.Kurz);
+  return Rounded(2, Invoice.CastkaCelkem);
+}
+
+Str tInvoicePaymentList::Caption() const {
+  std::string suffix;
+  if (IsForeignCurrency(Invoice.NazevMeny.view()))
+    suffix = Join(" tj. ", TrimStr(Amount(17, HomeTotal())), " ", Home());
+  return Str(Join(" CELKEM K ÚHRADĚ "_w, TrimStr(Amount(17, Invoice.CastkaCelkem)), " ",
+                  NormalizeCurrencyCode(Invoice.NazevMeny.view()), suffix));
+}
+
+Str tInvoicePaymentList::ColumnHeader(bool edit) const {
+  std::string h =
+      Join(" Účetní doklad          ze dne"_w, PadLeft("Úhrada"_w, 15), PadLeft("Částka"_w, 19), " ", Home());
+  if (edit || Side.RateHeadingInView) h += PadLeft("Kurz úhrady"_w, 14).str();
+  return Str(h);
+}
+
+Str tInvoicePaymentList::OverpaymentQuestion() const {
+  if (!Side.OverpaymentNamesHomeCode) return Str("Celková úhrada přesahuje celkovou částku k úhradě."_w);
+  return Str(
+      Join("Celková úhrada v "_w, Home().view().substr(0, 20), " přesahuje celkovou částku k úhradě."_w));
+}
+
+Str tInvoicePaymentList::DuplicateMessage() const {
+  return Str(Join("Nelze zadat již existující číslo dokladu úhrady."_w, Side.DuplicateEndMark ? " ^C" : ""));
+}
+
+void tInvoicePaymentList::RecomputeSums() {
+  const tPaymentSums s = SumAllPayments();
+  PaidHome = s.Paid;
+  PaidInCurrency = s.PaidInCurrency;
+}
+
+bool tInvoicePaymentList::Overpaid() const {
+  const double total = Rounded(2, HomeTotal());
+  const double paid = Rounded(2, PaidHome);
+  return total >= 0 ? paid > total : paid < total;
+}
+
+void tInvoicePaymentList::PlaceWindow(int left, int top) {
+  PanelNastroju->hide();
+  AktualniIndex->hide();
+  if (top == INT_MAX) {
+    const QSize s = ScreenSize();
+    move((s.width() - width()) / 2, (s.height() - height()) / 2);
+  } else {
+    move(left + 8, top - height());
+    resize(width(), height() - 8);
+  }
+  MinHeight = std::min(MinHeight, height());
+}
+
+void tInvoicePaymentList::resizeEvent(QResizeEvent* event) {
+  TBrowser::resizeEvent(event);
+  if (PanelNastroju->isHidden()) LayoutParts();
+  if (TopUpButton) LayoutEditButtons();
+}
+
+void tInvoicePaymentList::LayoutParts() {
+  Hlavicka->move(Hlavicka->x(), 4);
+  ListBox->setGeometry(1, 23, width() - 2, ListBox->height());
+}
+
+void tInvoicePaymentList::BuildEditButtons() {
+  TopUpButton = new QPushButton(QStr("Dopočet"_w), PanelButtonu);
+  SetPicture(*TopUpButton, tPicture::Generate);
+  TopUpButton->setToolTip(QStr("přidání nové úhrady, do výše nezaplacené části faktury <F10>"_w));
+  TopUpButton->setFocusPolicy(Qt::NoFocus);
+  connect(TopUpButton, &QPushButton::clicked, this, [this] {
+    Command = vkF10;
+    ReceivedCommand = vkF10;
+    ExtraKeyAction();
+    DoCommand(Command);
+  });
+  TopUpButton->show();
+  if (DataInstallRecord.PlatceDPH && Invoice.TYP == 2) {
+    SettlementsButton = new QPushButton(PanelButtonu);
+    SetPicture(*SettlementsButton, tPicture::View);
+    SettlementsButton->setToolTip(QStr("seznam zápočtů do běžných faktur"_w));
+    SettlementsButton->setFocusPolicy(Qt::NoFocus);
+    connect(SettlementsButton, &QPushButton::clicked, this, [this] { ListSettlements(); });
+    SettlementsButton->show();
+  }
+  ButtonPridani->setToolTip(QStr("přidání nové úhrady <Insert>"_w));
+  ButtonOprava->setToolTip(QStr("oprava existující úhrady <Enter>"_w));
+  ButtonZruseni->setToolTip(QStr("zrušení existující úhrady <Delete>"_w));
+  LayoutEditButtons();
+}
+
+void tInvoicePaymentList::LayoutEditButtons() {
+  int w = PanelButtonu->width() / 5;
+  if (DataInstallRecord.PlatceDPH && Invoice.TYP == 2) w -= 5;
+  const int h = PanelButtonu->height();
+  TopUpButton->setGeometry(0, 0, w, h);
+  int x = w;
+  if (SettlementsButton) {
+    SettlementsButton->setGeometry(w, 0, 25, h);
+    x = w + 25;
+  }
+  ButtonPridani->setGeometry(x, ButtonPridani->y(), w, ButtonPridani->height());
+  ButtonOprava->setGeometry(x + w, ButtonOprava->y(), w, ButtonOprava->height());
+  ButtonZruseni->setGeometry(x + 2 * w, ButtonZruseni->y(), w, ButtonZruseni->height());
+  ButtonExit->setGeometry(x + 3 * w, ButtonExit->y(), w, ButtonExit->height());
+}
+
+void tInvoicePaymentList::EnableControls(bool enable) {
+  TBrowser::EnableControls(enable);
+  for (QPushButton* b : {TopUpButton, SettlementsButton})
+    if (b) b->setEnabled(enable);
+}
+
+void tInvoicePaymentList::ListSettlements() { ListIssuedAdvanceSettlements(*this); }
+
+void tInvoicePaymentList::Run(const tPaymentInvoiceView& invoice, tSoubor* payments, bool edit, int left,
+                              int top) {
+  Invoice = invoice;
+  EditAllowed = edit;
+  PaymentsFileGiven = payments != nullptr;
+  DataFile = payments;
+  const int columns = WindowColumns();
+  if (!Init(columns, 6, Caption().view(), ColumnHeader(edit).view(),
+            edit ? Side.EditLetters : Side.ViewLetters, 0))
+    return;
+  PlaceWindow(left, top);
+  LayoutParts();
+  KeyPrefixIndex = 1;
+  KeyPrefix = Ident15(Invoice.Identifikace.view());
+  RecomputeSums();
+  if (!edit) {
+    AccessMode = kAccessViewOnly;
+    ButtonVyber->setToolTip(QStr("detail úhrady <Enter>"_w));
+    EmptyListText = "Tato faktura dosud nebyla hrazena."_w;
+    auto* caption = new QLabel(QStr("   Prohlížení úhrad"_w), PanelButtonu);
+    caption->setGeometry(0, 0, std::max(0, ButtonVyber->x() - 2), PanelButtonu->height());
+    caption->show();
+  } else {
+    AccessMode = kAccessFull;
+    ExtraKey = vkF10;
+    BuildEditButtons();
+  }
+  for (;;) {
+    Execute();
+    RecomputeSums();
+    if (!edit || !Overpaid()) break;
+    if (!AskYesNo(OverpaymentQuestion().view(), " ~O~pravit ", " ~I~gnorovat ", 1)) break;
+    FirstLoad = true;
+  }
+  Done();
+}
+
+// Enter: edit (or show) the row's payment.
+void tInvoicePaymentList::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
+  std::memcpy(WorkPayment(), RowPayment(row), PaymentSize());
+  recNo = RecordOfRow(row);
+  KeyOfRow(row, key);
+  std::int32_t locked = recNo;
+  if (!DataFile->LockRecForEdit(locked, WorkPayment())) {
+    NothingDone = true;
+    return;
+  }
+  std::vector<unsigned char> old(PaymentSize());
+  std::memcpy(old.data(), WorkPayment(), PaymentSize());
+  while (EditPayment(false)) {
+    if (!DataFile->Lock(2)) break;
+    if (DataFile->FindDuplicateKey(false, old.data(), WorkPayment()) != 0) {
+      DataFile->UnLock();
+      ShowErrorMessage(DuplicateMessage());
+      continue;
+    }
+    // The record lock is this object's own; the change rewrites the row.
+    const bool written = WriteWithHeader(1, old.data(), WorkPayment());
+    DataFile->UnLock();
+    if (written) {
+      key = DataFile->BuildKey(CurrentIndex, WorkPayment());
+      std::int32_t n = 0;
+      if (DataFile->FindKey(1, n, DataFile->BuildKey(1, WorkPayment()).view())) recNo = n;
+    }
+    break;
+  }
+  DataFile->UnLockAllRecs();
+  RecomputeSums();
+}
+
+// Insert: a new payment.
+void tInvoicePaymentList::PridejVetu(Str& key, std::int32_t& recNo) {
+  if (!EditAllowed && Side.RefuseInsertInView) {
+    NothingDone = true;
+    return;
+  }
+  recNo = RecordCount > 0 ? RecordOfRow(CurrentRow) : 0;
+  if (RecordCount > 0) KeyOfRow(CurrentRow, key);
+  std::memset(WorkPayment(), 0, PaymentSize());
+  tPaymentView v{};
+  v.IdentifikaceFa = Invoice.Identifikace;
+  v.CisloFa = Invoice.VAR_SYM.view().substr(0, static_cast<std::size_t>(Side.NumberLength));
+  PutView(v, WorkPayment());
+  bool added = false;
+  while (EditPayment(true)) {
+    if (!DataFile->Lock(2)) break;
+    if (DataFile->FindDuplicateKey(true, nullptr, WorkPayment()) != 0) {
+      DataFile->UnLock();
+      ShowErrorMessage(DuplicateMessage());
+      continue;
+    }
+    const bool written = WriteWithHeader(0, nullptr, WorkPayment());
+    DataFile->UnLock();
+    if (written) {
+      added = true;
+      key = DataFile->BuildKey(CurrentIndex, WorkPayment());
+      std::int32_t n = 0;
+      if (DataFile->FindKey(1, n, DataFile->BuildKey(1, WorkPayment()).view())) recNo = n;
+    }
+    break;
+  }
+  if (!added && RecordCount <= 0) NothingDone = true;
+  RecomputeSums();
+}
+
+void tInvoicePaymentList::ZrusVetu(int row) {
+  if (!EditAllowed) {
+    NothingDone = true;
+    return;
+  }
+  std::memcpy(WorkPayment(), RowPayment(row), PaymentSize());
+  const tPaymentView p = ViewOf(WorkPayment());
+  if (p.DRUH_UHRADY == 3 && UserAccessLevel < 3) {
+    ShowInfoMessage(
+        Join("Rušení kurzového rozdílu k rozvahovému dni je v tomto režimu nepřípustné. "_w, "\r\r",
+             "K tomuto účelu slouží speciální chod: Ostatní funkce.Kurzové rozdíly.Revokace !"_w));
+    NothingDone = true;
+    return;
+  }
+  if (UserAccessLevel < 3 && p.TYP == 2 && AnySettled(p.DD_ZFa)) {
+    ShowInfoMessage(
+        "Rušení platby zálohové faktury, která již byla započtena do faktury běžné je nepřípustné !"_w);
+    NothingDone = true;
+    return;
+  }
+  if (!ConfirmDeleteRecord()) {
+    NothingDone = true;
+    return;
+  }
+  std::int32_t recNo = RecordOfRow(row);
+  if (DataFile->LockRecForEdit(recNo, WorkPayment()) && DataFile->Lock(2)) {
+    WriteWithHeader(2, WorkPayment(), nullptr);
+    DataFile->UnLock();
+  }
+  DataFile->UnLockAllRecs();
+  RecomputeSums();
+}
+
+void tInvoicePaymentList::ExtraKeyAction() {
+  RecomputeSums();
+  if (SameReal(2, PaidHome, HomeTotal()) && SameReal(2, PaidInCurrency, Invoice.CastkaCelkem)) {
+    ShowInfoMessage("Faktura již byla plně uhrazena."_w);
+    Command = 0;
+    return;
+  }
+  TopUpPending = true;
+  Command = vkInsert;
+}
+
+bool tInvoicePaymentList::WriteWithHeader(int op, const void* old, const void* payment) {
+  std::unique_ptr<tInvoiceHeaderFile> headers = OpenHeaderFile();
+  if (!headers) return false;
+  headers->FileUF = DataFile;
+  std::vector<unsigned char> header(std::max<std::size_t>(HeaderSize(), 4096), 0);
+  std::int32_t headerNo = 0;
+  bool locked = false;
+  bool saved = false;
+  {
+    tChange change;
+    const bool found = headers->FindKey(1, headerNo, Ident15(Invoice.Identifikace.view()).view()) &&
+                       headers->GetRec(headerNo, header.data());
+    if (found) {
+      if (!headers->LockRec(1, headerNo)) {
+        change.Commit();
+        ShowInfoMessage(HeaderLockedMessage(op == 2));
+        return false;
+      }
+      locked = true;
+    }
+    bool ok = false;
+    switch (op) {
+      case 0:
+        ok = DataFile->AddRecord(payment);
+        break;
+      case 1:
+        ok = DataFile->StoreByKey(old, payment);
+        break;
+      default:
+        ok = DataFile->DeleteByKey(old);
+        break;
+    }
+    if (ok && found) ok = headers->RewriteRecord(header.data());
+    if (ok) {
+      if (locked) headers->UnLockAllRecs();
+      saved = change.Commit();
+    }
+  }
+  // A thrown-away change took the header's lock flag with it.
+  if (!saved) headers->HeldLocks.clear();
+  return saved;
+}
+
+bool tInvoicePaymentList::EditPayment(bool newPayment) {
+  if (!EditAllowed && newPayment) return false;
+  tDialogUF dialog(*this, newPayment, this);
+  const bool confirmed = dialog.Run();
+  activateWindow();
+  return confirmed;
+}
+
+bool tInvoicePaymentList::OffersVatBreakdown(const tDialogUF& d) const {
+  if (!EditAllowed || !DataInstallRecord.PlatceDPH || d.Invoice.TYP != 2) return false;
+  if (DateToLong(d.Entry.Date.view()) < 20040501) return false;
+  for (const auto& b : d.VatBands.Pasmo)
+    if (b.Radek != 0 || !IsZero(b.Zapocet_EUR)) return false;
+  return true;
+}
+
+bool tInvoicePaymentList::RunVatBreakdown(tDialogUF&) { return false; }
+
+// ---------------------------------------------------------------------------
+// The detail dialog
+
+tDialogUF::tDialogUF(tInvoicePaymentList& list, bool newPayment, QWidget* parent)
+    : TDialogQIR(parent), List(list), Side(list.Side) {
+  Invoice = list.Invoice;
+  PaymentsFile = list.DataFile;
+  StoredPayment = list.ViewOf(list.WorkPayment());
+  InvoiceKey = StoredPayment.IdentifikaceFa;
+  NewPayment = newPayment;
+  EditAllowed = list.EditAllowed;
+}
+
+tDialogUF::~tDialogUF() = default;
+
+str20 tDialogUF::DocIdent() const {
+  tDocIdentParts parts;
+  parts.Year = Entry.Year;
+  parts.Month = Entry.Month;
+  parts.Series = str4(LongToStrZ(Entry.Series, 4).view());
+  parts.Number = Entry.Number;
+  return FormatDocIdent(parts);
+}
+
+void tDialogUF::TopUp() {
+  Entry.Amount = UnpaidHome;
+  Entry.AmountInCurrency = UnpaidInCurrency;
+}
+
+void tDialogUF::Build() {
+  const bool foreign = !Blank(Invoice.NazevMeny.view());
+  Setup(0, 0, Side.Columns, Side.Rows, EditAllowed ? Side.Caption : Side.ViewCaption, "");
+  if (Invoice.Storno != 0 && SameText(StoredPayment.IdentifikaceUD.view(), Invoice.IdStorno.view())) {
+    const std::string_view text =
+        Invoice.Storno == 1 ? "faktura je stornována fakturou "_w : "faktura stornuje fakturu "_w;
+    InsertLabel(1, 1, Join(UpperStrCz(text), FormatDocIdentByMask(Invoice.IdStorno.view(), "*"), " !    "),
+                "");
+    LastLabel->setFont(font());
+    LastLabel->setFont(QApplication::font());
+    LastLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LastLabel->setGeometry(0, LastLabel->y(), width() - 8, LastLabel->height());
+    LastLabel->setObjectName(QStringLiteral("STORNO"));
+  }
+  auto field = [&](std::uint16_t col, std::uint16_t row, std::string_view label, std::uint16_t length,
+                   std::uint16_t decimals, std::uint8_t type, std::string_view picture, void* data,
+                   std::int32_t size, std::string_view hint) {
+    if (label.empty())
+      InsertField(nullptr, nullptr, col, row, length, decimals, type, picture, data, size, hint);
+    else
+      InsertPrvek(col, row, length, decimals, type, picture, data, size, label, hint);
+    LastField->SetOption(foEnabled, EditAllowed);
+    return LastField;
+  };
+  field(4, 2, PadRight("Identifikace účetního dokladu"_w, 31).view(), 2, 0, dtWord, "/Z", &Entry.Month,
+        sizeof(Entry.Month), "");
+  InsertLabel(38, 2, "/", "");
+  YearField = field(39, 2, "", 4, 0, dtWord, "/R", &Entry.Year, sizeof(Entry.Year), "");
+  TPrvek* series = field(45, 2, "", 4, 0, dtWord, "/Z", &Entry.Series, sizeof(Entry.Series), "");
+  series->DoubleClickAction = [this, series] {
+    if (!EditAllowed) return;
+    std::int16_t kind = static_cast<std::int16_t>(Entry.Series);
+    if (DocumentKindFieldHelp(kind)) {
+      Entry.Series = static_cast<std::uint16_t>(kind);
+      series->Refresh();
+    }
+  };
+  InsertLabel(50, 2, "/", "");
+  field(51, 2, "", 5, 0, dtLongint, "/Z", &Entry.Number, sizeof(Entry.Number), "");
+  field(4, 3, PadRight("Řádek účetního dokladu"_w, 31).view(), 5, 0, dtLongint, "", &Entry.Line,
+        sizeof(Entry.Line), "");
+  field(4, 4, PadRight("Účetní doklad ze dne"_w, 31).view(), 10, 0, dtDate, "", &Entry.Date,
+        sizeof(Entry.Date), "");
+  if (!NewPayment && DataInstallRecord.PlatceDPH && Invoice.TYP == 2) {
+    VatButton = new QToolButton(this);
+    VatButton->setObjectName(QStringLiteral("DPH"));
+    SetPicture(*VatButton, tPicture::View);
+    VatButton->setToolTip(QStr("daňová reprezentace úhrady"_w));
+    VatButton->setGeometry(54 * kGridColumn, 4 * kGridRow - 17, 22, 21);
+    VatButton->setFocusPolicy(Qt::NoFocus);
+    VatButton->setEnabled(Entry.Kind != 3 && Entry.Kind != 4);
+    connect(VatButton, &QToolButton::clicked, this, [this] { ShowVat(); });
+  }
+  if (foreign) {
+    AmountInCurrencyField = field(14, 5, "", 14, 2, dtReal, "", &Entry.AmountInCurrency,
+                                  sizeof(Entry.AmountInCurrency), "úhrada v měně fa"_w);
+    AmountInCurrencyField->setObjectName(QStringLiteral("UHRADA_MENA"));
+    InsertLabel(30, 5, Invoice.NazevMeny.view(), "měna, v níž byla vystavena faktura"_w);
+    CurrencyLabel = LastLabel;
+  }
+  // The caption stands alone, so that the currency amount between it and
+  // the home amount stays visible.
+  InsertLabel(4, 5, "Úhrada"_w, "");
+  AmountField = field(35, 5, "", 14, 2, dtReal, "", &Entry.Amount, sizeof(Entry.Amount), "");
+  AmountField->setObjectName(QStringLiteral("UHRADA"));
+  if (AmountInCurrencyField) setTabOrder(AmountInCurrencyField, AmountField);
+  InsertLabel(51, 5, Home().view(), "");
+  HomeCodeLabel = LastLabel;
+  HomeCodeLabel->setObjectName(QStringLiteral("MENA_DOMACI"));
+  if (Side.VsRow) {
+    // The symbol is the payment's own and is never written back: shown only.
+    field(4, 6, PadRight("Variabilní symbol"_w, 31).view(), 10, 0, dtString, "/C", &Entry.Vs,
+          sizeof(Entry.Vs), "");
+    LastField->SetOption(foEnabled, false);
+    LastField->setObjectName(QStringLiteral("VS"));
+  }
+  InsertLabel(4, static_cast<std::uint16_t>(Side.InputKindRow),
+              PadRight("Druh vstupu účetního dokladu"_w, 30).view(), "");
+  InsertComboBox(nullptr, nullptr, 35, static_cast<std::uint16_t>(Side.InputKindRow),
+                 static_cast<std::uint16_t>(Side.InputKindWidth), BuildModuleNameList(), &Entry.InputKind,
+                 sizeof(Entry.InputKind), "");
+  LastComboBox->setEnabled(EditAllowed);
+  InsertComboBoxLabeled(4, static_cast<std::uint16_t>(Side.KindRow),
+                        static_cast<std::uint16_t>(Side.KindWidth), SettlementKindItems(), &Entry.Kind,
+                        sizeof(Entry.Kind), PadRight("Povaha", Side.KindPad).view(), "");
+  LastComboBox->setEnabled(EditAllowed);
+  LastComboBox->setFont(QApplication::font());
+  LastComboBox->move(LastComboBox->x(), LastComboBox->y() + 4);
+  if (EditAllowed) InsertButtons(0, Side.ButtonsRow, "", "", 0, Side.ButtonsRow, "", "");
+  if (!EditAllowed && foreign && !IsZero(Entry.Amount) && !IsZero(Entry.AmountInCurrency)) {
+    InsertLabel(4, static_cast<std::uint16_t>(Side.RateRow),
+                Join("Kurz úhrady "_w,
+                     TrimLeftStr(PaymentRateText(Invoice, Entry.Amount, Entry.AmountInCurrency, 20))),
+                "");
+    LastLabel->setFont(QApplication::font());
+    LastLabel->setObjectName(QStringLiteral("KURZ_UHRADY"));
+  }
+
+  // Amounts of a tax-documented or settled payment stay as they are.
+  if (HasTaxDocument(StoredPayment.DD_ZFa) || AnySettled(StoredPayment.DD_ZFa)) {
+    AmountField->SetOption(foEnabled, false);
+    if (AmountInCurrencyField) AmountInCurrencyField->SetOption(foEnabled, false);
+  }
+  // The off-balance evidence of a foreign-currency payment names its line.
+  if (!NewPayment && foreign && AmountInCurrencyField && InvoiceListPort.ReadOffBalanceLine) {
+    str15 doc;
+    std::int32_t line = 0;
+    if (InvoiceListPort.ReadOffBalanceLine(StoredPayment.IdentifikaceUD.view(), StoredPayment.RadekUD, doc,
+                                           line) &&
+        !Blank(doc.view())) {
+      const QString hint = QStr(Join("podrozvahová evidence úhrady faktury "_w, "\n", "na dokladu "_w,
+                                     FormatDocIdentByMask(doc.view(), "*"), " ř. "_w, std::to_string(line)));
+      AmountInCurrencyField->setToolTip(hint);
+      if (CurrencyLabel) CurrencyLabel->setToolTip(hint);
+    }
+  }
+  if (List.OffersVatBreakdown(*this)) {
+    HomeCodeLabel->setCursor(Qt::PointingHandCursor);
+    HomeCodeLabel->setToolTip(QStr(Join("rozpočet nedaňové platby"_w, "\n", "podle pásem DPH"_w)));
+    HomeCodeLabel->installEventFilter(this);
+    HomeCodeLabel->setProperty("qirBreakdown", true);
+  }
+  DataToControls();
+  FitClientHeight(*this);
+  if (!EditAllowed) setFixedHeight((Side.Rows + 1) * kGridRow);
+  SetFocusControl(AmountInCurrencyField && AmountInCurrencyField->isEnabled() ? AmountInCurrencyField
+                                                                              : nullptr);
+}
+
+void tDialogUF::ShowVat() {
+  ControlsToData();
+  bool allowed = EditAllowed;
+  ShowAdvancePaymentVat(VatBands, StoredPayment.MENA.view(), StoredPayment.DATUM_VYSTAVENI_DD.view(),
+                        allowed);
+  ForceActivate();
+}
+
+void tDialogUF::KeyDownHook(QObject*, int& key, Qt::KeyboardModifiers shift) {
+  if (key != vkF10 || (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0) return;
+  if (!EditAllowed) return;
+  QWidget* focus = focusWidget();
+  const bool inAmount = focus != nullptr && (focus == AmountField || focus == AmountInCurrencyField);
+  const bool inYear = Side.TopUpInYear && focus != nullptr && focus == YearField;
+  if (!inAmount && !inYear) return;
+  ControlsToData();
+  TopUp();
+  DataToControls();
+  if (auto* f = qobject_cast<TPrvek*>(focus)) f->selectAll();
+  key = 0;
+}
+
+bool tDialogUF::ExecuteDone() {
+  if (LastModalResult != mrOk || !EditAllowed) return true;
+  QWidget* entered = EnteredControl();
+  if (auto* f = qobject_cast<TPrvek*>(entered); f != nullptr && !f->ExitCheck()) return false;
+  if (!Valid) return false;
+  ControlsToData();
+  if (!Side.ChecksOnConfirm) return true;
+  if (DataInstallRecord.PlatceDPH && Invoice.TYP == 2 && HasTaxDocument(VatBands)) {
+    if (Blank(Invoice.NazevMeny.view())) Entry.AmountInCurrency = Entry.Amount;
+    double sum = 0;
+    for (const auto& b : VatBands.Pasmo) sum = Rounded(2, sum + b.Uhrada_EUR);
+    if (!SameReal(2, sum, Entry.AmountInCurrency)) {
+      ShowInfoMessage("Nesoulad mezi částkou platby a součtem dílčích daňových plateb"_w);
+      return false;
+    }
+  }
+  std::vector<unsigned char> test(List.PaymentSize(), 0);
+  tPaymentView t{};
+  t.IdentifikaceFa = InvoiceKey;
+  t.IdentifikaceUD = DocIdent();
+  t.RadekUD = Entry.Line;
+  List.PutView(t, test.data());
+  std::vector<unsigned char> stored(List.PaymentSize(), 0);
+  List.PutView(StoredPayment, stored.data());
+  if (PaymentsFile && PaymentsFile->FindDuplicateKey(NewPayment, stored.data(), test.data()) != 0) {
+    ShowInfoMessage("Pokoušíte se zadat již existující číslo a řádek účetního dokladu."_w);
+    return false;
+  }
+  return true;
+}
+
+bool tDialogUF::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == HomeCodeLabel && HomeCodeLabel->property("qirBreakdown").toBool() &&
+      event->type() == QEvent::MouseButtonRelease) {
+    ControlsToData();
+    if (List.RunVatBreakdown(*this)) {
+      DataToControls();
+      if (ClosedByBreakdown) done(mrOk);
+    }
+    ForceActivate();
+    return true;
+  }
+  return TDialogQIR::eventFilter(watched, event);
+}
+
+void tDialogUF::StoreInto(tPaymentView& w) const {
+  w.IdentifikaceUD = DocIdent();
+  w.RadekUD = Entry.Line;
+  w.Datum = Entry.Date;
+  w.Uhrada = Entry.Amount;
+  w.DRUH_VSTUPU = Entry.InputKind;
+  w.DRUH_UHRADY = Entry.Kind;
+  if (Blank(Invoice.NazevMeny.view())) {
+    w.MENA.clear();
+    w.UHRADA_MENA = Entry.Amount;
+  } else {
+    w.MENA = Invoice.NazevMeny;
+    w.UHRADA_MENA = Entry.AmountInCurrency;
+  }
+  w.TYP = Invoice.TYP;
+  w.PartnerCode = Invoice.PartnerCode;
+  w.PartnerName = Invoice.Name1;
+  if (DataInstallRecord.PlatceDPH && w.TYP == 2) {
+    const bool withoutTaxDocument = Side.ChecksOnConfirm
+                                        ? !HasTaxDocument(StoredPayment.DD_ZFa) &&
+                                              !HasTaxDocument(VatBands) && !AnySettled(StoredPayment.DD_ZFa)
+                                        : !HasTaxDocument(StoredPayment.DD_ZFa) &&
+                                              !AnySettled(StoredPayment.DD_ZFa) && !ClosedByBreakdown;
+    if (withoutTaxDocument) {
+      w.DD_ZFa = tPaymentVatGroup{};
+      w.DD_ZFa.Pasmo[0].Uhrada_VcDPH_Kc = w.Uhrada;
+      w.DD_ZFa.Pasmo[0].Uhrada_EUR = w.UHRADA_MENA;
+      w.DD_ZFa.Pasmo[0].Uhrada_BezDPH_EUR = w.UHRADA_MENA;
+    } else {
+      if (Side.ChecksOnConfirm) w.DATUM_VYSTAVENI_DD = TaxDate;
+      w.DD_ZFa = VatBands;
+    }
+  }
+}
+
+bool tDialogUF::Run() {
+  if (NewPayment) {
+    Entry.Month = ProcessedPeriod.Month;
+    Entry.Year = ProcessedPeriod.Year;
+    Entry.InputKind = Side.NewInputKind;
+    Entry.Currency = Invoice.NazevMeny;
+    VatBands = tPaymentVatGroup{};
+    TaxDate.clear();
+  } else {
+    const tDocIdentParts parts = ParseDocIdent(StoredPayment.IdentifikaceUD.view());
+    Entry.Month = parts.Month;
+    Entry.Year = parts.Year;
+    Entry.Series = static_cast<std::uint16_t>(StrToLongSp(parts.Series.view()));
+    Entry.Number = parts.Number;
+    Entry.Line = StoredPayment.RadekUD;
+    Entry.Date = StoredPayment.Datum;
+    Entry.Amount = StoredPayment.Uhrada;
+    Entry.AmountInCurrency = StoredPayment.UHRADA_MENA;
+    Entry.InputKind = StoredPayment.DRUH_VSTUPU;
+    Entry.Vs = StoredPayment.VS;
+    Entry.Kind = StoredPayment.DRUH_UHRADY;
+    Entry.Currency = StoredPayment.MENA;
+    VatBands = StoredPayment.DD_ZFa;
+    TaxDate = StoredPayment.DATUM_VYSTAVENI_DD;
+  }
+  if (Blank(StoredPayment.IdentifikaceUD.view())) {
+    Entry.Date = WorkingDate();
+    if (DateOutsideFiscalYear(Entry.Date.view(), false)) Entry.Date = FiscalYearBounds.FirstDate;
+  }
+  // The edited payment is not counted as paid, so the rest makes the
+  // invoice whole.
+  List.RecomputeSums();
+  double paidHome = List.PaidHome, paidInCurrency = List.PaidInCurrency;
+  if (!NewPayment) {
+    paidHome = Rounded(2, paidHome - StoredPayment.Uhrada);
+    paidInCurrency = Rounded(2, paidInCurrency - StoredPayment.UHRADA_MENA);
+  }
+  UnpaidInCurrency = Rounded(2, Invoice.CastkaCelkem - paidInCurrency);
+  UnpaidHome =
+      Rounded(2, ConvertByRate(Invoice.CastkaCelkem, Invoice.MnozstviKurzu, Invoice.Kurz) - paidHome);
+  if (List.TopUpPending || List.ReceivedCommand == vkF10) TopUp();
+  List.TopUpPending = false;
+  List.ReceivedCommand = 0;
+
+  Build();
+  if (!EditAllowed) {
+    Execute();
+    return false;
+  }
+  if (!Execute()) return false;
+  tPaymentView work = List.ViewOf(List.WorkPayment());
+  StoreInto(work);
+  List.PutView(work, List.WorkPayment());
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The issued side
+
+tEditujUhradyFa::tEditujUhradyFa(const TIssuedInvoiceHeaderRec& invoice, QWidget* parent)
+    : tInvoicePaymentList(kIssuedPaymentSide, parent), Header(invoice) {}
+
+tEditujUhradyFa::~tEditujUhradyFa() = default;
+
+tPaymentView tEditujUhradyFa::ViewOf(const void* payment) const {
+  const auto& r = *static_cast<const TIssuedInvoicePaymentRec*>(payment);
+  tPaymentView v;
+  v.IdentifikaceFa = r.IdentifikaceFa;
+  v.CisloFa = r.CisloFa.view();
+  v.IdentifikaceUD = r.IdentifikaceUD;
+  v.RadekUD = r.RadekUD;
+  v.Uhrada = r.Uhrada;
+  v.Datum = r.Datum;
+  v.DRUH_VSTUPU = r.DRUH_VSTUPU;
+  v.VS = r.VS;
+  v.DRUH_UHRADY = r.DRUH_UHRADY;
+  v.MENA = r.MENA;
+  v.UHRADA_MENA = r.UHRADA_MENA;
+  v.TYP = r.TYP;
+  v.PartnerCode = r.ODBERATEL_MATCH_CODE;
+  v.PartnerName = r.ODBERATEL_NAZ_FIRM1;
+  v.DATUM_VYSTAVENI_DD = r.DATUM_VYSTAVENI_DD;
+  v.DD_ZFa = r.DD_ZFa;
+  return v;
+}
+
+void tEditujUhradyFa::PutView(const tPaymentView& v, void* payment) const {
+  auto& r = *static_cast<TIssuedInvoicePaymentRec*>(payment);
+  r.IdentifikaceFa = v.IdentifikaceFa;
+  r.CisloFa = v.CisloFa.view().substr(0, std::min<std::size_t>(v.CisloFa.size(), 10));
+  r.IdentifikaceUD = v.IdentifikaceUD;
+  r.RadekUD = v.RadekUD;
+  r.Uhrada = v.Uhrada;
+  r.Datum = v.Datum;
+  r.DRUH_VSTUPU = v.DRUH_VSTUPU;
+  r.VS = v.VS;
+  r.DRUH_UHRADY = v.DRUH_UHRADY;
+  r.MENA = v.MENA;
+  r.UHRADA_MENA = v.UHRADA_MENA;
+  r.TYP = v.TYP;
+  r.ODBERATEL_MATCH_CODE = v.PartnerCode;
+  r.ODBERATEL_NAZ_FIRM1 = v.PartnerName;
+  r.DATUM_VYSTAVENI_DD = v.DATUM_VYSTAVENI_DD;
+  r.DD_ZFa = v.DD_ZFa;
+}
+
+tPaymentInvoiceView tEditujUhradyFa::InvoiceView() const {
+  const TIssuedInvoiceHeaderRec& h = Header;
+  tPaymentInvoiceView v;
+  v.Identifikace = h.Identifikace;
+  v.VAR_SYM = h.VAR_SYM;
+  v.TYP = h.TYP;
+  v.NazevMeny = h.NazevMeny;
+  v.CastkaCelkem = h.CastkaCelkem;
+  v.Kurz = h.Kurz;
+  v.MnozstviKurzu = h.MnozstviKurzu;
+  v.Storno = h.Storno;
+  v.IdStorno = h.IdStorno;
+  v.PartnerCode = h.Partner;
+  v.Name1 = h.ODB1a;
+  v.Name2 = h.ODB1b;
+  v.Name3 = h.ODB1c;
+  return v;
+}
+
+bool tEditujUhradyFa::OpenOwnPaymentsFile() {
+  if (!OpenIssuedInvoicePaymentsFile(own_)) return false;
+  DataFile = own_.get();
+  return true;
+}
+
+void tEditujUhradyFa::FreeOwnPaymentsFile() {
+  if (DataFile == own_.get()) DataFile = nullptr;
+  own_.reset();
+}
+
+std::unique_ptr<tInvoiceHeaderFile> tEditujUhradyFa::OpenHeaderFile() {
+  auto headers = std::make_unique<tZahlFakt>();
+  if (!headers->Init(2, 2)) return nullptr;
+  return headers;
+}
+
+tPaymentSums tEditujUhradyFa::SumAllPayments() {
+  tPaymentSums s;
+  if (DataFile) s.Paid = TotalIssuedInvoicePayments(DataFile, Header.Identifikace.view(), s.PaidInCurrency);
+  return s;
+}
+
+Str tEditujUhradyFa::HeaderLockedMessage(bool cancel) const {
+  return Str(
+      Join("UPOZORNĚNÍ !\x0e"
+           "Fakturu vydanou ("_w,
+           FormatDocIdentByMask(Header.Identifikace.view(), "*"), ") nelze zamknout !\r"_w,
+           cancel ? "Úhrada faktury nebude zrušena."_w : "Úhrada faktury nebude provedena."_w));
+}
+
+bool tEditujUhradyFa::RunVatBreakdown(tDialogUF& d) {
+  TIssuedInvoiceBookRecord book{};
+  str10 date = d.TaxDate, dateOfSupply;
+  std::uint16_t month = 0, year = 0;
+  double national = d.Entry.Amount;
+  tPaymentVatGroup bands = d.VatBands;
+  ShortStr<60> controlId;
+  if (!EditIssuedAdvancePaymentVat(Header, book, true, d.Entry.AmountInCurrency, "", 0, 0, date, dateOfSupply,
+                                   month, year, national, bands, controlId, false))
+    return false;
+  for (auto& b : bands.Pasmo) b.Radek = 0;
+  d.VatBands = bands;
+  d.TaxDate = date;
+  d.Entry.Amount = national;
+  return true;
+}
+
+bool tEditujUhradyFa::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, Rows); }
+
+void tEditujUhradyFa::LoadRow(int n) {
+  DataFile->GetRec(CurrentRecNo, &Rows[static_cast<std::size_t>(n)]);
+  BufferOfHash[static_cast<std::size_t>(n)] = CurrentRecNo;
+}
+
+void tEditujUhradyFa::CopyRow(int from, int to) {
+  Rows[static_cast<std::size_t>(to)] = Rows[static_cast<std::size_t>(from)];
+  BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
+}
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+void ShowIssuedInvoicePayments(const TIssuedInvoiceHeaderRec& invoice, tSoubor* payments, bool edit, int left,
+                               int top) {
+  auto list = std::make_unique<tEditujUhradyFa>(invoice);
+  list->Run(list->InvoiceView(), payments, edit, left, top);
+}
+
+bool ReadIssuedInvoiceUnpaid(std::string_view invoiceKey, tSoubor* headers, double& unpaid,
+                             str10& variableSymbol, str3& currency, double& unpaidInCurrency) {
+  unpaid = 0;
+  unpaidInCurrency = 0;
+  variableSymbol.clear();
+  currency.clear();
+  if (!headers) return false;
+  TIssuedInvoiceHeaderRec h{};
+  if (!FindByKey(*headers, 1, Ident15(invoiceKey).view(), &h)) return false;
+  unpaid = h.NezaplacenaCastka;
+  variableSymbol = h.VAR_SYM;
+  currency = h.NazevMeny;
+  unpaidInCurrency = h.NEZAPLACENO_CIZI_MENA;
+  return true;
+}
+
+bool OpenIssuedInvoicePaymentFiles(std::unique_ptr<tZahlFakt>& headers,
+                                   std::unique_ptr<tFileFaUF>& payments) {
+  headers.reset();
+  payments.reset();
+  auto h = std::make_unique<tZahlFakt>();
+  if (!h->Init(2, 2)) return true;
+  if (!h->Ok || h->UsedRecs() <= 0) return true;
+  if (!OpenIssuedInvoicePaymentsFile(payments)) {
+    ShowInfoMessage("Nelze otevřít soubor úhrad faktur vydaných."_w);
+    return false;
+  }
+  headers = std::move(h);
+  headers->FileUF = payments.get();
+  return true;
+}
+
+}  // namespace qir
