@@ -178,6 +178,20 @@ class TAcctDocLines : public TDocLines {
   // current line: account and currency loaded, the rate of the header's
   // currency, the turnover; the row and the totals shown again.
   void FillBankLine(const tBankLinePrefill& prefill);
+  // ---- equivalent lines and invoice payments ---------------------------------
+  // The value of the current line in the document's other currency on the
+  // next line. su = ae = 0 with same sides, an empty key and kind 0 is the
+  // user's equivalent (Ctrl F6): both lines get the key of the currency and
+  // the equivalent counter. The invoice payments pass the account, the
+  // invoice as key and kind 12 to 15. True when a line was written; a
+  // refusal is shown and changes no line.
+  bool GenerateEquivalentLine(std::uint16_t su, std::uint16_t ae, bool sameSides, std::string_view key,
+                              std::uint8_t kind);
+  // The new line at the current line takes the other ledger account of the
+  // document's bank account when the line above is on the bank's account
+  // (toHome: the foreign account above gives the home one, else back).
+  void SetEquivalentBankAccount(bool toHome);
+
   // The accounting header of the document (null before the document links it).
   TAcctDocHeader* AcctHeader() const;
   tRadekUD* AcctRow(std::int32_t row) const;
