@@ -16,6 +16,7 @@
 #include "documents/A_DokOkn.h"
 #include "documents/AcctHelpers.h"
 #include "documents/AcctRow.h"
+#include "documents/Compensations.h"
 #include "documents/DocWindow.h"
 #include "documents/Prepayments.h"
 #include "documents/U_Zahlav.h"
@@ -792,6 +793,8 @@ void TAcctDocLines::CloseFiles() {
   ReceivedPayments.reset();
   ReceivedAdvances.reset();
   Prepayments.reset();
+  CompensationLines.reset();
+  CompensationHeaders.reset();
   if (filesOpen_) {
     CloseVatKindFile();
     CloseChartOfAccounts();

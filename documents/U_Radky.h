@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,11 @@ class tFileFaZF;
 class tFileLFPO;
 class TPrepaymentFile;
 class TJobSheetFile;
+class TCompensationHeaderFile;
+class TCompensationLineFile;
+struct TIssuedInvoiceHeaderRec;
+struct TReceivedInvoiceHeaderRec;
+struct tInvoicePaymentConfirmation;
 
 // What the column layout depends on: the company settings (cost centres and
 // orders kept in accounting documents, the PAP overview) and whether the
@@ -191,6 +197,30 @@ class TAcctDocLines : public TDocLines {
   // document's bank account when the line above is on the bank's account
   // (toHome: the foreign account above gives the home one, else back).
   void SetEquivalentBankAccount(bool toHome);
+  // F9 and Alt F9: the chosen issued or received invoices paid by lines
+  // from the current line on (payment line, off-balance evidence or its
+  // deferred record, bank-account equivalent, rate difference); true when a
+  // payment line was written.
+  bool PayIssuedInvoices();
+  bool PayReceivedInvoices();
+  // False when the user leaves the invoice out because a compensation
+  // proposal offsets it; true without compensation files.
+  virtual bool IssuedInvoiceNotInCompensation(const TIssuedInvoiceHeaderRec& header);
+  virtual bool ReceivedInvoiceNotInCompensation(const TReceivedInvoiceHeaderRec& header);
+  // The sort orders last used in the choosers of issued and received
+  // invoices.
+  std::uint8_t IssuedSortOrder = 0, ReceivedSortOrder = 0;
+  // The compensation proposals, opened by the first check.
+  std::unique_ptr<TCompensationHeaderFile> CompensationHeaders;
+  std::unique_ptr<TCompensationLineFile> CompensationLines;
+  // The windows of the payments; unset: the choosers, the confirmation of
+  // the invoices layer, the chart of accounts (tests put their own here).
+  struct tPaymentWindows {
+    // The identifications of the chosen invoices in the order of choice.
+    std::function<bool(bool issued, std::vector<str15>& chosen)> Choose;
+    std::function<bool(tInvoicePaymentConfirmation&)> Confirm;
+    std::function<bool(std::uint16_t& su, std::uint16_t& ae)> PickAccount;
+  } PaymentWindows;
 
   // The accounting header of the document (null before the document links it).
   TAcctDocHeader* AcctHeader() const;
