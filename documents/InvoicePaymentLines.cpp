@@ -36,6 +36,7 @@
 #include "records/InvoiceRecords.h"
 #include "shell/InstallFiles.h"
 #include "shell/Trezor.h"
+#include "ui/Prvek.h"
 #include "ui/Screen.h"
 #include "ui/SelectionFile.h"
 
@@ -374,7 +375,6 @@ template <class Side>
 bool PayInvoices(TAcctDocLines& l) {
   TAcctDocHeader* header = l.AcctHeader();
   if (!header) return false;
-  l.StoreLine(l.CurrentLine);
   tPaymentDocument doc;
   if (l.Owner && !l.Owner->IsNew) doc.LeaveOut = FormatDocIdent(l.Identification).view();
   ReadDocumentCurrency(*header, doc);
@@ -521,6 +521,8 @@ bool PayInvoices(TAcctDocLines& l) {
         // The rate of the document corrected in the confirmation.
         header->Rec.KURZ = doc.Rate = c.DocRate;
         header->Rec.MNOZSTVI = doc.Units = c.DocUnits;
+        if (header->RateField) header->RateField->Refresh();
+        if (header->UnitsField) header->UnitsField->Refresh();
       }
       unpaidHome = c.Home;
       unpaidCurrency = c.InCurrency;

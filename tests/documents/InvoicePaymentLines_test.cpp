@@ -250,6 +250,7 @@ TEST_F(Payments, EvidenceLineOrDeferredRecord) {
       c.PaymentRate = 23;
       c.Home = 2300;
       c.DocumentKind = 77;
+      c.DocRate = 26;  // the document's rate corrected in the window
     });
     EXPECT_TRUE(l.PayIssuedInvoices());
     ASSERT_EQ(l.LineCount, 1) << "no evidence line in this document";
@@ -277,6 +278,8 @@ TEST_F(Payments, EvidenceLineOrDeferredRecord) {
     EXPECT_TRUE(l.PayIssuedInvoices());
     EXPECT_EQ(confirmations.back().PaymentRate, 23);
     EXPECT_EQ(confirmations.back().DocumentKind, 77);
+    EXPECT_EQ(confirmations.back().DocRate, 26);
+    EXPECT_EQ(doc.H().Rec.KURZ, 26);
     EXPECT_EQ(VaultCountBlobs(DocumentVault.get(), MakeVaultKey(44, kAllItems)), 2);
   }
   CloseVault(DocumentVault);
