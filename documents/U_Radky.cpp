@@ -16,6 +16,7 @@
 #include "documents/A_DokOkn.h"
 #include "documents/AcctHelpers.h"
 #include "documents/AcctRow.h"
+#include "documents/Compensations.h"
 #include "documents/DocWindow.h"
 #include "documents/Prepayments.h"
 #include "documents/U_Zahlav.h"
@@ -233,6 +234,18 @@ std::int32_t NumberAt(std::string_view s, std::size_t from, std::size_t n) {
     v = v * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
   }
   return v;
+}
+
+// The counter of an equivalent pair's key: characters 4 to 14 after the
+// currency, spaces in front of the digits read as zeros. The counter is
+// written without leading zeros ("EUR1"), so the blanks after it end it.
+std::int32_t EquivalentKeyNumber(std::string_view key) {
+  std::string_view digits = key.substr(std::min<std::size_t>(3, key.size()), 11);
+  while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+  std::int64_t v = 0;
+  for (const char c : digits)
+    v = std::min<std::int64_t>(v * 10 + (c >= '0' && c <= '9' ? c - '0' : 0), INT32_MAX);
+  return static_cast<std::int32_t>(v);
 }
 
 Str InvoiceText(std::string_view ident) { return TrimStr(FormatDocIdentByMask(ident, "*")); }
@@ -628,7 +641,7 @@ bool TAcctDocLines::LoadStoredLine(std::int32_t recNo) {
   if (Filled(r.KomplUhr_UD)) {
     Line.JeUhradou = PaymentMarkOf(r);
     if (kind == 0) {
-      HighestKeyNumber = std::max(HighestKeyNumber, NumberAt(r.KLICVSTUPU.view(), 3, 11));
+      HighestKeyNumber = std::max(HighestKeyNumber, EquivalentKeyNumber(r.KLICVSTUPU.view()));
     } else {
       Line.UhradaFa = r.KomplUhr_Uhr;
       Line.MenaFa = r.KomplUhr_MFa;
@@ -721,6 +734,12 @@ void TAcctDocLines::FillBankLine(const tBankLinePrefill& prefill) {
     r.KOD = DataRuntimeRecord.OperationCodes[2][prefill.MaDati != 0 ? 0 : 1];
   StoreLine(CurrentLine);
   if (tRadekUD* row = AcctRow(CurrentRow)) row->ShowRecord(false);
+  // A bank account in a foreign currency: its value in the other currency
+  // follows on the next line.
+  const TAcctDocHeader* h = AcctHeader();
+  if (h && Filled(h->OwnAddress.MENA) && (!SameReal(2, r.MA_DATI, 0) || !SameReal(2, r.DAL, 0)) &&
+      GenerateEquivalentLine(0, 0, true, {}, 0))
+    return;
   RecalcTotals();
 }
 
@@ -774,6 +793,8 @@ void TAcctDocLines::CloseFiles() {
   ReceivedPayments.reset();
   ReceivedAdvances.reset();
   Prepayments.reset();
+  CompensationLines.reset();
+  CompensationHeaders.reset();
   if (filesOpen_) {
     CloseVatKindFile();
     CloseChartOfAccounts();

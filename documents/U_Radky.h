@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,11 @@ class tFileFaZF;
 class tFileLFPO;
 class TPrepaymentFile;
 class TJobSheetFile;
+class TCompensationHeaderFile;
+class TCompensationLineFile;
+struct TIssuedInvoiceHeaderRec;
+struct TReceivedInvoiceHeaderRec;
+struct tInvoicePaymentConfirmation;
 
 // What the column layout depends on: the company settings (cost centres and
 // orders kept in accounting documents, the PAP overview) and whether the
@@ -179,6 +185,44 @@ class TAcctDocLines : public TDocLines {
   // current line: account and currency loaded, the rate of the header's
   // currency, the turnover; the row and the totals shown again.
   void FillBankLine(const tBankLinePrefill& prefill);
+  // ---- equivalent lines and invoice payments ---------------------------------
+  // The value of the current line in the document's other currency on the
+  // next line. su = ae = 0 with same sides, an empty key and kind 0 is the
+  // user's equivalent (Ctrl F6): both lines get the key of the currency and
+  // the equivalent counter. The invoice payments pass the account, the
+  // invoice as key and kind 12 to 15. True when a line was written; a
+  // refusal is shown and changes no line.
+  bool GenerateEquivalentLine(std::uint16_t su, std::uint16_t ae, bool sameSides, std::string_view key,
+                              std::uint8_t kind);
+  // The new line at the current line takes the other ledger account of the
+  // document's bank account when the line above is on the bank's account
+  // (toHome: the foreign account above gives the home one, else back).
+  void SetEquivalentBankAccount(bool toHome);
+  // F9 and Alt F9: the chosen issued or received invoices paid by lines
+  // from the current line on (payment line, off-balance evidence or its
+  // deferred record, bank-account equivalent, rate difference); true when a
+  // payment line was written.
+  bool PayIssuedInvoices();
+  bool PayReceivedInvoices();
+  // False when the user leaves the invoice out because a compensation
+  // proposal offsets it; true without compensation files.
+  virtual bool IssuedInvoiceNotInCompensation(const TIssuedInvoiceHeaderRec& header);
+  virtual bool ReceivedInvoiceNotInCompensation(const TReceivedInvoiceHeaderRec& header);
+  // The sort orders last used in the choosers of issued and received
+  // invoices.
+  std::uint8_t IssuedSortOrder = 0, ReceivedSortOrder = 0;
+  // The compensation proposals, opened by the first check.
+  std::unique_ptr<TCompensationHeaderFile> CompensationHeaders;
+  std::unique_ptr<TCompensationLineFile> CompensationLines;
+  // The windows of the payments; unset: the choosers, the confirmation of
+  // the invoices layer, the chart of accounts (tests put their own here).
+  struct tPaymentWindows {
+    // The identifications of the chosen invoices in the order of choice.
+    std::function<bool(bool issued, std::vector<str15>& chosen)> Choose;
+    std::function<bool(tInvoicePaymentConfirmation&)> Confirm;
+    std::function<bool(std::uint16_t& su, std::uint16_t& ae)> PickAccount;
+  } PaymentWindows;
+
   // The accounting header of the document (null before the document links it).
   TAcctDocHeader* AcctHeader() const;
   tRadekUD* AcctRow(std::int32_t row) const;

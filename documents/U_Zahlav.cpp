@@ -888,6 +888,29 @@ bool TAcctDocHeader::RewriteHeader() {
 
 // ---- the bank of the document ------------------------------------------------------
 
+bool TAcctDocHeader::OwnAddressOfKind() {
+  if (!NoOwnAddress() && OwnAddress.SE_UCTU_BANKA != 65535 && OwnAddress.DRUH_DOK_UCTU_BANKA == Kind)
+    return true;
+  OwnAddress = {};
+  OwnAddress.FIN_URAD = 1;
+  auto file = OpenOwnAddressFile(1);
+  if (!file) return false;
+  Str key;
+  std::int32_t recNo = 0;
+  file->ClearKey(1);
+  TOwnAddressRecord r{};
+  bool found = false;
+  while (!found && file->NextKey(1, recNo, key)) {
+    if (!file->GetRec(recNo, &r)) continue;
+    if (!r.FIN_URAD && r.DRUH_DOK_UCTU_BANKA == Kind) {
+      OwnAddress = r;
+      found = true;
+    }
+  }
+  file->Done();
+  return found;
+}
+
 void TAcctDocHeader::DetermineBank(QWidget* caller) {
   const bool silent = AfterStoredRead || OwnAddress.SE_UCTU_BANKA == 65535;
   if (OwnAddress.SE_UCTU_BANKA == 65535) {
@@ -910,33 +933,12 @@ void TAcctDocHeader::DetermineBank(QWidget* caller) {
     KindExit();
     return;
   }
-  if (!NoOwnAddress() && OwnAddress.DRUH_DOK_UCTU_BANKA != Kind) {
-    OwnAddress = {};
-    OwnAddress.FIN_URAD = 1;
-  }
-  if (NoOwnAddress()) {
-    bool found = false;
-    if (auto file = OpenOwnAddressFile(1)) {
-      Str key;
-      std::int32_t recNo = 0;
-      file->ClearKey(1);
-      TOwnAddressRecord r{};
-      while (!found && file->NextKey(1, recNo, key)) {
-        if (!file->GetRec(recNo, &r)) continue;
-        if (!r.FIN_URAD && r.DRUH_DOK_UCTU_BANKA == Kind) {
-          OwnAddress = r;
-          found = true;
-        }
-      }
-      file->Done();
-    }
-    if (!found) {
-      if (caller != KindField.data() && !silent)
-        ShowInfoMessage("Nebyla nalezena vlastní adresa na níž by byl definován druh dokladu (pro banku) "_w +
-                        Br() + "číslo "_w + WordToStr(Kind, 1) + "." + Br() + Br() +
-                        "Předplnění řádku účetního dokladu nebude provedeno."_w);
-      return;
-    }
+  if (!OwnAddressOfKind()) {
+    if (caller != KindField.data() && !silent)
+      ShowInfoMessage("Nebyla nalezena vlastní adresa na níž by byl definován druh dokladu (pro banku) "_w +
+                      Br() + "číslo "_w + WordToStr(Kind, 1) + "." + Br() + Br() +
+                      "Předplnění řádku účetního dokladu nebude provedeno."_w);
+    return;
   }
   const tBankAccount account = BankAccountOfOwnAddress(OwnAddress);
   const bool ownCurrency = !TrimStr(OwnAddress.MENA).empty();

@@ -149,6 +149,11 @@ class TAcctDocHeader : public TDocHeader {
   void EnableRateFields();
   // Ctrl B; caller: the kind field, or null.
   void DetermineBank(QWidget* caller);
+  // The own address of the document's kind (the bank of the document) in
+  // OwnAddress: the copy held when it is of that kind, else the first own
+  // address of it in key order, tax offices skipped. False when there is
+  // none; OwnAddress then holds no address.
+  bool OwnAddressOfKind();
   void EditTaxData();
   void RefreshHeader();
 
