@@ -25,6 +25,9 @@
 #include "invoices/InvoiceViews.h"
 #include "invoices/IssuedInvoiceBooks.h"
 #include "invoices/IssuedInvoices.h"
+#include "invoices/ReceivedInvoiceBooks.h"
+#include "invoices/ReceivedInvoiceLines.h"
+#include "invoices/ReceivedInvoices.h"
 #include "invoices/VatBandRow.h"
 #include "records/CodeListRecords.h"
 #include "shell/a_QirCfg.h"
@@ -177,7 +180,7 @@ std::string MissingIssuedBookMessage(std::uint16_t book) {
 }
 
 int CheckOutputBandKind(const tPaymentVatBand& b, std::uint16_t month, std::uint16_t year,
-                        std::string& message) {
+                        std::string& message, bool received) {
   std::uint16_t kind = b.DruhDPH;
   TVatKindRecord kr{};
   if (!GetVatKind(kind, kr)) {
@@ -190,8 +193,10 @@ int CheckOutputBandKind(const tPaymentVatBand& b, std::uint16_t month, std::uint
         KindHead(b.DruhDPH, kr) + std::string("nemá pásmo DPH "_w) + std::string(VatBandNames[band]) + ".";
     return 3;
   }
-  if (!IsOutputVatRowAllowed(kr.RADEK_FORM, month, year)) {
-    message = KindHead(b.DruhDPH, kr) + std::string(" není uskutečněným zd.plněním !"_w);
+  if (received ? !IsInputVatRowAllowed(kr.RADEK_FORM, month, year)
+               : !IsOutputVatRowAllowed(kr.RADEK_FORM, month, year)) {
+    message = KindHead(b.DruhDPH, kr) +
+              std::string(received ? " není přijatým zd.plněním !"_w : " není uskutečněným zd.plněním !"_w);
     return 4;
   }
   if (kr.SE_DPH == 0) {
@@ -234,7 +239,8 @@ tAdvanceCheckResult CheckAdvanceConfirmation(const tAdvanceCheckInput& in, const
     if (b.PasmoDPH == kReverseChargeBand)
       return refuse(1, std::string("Záloha na přenesenou daňovou povinnost má být NEDAŇOVÁ !"_w));
     std::string message;
-    if (const int rule = CheckOutputBandKind(b, in.Month, in.Year, message)) return refuse(rule, message);
+    if (const int rule = CheckOutputBandKind(b, in.Month, in.Year, message, in.Received))
+      return refuse(rule, message);
   }
   r.Band = -1;
   r.Kind = 0;
@@ -271,10 +277,16 @@ str20 WriteBackAdvanceBands(const tAdvanceWriteBack& w, const tPaymentVatGroup& 
     result.Pasmo[0].Identifikace = str15(ident.view());
     result.Pasmo[0].DatumDPH = w.DateOfSupply;
   }
-  for (auto& b : result.Pasmo) {
+  SetAdvanceBases(w.Foreign, result);
+  out = result;
+  return ident;
+}
+
+void SetAdvanceBases(bool foreign, tPaymentVatGroup& bands) {
+  for (auto& b : bands.Pasmo) {
     if (SameReal(2, 0, b.Uhrada_EUR)) continue;
     double base = Rounded(2, b.Uhrada_VcDPH_Kc - b.Uhrada_DPH_Kc);
-    if (w.Foreign) {
+    if (foreign) {
       const double ownRate = b.Uhrada_VcDPH_Kc / b.Uhrada_EUR;
       double divided = 0;
       SafeDivide(2, divided, base, ownRate);
@@ -282,8 +294,6 @@ str20 WriteBackAdvanceBands(const tAdvanceWriteBack& w, const tPaymentVatGroup& 
     }
     b.Uhrada_BezDPH_EUR = base;
   }
-  out = result;
-  return ident;
 }
 
 bool TaxDocumentFromBand(const tPaymentVatBand& band0, tDocIdentParts& parts, std::uint16_t& kind,
@@ -296,6 +306,103 @@ bool TaxDocumentFromBand(const tPaymentVatBand& band0, tDocIdentParts& parts, st
   }
   number = band0.Identifikace.empty() ? 0 : StrToLongSp(band0.Identifikace.view());
   return false;
+}
+
+// ---------------------------------------------------------------------------
+// The received twin
+
+void PrefillReceivedAdvanceBands(std::span<const TReceivedInvoiceLineRec> lines, const tDPH_Sazba& rates,
+                                 tPaymentVatGroup& bands) {
+  bands = tPaymentVatGroup{};
+  for (const auto& line : lines) {
+    if (line.VETA_UR.TypRadku != 1) break;
+    tPaymentVatBand* slot = nullptr;
+    for (auto& band : bands.Pasmo) {
+      if ((band.PasmoDPH == line.PASMO_DPH && band.DruhDPH == line.TYP_DPH) || IsEmptyAdvanceBand(band)) {
+        slot = &band;
+        break;
+      }
+    }
+    if (slot == nullptr) continue;
+    slot->PasmoDPH = line.PASMO_DPH;
+    slot->DruhDPH = line.TYP_DPH;
+    slot->SazbaDPH = rates[VatBandOfIndex(line.PASMO_DPH)];
+    slot->Uhrada_EUR += line.CENA_S_DPH;
+    slot->Uhrada_VcDPH_Kc += ConvertByRate(line.CENA_S_DPH, line.MNOZSTVI_KURZU, line.KURZ);
+    slot->Uhrada_DPH_Kc += ConvertByRate(line.DPH, line.MNOZSTVI_KURZU, line.KURZ);
+    slot->Uhrada_BezDPH_EUR += line.CENA_BEZ_DPH;
+  }
+}
+
+double RecalculateReceivedAdvanceBands(const tReceivedVatSetup& setup, tReceivedSender sender, int senderRow,
+                                       const tPaymentVatGroup& kept,
+                                       const std::array<double, kAdvanceBandCount>& rowRates,
+                                       const std::array<std::uint16_t, kAdvanceBandCount>& rowKinds,
+                                       tPaymentVatGroup& bands) {
+  double sum = 0;
+  for (int i = 0; i < kAdvanceBandCount; ++i) {
+    auto& b = bands.Pasmo[i];
+    const bool fromRow = i == senderRow;
+    b.SazbaDPH = rowRates[i];
+    if (!setup.Foreign) {
+      b.Uhrada_EUR = b.Uhrada_VcDPH_Kc;
+    } else if (fromRow && sender == tReceivedSender::Amount &&
+               (!SameReal(2, b.Uhrada_EUR, kept.Pasmo[i].Uhrada_EUR) || SameReal(2, 0, b.Uhrada_VcDPH_Kc))) {
+      b.Uhrada_VcDPH_Kc = ConvertByRate(b.Uhrada_EUR, 1, setup.Rate);
+      b.Uhrada_DPH_Kc = 0;
+    }
+    // The payment follows a typed tax; passing the field without a change
+    // keeps the payment (its rounding would move the payment off by cents).
+    if (fromRow && sender == tReceivedSender::Tax &&
+        !SameReal(2, b.Uhrada_DPH_Kc, kept.Pasmo[i].Uhrada_DPH_Kc) && !SameReal(2, 0, b.Uhrada_VcDPH_Kc) &&
+        !SameReal(2, 0, b.Uhrada_DPH_Kc) && b.SazbaDPH != 0) {
+      b.Uhrada_VcDPH_Kc = Rounded(2, (100 + b.SazbaDPH) * (b.Uhrada_DPH_Kc / b.SazbaDPH));
+      b.Uhrada_EUR = setup.Foreign ? ConvertByRateInv(b.Uhrada_VcDPH_Kc, 1, setup.Rate) : b.Uhrada_VcDPH_Kc;
+    } else if (SameReal(2, 0, b.Uhrada_DPH_Kc)) {
+      b.Uhrada_DPH_Kc = VatFromGross(setup.Rounding, b.Uhrada_VcDPH_Kc, b.SazbaDPH);
+    }
+    sum = Rounded(2, sum + b.Uhrada_EUR);
+    b.DruhDPH = rowKinds[i];
+  }
+  return sum;
+}
+
+void ReceivedNationalAmountExit(double rate, double rowRate, double before, tPaymentVatBand& band) {
+  if (SameReal(2, 0, band.Uhrada_VcDPH_Kc)) band.Uhrada_VcDPH_Kc = ConvertByRate(band.Uhrada_EUR, 1, rate);
+  if (SameReal(2, band.Uhrada_VcDPH_Kc, before)) return;
+  band.SazbaDPH = rowRate;
+  band.Uhrada_DPH_Kc = VatFromGross(2, band.Uhrada_VcDPH_Kc, rowRate);
+}
+
+double ReceivedOwnRate(const tPaymentVatBand& band) {
+  if (SameReal(2, 0, band.Uhrada_EUR)) return 0;
+  return Rounded(2, band.Uhrada_VcDPH_Kc / band.Uhrada_EUR);
+}
+
+Str ReceivedNationalHint(double ownRate, std::string_view currency) {
+  const std::string home = NormalizeCurrencyCode("").str();
+  Str hint("platba v ");
+  hint += std::string_view(home);
+  hint += " v kurzu ";
+  hint += RealToStrShort(ownRate).view();
+  hint += " ";
+  hint += std::string_view(home);
+  hint += " za 1 ";
+  hint += NormalizeCurrencyCode(currency).view();
+  return hint;
+}
+
+void WriteBackReceivedAdvanceBands(bool foreign, std::uint16_t docKindOfBook, const tPaymentVatGroup& bands,
+                                   tPaymentVatGroup& out) {
+  tPaymentVatGroup result = bands;
+  for (auto& b : result.Pasmo) {
+    if (SameReal(2, 0, b.Uhrada_EUR))
+      b = tPaymentVatBand{};
+    else
+      b.Identifikace = str15(WordToStrZ(docKindOfBook, 4).view());
+  }
+  SetAdvanceBases(foreign, result);
+  out = result;
 }
 
 // ---------------------------------------------------------------------------
@@ -351,24 +458,18 @@ TPanelQIR* ValuePanel(TDialogQIR& d, QWidget* parent, int col, int row, int cols
 
 }  // namespace
 
-// The dialog of an issued advance payment's tax data. Its data are copies of
-// the caller's arguments; the handlers are named as the events they serve.
-class TUhradaZalohoveFV : public TDialogQIR {
+// What the dialogs of an advance payment's tax data share, issued and
+// received: the header lines, the date and period in the top right corner,
+// the control-statement field, the band grid with its difference line, F10,
+// the date and period exits, the tool buttons and the confirmation's frame.
+// Each dialog adds what differs as its own handlers.
+class tAdvanceVatDialog : public TDialogQIR {
  public:
-  TIssuedInvoiceHeaderRec Invoice{};
-  TIssuedInvoiceBookRecord Book{};
-  bool NewPayment = true;
-  bool PaymentEditable = false;
-  bool ConfirmationRequired = false;
   bool Foreign = false;
-  bool RateMethod = true;
-  str10 PaymentDate;
+  str10 VariableSymbol;
   str10 DateOfSupply;
-  str10 DocumentDate;  // edit mode: the issue date of the tax document
-  std::uint16_t DocumentKind = 0;
   std::uint16_t Month = 0, Year = 0;
-  std::uint16_t DocMonth = 0, DocYear = 0;
-  std::int32_t DocNumber = 0;
+  tDPH_Sazba Rates{};  // of the date of taxable supply
   double Rate = 0;
   double PaymentForeign = 0;
   double PaymentNational = 0;
@@ -381,137 +482,97 @@ class TUhradaZalohoveFV : public TDialogQIR {
     tVatBandRow* Band = nullptr;
     TComboBoxQIR* List = nullptr;
     TPanelQIR* Kind = nullptr;
-    TPrvek* Amount = nullptr;
-    TPanelQIR* National = nullptr;  // foreign-currency invoice
-    TPanelQIR* Tax = nullptr;
-    TPanelQIR* Base = nullptr;  // national-currency invoice
+    TPrvek* Amount = nullptr;         // invoice currency, or national in a national invoice
+    TPanelQIR* National = nullptr;    // label of the national amount
+    TPrvek* NationalField = nullptr;  // field of the national amount
+    TPanelQIR* Tax = nullptr;         // label of the tax
+    TPrvek* TaxField = nullptr;       // field of the tax
+    TPanelQIR* Base = nullptr;        // national-currency invoice
   };
   std::array<tRow, kAdvanceBandCount> Rows{};
   TPrvek* DateField = nullptr;
   TPrvek* MonthField = nullptr;
   TPrvek* YearField = nullptr;
-  TPrvek* PaymentField = nullptr;
   TPrvek* ControlIdField = nullptr;
   TLabelQIR* DateLabel = nullptr;
   TPanelQIR* DifferenceLine = nullptr;
+  int CornerTop = 0;
+  // After F10 the bands are recalculated at once (else when the field is left).
+  bool RecalculateOnFill = true;
 
   double Payment() const { return Foreign ? PaymentForeign : PaymentNational; }
 
-  tAdvanceVatSetup VatSetup() const {
-    tAdvanceVatSetup s;
-    s.Foreign = Foreign;
-    s.Rate = Rate;
-    s.Rounding = Book.JakZaoDPH;
-    s.RateMethod = RateMethod;
-    return s;
-  }
-
+  // The row of a band's control, -1 for any other.
   int RowOf(const QWidget* control) const {
-    for (int i = 0; i < kAdvanceBandCount; ++i)
-      if (control != nullptr && (control == Rows[i].Amount || control == Rows[i].List)) return i;
+    for (int i = 0; i < kAdvanceBandCount; ++i) {
+      const tRow& r = Rows[i];
+      if (control != nullptr &&
+          (control == r.Amount || control == r.List || control == r.NationalField || control == r.TaxField))
+        return i;
+    }
     return -1;
   }
 
-  // TUhradaZalohoveFV.ShowInvoice
-  void ShowInvoice() {
-    const std::string code = NormalizeCurrencyCode(Invoice.NazevMeny.view()).str();
-    auto line = [&](int row, std::string_view caption, std::string_view value, bool defaultFont = false) {
-      InsertLabel(4, static_cast<std::uint16_t>(row), caption, "");
-      TPanelQIR* p = ValuePanel(*this, nullptr, 22, row - 1, 37, TrimStr(value).view(), "");
-      if (defaultFont) p->setFont(font());
-    };
-    line(1, "Identifikace zálohové faktury"_w, FormatDocIdentByMask(Invoice.Identifikace.view(), "*").view());
-    line(2, "Variabilní symbol"_w, Invoice.VAR_SYM.view());
-    line(3, "Odběratel"_w, Invoice.ODB1a.view(), true);
-    line(4, "Datum vystavení faktury"_w, Invoice.DatumOdeslani.view());
-    std::string total = Join(Amount(Invoice.CastkaCelkem), " ", code);
-    std::string unpaid = Join(Amount(Invoice.NEZAPLACENO_CIZI_MENA), " ", code);
-    if (Foreign) {
-      total += Join(" ", Amount(ConvertByRate(Invoice.CastkaCelkem, Invoice.MnozstviKurzu, Invoice.Kurz)),
-                    " ", Home());
-      unpaid += Join(" ", Amount(Invoice.NezaplacenaCastka), " ", Home());
-    }
-    line(5, "Fakturováno celkem"_w, total);
-    line(6, "Nezaplacená částka"_w, unpaid);
-    if (PaymentEditable && !Foreign) {
-      InsertPrvek(4, 7, 14, 2, dtReal, "", &PaymentNational, sizeof(double),
-                  PadRight("Platba zálohové faktury"_w, 38).view(), "");
-      PaymentField = LastField;
-      InsertLabel(static_cast<std::uint16_t>(4 + 38 + 1 + 15), 7, Home(), "");
-    } else {
-      InsertLabel(4, 7, "Platba zálohové faktury"_w, "");
-      std::string paid = Join(Amount(PaymentNational), " ", Home());
-      if (Foreign) paid = Join(Amount(PaymentForeign), " ", code, " ", paid);
-      TPanelQIR* p = ValuePanel(*this, nullptr, 22, 6, 37, TrimStr(paid).view(), "");
-      QFont f = p->font();
-      f.setUnderline(true);
-      p->setFont(f);
-    }
-    Rate = SameReal(2, PaymentForeign, 0) ? 0 : PaymentNational / PaymentForeign;
-    RateMethod = !ConfigSwitchOn("QIR_PLATBA_ZALOH_DPH_KOEFICIENTEM");
+  // One header line: caption at column 4, the value right-aligned in 37 at column 22.
+  void HeaderLine(int row, std::string_view caption, std::string_view value, bool defaultFont = false) {
+    InsertLabel(4, static_cast<std::uint16_t>(row), caption, "");
+    TPanelQIR* p = ValuePanel(*this, nullptr, 22, row - 1, 37, TrimStr(value).view(), "");
+    if (defaultFont) p->setFont(font());
   }
 
-  // The fields of the top right corner.
-  void InsertCornerFields() {
-    const int top = NewPayment ? 1 : 0;
-    InsertPanel(59, static_cast<std::uint16_t>(top), 20, NewPayment ? 5 : 8, "");
+  // Row 7 as a label: the payment (foreign: in the invoice currency first).
+  void PaymentLabel(std::string_view code) {
+    InsertLabel(4, 7, "Platba zálohové faktury"_w, "");
+    std::string paid = Join(Amount(PaymentNational), " ", Home());
+    if (Foreign) paid = Join(Amount(PaymentForeign), " ", code, " ", paid);
+    TPanelQIR* p = ValuePanel(*this, nullptr, 22, 6, 37, TrimStr(paid).view(), "");
+    QFont f = p->font();
+    f.setUnderline(true);
+    p->setFont(f);
+  }
+
+  // The panel of the top right corner and its captions and fields, which lie
+  // on the dialog over the panel, so that the dialog moves their data.
+  void InsertCornerPanel(int top, int rows) {
+    CornerTop = top;
+    InsertPanel(59, static_cast<std::uint16_t>(top), 20, static_cast<std::uint16_t>(rows), "");
     LastPanel->SetBevelOuter(1);
-    // The fields lie on the dialog over the panel, so that the dialog moves their data.
-    auto caption = [&](int col, int row, std::string_view text, std::string_view hint) {
-      InsertLabel(static_cast<std::uint16_t>(59 + col), static_cast<std::uint16_t>(top + row), text, hint);
-      if (const auto br = text.find('\r'); br != std::string_view::npos) {
-        // Two lines in a small font, over the row of the field.
-        LastLabel->setText(QStr(Join(text.substr(0, br), "\n", text.substr(br + 1))));
-        QFont small = LastLabel->font();
-        small.setPointSize(7);
-        LastLabel->setFont(small);
-        LastLabel->setGeometry(LastLabel->x(), LastLabel->y() - 3, 19 * kGridColumn, kGridRow + 4);
-      }
-      return LastLabel;
-    };
-    auto field = [&](int col, int row, int length, std::uint8_t type, std::string_view picture, void* data,
-                     std::int32_t size, std::string_view hint, const char* name) {
-      InsertField(nullptr, nullptr, static_cast<std::uint16_t>(59 + col),
-                  static_cast<std::uint16_t>(top + row), static_cast<std::uint16_t>(length), 0, type, picture,
-                  data, size, hint);
-      LastField->setObjectName(QLatin1String(name));
-      return LastField;
-    };
+  }
+  TLabelQIR* CornerCaption(int col, int row, std::string_view text, std::string_view hint) {
+    InsertLabel(static_cast<std::uint16_t>(59 + col), static_cast<std::uint16_t>(CornerTop + row), text,
+                hint);
+    if (const auto br = text.find('\r'); br != std::string_view::npos) {
+      // Two lines in a small font, over the row of the field.
+      LastLabel->setText(QStr(Join(text.substr(0, br), "\n", text.substr(br + 1))));
+      QFont small = LastLabel->font();
+      small.setPointSize(7);
+      LastLabel->setFont(small);
+      LastLabel->setGeometry(LastLabel->x(), LastLabel->y() - 3, 19 * kGridColumn, kGridRow + 4);
+    }
+    return LastLabel;
+  }
+  TPrvek* CornerField(int col, int row, int length, std::uint8_t type, std::string_view picture, void* data,
+                      std::int32_t size, std::string_view hint, const char* name) {
+    InsertField(nullptr, nullptr, static_cast<std::uint16_t>(59 + col),
+                static_cast<std::uint16_t>(CornerTop + row), static_cast<std::uint16_t>(length), 0, type,
+                picture, data, size, hint);
+    LastField->setObjectName(QLatin1String(name));
+    return LastField;
+  }
+  // The date of taxable supply (rows 1-2) and the VAT period (rows 3-4).
+  void InsertDateAndPeriod(std::string_view dateHint) {
     const int periodRow = 3;
-    DateLabel = caption(1, 1, Join("Datum"_w, "\r", "zdanitelného plnění"_w), "");
+    DateLabel = CornerCaption(1, 1, Join("Datum"_w, "\r", "zdanitelného plnění"_w), "");
     DateLabel->setObjectName(QStringLiteral("DATUM_ZDP_POPIS"));
-    DateField = field(11, 2, 10, dtDate, "", &DateOfSupply, sizeof(DateOfSupply),
-                      "datum rozhodující o výši sazeb dph"_w, "DATUM_ZDP");
-    new tClickAction(DateLabel, [this] { AskPaymentDate(); });
+    DateField =
+        CornerField(11, 2, 10, dtDate, "", &DateOfSupply, sizeof(DateOfSupply), dateHint, "DATUM_ZDP");
     const std::string periodHint =
         Join("období rozhodující o zařazení "_w, "\r", "záznamů o DPH do přiznání k DPH"_w);
-    caption(1, periodRow, Join("Období "_w, "\r", "vykazovací povinnosti"_w), periodHint);
-    MonthField = field(11, periodRow + 1, 2, dtWord, "/0", &Month, sizeof(Month), periodHint, "OBDOBI_M");
-    caption(14, periodRow + 1, "/", "");
-    YearField = field(15, periodRow + 1, 4, dtWord, "/R", &Year, sizeof(Year), "", "OBDOBI_R");
-    if (NewPayment) return;
-    caption(1, 5, "Doklad   "_w, "");
-    field(11, 5, 2, dtWord, "/0", &DocMonth, sizeof(DocMonth), "identifikace daňového dokladu - měsíc"_w,
-          "DOKLAD_M");
-    caption(14, 5, "/", "");
-    field(15, 5, 4, dtWord, "/R", &DocYear, sizeof(DocYear), "identifikace daňového dokladu - rok"_w,
-          "DOKLAD_R");
-    caption(1, 6, "      ", "");
-    TPrvek* kind = field(8, 6, 4, dtWord, "/0", &DocumentKind, sizeof(DocumentKind),
-                         "identifikace daňového dokladu - druh dokladu"_w, "DOKLAD_DRUH");
-    kind->SetHandler(hkHelp, tHelpRoutine([](void* data, void*) {
-                       auto& k = *static_cast<std::uint16_t*>(data);
-                       std::int16_t chosen = static_cast<std::int16_t>(k);
-                       if (!DocumentKindFieldHelp(chosen)) return false;
-                       k = static_cast<std::uint16_t>(chosen);
-                       return true;
-                     }));
-    caption(13, 6, "/", "");
-    field(14, 6, 5, dtLongint, "", &DocNumber, sizeof(DocNumber),
-          "identifikace daňového dokladu - číslo dokladu"_w, "DOKLAD_CISLO");
-    caption(1, 7, "Datum  "_w, "");
-    field(8, 7, 10, dtDate, "", &DocumentDate, sizeof(DocumentDate), "datum vystavení daňového dokladu"_w,
-          "DOKLAD_DATUM");
+    CornerCaption(1, periodRow, Join("Období "_w, "\r", "vykazovací povinnosti"_w), periodHint);
+    MonthField =
+        CornerField(11, periodRow + 1, 2, dtWord, "/0", &Month, sizeof(Month), periodHint, "OBDOBI_M");
+    CornerCaption(14, periodRow + 1, "/", "");
+    YearField = CornerField(15, periodRow + 1, 4, dtWord, "/R", &Year, sizeof(Year), "", "OBDOBI_R");
   }
 
   // Control-statement identification, F7 or a double click: the invoice's VAR_SYM.
@@ -522,18 +583,352 @@ class TUhradaZalohoveFV : public TDialogQIR {
     ControlIdField->setObjectName(QStringLiteral("KH"));
     ControlIdField->DoubleClickAction = [this] { FillControlId(); };
   }
-
-  // TUhradaZalohoveFV.FillControlId
   void FillControlId() {
-    ControlId = ShortStr<60>(TrimStr(Invoice.VAR_SYM.view()).view());
+    ControlId = ShortStr<60>(TrimStr(VariableSymbol.view()).view());
     ControlIdField->Refresh();
+  }
+
+  // What the grid of one dialog is built with.
+  struct tGrid {
+    std::string_view PaymentWord;  // of the national heading: "Platba " or "Úhrada "
+    std::string_view TaxHeading;   // of the national heading
+    int ListWidth = 232;
+    std::uint8_t Side = 0;
+    std::array<std::uint16_t, 6> Defaults{};
+  };
+  // A column that ends under the end of `chars` characters of the heading.
+  std::function<void(QWidget*, int)> AlignAt;
+
+  // The heading, the five band rows (their amounts by InsertRowAmounts) and
+  // the difference line, then the bands recalculated.
+  void BuildGrid(int firstRow, const tGrid& g) {
+    SumOfBands = 0;
+    const std::string home = Home();
+    std::string heading = Join(PadRight(" DPH% Pásmo DPH"_w, 27).view(), PadRight("Druh", 4).view());
+    if (Foreign) {
+      heading +=
+          Join(PadLeft(Join("Platba ", CurrencyCode()), 15).view(), PadLeft(Join("Platba ", home), 16).view(),
+               PadLeft(Join("z toho daň "_w, home), 15).view());
+    } else {
+      heading += Join(PadLeft(Join(g.PaymentWord, home), 15).view(), PadLeft(g.TaxHeading, 16).view(),
+                      PadLeft(Join("Základ daně "_w, home), 15).view());
+    }
+    TPanelQIR* head = ValuePanel(*this, nullptr, 0, firstRow, 80, heading, "", false);
+    // The columns of the rows stand under the heading's characters.
+    const int cw = head->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int x0 = head->x() + head->indent() + 1;
+    const auto rightEdge = [x0, cw](int chars) { return x0 + chars * cw; };
+    AlignAt = [rightEdge, cw](QWidget* w, int chars) {
+      w->setGeometry(rightEdge(chars) - 14 * cw - 8, w->y(), 14 * cw + 8, w->height());
+    };
+    const bool haveRates = Sazby_DPH_OK(DateOfSupply.view(), false, Rates);
+    for (int i = 0; i < kAdvanceBandCount; ++i) {
+      tRow& r = Rows[i];
+      auto& b = Bands.Pasmo[i];
+      const auto row = static_cast<std::uint16_t>(firstRow + 2 + i);
+      r.Band = CreateVatBandRow(1, row, i, this, nullptr, r.List, &b.PasmoDPH, r.Kind, &b.DruhDPH);
+      if (r.Band == nullptr) continue;
+      r.Band->SetDefaults(g.Defaults, g.Side);
+      if (haveRates) r.Band->SetRates(Month, Year, Rates, DateOfSupply.view());
+      ShortenBandItems(*r.List);
+      r.List->setFixedWidth(std::min(g.ListWidth, rightEdge(27) - r.List->x() - 2));
+      r.Kind->setGeometry(rightEdge(27), r.Kind->y(), 4 * cw + 4, r.Kind->height());
+      InsertRowAmounts(i, row);
+      SumOfBands = Rounded(2, SumOfBands + (Foreign ? b.Uhrada_EUR : b.Uhrada_VcDPH_Kc));
+    }
+    DifferenceLine = ValuePanel(*this, nullptr, 0, firstRow + 8, 80, "", "", false);
+    DifferenceLine->setObjectName(QStringLiteral("ROZDIL"));
+    DataToControls();
+    Recalculate(nullptr);
+  }
+
+  // The amount field of a row at column 32 (foreign: the invoice currency),
+  // named UHRADA + index; the national amount is first the foreign one in a
+  // national-currency invoice.
+  TPrvek* InsertAmountField(int i, std::uint16_t row) {
+    auto& b = Bands.Pasmo[i];
+    if (Foreign) {
+      InsertField(nullptr, nullptr, 32, row, 14, 2, dtReal, "", &b.Uhrada_EUR, sizeof(double),
+                  "hodnota úhrady v měně faktury"_w);
+    } else {
+      b.Uhrada_VcDPH_Kc = b.Uhrada_EUR;
+      InsertField(nullptr, nullptr, 32, row, 14, 2, dtReal, "", &b.Uhrada_VcDPH_Kc, sizeof(double),
+                  Join("hodnota úhrady (včetně DPH) v "_w, Home()));
+    }
+    Rows[i].Amount = LastField;
+    Rows[i].Amount->setObjectName(QStringLiteral("UHRADA%1").arg(i));
+    AlignAt(Rows[i].Amount, 46);
+    return Rows[i].Amount;
+  }
+  // The base label of a national-currency invoice.
+  void InsertBaseLabel(int i, std::uint16_t row) {
+    Rows[i].Base = ValuePanel(*this, nullptr, 0, row - 1, 15, "", "základ daňové povinnosti"_w);
+    AlignAt(Rows[i].Base, 77);
+  }
+
+  virtual void InsertRowAmounts(int i, std::uint16_t row) = 0;
+  virtual void Recalculate(QWidget* sender) = 0;
+  virtual std::string CurrencyCode() const = 0;
+
+  // Shows the amounts of every band.
+  void ShowBands() {
+    for (int i = 0; i < kAdvanceBandCount; ++i) {
+      const tRow& r = Rows[i];
+      const auto& b = Bands.Pasmo[i];
+      if (r.Amount != nullptr) r.Amount->Refresh();
+      if (r.National != nullptr) r.National->setText(QStr(Amount(b.Uhrada_VcDPH_Kc)));
+      if (r.NationalField != nullptr) ShowNational(i);
+      if (r.Tax != nullptr) r.Tax->setText(QStr(Amount(b.Uhrada_DPH_Kc)));
+      if (r.TaxField != nullptr) r.TaxField->Refresh();
+      if (r.Base != nullptr) r.Base->setText(QStr(Amount(Rounded(2, b.Uhrada_VcDPH_Kc - b.Uhrada_DPH_Kc))));
+    }
+  }
+  // The national field of a foreign-currency row with the band's own rate in its hint.
+  void ShowNational(int i) {
+    Rows[i].NationalField->Refresh();
+    const double own = ReceivedOwnRate(Bands.Pasmo[i]);
+    Rows[i].NationalField->setToolTip(QStr(ReceivedNationalHint(own, CurrencyCode()).view()));
+  }
+
+  void ShowDifference() {
+    if (DifferenceLine != nullptr)
+      DifferenceLine->setText(QStr(AdvanceDifferenceText(SumOfBands, Payment())));
+  }
+
+  // F10 in an amount field: the band gets the payment less the other bands.
+  void FillRest(int band) {
+    ControlsToData();
+    FillRestOfPayment(Foreign, Payment(), band, Bands);
+    DataToControls();
+    if (RecalculateOnFill) Recalculate(nullptr);
+    SumOfBands = Payment();
+    ShowDifference();
+    Rows[band].Amount->selectAll();
+  }
+
+  // Leaving the date: the rates of the date pass to the rows.
+  void DateExit() {
+    ControlsToData();
+    tDPH_Sazba rates{};
+    if (!Sazby_DPH_OK(DateOfSupply.view(), true, rates)) {
+      Valid = false;
+      RefocusQuietly(DateField);
+      return;
+    }
+    Valid = true;
+    Rates = rates;
+    if (Rows[0].Band == nullptr || !Rows[0].Band->SetRates(Month, Year, rates, DateOfSupply.view())) return;
+    ShortenBandItems(*Rows[0].List);
+    for (int i = 1; i < kAdvanceBandCount; ++i) {
+      if (Rows[i].Band == nullptr) continue;
+      if (Rows[i].Band->SetRates(Month, Year, rates, DateOfSupply.view())) ShortenBandItems(*Rows[i].List);
+    }
+    Recalculate(nullptr);
+  }
+
+  // Leaving the period: it must have its VAT rows; every row gets it.
+  void PeriodExit(QWidget* field) {
+    ControlsToData();
+    VatRowTableEntry rows{};
+    if (!VatRowsForPeriod(Month, Year, true, rows)) {
+      Valid = false;
+      RefocusQuietly(field);
+      return;
+    }
+    Valid = true;
+    for (tRow& r : Rows)
+      if (r.Band != nullptr) r.Band->SetRates(Month, Year, r.Band->Rates, DateOfSupply.view());
+  }
+
+  // The tool buttons of the last row; after each the dialog is activated again.
+  struct tTool {
+    int Col;
+    std::string_view Caption, Hint;
+    QPushButton* TBmp_QIR::*Glyph;
+    std::function<void()> Action;
+  };
+  void InsertToolButtons(int row, std::initializer_list<tTool> tools) {
+    for (const tTool& t : tools) {
+      InsertButton(static_cast<std::uint16_t>(t.Col), static_cast<std::uint16_t>(row), 0, 1, t.Caption,
+                   t.Hint);
+      TButtonQIR* b = LastButton;
+      const QPixmap glyph = TBmp_QIR::Glyph(BmpStore().*t.Glyph);
+      b->setIcon(QIcon(glyph));
+      b->setFocusPolicy(Qt::NoFocus);
+      b->OnClick = [this, action = t.Action](TButtonQIR&) {
+        action();
+        ForceActivate();
+      };
+    }
+  }
+
+  // A band control, the payment field or another field was left.
+  virtual void FieldLeft(QWidget* from) {
+    if (RowOf(from) >= 0) Recalculate(from);
+  }
+
+  void FocusPassing(QWidget* from, QWidget*) override {
+    if (from == nullptr) return;
+    if (from == DateField)
+      DateExit();
+    else if (from == MonthField || from == YearField)
+      PeriodExit(from);
+    else
+      FieldLeft(from);
+  }
+
+  void KeyDownHook(QObject*, int& key, Qt::KeyboardModifiers shift) override {
+    if (key != vkF10 || (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0) return;
+    QWidget* focus = focusWidget();
+    for (int i = 0; i < kAdvanceBandCount; ++i) {
+      if (focus != nullptr && focus == Rows[i].Amount) {
+        if (!Rows[i].Amount->ExitCheck()) return;
+        FillRest(i);
+        key = 0;
+        return;
+      }
+    }
+  }
+
+  // Esc: true when the dialog may end.
+  virtual bool MayLeave() { return true; }
+  // The checks' data; the book check when a book is given.
+  virtual tAdvanceCheckInput CheckInput() const = 0;
+  virtual void BookCheckRefused() {}
+
+  bool ExecuteDone() override {
+    if (LastModalResult != mrOk) return MayLeave();
+    // F2 in a field takes its value as leaving it would.
+    QWidget* entered = EnteredControl();
+    if (auto* field = qobject_cast<TPrvek*>(entered); field != nullptr && !field->ExitCheck()) return false;
+    if (entered == DateField) DateExit();
+    if (entered == MonthField || entered == YearField) PeriodExit(entered);
+    if (!Valid) return false;
+    if (RowOf(entered) >= 0) {
+      FieldLeft(entered);
+    } else {
+      ControlsToData();
+      ShowDifference();
+    }
+    const tAdvanceCheckResult r = CheckAdvanceConfirmation(CheckInput(), Bands);
+    switch (r.Verdict) {
+      case tAdvanceCheck::Passed:
+        return true;
+      case tAdvanceCheck::ZeroPayment:
+        Zero = true;
+        return true;
+      case tAdvanceCheck::SumDiffers:
+        ShowErrorMessage(r.Message);
+        return false;
+      case tAdvanceCheck::BandRefused:
+        ShowErrorMessage(r.Message);
+        if (r.OpenKindList()) EditVatKinds(r.Kind);
+        if (r.Band >= 0 && Rows[r.Band].List != nullptr) {
+          // The dialog runs again from the control that has the focus.
+          SetFocusControl(Rows[r.Band].List);
+          Rows[r.Band].List->setFocus(Qt::OtherFocusReason);
+        }
+        return false;
+      case tAdvanceCheck::BookKind:
+        ShowErrorMessage(r.Message);
+        BookCheckRefused();
+        return false;
+    }
+    return false;
+  }
+};
+
+// The dialog of an issued advance payment's tax data. Its data are copies of
+// the caller's arguments; the handlers are named as the events they serve.
+class TUhradaZalohoveFV : public tAdvanceVatDialog {
+ public:
+  TIssuedInvoiceHeaderRec Invoice{};
+  TIssuedInvoiceBookRecord Book{};
+  bool NewPayment = true;
+  bool PaymentEditable = false;
+  bool ConfirmationRequired = false;
+  bool RateMethod = true;
+  str10 PaymentDate;
+  str10 DocumentDate;  // edit mode: the issue date of the tax document
+  std::uint16_t DocumentKind = 0;
+  std::uint16_t DocMonth = 0, DocYear = 0;
+  std::int32_t DocNumber = 0;
+  TPrvek* PaymentField = nullptr;
+
+  std::string CurrencyCode() const override { return NormalizeCurrencyCode(Invoice.NazevMeny.view()).str(); }
+
+  tAdvanceVatSetup VatSetup() const {
+    tAdvanceVatSetup s;
+    s.Foreign = Foreign;
+    s.Rate = Rate;
+    s.Rounding = Book.JakZaoDPH;
+    s.RateMethod = RateMethod;
+    return s;
+  }
+
+  // TUhradaZalohoveFV.ShowInvoice
+  void ShowInvoice() {
+    const std::string code = CurrencyCode();
+    HeaderLine(1, "Identifikace zálohové faktury"_w,
+               FormatDocIdentByMask(Invoice.Identifikace.view(), "*").view());
+    HeaderLine(2, "Variabilní symbol"_w, Invoice.VAR_SYM.view());
+    HeaderLine(3, "Odběratel"_w, Invoice.ODB1a.view(), true);
+    HeaderLine(4, "Datum vystavení faktury"_w, Invoice.DatumOdeslani.view());
+    std::string total = Join(Amount(Invoice.CastkaCelkem), " ", code);
+    std::string unpaid = Join(Amount(Invoice.NEZAPLACENO_CIZI_MENA), " ", code);
+    if (Foreign) {
+      total += Join(" ", Amount(ConvertByRate(Invoice.CastkaCelkem, Invoice.MnozstviKurzu, Invoice.Kurz)),
+                    " ", Home());
+      unpaid += Join(" ", Amount(Invoice.NezaplacenaCastka), " ", Home());
+    }
+    HeaderLine(5, "Fakturováno celkem"_w, total);
+    HeaderLine(6, "Nezaplacená částka"_w, unpaid);
+    if (PaymentEditable && !Foreign) {
+      InsertPrvek(4, 7, 14, 2, dtReal, "", &PaymentNational, sizeof(double),
+                  PadRight("Platba zálohové faktury"_w, 38).view(), "");
+      PaymentField = LastField;
+      InsertLabel(static_cast<std::uint16_t>(4 + 38 + 1 + 15), 7, Home(), "");
+    } else {
+      PaymentLabel(code);
+    }
+    Rate = SameReal(2, PaymentForeign, 0) ? 0 : PaymentNational / PaymentForeign;
+    RateMethod = !ConfigSwitchOn("QIR_PLATBA_ZALOH_DPH_KOEFICIENTEM");
+  }
+
+  // The fields of the top right corner.
+  void InsertCornerFields() {
+    InsertCornerPanel(NewPayment ? 1 : 0, NewPayment ? 5 : 8);
+    InsertDateAndPeriod("datum rozhodující o výši sazeb dph"_w);
+    new tClickAction(DateLabel, [this] { AskPaymentDate(); });
+    if (NewPayment) return;
+    CornerCaption(1, 5, "Doklad   "_w, "");
+    CornerField(11, 5, 2, dtWord, "/0", &DocMonth, sizeof(DocMonth),
+                "identifikace daňového dokladu - měsíc"_w, "DOKLAD_M");
+    CornerCaption(14, 5, "/", "");
+    CornerField(15, 5, 4, dtWord, "/R", &DocYear, sizeof(DocYear), "identifikace daňového dokladu - rok"_w,
+                "DOKLAD_R");
+    CornerCaption(1, 6, "      ", "");
+    TPrvek* kind = CornerField(8, 6, 4, dtWord, "/0", &DocumentKind, sizeof(DocumentKind),
+                               "identifikace daňového dokladu - druh dokladu"_w, "DOKLAD_DRUH");
+    kind->SetHandler(hkHelp, tHelpRoutine([](void* data, void*) {
+                       auto& k = *static_cast<std::uint16_t*>(data);
+                       std::int16_t chosen = static_cast<std::int16_t>(k);
+                       if (!DocumentKindFieldHelp(chosen)) return false;
+                       k = static_cast<std::uint16_t>(chosen);
+                       return true;
+                     }));
+    CornerCaption(13, 6, "/", "");
+    CornerField(14, 6, 5, dtLongint, "", &DocNumber, sizeof(DocNumber),
+                "identifikace daňového dokladu - číslo dokladu"_w, "DOKLAD_CISLO");
+    CornerCaption(1, 7, "Datum  "_w, "");
+    CornerField(8, 7, 10, dtDate, "", &DocumentDate, sizeof(DocumentDate),
+                "datum vystavení daňového dokladu"_w, "DOKLAD_DATUM");
   }
 
   // TUhradaZalohoveFV.BuildBands
   void BuildBands(int firstRow) {
     std::unique_ptr<tFileFAPO> lines;
     const bool opened = OpenInto(lines, 1, 0);
-    SumOfBands = 0;
     if (NewPayment) {
       Bands = tPaymentVatGroup{};
       std::vector<TIssuedInvoiceLineRec> invoiceLines;
@@ -551,87 +946,33 @@ class TUhradaZalohoveFV : public TDialogQIR {
         PrefillAdvanceBands(invoiceLines, PaymentForeign, Bands);
     }
     lines.reset();
-
-    const std::string home = Home();
-    std::string heading = Join(PadRight(" DPH% Pásmo DPH"_w, 27).view(), PadRight("Druh", 4).view());
-    if (Foreign) {
-      const std::string code = NormalizeCurrencyCode(Invoice.NazevMeny.view()).str();
-      heading += Join(PadLeft(Join("Platba ", code), 15).view(), PadLeft(Join("Platba ", home), 16).view(),
-                      PadLeft(Join("z toho daň "_w, home), 15).view());
-    } else {
-      heading += Join(PadLeft(Join("Platba ", home), 15).view(), PadLeft("Daň   "_w, 16).view(),
-                      PadLeft(Join("Základ daně "_w, home), 15).view());
-    }
-    TPanelQIR* head = ValuePanel(*this, nullptr, 0, firstRow, 80, heading, "", false);
-    // The columns of the rows stand under the heading's characters.
-    const int cw = head->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int x0 = head->x() + head->indent() + 1;
-    const auto rightEdge = [&](int chars) { return x0 + chars * cw; };
-
-    tDPH_Sazba rates{};
-    const bool haveRates = Sazby_DPH_OK(DateOfSupply.view(), false, rates);
-    for (int i = 0; i < kAdvanceBandCount; ++i) {
-      tRow& r = Rows[i];
-      auto& b = Bands.Pasmo[i];
-      const auto row = static_cast<std::uint16_t>(firstRow + 2 + i);
-      r.Band = CreateVatBandRow(1, row, i, this, nullptr, r.List, &b.PasmoDPH, r.Kind, &b.DruhDPH);
-      if (r.Band == nullptr) continue;
-      std::array<std::uint16_t, 6> defaults{};
-      for (int k = 0; k < 6; ++k) defaults[k] = Book.DPH.DPH[k];
-      r.Band->SetDefaults(defaults, 0);
-      if (haveRates) r.Band->SetRates(Month, Year, rates, DateOfSupply.view());
-      ShortenBandItems(*r.List);
-      r.List->setFixedWidth(std::min(232, rightEdge(27) - r.List->x() - 2));
-      r.Kind->setGeometry(rightEdge(27), r.Kind->y(), 4 * cw + 4, r.Kind->height());
-      if (Foreign) {
-        InsertField(nullptr, nullptr, 32, row, 14, 2, dtReal, "", &b.Uhrada_EUR, sizeof(double),
-                    "hodnota úhrady v měně faktury"_w);
-        r.Amount = LastField;
-        r.Amount->setObjectName(QStringLiteral("UHRADA%1").arg(i));
-        r.National = ValuePanel(*this, nullptr, 47, row - 1, 15, "", Join("hodnota úhrady v "_w, home));
-      } else {
-        b.Uhrada_VcDPH_Kc = b.Uhrada_EUR;
-        InsertField(nullptr, nullptr, 32, row, 14, 2, dtReal, "", &b.Uhrada_VcDPH_Kc, sizeof(double),
-                    Join("hodnota úhrady (včetně DPH) v "_w, home));
-        r.Amount = LastField;
-        r.Amount->setObjectName(QStringLiteral("UHRADA%1").arg(i));
-      }
-      // Amounts end under the ends of their headings.
-      const auto align = [&](QWidget* w, int chars) {
-        w->setGeometry(rightEdge(chars) - 14 * cw - 8, w->y(), 14 * cw + 8, w->height());
-      };
-      align(r.Amount, 46);
-      if (r.National != nullptr) align(r.National, 62);
-      r.Tax = ValuePanel(*this, nullptr, 0, row - 1, 15, "", "hodnota daňové povinnosti"_w);
-      align(r.Tax, Foreign ? 77 : 62);
-      r.Tax->setObjectName(QStringLiteral("DPH_%1").arg(i));
-      new tClickAction(r.Tax, [this, i] { CorrectTax(i); });
-      if (!Foreign) {
-        r.Base = ValuePanel(*this, nullptr, 0, row - 1, 15, "", "základ daňové povinnosti"_w);
-        align(r.Base, 77);
-      }
-      SumOfBands = Rounded(2, SumOfBands + (Foreign ? b.Uhrada_EUR : b.Uhrada_VcDPH_Kc));
-    }
-    DifferenceLine = ValuePanel(*this, nullptr, 0, firstRow + 8, 80, "", "", false);
-    DifferenceLine->setObjectName(QStringLiteral("ROZDIL"));
-    DataToControls();
-    Recalculate(nullptr);
+    tGrid g;
+    g.PaymentWord = "Platba ";
+    g.TaxHeading = "Daň   "_w;
+    g.ListWidth = 232;
+    g.Side = 0;
+    for (int k = 0; k < 6; ++k) g.Defaults[k] = Book.DPH.DPH[k];
+    BuildGrid(firstRow, g);
   }
 
-  // Shows the amounts of every band.
-  void ShowBands() {
-    for (int i = 0; i < kAdvanceBandCount; ++i) {
-      const tRow& r = Rows[i];
-      const auto& b = Bands.Pasmo[i];
-      if (r.Amount != nullptr) r.Amount->Refresh();
-      if (r.National != nullptr) r.National->setText(QStr(Amount(b.Uhrada_VcDPH_Kc)));
-      if (r.Tax != nullptr) r.Tax->setText(QStr(Amount(b.Uhrada_DPH_Kc)));
-      if (r.Base != nullptr) r.Base->setText(QStr(Amount(Rounded(2, b.Uhrada_VcDPH_Kc - b.Uhrada_DPH_Kc))));
+  // A foreign row shows its national amount; the tax and base are labels,
+  // a click on the tax corrects it.
+  void InsertRowAmounts(int i, std::uint16_t row) override {
+    tRow& r = Rows[i];
+    InsertAmountField(i, row);
+    if (Foreign) {
+      r.National = ValuePanel(*this, nullptr, 47, row - 1, 15, "", Join("hodnota úhrady v "_w, Home()));
+      AlignAt(r.National, 62);
     }
+    r.Tax = ValuePanel(*this, nullptr, 0, row - 1, 15, "", "hodnota daňové povinnosti"_w);
+    AlignAt(r.Tax, Foreign ? 77 : 62);
+    r.Tax->setObjectName(QStringLiteral("DPH_%1").arg(i));
+    new tClickAction(r.Tax, [this, i] { CorrectTax(i); });
+    if (!Foreign) InsertBaseLabel(i, row);
   }
 
   // TUhradaZalohoveFV.Recalculate; the sender is the control left (none: every band).
-  void Recalculate(QWidget* sender) {
+  void Recalculate(QWidget* sender) override {
     tAdvanceSender kind = tAdvanceSender::None;
     if (sender != nullptr)
       kind = qobject_cast<TComboBoxQIR*>(sender) ? tAdvanceSender::Band : tAdvanceSender::Amount;
@@ -647,23 +988,6 @@ class TUhradaZalohoveFV : public TDialogQIR {
     SumOfBands = RecalculateAdvanceBands(VatSetup(), kind, kept, rates, kinds, Bands);
     ShowBands();
     ShowDifference();
-  }
-
-  // TUhradaZalohoveFV.ShowDifference
-  void ShowDifference() {
-    if (DifferenceLine != nullptr)
-      DifferenceLine->setText(QStr(AdvanceDifferenceText(SumOfBands, Payment())));
-  }
-
-  // TUhradaZalohoveFV.FillRest (F10 in an amount field)
-  void FillRest(int band) {
-    ControlsToData();
-    FillRestOfPayment(Foreign, Payment(), band, Bands);
-    DataToControls();
-    Recalculate(nullptr);
-    SumOfBands = Payment();
-    ShowDifference();
-    Rows[band].Amount->selectAll();
   }
 
   // TUhradaZalohoveFV.CorrectTax (a click on a tax label)
@@ -698,39 +1022,6 @@ class TUhradaZalohoveFV : public TDialogQIR {
     ForceActivate();
   }
 
-  // TUhradaZalohoveFV.DateExit
-  void DateExit() {
-    ControlsToData();
-    tDPH_Sazba rates{};
-    if (!Sazby_DPH_OK(DateOfSupply.view(), true, rates)) {
-      Valid = false;
-      RefocusQuietly(DateField);
-      return;
-    }
-    Valid = true;
-    if (Rows[0].Band == nullptr || !Rows[0].Band->SetRates(Month, Year, rates, DateOfSupply.view())) return;
-    ShortenBandItems(*Rows[0].List);
-    for (int i = 1; i < kAdvanceBandCount; ++i) {
-      if (Rows[i].Band == nullptr) continue;
-      if (Rows[i].Band->SetRates(Month, Year, rates, DateOfSupply.view())) ShortenBandItems(*Rows[i].List);
-    }
-    Recalculate(nullptr);
-  }
-
-  // TUhradaZalohoveFV.PeriodExit
-  void PeriodExit(QWidget* field) {
-    ControlsToData();
-    VatRowTableEntry rows{};
-    if (!VatRowsForPeriod(Month, Year, true, rows)) {
-      Valid = false;
-      RefocusQuietly(field);
-      return;
-    }
-    Valid = true;
-    for (tRow& r : Rows)
-      if (r.Band != nullptr) r.Band->SetRates(Month, Year, r.Band->Rates, DateOfSupply.view());
-  }
-
   // The book list of issued invoices at `start`, then the book read again.
   // The list is left with Esc only, so one pass ends the loop: a book that is
   // still missing sends the user back to the dialog (the check stays refused).
@@ -745,91 +1036,35 @@ class TUhradaZalohoveFV : public TDialogQIR {
   }
 
   // TUhradaZalohoveFV.VatKindsClick, BooksClick, LinesClick
-  void VatKindsClick() {
-    EditVatKinds(0);
-    ForceActivate();
-  }
-  void BooksClick() {
-    BookListLoop(0);
-    ForceActivate();
-  }
-  void LinesClick() {
-    ShowIssuedInvoiceLines(Invoice.Identifikace.view());
-    ForceActivate();
+  void InsertTools(int row) {
+    InsertToolButtons(
+        row, {
+                 {1, "DPH", "aktualizace číselníku DPH"_w, &TBmp_QIR::F7_Bmp, [] { EditVatKinds(0); }},
+                 {15, "KFV", "aktualizace číselníku KFV"_w, &TBmp_QIR::F7_Bmp, [this] { BookListLoop(0); }},
+                 {29, "Řádky FV"_w, "prohlížení řádků faktury"_w, &TBmp_QIR::Show_Bmp,
+                  [this] { ShowIssuedInvoiceLines(Invoice.Identifikace.view()); }},
+             });
   }
 
-  void InsertToolButtons(int row) {
-    struct tTool {
-      int col;
-      std::string_view caption, hint;
-      QPushButton* TBmp_QIR::*glyph;
-      void (TUhradaZalohoveFV::*action)();
-    };
-    const tTool tools[] = {
-        {1, "DPH", "aktualizace číselníku DPH"_w, &TBmp_QIR::F7_Bmp, &TUhradaZalohoveFV::VatKindsClick},
-        {15, "KFV", "aktualizace číselníku KFV"_w, &TBmp_QIR::F7_Bmp, &TUhradaZalohoveFV::BooksClick},
-        {29, "Řádky FV"_w, "prohlížení řádků faktury"_w, &TBmp_QIR::Show_Bmp, &TUhradaZalohoveFV::LinesClick},
-    };
-    for (const tTool& t : tools) {
-      InsertButton(static_cast<std::uint16_t>(t.col), static_cast<std::uint16_t>(row), 0, 1, t.caption,
-                   t.hint);
-      TButtonQIR* b = LastButton;
-      const QPixmap glyph = TBmp_QIR::Glyph(BmpStore().*t.glyph);
-      b->setIcon(QIcon(glyph));
-      b->setFocusPolicy(Qt::NoFocus);
-      const auto action = t.action;
-      b->OnClick = [this, action](TButtonQIR&) { (this->*action)(); };
-    }
-  }
-
-  void FocusPassing(QWidget* from, QWidget* to) override {
-    if (from == nullptr) return;
-    if (from == DateField) {
-      DateExit();
-    } else if (from == MonthField || from == YearField) {
-      PeriodExit(from);
-    } else if (from == PaymentField) {
+  void FieldLeft(QWidget* from) override {
+    if (from == PaymentField) {
       ControlsToData();
       ShowDifference();
-    } else if (RowOf(from) >= 0) {
-      Recalculate(from);
-    }
-  }
-
-  void KeyDownHook(QObject* sender, int& key, Qt::KeyboardModifiers shift) override {
-    if (key != vkF10 || (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0) return;
-    QWidget* focus = focusWidget();
-    for (int i = 0; i < kAdvanceBandCount; ++i) {
-      if (focus != nullptr && focus == Rows[i].Amount) {
-        if (!Rows[i].Amount->ExitCheck()) return;
-        FillRest(i);
-        key = 0;
-        return;
-      }
-    }
-  }
-
-  bool ExecuteDone() override {
-    if (LastModalResult != mrOk) {
-      if (ConfirmationRequired && TrimStr(ReadConfigValue("POVOLEN_ZAPOCET_ZALOHY_VC_DPH")).view() != "ANO") {
-        ShowErrorMessage(Join("V modulu BANKA lze odejít jen tlačítkem OK."_w, "\x0e",
-                              "Pokud nechcete generovat DD tak ponechte daňové pásmo NED a stiskněte OK."_w));
-        return false;
-      }
-      return true;
-    }
-    // F2 in a field takes its value as leaving it would.
-    QWidget* entered = EnteredControl();
-    if (auto* field = qobject_cast<TPrvek*>(entered); field != nullptr && !field->ExitCheck()) return false;
-    if (entered == DateField) DateExit();
-    if (entered == MonthField || entered == YearField) PeriodExit(entered);
-    if (!Valid) return false;
-    if (RowOf(entered) >= 0) {
-      Recalculate(entered);
     } else {
-      ControlsToData();
-      ShowDifference();
+      tAdvanceVatDialog::FieldLeft(from);
     }
+  }
+
+  bool MayLeave() override {
+    if (ConfirmationRequired && TrimStr(ReadConfigValue("POVOLEN_ZAPOCET_ZALOHY_VC_DPH")).view() != "ANO") {
+      ShowErrorMessage(Join("V modulu BANKA lze odejít jen tlačítkem OK."_w, "\x0e",
+                            "Pokud nechcete generovat DD tak ponechte daňové pásmo NED a stiskněte OK."_w));
+      return false;
+    }
+    return true;
+  }
+
+  tAdvanceCheckInput CheckInput() const override {
     tAdvanceCheckInput in;
     in.Foreign = Foreign;
     in.PaymentNational = PaymentNational;
@@ -839,28 +1074,10 @@ class TUhradaZalohoveFV : public TDialogQIR {
     in.Month = Month;
     in.Year = Year;
     in.Book = &Book;
-    const tAdvanceCheckResult r = CheckAdvanceConfirmation(in, Bands);
-    switch (r.Verdict) {
-      case tAdvanceCheck::Passed:
-        return true;
-      case tAdvanceCheck::ZeroPayment:
-        Zero = true;
-        return true;
-      case tAdvanceCheck::SumDiffers:
-        ShowErrorMessage(r.Message);
-        return false;
-      case tAdvanceCheck::BandRefused:
-        ShowErrorMessage(r.Message);
-        if (r.OpenKindList()) EditVatKinds(r.Kind);
-        if (r.Band >= 0 && Rows[r.Band].List != nullptr) SetFocusControl(Rows[r.Band].List);
-        return false;
-      case tAdvanceCheck::BookKind:
-        ShowErrorMessage(r.Message);
-        BookListLoop(Book.Cislo);
-        return false;
-    }
-    return false;
+    return in;
   }
+
+  void BookCheckRefused() override { BookListLoop(Book.Cislo); }
 };
 
 bool EditIssuedAdvancePaymentVat(const TIssuedInvoiceHeaderRec& invoice, const TIssuedInvoiceBookRecord& book,
@@ -872,6 +1089,7 @@ bool EditIssuedAdvancePaymentVat(const TIssuedInvoiceHeaderRec& invoice, const T
   TUhradaZalohoveFV d;
   d.Invoice = invoice;
   d.Book = book;
+  d.VariableSymbol = invoice.VAR_SYM;
   d.NewPayment = book.Cislo != 0;
   d.PaymentEditable = paymentEditable;
   d.ConfirmationRequired = confirmationRequired;
@@ -909,7 +1127,7 @@ bool EditIssuedAdvancePaymentVat(const TIssuedInvoiceHeaderRec& invoice, const T
   d.InsertCornerFields();
   d.InsertControlId();
   d.BuildBands(8);
-  d.InsertToolButtons(18);
+  d.InsertTools(18);
   d.InsertButtons(53, 18, "", "", 66, 18, "", "");
   ShiftLastButtons(d, 0, 4, 0, 0);
   FitClientHeight(d);
@@ -933,6 +1151,226 @@ bool EditIssuedAdvancePaymentVat(const TIssuedInvoiceHeaderRec& invoice, const T
   dateOfSupplyOut = d.DateOfSupply;
   monthOut = d.Month;
   yearOut = d.Year;
+  return !SameReal(2, d.PaymentNational, 0);
+}
+
+// The dialog of a received advance payment's tax data: the issued dialog's
+// frame with its own header, corner, whole-line prefill, recalculation rules
+// (typed national amounts and taxes), checks on received supplies and no
+// book check.
+class TUhradaZalohoveFD : public tAdvanceVatDialog {
+ public:
+  TReceivedInvoiceHeaderRec Invoice{};
+  TReceivedInvoiceBookRecord Book{};
+  double NationalBefore = 0;  // the national amount of the field entered
+
+  std::string CurrencyCode() const override { return NormalizeCurrencyCode(Invoice.NAZEV_MENY.view()).str(); }
+
+  // TUhradaZalohoveFD.ShowInvoice
+  void ShowInvoice() {
+    const std::string code = CurrencyCode();
+    HeaderLine(1, "Identifikace zálohové faktury"_w,
+               FormatDocIdentByMask(Invoice.IDENTIFIKACE.view(), "*").view());
+    HeaderLine(2, "Číslo DD / Variabilní symbol"_w, Invoice.VAR_SYM.view());
+    HeaderLine(3, "Dodavatel", Invoice.NAZ_FIRM_DOD[0].view(), true);
+    HeaderLine(4, "Datum přijetí faktury"_w, Invoice.DATUM_PRIJETI.view());
+    std::string total = Join(Amount(Invoice.CASTKA_CELKEM), " ", code);
+    std::string unpaid = Join(Amount(Invoice.NEZAPLACENO_CIZI_MENA), " ", code);
+    if (Foreign) {
+      total += Join(" ", Amount(ConvertByRate(Invoice.CASTKA_CELKEM, Invoice.MNOZSTVI_KURZU, Invoice.KURZ)),
+                    " ", Home());
+      unpaid += Join(" ", Amount(Invoice.CASTKA_NEZAPL), " ", Home());
+    }
+    HeaderLine(5, "Fakturováno celkem"_w, total);
+    HeaderLine(6, "Nezaplacená částka"_w, unpaid);
+    PaymentLabel(code);
+    Rate = SameReal(2, PaymentForeign, 0) ? 0 : PaymentNational / PaymentForeign;
+  }
+
+  // TUhradaZalohoveFD.BuildBands: the lines are added whole.
+  void BuildBands(int firstRow) {
+    Bands = tPaymentVatGroup{};
+    std::unique_ptr<tFileLFPO> file;
+    const bool opened = OpenInto(file, 1, 0);
+    Sazby_DPH_OK(DateOfSupply.view(), true, Rates);
+    std::vector<TReceivedInvoiceLineRec> lines;
+    if (opened) {
+      TReceivedInvoiceLineRec line{};
+      FirstLineOf(*file, Invoice.IDENTIFIKACE.view(), line, [&](const TReceivedInvoiceLineRec& l) {
+        lines.push_back(l);
+        return false;
+      });
+    }
+    file.reset();
+    if (lines.empty())
+      ShowInfoMessage(
+          Join("Soubor řádků faktur došlých není k dispozici."_w, "\r", "Definujte daňové údaje sami."_w));
+    else
+      PrefillReceivedAdvanceBands(lines, Rates, Bands);
+    tGrid g;
+    g.PaymentWord = "Úhrada "_w;
+    g.TaxHeading = "Daň    "_w;
+    g.ListWidth = 216;
+    g.Side = 1;
+    for (int k = 0; k < 6; ++k) g.Defaults[k] = Book.DPH.DPH[k];
+    BuildGrid(firstRow, g);
+  }
+
+  // A foreign row has a field of its national amount; the tax is a field.
+  void InsertRowAmounts(int i, std::uint16_t row) override {
+    tRow& r = Rows[i];
+    auto& b = Bands.Pasmo[i];
+    InsertAmountField(i, row);
+    if (Foreign) {
+      InsertField(nullptr, nullptr, 47, row, 14, 2, dtReal, "", &b.Uhrada_VcDPH_Kc, sizeof(double),
+                  Join("hodnota úhrady v "_w, Home()));
+      r.NationalField = LastField;
+      r.NationalField->setObjectName(QStringLiteral("UHRADA_KC%1").arg(i));
+      AlignAt(r.NationalField, 62);
+    }
+    InsertField(nullptr, nullptr, 62, row, Foreign ? 13 : 14, 2, dtReal, "", &b.Uhrada_DPH_Kc, sizeof(double),
+                "hodnota daňové povinnosti"_w);
+    r.TaxField = LastField;
+    r.TaxField->setObjectName(QStringLiteral("DPH_%1").arg(i));
+    AlignAt(r.TaxField, Foreign ? 77 : 62);
+    if (!Foreign) InsertBaseLabel(i, row);
+  }
+
+  tReceivedSender SenderOf(QWidget* sender, int& row) const {
+    row = RowOf(sender);
+    if (row < 0) return tReceivedSender::None;
+    if (sender == Rows[row].List) return tReceivedSender::Band;
+    if (sender == Rows[row].TaxField) return tReceivedSender::Tax;
+    return tReceivedSender::Amount;
+  }
+
+  // TUhradaZalohoveFD.Recalculate; the sender is the control left (none: every band).
+  void Recalculate(QWidget* sender) override {
+    if (auto* field = qobject_cast<TPrvek*>(sender); field != nullptr && !field->ExitCheck()) return;
+    int row = -1;
+    const tReceivedSender kind = SenderOf(sender, row);
+    const tPaymentVatGroup kept = Bands;
+    ControlsToData();
+    std::array<double, kAdvanceBandCount> rates{};
+    std::array<std::uint16_t, kAdvanceBandCount> kinds{};
+    for (int i = 0; i < kAdvanceBandCount; ++i) {
+      if (Rows[i].Band == nullptr) continue;
+      rates[i] = Rows[i].Band->Rate();
+      kinds[i] = Rows[i].Band->ShownKind();
+    }
+    tReceivedVatSetup s;
+    s.Foreign = Foreign;
+    s.Rate = Rate;
+    s.Rounding = DataInstallRecord.VatDecimals;
+    SumOfBands = RecalculateReceivedAdvanceBands(s, kind, row, kept, rates, kinds, Bands);
+    ShowBands();
+    ShowDifference();
+  }
+
+  // TUhradaZalohoveFD.NationalAmountExit; the sum is not updated here.
+  void NationalAmountExit(int i) {
+    TPrvek* field = Rows[i].NationalField;
+    if (!field->ExitCheck()) return;
+    auto& b = Bands.Pasmo[i];
+    field->GetData(&b.Uhrada_VcDPH_Kc);
+    ReceivedNationalAmountExit(Rate, Rows[i].Band != nullptr ? Rows[i].Band->Rate() : 0, NationalBefore, b);
+    NationalBefore = b.Uhrada_VcDPH_Kc;
+    ShowNational(i);
+    Rows[i].TaxField->Refresh();
+  }
+
+  void FieldEntered(QWidget* to) {
+    for (int i = 0; i < kAdvanceBandCount; ++i)
+      if (to != nullptr && to == Rows[i].NationalField) NationalBefore = Bands.Pasmo[i].Uhrada_VcDPH_Kc;
+  }
+
+  void FocusPassing(QWidget* from, QWidget* to) override {
+    tAdvanceVatDialog::FocusPassing(from, to);
+    FieldEntered(to);
+  }
+
+  void FieldLeft(QWidget* from) override {
+    const int i = RowOf(from);
+    if (i >= 0 && from == Rows[i].NationalField)
+      NationalAmountExit(i);
+    else
+      tAdvanceVatDialog::FieldLeft(from);
+  }
+
+  // TUhradaZalohoveFD.VatKindsClick, BooksClick, LinesClick
+  void InsertTools(int row) {
+    InsertToolButtons(
+        row, {
+                 {1, "DPH", "aktualizace číselníku DPH"_w, &TBmp_QIR::F7_Bmp, [] { EditVatKinds(0); }},
+                 {15, "KFD", "aktualizace číselníku KFD"_w, &TBmp_QIR::F7_Bmp, [this] { BooksClick(); }},
+                 {29, "Řádky FD"_w, "prohlížení řádků faktury"_w, &TBmp_QIR::Show_Bmp,
+                  [this] { ShowReceivedInvoiceLines(Invoice.IDENTIFIKACE.view()); }},
+             });
+  }
+
+  // The book list of received invoices, then the book read again. The list
+  // is left with Esc only, so one pass ends the loop: the dialog comes back
+  // with its data and the book it could read.
+  void BooksClick() {
+    const std::uint16_t number = Book.CISLO;
+    EditReceivedInvoiceBooks();
+    TReceivedInvoiceBookRecord read{};
+    ReadReceivedInvoiceBook(nullptr, number, read);
+    read.CISLO = number;
+    Book = read;
+  }
+
+  tAdvanceCheckInput CheckInput() const override {
+    tAdvanceCheckInput in;
+    in.Foreign = Foreign;
+    in.PaymentNational = PaymentNational;
+    in.PaymentForeign = PaymentForeign;
+    in.SumOfBands = SumOfBands;
+    in.Month = Month;
+    in.Year = Year;
+    in.Received = true;
+    return in;
+  }
+};
+
+bool EditReceivedAdvancePaymentVat(const TReceivedInvoiceHeaderRec& invoice,
+                                   const TReceivedInvoiceBookRecord& book, str10& dateOfSupply,
+                                   double paymentForeign, std::uint16_t& month, std::uint16_t& year,
+                                   const tKindDocIdentParts& /*taxDocument*/, double& paymentNational,
+                                   tPaymentVatGroup& bands, ShortStr<60>& controlId) {
+  TUhradaZalohoveFD d;
+  d.Invoice = invoice;
+  d.Book = book;
+  if (book.CISLO == 0) ReadReceivedInvoiceBook(nullptr, invoice.KFD, d.Book);
+  d.VariableSymbol = invoice.VAR_SYM;
+  d.Foreign = !TrimStr(invoice.NAZEV_MENY.view()).empty();
+  d.PaymentForeign = paymentForeign;
+  d.PaymentNational = paymentNational;
+  d.ControlId = controlId;
+  d.DateOfSupply = WorkingDate();
+  d.Month = ProcessedPeriod.Month;
+  d.Year = ProcessedPeriod.Year;
+  d.RecalculateOnFill = false;
+  d.Setup(0, 0, 80, 20, " Doplnění daňových údajů k úhradě zálohové faktury došlé"_w, "");
+  d.ShowInvoice();
+  d.InsertCornerPanel(0, 7);
+  d.InsertDateAndPeriod("");
+  d.InsertControlId();
+  d.BuildBands(8);
+  d.InsertTools(18);
+  d.InsertButtons(53, 18, "", "", 66, 18, "", "");
+  ShiftLastButtons(d, 0, 4, 0, 0);
+  FitClientHeight(d);
+  d.SetFocusControl(d.DateField);
+
+  if (!d.Execute() || d.Zero) return false;
+
+  controlId = d.ControlId;
+  paymentNational = d.PaymentNational;
+  WriteBackReceivedAdvanceBands(d.Foreign, d.Book.DD_UhradZaloh, d.Bands, bands);
+  dateOfSupply = d.DateOfSupply;
+  month = d.Month;
+  year = d.Year;
   return !SameReal(2, d.PaymentNational, 0);
 }
 

@@ -108,8 +108,9 @@ struct tAdvanceCheckInput {
   double PaymentForeign = 0;
   double SumOfBands = 0;
   bool NewPayment = true;
-  std::uint16_t Month = 0, Year = 0;  // the VAT period
-  const TIssuedInvoiceBookRecord* Book = nullptr;
+  std::uint16_t Month = 0, Year = 0;               // the VAT period
+  const TIssuedInvoiceBookRecord* Book = nullptr;  // none: no book check
+  bool Received = false;                           // input-VAT kinds (rule 4)
 };
 
 // The kind rules of one band of an output-VAT payment, in their order: the
@@ -117,8 +118,10 @@ struct tAdvanceCheckInput {
 // period (4), has its VAT account (5) and its advance-VAT account (6). The
 // rule that failed with its message (without the closing line), 0 when the
 // kind passes.
+// With `received` rule 4 asks for a taxable supply received in the period
+// (the input-VAT side of a received advance payment).
 int CheckOutputBandKind(const tPaymentVatBand& band, std::uint16_t month, std::uint16_t year,
-                        std::string& message);
+                        std::string& message, bool received = false);
 
 // Confirmation checks in their order, the first failure decides.
 tAdvanceCheckResult CheckAdvanceConfirmation(const tAdvanceCheckInput& in, const tPaymentVatGroup& bands);
@@ -140,6 +143,10 @@ struct tAdvanceWriteBack {
 // them; returns the 15-character identification of the tax document.
 str20 WriteBackAdvanceBands(const tAdvanceWriteBack& w, const tPaymentVatGroup& bands, tPaymentVatGroup& out);
 
+// Uhrada_BezDPH_EUR of every band with an amount: the national base, in a
+// foreign-currency invoice divided by the band's own rate.
+void SetAdvanceBases(bool foreign, tPaymentVatGroup& bands);
+
 // Edit mode: the tax-document fields from band 0's Identifikace when it is
 // 15 characters long (true), else false and the caller takes the defaults;
 // number is then band 0's Identifikace read with spaces as zeros.
@@ -160,5 +167,65 @@ bool EditIssuedAdvancePaymentVat(const TIssuedInvoiceHeaderRec& invoice, const T
                                  std::uint16_t month, std::uint16_t year, str10& date, str10& dateOfSupplyOut,
                                  std::uint16_t& monthOut, std::uint16_t& yearOut, double& paymentNational,
                                  tPaymentVatGroup& bands, ShortStr<60>& controlId, bool confirmationRequired);
+
+// ---------------------------------------------------------------------------
+// The received twin: a payment of a received advance invoice.
+
+// Adds the invoice's lines whole (the lines of one invoice, from its first;
+// stop at the first line whose TypRadku is not 1), each to the band slot of
+// its band and kind or the first empty one (a sixth pair is skipped): rate of
+// the band from `rates`, the amount, its national amount and tax at the
+// line's rate, and its base. The bands are cleared first.
+void PrefillReceivedAdvanceBands(std::span<const TReceivedInvoiceLineRec> lines, const tDPH_Sazba& rates,
+                                 tPaymentVatGroup& bands);
+
+// The control the received recalculation was started from.
+enum class tReceivedSender { None, Amount, Band, Tax };
+
+struct tReceivedVatSetup {
+  bool Foreign = false;
+  double Rate = 0;            // national amount per unit of the invoice currency
+  std::uint8_t Rounding = 2;  // ZaokrouhleniDPH of the installation
+};
+
+// One pass over the five bands: the sender's row (senderRow) with the
+// sender's kind; kept is the copy of the bands before the controls were
+// stored. A changed foreign amount (or one without its national amount)
+// gives the national amount at the dialog's rate and a new tax; a changed tax
+// at a non-zero rate and payment gives the payment; a zero tax is computed
+// from the payment, any other tax stays. Returns the sum of Uhrada_EUR.
+double RecalculateReceivedAdvanceBands(const tReceivedVatSetup& setup, tReceivedSender sender, int senderRow,
+                                       const tPaymentVatGroup& kept,
+                                       const std::array<double, kAdvanceBandCount>& rowRates,
+                                       const std::array<std::uint16_t, kAdvanceBandCount>& rowKinds,
+                                       tPaymentVatGroup& bands);
+
+// A national amount typed in a foreign-currency invoice (`before` the value
+// when the field was entered): 0 becomes the foreign amount at the dialog's
+// rate; a changed one takes the row's rate and its tax anew.
+void ReceivedNationalAmountExit(double rate, double rowRate, double before, tPaymentVatBand& band);
+
+// The band's own rate (national ÷ foreign at 2 decimals, 0 without a foreign
+// amount) and the hint of its national field.
+double ReceivedOwnRate(const tPaymentVatBand& band);
+Str ReceivedNationalHint(double ownRate, std::string_view currency);
+
+// Write-back: bands without an amount cleared, the others get the book's
+// document kind in 4 digits, then the bases.
+void WriteBackReceivedAdvanceBands(bool foreign, std::uint16_t docKindOfBook, const tPaymentVatGroup& bands,
+                                   tPaymentVatGroup& out);
+
+// The dialog " Doplnění daňových údajů k úhradě zálohové faktury došlé" of an
+// existing payment: the date of taxable supply and the VAT period start at
+// the working date and period, the bands are prefilled from the invoice's
+// lines whole. A book with number 0 is read by the invoice's KFD. The tax
+// document (its month 65535: not shown) is taken as the caller passes it and
+// not shown. Works on copies: Esc and a zero payment write nothing and
+// return false; true when written and the national payment is not zero.
+bool EditReceivedAdvancePaymentVat(const TReceivedInvoiceHeaderRec& invoice,
+                                   const TReceivedInvoiceBookRecord& book, str10& dateOfSupply,
+                                   double paymentForeign, std::uint16_t& month, std::uint16_t& year,
+                                   const tKindDocIdentParts& taxDocument, double& paymentNational,
+                                   tPaymentVatGroup& bands, ShortStr<60>& controlId);
 
 }  // namespace qir
