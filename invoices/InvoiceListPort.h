@@ -17,6 +17,11 @@ struct tInvoiceListPort {
   std::function<void(const TIssuedInvoiceHeaderRec& header)> ShowIssuedInvoiceAttachments;
   // The invoice with its payments in `payments` (FaUF).
   std::function<void(const TIssuedInvoiceHeaderRec& header, tSoubor* payments)> ShowIssuedInvoiceDetail;
+  // The same for a received invoice, with its header file (LFHL) and its
+  // payments (LFUF), for viewing.
+  std::function<void(const TReceivedInvoiceHeaderRec& header)> ShowReceivedInvoiceAttachments;
+  std::function<void(const TReceivedInvoiceHeaderRec& header, tSoubor* headers, tSoubor* payments)>
+      ShowReceivedInvoiceDetail;
 };
 inline tInvoiceListPort InvoiceListPort;
 
