@@ -139,10 +139,11 @@ bool tSelekceFD_Uhrada::OpenSelectionFile() {
 }
 
 void tSelekceFD_Uhrada::ApplyMode(bool atStart) {
-  const Str name = TrimStr(SupplierName);
+  const Str trimmed = TrimStr(SupplierName);
+  const Str name = CollationKey(trimmed, static_cast<int>(trimmed.size()));
   KeyPrefix.clear();
   KeyPrefixIndex = 0;
-  TypedKey.clear();
+  StartText.clear();
   std::uint16_t order = 0;
   if (ShowAll) {
     if (ByVariableSymbol) {
@@ -150,16 +151,16 @@ void tSelekceFD_Uhrada::ApplyMode(bool atStart) {
       AskSelection = false;
     } else {
       order = 7;
-      TypedKey = name;
+      StartText = name;
       AskSelection = InputKind == 5;
     }
   } else if (ByVariableSymbol) {
     order = 6;
     AskSelection = ConfigSwitches.AcctDocInvoiceFilters;
-    TypedKey = "0";
+    StartText = "0";
   } else {
     order = 3;
-    TypedKey = "0" + name;
+    StartText = "0" + name;
     AskSelection = InputKind == 5 && ConfigSwitches.CashDocInvoiceFilters;
     if (AskSelection) AllYears = true;
   }
@@ -170,6 +171,27 @@ void tSelekceFD_Uhrada::ApplyMode(bool atStart) {
   if (atStart && AllInvoicesAtStart) AskSelection = InputKind == 5 && !ByVariableSymbol;
   CurrentIndex = order;
   StopOutsidePrefix = !KeyPrefix.empty();
+}
+
+void tSelekceFD_Uhrada::PositionAtStart() {
+  if (StartText.empty() || RecordCount <= 0 || !DataFile) return;
+  Str key = StartText;
+  std::int32_t recNo = 0;
+  DataFile->ClearKey(CurrentIndex);
+  bool accepted = DataFile->SearchKey(CurrentIndex, recNo, key);
+  if (accepted) {
+    CurrentRecNo = recNo;
+    CurrentKey = key;
+    accepted = AcceptRecord();
+    while (!accepted && Next()) accepted = AcceptRecord();
+  }
+  if (!accepted) {
+    DataFile->ClearKey(CurrentIndex);
+    CurrentKey.clear();
+    return;
+  }
+  RelocateKey = CurrentKey;
+  RelocateRecord(false);
 }
 
 bool tSelekceFD_Uhrada::ZeroRestrictionOn() const {
@@ -215,17 +237,7 @@ void tSelekceFD_Uhrada::ToggleShowAll() {
   CurrentRow = 1;
   PrvniNacteni();
   if (RecordCount > 0) FindBoundaryKeys();
-  if (!TypedKey.empty() && RecordCount > 0) {
-    // The start position of the mode.
-    Str key = DataFile->BuildKey(-1, &TypedKey);
-    std::int32_t recNo = 0;
-    DataFile->ClearKey(CurrentIndex);
-    if (DataFile->SearchKey(CurrentIndex, recNo, key)) {
-      RelocateKey = key;
-      RelocateRecord(false);
-    }
-    TypedKey.clear();
-  }
+  PositionAtStart();
   RedrawList();
   if (ListBox && ListBox->count() > 0) ListBox->setCurrentRow(0);
   if (ListBox) ListBox->setFocus();

@@ -72,10 +72,13 @@ class tSelekceFD_Uhrada : public tSelekceLFD {
   void CtrlEnterAction() override { ShowInvoiceDetail(); }
   virtual void ShowInvoiceDetail();
   void BeforeKey(std::uint16_t& command) override;
+  void BeforeShow() override { PositionAtStart(); }
 
   // The order, start and restriction of the current mode (and at the start
   // the selection dialog's switch).
   void ApplyMode(bool atStart);
+  // The cursor to the first listed key not below StartText.
+  void PositionAtStart();
   // The toggle button: unpaid only / all, and the list filled again.
   void ToggleShowAll();
   Str SumsText() const;
@@ -97,6 +100,9 @@ class tSelekceFD_Uhrada : public tSelekceLFD {
   QToolButton* AttachmentsButton = nullptr;
   bool ByVariableSymbol = false;
   str30 SupplierName;
+  // The raw key the list opens at: "0" and the supplier's name (order 3),
+  // "0" (order 6), the name (order 7).
+  Str StartText;
   std::uint8_t InstalmentCount = 0;
   bool ShowAll = false;
   std::uint8_t TypFilter = 3;

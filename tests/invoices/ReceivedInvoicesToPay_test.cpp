@@ -354,5 +354,30 @@ TEST_F(ReceivedToPayTest, DetailAndAttachmentsGoThroughThePort) {
   EXPECT_EQ(attached, "/tmp/sken.pdf");
 }
 
+TEST_F(ReceivedToPayTest, ByNameTheListOpensAtTheSupplier) {
+  std::vector<TReceivedInvoiceHeaderRec> invoices;
+  const char* names[] = {"Alfa", "Beta", "Gama"};
+  for (int i = 0; i < 3; ++i) {
+    invoices.push_back(ReceivedHeader(i + 1, 100));
+    invoices.back().NAZ_FIRM_DOD[0] = names[i];
+  }
+  Store({}, invoices);
+  for (bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all invoices" : "unpaid only");
+    std::string current;
+    tGuiScript script;
+    script.Inspect([&](QDialog& d) {
+      auto* list = d.findChild<QListWidget*>();
+      if (list && list->currentItem()) current = list->currentItem()->text().toStdString();
+    });
+    script.Key(Qt::Key_Escape);
+    std::uint8_t order = 0;
+    EXPECT_FALSE(SelectReceivedInvoicesToPay("Beta", false, headers.get(), payments.get(), "", "***", 0, 3,
+                                             all, false, chosen, selection, selector, 0, order));
+    EXPECT_EQ(script.Pending(), 0u);
+    EXPECT_NE(current.find("250002"), std::string::npos) << current;
+  }
+}
+
 }  // namespace
 }  // namespace qir
