@@ -736,9 +736,11 @@ void tRolovaniLFD::ShowReceivedInvoiceFlagLegend() {
   };
   TDialogQIR d;
   d.Setup(0, 0, 76, 13, "Vysvětlení zobrazených příznaků"_w, "");
-  d.InsertPanel(1, 0, 20, 1, "Umístění"_w);
-  d.InsertPanel(21, 0, 9, 1, "Příznak"_w);
-  d.InsertPanel(30, 0, 45, 1, "Komentář"_w);
+  // The three column heads over a frame of the rows.
+  d.InsertBevel(0, 1, 75, 11, "");
+  d.InsertLabel(2, 1, "Umístění"_w, "");
+  d.InsertLabel(22, 1, "Příznak"_w, "");
+  d.InsertLabel(31, 1, "Komentář"_w, "");
   std::uint16_t row = 2;
   for (const tRow& r : kRows) {
     if (!r.Place.empty()) d.InsertLabel(2, row, r.Place, "");

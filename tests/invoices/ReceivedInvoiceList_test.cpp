@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QTest>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -111,9 +113,10 @@ TEST_F(ReceivedListTest, NoUsableSettingGivesTheBuiltInHeadingAndLine) {
   TReceivedInvoiceHeaderRec h = Full(12);
   h.OKAMZIK_DATE = " 6. 3.2024";
   h.OKAMZIK_TIME = "10:15:00";
-  EXPECT_EQ(U8(ReceivedInvoiceDefaultLine(h)),
-            " 0007 03/2024 12/00012    250012     Dodavatel                           1.234,50 CZK Nováková       "
-            "       6. 3.2024 10:15:00           ");
+  EXPECT_EQ(
+      U8(ReceivedInvoiceDefaultLine(h)),
+      " 0007 03/2024 12/00012    250012     Dodavatel                           1.234,50 CZK Nováková       "
+      "       6. 3.2024 10:15:00           ");
   struct tRow {
     const char* name;
     std::function<void(TReceivedInvoiceHeaderRec&)> change;
@@ -501,6 +504,38 @@ TEST_F(ReceivedListTest, SelectorHeadingWithColumnsBeginsWithTheMark) {
   selector.ReleaseSelection();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].substr(0, 28), "  250001           1.234,50 ");
+}
+
+TEST_F(ReceivedListTest, IssueMomentAndLegendFromTheToolButtons) {
+  TReceivedInvoiceHeaderRec a = Full(1), b = Full(2);
+  a.OKAMZIK_DATE = " 6. 3.2024";
+  a.OKAMZIK_TIME = "10:15:00";
+  Store({a, b});
+  tRolovaniLFD list;
+  ASSERT_TRUE(list.Init("Faktury došlé"_w, "V", 0));
+  list.AccessMode = kAccessFull;
+  EXPECT_TRUE(list.CalendarButton->isHidden());
+  tGuiScript script;
+  script.Expect("Faktury došlé").Inspect([&](QDialog&) {
+    list.IssueMomentButton->click();
+    QTest::keyClick(list.ListBox, Qt::Key_Down);
+    list.IssueMomentButton->click();
+    list.LegendButton->click();
+  });
+  script.Expect("Vysvětlení zobrazených příznaků")
+      .Expect("Zálohová fa se zakázaným zápočtem.")
+      .Inspect([](QDialog& d) { Shot(d, "v06-legend.png"); });
+  script.Key(Qt::Key_Escape).Key(Qt::Key_Escape);
+  list.Execute();
+  list.Done();
+  EXPECT_EQ(script.Pending(), 0u);
+  ASSERT_GE(ui.log.size(), 2u);
+  EXPECT_EQ(
+      ui.log[0],
+      "INFORMACE: Faktura došlá 03/2024 12/00001\r\rokamžik vyhotovení dokladu: \rdatum  6. 3.2024\rčas "
+      "10:15:00");
+  EXPECT_EQ(ui.log[1],
+            "INFORMACE: Faktura došlá 03/2024 12/00002\r\rokamžik vyhotovení dokladu: NEBYL DEFINOVÁN");
 }
 
 }  // namespace
