@@ -134,6 +134,11 @@ void InstallInvoiceAttachments() {
     for (std::size_t i = 0; i < list.Paths.size(); ++i) list.Paths[i] = header.DOKUMENTY[i];
     ShowAttachedDocuments(list, true);
   };
+  InvoiceListPort.ShowReceivedInvoiceAttachments = [](const TReceivedInvoiceHeaderRec& header) {
+    tAttachmentList list;
+    for (std::size_t i = 0; i < list.Paths.size(); ++i) list.Paths[i] = header.DOKUMENTY[i];
+    ShowAttachedDocuments(list, true);
+  };
 }
 
 }  // namespace qir

@@ -15,6 +15,7 @@
 // headings.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <span>
@@ -51,14 +52,14 @@ struct tInvoiceColumn {
 };
 
 // The entries of a layout value whose codes `known` accepts, in order, at
-// most kMaxInvoiceColumns. A width that does not read as a number takes the
-// column's default (`defaultWidth` of the code).
+// most `limit`. A width that does not read as a number takes the column's
+// default (`defaultWidth` of the code).
 template <class Known, class DefaultWidth>
-tInvoiceColumnLayout ParseInvoiceColumnLayout(std::string_view value, Known known,
-                                              DefaultWidth defaultWidth) {
+tInvoiceColumnLayout ParseInvoiceColumnLayout(std::string_view value, Known known, DefaultWidth defaultWidth,
+                                              std::size_t limit = kMaxInvoiceColumns) {
   tInvoiceColumnLayout layout;
   std::size_t p = 0;
-  while (p < value.size() && layout.size() < kMaxInvoiceColumns) {
+  while (p < value.size() && layout.size() < limit) {
     while (p < value.size() && value[p] == ' ') ++p;
     const std::size_t end = std::min(value.find(' ', p), value.size());
     if (end == p) break;
@@ -69,7 +70,8 @@ tInvoiceColumnLayout ParseInvoiceColumnLayout(std::string_view value, Known know
     if (entry[0] < '0' || entry[0] > '9' || code <= 0 || code > 255 || !known(code)) continue;
     std::int32_t width = entry.size() > 3 ? StrToLongInt(entry.substr(3)) : 0;
     if (width <= 0) width = defaultWidth(code);
-    layout.push_back({static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(std::min(width, 255))});
+    layout.push_back({static_cast<std::uint8_t>(code),
+                      static_cast<std::uint8_t>(std::clamp<std::int32_t>(width, 0, 255))});
   }
   return layout;
 }

@@ -23,6 +23,11 @@ struct tInvoiceListPort {
   // accounting document `doc`; false when the line is not there.
   std::function<bool(std::string_view doc, std::int32_t line, str15& offBalanceDoc, std::int32_t& offBalanceLine)>
       ReadOffBalanceLine;
+  // The same for a received invoice, with its header file (LFHL) and its
+  // payments (LFUF), for viewing.
+  std::function<void(const TReceivedInvoiceHeaderRec& header)> ShowReceivedInvoiceAttachments;
+  std::function<void(const TReceivedInvoiceHeaderRec& header, tSoubor* headers, tSoubor* payments)>
+      ShowReceivedInvoiceDetail;
 };
 inline tInvoiceListPort InvoiceListPort;
 

@@ -1,15 +1,36 @@
 // The choice of received invoices to pay over the caller's LFHL and LFUF:
-// the invoice under the cursor (single choice) or the marked invoices as a
-// selection work file (multiple choice), and the choice limited to one
-// variable symbol.
+// the selector tSelekceFD_Uhrada, which offers the unpaid invoices (or all),
+// shows what each still owes apart from the payments of the document being
+// edited, and sums the marked ones per currency; its entries give the invoice
+// under the cursor (single choice), the marked invoices as a selection work
+// file (multiple choice), or one invoice of a variable symbol.
+//
+// Line without configured columns, after a space and the mark: KFD (4),
+// period mm/yyyy, VAR_SYM (10), NAZ_FIRM1_DOD (30), still owed in the invoice
+// currency (14) and the code, paid in the home currency (17), CASTKA_CELKEM
+// (15) and the code, for a foreign invoice its total in the home currency (14)
+// and the home code (else 18 blanks), the STORNO mark with series/number,
+// "z " for an advance invoice, MATCH_DODAV (10).
+//
+// Unpaid only: without a skipped document, orders 3 and 6 keep to the keys
+// beginning "0" (unpaid). With one, an invoice counts as unpaid when it is
+// apart from that document's payments; a key marked paid is looked up in
+// LFUF (index 1 only) and its header read only when the document pays it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 
 #include "base/Str.h"
+#include "invoices/ReceivedInvoiceList.h"
 #include "records/InvoiceRecords.h"
+
+class QLabel;
+class QPushButton;
+class QResizeEvent;
+class QToolButton;
 
 namespace qir {
 
@@ -17,6 +38,88 @@ class TSelectionFile;
 class TSelector;
 class tFileLFUF;
 class tFileLH;
+
+// One currency of the sums of the marked invoices; an empty code in entry 0
+// is the home currency.
+struct tUnpaidSum {
+  str3 Currency;
+  double Amount = 0;
+  bool Used = false;
+};
+using tUnpaidSums = std::array<tUnpaidSum, 6>;
+
+class tSelekceFD_Uhrada : public tSelekceLFD {
+  Q_OBJECT
+ public:
+  explicit tSelekceFD_Uhrada(QWidget* parent = nullptr);
+  ~tSelekceFD_Uhrada() override;
+
+  // Builds the list over the caller's files; false when the base setup fails.
+  bool Setup(tFileLH* headers, tSoubor* payments, std::string_view supplierName,
+             std::string_view skipDocument, std::uint8_t inputKind, std::uint8_t typFilter, bool singleChoice,
+             std::string_view currency, bool allInvoices, bool byVariableSymbol);
+  using tSelekceLFD::Setup;
+  // The selection work file; the invoice files are the caller's.
+  bool OpenSelectionFile() override;
+  void CloseDataFiles() override {}
+  bool OpenInvoiceFiles() override;
+  void IndexCaption(Str& caption) override;
+  bool AskSelectionParameters() override { return AskSelectionParametersWithCurrency(); }
+  bool AcceptRecord() override;
+  void FormatLine(int row, Str& line) override;
+  void AfterMarkChanged(std::int32_t recNo) override;
+  virtual void ShowSums();
+  void CtrlEnterAction() override { ShowInvoiceDetail(); }
+  virtual void ShowInvoiceDetail();
+  void BeforeKey(std::uint16_t& command) override;
+  void BeforeShow() override { PositionAtStart(); }
+
+  // The order, start and restriction of the current mode (and at the start
+  // the selection dialog's switch).
+  void ApplyMode(bool atStart);
+  // The cursor to the first listed key not below StartText.
+  void PositionAtStart();
+  // The toggle button: unpaid only / all, and the list filled again.
+  void ToggleShowAll();
+  Str SumsText() const;
+  // What an invoice owes in its currency: its total (or its first
+  // InstalmentCount instalments) less the payments in its currency.
+  double UnpaidInCurrency(const TReceivedInvoiceHeaderRec& header, double paidInCurrency) const;
+  // What a marked invoice adds to the sums.
+  double MarkedAmount(const TReceivedInvoiceHeaderRec& header) const;
+  // The skipped document pays the invoice (index 1 of LFUF only).
+  bool DocumentPays(std::string_view ident);
+
+  tFileLH* CallerHeaders = nullptr;
+  tSoubor* PaymentFile = nullptr;  // LFUF, the caller's
+  str20 SkipDocument;
+  std::uint8_t InputKind = 0;
+  str3 CurrencyFilter{"***"};
+  QPushButton* DetailButton = nullptr;
+  QToolButton* UnpaidToggleButton = nullptr;
+  QToolButton* AttachmentsButton = nullptr;
+  bool ByVariableSymbol = false;
+  str30 SupplierName;
+  // The raw key the list opens at: "0" and the supplier's name (order 3),
+  // "0" (order 6), the name (order 7).
+  Str StartText;
+  std::uint8_t InstalmentCount = 0;
+  bool ShowAll = false;
+  std::uint8_t TypFilter = 3;
+  bool SingleChoice = false;
+  bool AllInvoicesAtStart = false;
+  QLabel* SumsLabel = nullptr;
+  tUnpaidSums UnpaidSums{};
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void AddToSums(const TReceivedInvoiceHeaderRec& header, double sign);
+  void PlaceSumsLabel();
+  void UpdateToggleHint();
+  bool ZeroRestrictionOn() const;
+};
 
 // True when an invoice was chosen. Single choice: its identification in
 // `chosenIdent`. Multiple choice with at least one mark: `selector` and its

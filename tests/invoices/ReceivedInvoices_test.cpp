@@ -4,8 +4,8 @@
 
 #include <functional>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/FieldDict.h"
@@ -20,7 +20,8 @@ using test::ReceivedPayment;
 using test::tFakeUi;
 using test::tInvoiceWorld;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-received-XXXXXX"));
+const auto* const gWorld =
+    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-received-XXXXXX"));
 
 class ReceivedTest : public tInvoiceWorld {
  protected:
@@ -55,10 +56,21 @@ TEST_F(ReceivedTest, WriteHookStoresThePaidAndUnpaidAmounts) {
   auto old = ReceivedHeader(0, 1000, "EUR", 25, 1);
   old.TYP = 0;
   const tRow rows[] = {
-      {"EUR at 25,00 per 1", ReceivedHeader(0, 1000, "EUR", 25, 1), {{6000, 240}, {4000, 160}}, 10000, 15000, 600,
+      {"EUR at 25,00 per 1",
+       ReceivedHeader(0, 1000, "EUR", 25, 1),
+       {{6000, 240}, {4000, 160}},
+       10000,
+       15000,
+       600,
        "EUR"},
       {"no payments", ReceivedHeader(0, 800), {}, 0, 800, 800, ""},
-      {"every running sum is rounded", ReceivedHeader(0, 100), {{0.004, 0}, {0.004, 0}, {0.004, 0}}, 0, 100, 100, ""},
+      {"every running sum is rounded",
+       ReceivedHeader(0, 100),
+       {{0.004, 0}, {0.004, 0}, {0.004, 0}},
+       0,
+       100,
+       100,
+       ""},
       {"type 0 loses its currency and keeps its rate", old, {{5000, 200}}, 5000, 20000, 800, ""},
       {"25,50 per 100", ReceivedHeader(0, 10000, "JPY", 25.5, 100), {{510, 2000}}, 510, 2040, 8000, "JPY"},
   };
@@ -68,8 +80,7 @@ TEST_F(ReceivedTest, WriteHookStoresThePaidAndUnpaidAmounts) {
   for (const tRow& row : rows) {
     ++number;
     for (const auto& [paid, inCurrency] : row.payments)
-      payments.push_back(
-          ReceivedPayment(number, static_cast<int>(payments.size()) + 1, paid, inCurrency));
+      payments.push_back(ReceivedPayment(number, static_cast<int>(payments.size()) + 1, paid, inCurrency));
     auto h = row.header;
     h.IDENTIFIKACE = Ident(number);
     h.CASTKA_UHRAD = 999;
@@ -130,7 +141,8 @@ TEST_F(ReceivedTest, PaymentFilesForPaying) {
   const tRow rows[] = {
       {"no received invoices", false, false, false, true, false, nullptr},
       {"an empty headers file", true, false, true, true, false, nullptr},
-      {"no payments file", true, true, false, false, false, "INFORMACE: Nelze otevřít soubor úhrad faktur došlých."},
+      {"no payments file", true, true, false, false, false,
+       "INFORMACE: Nelze otevřít soubor úhrad faktur došlých."},
       {"both", true, true, true, true, true, nullptr},
   };
   int year = 2030;
@@ -140,7 +152,8 @@ TEST_F(ReceivedTest, PaymentFilesForPaying) {
     CurrentFiscalYear.Dir = str4(std::to_string(++year));
     std::filesystem::create_directories(root + "/L/" + std::to_string(year));
     ui.log.clear();
-    if (row.headers) Write(row.anyHeader ? std::vector{ReceivedHeader(1, 10)} : std::vector<TReceivedInvoiceHeaderRec>{});
+    if (row.headers)
+      Write(row.anyHeader ? std::vector{ReceivedHeader(1, 10)} : std::vector<TReceivedInvoiceHeaderRec>{});
     if (row.payments) Pay({});
     std::unique_ptr<tFileLH> h;
     std::unique_ptr<tFileLFUF> p = std::make_unique<tFileLFUF>();
@@ -158,7 +171,8 @@ TEST_F(ReceivedTest, PaymentFilesForPaying) {
 
 // Answers the retry question by letting the other station go first.
 struct tReleasingUi : tFakeUi {
-  int AskDecision(std::string_view text, const std::vector<std::string>& answers, int defaultAnswer) override {
+  int AskDecision(std::string_view text, const std::vector<std::string>& answers,
+                  int defaultAnswer) override {
     answerTexts = answers;
     if (onAsk) std::exchange(onAsk, {})();
     return tFakeUi::AskDecision(text, answers, defaultAnswer);
@@ -177,8 +191,10 @@ TEST_F(ReceivedTest, ExclusiveOpenAsksAgainUntilTheUserGivesUp) {
     std::unique_ptr<tFileLH> h;
     std::unique_ptr<tFileLFPO> l;
     EXPECT_FALSE(OpenReceivedInvoiceDocumentFiles(h, l, true));
-    EXPECT_EQ(asking.log, std::vector<std::string>(3, "ROZHODNUTÍ: Soubory LFD nelze otevřít pro exkluzivní přístup."));
-    EXPECT_EQ(asking.answerTexts, (std::vector<std::string>{std::string("~P~okusit se o nové otevření"_w), std::string("~Z~pět"_w)}));
+    EXPECT_EQ(asking.log,
+              std::vector<std::string>(3, "ROZHODNUTÍ: Soubory LFD nelze otevřít pro exkluzivní přístup."));
+    EXPECT_EQ(asking.answerTexts, (std::vector<std::string>{std::string("~P~okusit se o nové otevření"_w),
+                                                            std::string("~Z~pět"_w)}));
     EXPECT_EQ(h, nullptr);
     EXPECT_EQ(l, nullptr);
     EXPECT_EQ(asking.waits, 0);
