@@ -10,9 +10,11 @@
 #include "base/Text.h"
 #include "base/UiPort.h"
 #include "codelists/a_FiMena.h"
+#include "documents/AcctDocPrint.h"
 #include "invoices/ListBuffers.h"
 #include "records/DataHelpers.h"
 #include "records/Engine.h"
+#include "reports/r_ForFil.h"
 #include "ui/DataDialogs.h"
 #include "ui/ModalRun.h"
 #include "ui/Screen.h"
@@ -59,6 +61,32 @@ bool LockProposalFiles(tSoubor& headers, tSoubor& lines) {
     if (!AskLockAllFiles("Před zrušením návrhu kompenzace"_w, "Konec", QPixmap(), refused)) return false;
   }
 }
+
+// The print job of a proposal: the proposal files, the partner of the
+// proposal's classification in place of the tax subject, and the key is the
+// identification alone.
+class TCompensationPrintJob : public TAcctDocPrintJob {
+ public:
+  using TAcctDocPrintJob::TAcctDocPrintJob;
+
+  bool OpenSources() override {
+    if (Headers && Lines) return true;
+    tCompensationHeaders headers;
+    tCompensationLines lines;
+    if (!OpenCompensationFiles(headers, lines, false)) return false;
+    if (!Headers) {
+      Headers = headers.get();
+      ownHeaders_ = std::move(headers);
+    }
+    if (!Lines) {
+      Lines = lines.get();
+      ownLines_ = std::move(lines);
+    }
+    return true;
+  }
+  bool PartnerFromOrder() const override { return true; }
+  std::size_t KeyLength() const override { return kIdentLength; }
+};
 
 }  // namespace
 
@@ -282,7 +310,17 @@ void tRolovaniKomp::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
   Chosen = true;
 }
 
-void tRolovaniKomp::PrintList() { TBrowser::PrintList(); }
+void tRolovaniKomp::PrintList() {
+  Str templateName;
+  if (!ChooseCompensationForm(templateName)) {
+    TBrowser::PrintList();
+    return;
+  }
+  if (LastRow <= 0 || CurrentRow < 1 || CurrentRow > LastRow) return;
+  Str tableName;
+  PrintCompensationWithTemplate(BufferOfRecord[static_cast<std::size_t>(CurrentRow)].IDENTIFIKACE.view(), 3,
+                                templateName, Headers, Lines, nullptr, tableName);
+}
 
 bool ChooseCompensationProposal(TCompensationHeaderFile* headers, TCompensationLineFile* lines,
                                 str15& identification) {
@@ -294,6 +332,43 @@ bool ChooseCompensationProposal(TCompensationHeaderFile* headers, TCompensationL
   list.Done();
   if (chosen) identification = list.ChosenRecord.IDENTIFIKACE;
   return chosen;
+}
+
+// ---------------------------------------------------------------------------
+// The print
+
+bool ChooseCompensationForm(Str& templateName) {
+  templateName.clear();
+  TFormFile forms;
+  if (forms.Init(nullptr, nullptr, nullptr, nullptr)) {
+    // A text form of this type has no data provider: only templates count.
+    forms.ListForms = false;
+    if (!forms.ChooseForm(" Formulář pro opis kompenzací"_w, kCompensationFormType, "", 0xFFFF))
+      templateName = forms.WindowsFormName;
+  }
+  forms.Done();
+  return !templateName.empty();
+}
+
+bool PrintCompensationWithTemplate(std::string_view identification, std::uint8_t mode,
+                                   std::string_view templateName, tSoubor* headers, tSoubor* lines,
+                                   tSoubor* notes, Str& tableName) {
+  tableName.clear();
+  bool printed = false;
+  TCompensationPrintJob job(headers, lines, notes);
+  if (job.Open()) {
+    job.Fill(PadRight(identification.substr(0, kIdentLength), kIdentLength).view());
+    if (mode == 1 || mode == 3) {
+      RunAcctDocJob(job, templateName, "Opis kompenzace");
+      printed = true;
+    } else {
+      Str base;
+      if (WriteTableFile(*job.LinesFile, base)) tableName = base;
+    }
+  }
+  job.Close();
+  job.Done();
+  return printed;
 }
 
 }  // namespace qir

@@ -15,10 +15,13 @@
 #include "base/Cp1250.h"
 #include "base/RunState.h"
 #include "base/Text.h"
+#include "documents/AcctDocPrint.h"
+#include "reports/PrintJob.h"
 #include "tests/documents/AcctDocWorld.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/QtText.h"
 #include "ui/Screen.h"
+#include "ui/a_Anc_EA.h"
 
 namespace qir {
 namespace {
@@ -274,6 +277,62 @@ TEST_F(Compensations, ListChoosesTheRowUnderTheCursor) {
   script.Expect(" Návrhy kompenzací").Key(Qt::Key_Escape);
   EXPECT_FALSE(ChooseCompensationProposal(nullptr, nullptr, chosen));
   EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(Compensations, PrintTableTakesThePartnerOfTheClassification) {
+  {
+    tExtAdresy addresses;
+    ASSERT_TRUE(addresses.Init(2, 0));
+    tVetaExtAdresa a{};
+    a.MATCH_CODE = "FIRMA1";
+    a.ICO = "12345678";
+    a.NAZ_FIRM[0] = "Partner s.r.o.";
+    a.MESTO_FIRM = "Plzeň"_w;
+    ASSERT_TRUE(addresses.AddRecord(&a));
+    addresses.Done();
+  }
+  AddHeader(ProposalIdent(1), "Partner", 300);
+  AddLine(ProposalIdent(1), 1, kInvoice.view(), 0, 300);
+  AddLine(ProposalIdent(1), 2, test::DocIdentOf(8, 2, "0101").view(), 300, 0);
+  AddLine(ProposalIdent(2), 1, kInvoice.view(), 0, 1);  // another proposal
+  std::vector<std::string> runs;
+  std::vector<tVetaOpisUD_Dunel> rows;
+  const tAcctDocJobRunner previous =
+      SetAcctDocJobRunner([&](TPrintJob& job, std::string_view path, std::string_view caption) {
+        runs.push_back(ToUtf8(caption) + " | " + ToUtf8(path));
+        job.LinesFile->ClearKey(1);
+        std::int32_t recNo = 0;
+        Str key;
+        while (job.LinesFile->NextKey(1, recNo, key)) {
+          auto r = std::make_unique<tVetaOpisUD_Dunel>();
+          EXPECT_TRUE(job.LinesFile->GetRec(recNo, r.get()));
+          rows.push_back(*r);
+        }
+        return true;
+      });
+  ProgramInstallRecord.CA_T_Cesta = "/tpl/";
+  Str table;
+  EXPECT_TRUE(PrintCompensationWithTemplate(ProposalIdent(1).view(), 3, "KOMP.PTS", headers.get(),
+                                            lines.get(), nullptr, table));
+  SetAcctDocJobRunner(previous);
+  EXPECT_TRUE(table.empty());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], "Opis kompenzace | /tpl/KOMP.PTS");
+  ASSERT_EQ(rows.size(), 2u);
+  for (const tVetaOpisUD_Dunel& r : rows) {
+    EXPECT_EQ(r.UH.IDENTIFIKACE, ProposalIdent(1));
+    EXPECT_EQ(ToUtf8(r.UH.SUBJEKT_DD_NAZ_FIRM[0]), "Partner s.r.o.");
+    EXPECT_EQ(ToUtf8(r.UH.SUBJEKT_DD_MESTO_FIRM), "Plzeň");
+    EXPECT_EQ(ToUtf8(r.EAICO), "12345678");
+  }
+  EXPECT_EQ(rows[1].UR.RADEK, 2);
+
+  // Another mode leaves the table in a file of its own and prints nothing.
+  runs.clear();
+  EXPECT_FALSE(PrintCompensationWithTemplate(ProposalIdent(1).view(), 2, "KOMP.PTS", nullptr, nullptr,
+                                             nullptr, table));
+  EXPECT_TRUE(runs.empty());
+  EXPECT_FALSE(table.empty());
 }
 
 }  // namespace
