@@ -561,6 +561,39 @@ TEST_F(AcctDocument, ABusyOrderStopsTheSave) {
   CloseOrderFile();
 }
 
+TEST_F(AcctDocument, DeletingAPaymentLineDeletesEveryAdjacentLineOfThatInvoice) {
+  tEditUR first = PaysIssued(1, 300), second = PaysIssued(1, 0);
+  second.UR_.SU = 999;  // the equivalent line in the invoice currency
+  TAcctDocument& d = DocWith({Plain(221, 300, 0), first, second, Plain(324, 0, 1), Plain(221, 1, 0)});
+  L(d).SetCurrent(3, 3);
+  tGuiScript script;
+  script.Expect("je úhradou faktury")
+      .Expect("Opravdu chcete zrušit všechny řádky úhrady ?")
+      .Click("ANO, zrušit");
+  EXPECT_TRUE(L(d).ConfirmDeleteInvoiceLines());
+  ASSERT_EQ(L(d).LineCount, 3);
+  const std::uint16_t left[] = {221, 324, 221};
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    L(d).LoadLine(k);
+    EXPECT_EQ(L(d).Line.UR_.SU, left[k - 1]) << k;
+  }
+  // An ordinary line is left to the ordinary delete.
+  L(d).SetCurrent(1, 1);
+  EXPECT_FALSE(L(d).ConfirmDeleteInvoiceLines());
+}
+
+TEST_F(AcctDocument, AMissingLinesFileIsNamed) {
+  TDocumentKindRecord kind{};
+  auto d = TAcctDocument::New(0, headers.get(), nullptr, nullptr, nullptr, "", kind, 0, 0, 0);
+  ASSERT_TRUE(d);
+  ui.log.clear();
+  EXPECT_FALSE(d->Save());
+  ASSERT_FALSE(ui.log.empty());
+  EXPECT_NE(ui.log.back().find("Soubor UDPO není k dispozici, doklad nelze uložit."), std::string::npos)
+      << ui.log.back();
+  d->Done();
+}
+
 // ---------------------------------------------------------------------------
 // Hot keys and view-only
 
