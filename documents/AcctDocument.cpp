@@ -21,6 +21,7 @@
 #include "documents/U_Zahlav.h"
 #include "invoices/IssuedInvoices.h"
 #include "invoices/ReceivedInvoices.h"
+#include "records/Engine.h"
 #include "records/Files.h"
 #include "records/WorkFiles.h"
 #include "shell/FiscalYear.h"
@@ -183,6 +184,9 @@ void TAcctDocument::CloseFiles() {
 }
 
 void TAcctDocument::BeforeCheck() {
+  // The line checks look up accounts, orders, invoices and their payments
+  // line by line: one read lease serves them (a window ends it).
+  checkScope_.emplace();
   checkFilesOpen_ = OpenCostCentreFile();
   if (ModuleDataRecord.PAP) OpenPapCodes();
 }
@@ -191,6 +195,7 @@ void TAcctDocument::AfterCheck() {
   if (checkFilesOpen_) CloseCostCentreFile();
   checkFilesOpen_ = false;
   if (ModuleDataRecord.PAP) ClosePapCodes();
+  checkScope_.reset();
 }
 
 std::vector<tSoubor*> TAcctDocument::SaveFiles() {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "documents/AcctDocFiles.h"
 #include "documents/Compensations.h"
 #include "records/CodeListRecords.h"
+#include "records/Engine.h"
 
 namespace qir {
 
@@ -127,6 +129,7 @@ class TAcctDocument : public TDocument {
   tCompensationLines ownCompLines_;
   bool orderFileOpen_ = false;
   bool checkFilesOpen_ = false;
+  std::optional<tReadScope> checkScope_;
 };
 
 // The rows of the hot-key list of the accounting document for a firm that is
