@@ -421,38 +421,58 @@ void TAcctDocument::UpdateNotesMark() {
 // ---------------------------------------------------------------------------
 // Printing
 
-void TAcctDocument::PrintDocuments(const std::vector<Str>&, bool) {}
+// The installation record keeps neither of the two print-mode switches of
+// the accounting setup, so the forms of both kinds are offered (0x10).
+void TAcctDocument::PrintDocuments(const tAcctDocPrintSet& set) {
+  tSoubor* headers = Header ? Header->HeaderFile() : nullptr;
+  tSoubor* lines = Lines ? Lines->LinesFile() : nullptr;
+  tSoubor* notes = Lines ? Lines->NotesFile.get() : nullptr;
+  PrintAcctDocuments(set, headers, lines, notes);
+}
+
+namespace {
+
+str20 DocKey(std::string_view identification) {
+  str20 key("0");
+  key += identification;
+  return key;
+}
+
+// The advance tax documents of the lines ("0" + identification), the
+// current line loaded again afterwards.
+std::vector<str20> AdvanceTaxDocuments(TAcctDocLines& l) {
+  std::vector<str20> keys;
+  if (!DataInstallRecord.PlatceDPH) return keys;
+  for (std::int32_t n = 1; n <= l.LineCount; ++n) {
+    l.LoadLine(n);
+    if (IsAdvanceTaxDocumentLine(l.Line.UR_)) keys.push_back(DocKey(l.Line.UR_.DAN_DOK_PL_ZAL.view()));
+  }
+  l.LoadLine(l.CurrentLine);
+  return keys;
+}
+
+}  // namespace
 
 void TAcctDocument::Print() {
-  std::vector<Str> documents{Str("0") + FormatDocIdent(Identification).view()};
-  std::vector<Str> taxDocuments;
+  tAcctDocPrintSet set;
+  set.PrintMode = AcctDocPrintMode(false, false);
+  set.Documents.push_back(DocKey(FormatDocIdent(Identification).view()));
   if (TAcctDocLines* l = AcctLines()) {
     for (const tPaymentCurrency& c : l->PaymentCurrencies.Entries)
-      if (!TrimStr(c.Identifikace).empty()) documents.push_back(Str("0") + c.Identifikace.view());
-    if (DataInstallRecord.PlatceDPH)
-      for (std::int32_t n = 1; n <= l->LineCount; ++n) {
-        l->LoadLine(n);
-        if (IsAdvanceTaxDocumentLine(l->Line.UR_))
-          taxDocuments.push_back(Str("0") + l->Line.UR_.DAN_DOK_PL_ZAL.view());
-      }
-    l->LoadLine(l->CurrentLine);
+      if (!TrimStr(c.Identifikace).empty()) set.Documents.push_back(DocKey(c.Identifikace.view()));
+    set.TaxDocuments = AdvanceTaxDocuments(*l);
   }
-  PrintDocuments(documents, false);
-  if (!taxDocuments.empty()) PrintDocuments(taxDocuments, true);
+  PrintDocuments(set);
 }
 
 void TAcctDocument::PrintAfterSave() {
-  if (!DataInstallRecord.PlatceDPH) return;
   TAcctDocLines* l = AcctLines();
   if (!l) return;
-  std::vector<Str> taxDocuments;
-  for (std::int32_t n = 1; n <= l->LineCount; ++n) {
-    l->LoadLine(n);
-    if (IsAdvanceTaxDocumentLine(l->Line.UR_))
-      taxDocuments.push_back(Str("0") + l->Line.UR_.DAN_DOK_PL_ZAL.view());
-  }
-  l->LoadLine(l->CurrentLine);
-  if (!taxDocuments.empty()) PrintDocuments(taxDocuments, true);
+  tAcctDocPrintSet set;
+  set.PrintMode = AcctDocPrintMode(false, false);
+  set.AfterSave = true;
+  set.TaxDocuments = AdvanceTaxDocuments(*l);
+  if (!set.TaxDocuments.empty()) PrintDocuments(set);
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 
 #include "documents/A_DokOkn.h"
 #include "documents/AcctDocFiles.h"
+#include "documents/AcctDocPrint.h"
 #include "documents/Compensations.h"
 #include "records/CodeListRecords.h"
 #include "records/Engine.h"
@@ -79,10 +80,9 @@ class TAcctDocument : public TDocument {
   std::vector<tSoubor*> SaveFiles() override;
 
   // ---- own operations -------------------------------------------------------
-  // The print of F4 and of the tax documents after F2: the documents' keys
-  // ("0" + identification) and whether only the advance tax documents are
-  // printed. Until the print forms come it does nothing.
-  virtual void PrintDocuments(const std::vector<Str>& keys, bool advanceTaxDocuments);
+  // The print of F4 and of the tax documents after F2 (PrintAcctDocuments
+  // over the document's header, lines and notes files).
+  virtual void PrintDocuments(const tAcctDocPrintSet& set);
   // Creation with the document's own constructor steps (the bank statement
   // creates its own type and calls this).
   bool CreateAcct(std::int32_t creationValue, tSoubor* headers, tSoubor* lines,

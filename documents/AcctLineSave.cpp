@@ -451,8 +451,9 @@ bool TAcctDocLines::WriteLineOnSave(std::int32_t n) {
 
   if (Filled(Line.Kompenzace) && doc && doc->CompensationHeaders() && doc->CompensationLines() &&
       *doc->CompensationHeaders() && *doc->CompensationLines())
-    DeleteCompensationProposal(Line.Kompenzace.view(), false, *doc->CompensationHeaders(),
-                               *doc->CompensationLines());
+    if (!DeleteCompensationProposal(Line.Kompenzace.view(), false, *doc->CompensationHeaders(),
+                                    *doc->CompensationLines()))
+      return fail("návrh kompenzace "_w + Str(TrimStr(Line.Kompenzace).view()) + " nelze zrušit."_w);
   return true;
 }
 

@@ -288,6 +288,12 @@ TEST_F(AcctDocument, SaveAndUnchangedResaveKeepTheInvariants) {
   EXPECT_EQ(test::InvoiceState(t, 0, IdentOf(1)), invoices);
   test::ExpectOneMoreHistory(history, test::HistoryState(t, 0, IdentOf(1)), 7);
   {
+    // The line that settles proposal K1 took the proposal away with it.
+    test::tStation u(Dir("U"));
+    EXPECT_EQ(u.Value("SELECT count(*) FROM \"UKoH2024\""), 0);
+    EXPECT_EQ(u.Value("SELECT count(*) FROM \"UKoP2024\""), 0);
+  }
+  {
     test::tStation c(root + "/C/2024/");
     EXPECT_EQ(c.Value("SELECT count(*) FROM \"Zaka2024\" WHERE W_LOCKREC<>0"), 0) << "no order lock left";
   }
@@ -662,9 +668,8 @@ TEST_F(AcctDocument, AKilledSaveLeavesEverythingAsBefore) {
   CloseAccountingDocumentFiles(headers, lines);
   const auto before = Snapshot();
   const auto invoices = test::InvoiceState(t, 0, IdentOf(1));
-  // The save writes 52 rows: 3 falls into the history copy, 15 into the
-  // removal of the stored version, 35 among the line writes, 52 is the
-  // header rewritten last; 0 dies in AfterSave.
+  // 3 falls into the history copy, 15 into the removal of the stored
+  // version, 35 among the line writes, 52 near the end; 0 dies in AfterSave.
   for (int n : {3, 15, 35, 52, 0}) {
     SCOPED_TRACE("killed at write " + std::to_string(n));
     const pid_t child =
