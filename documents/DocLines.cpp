@@ -691,9 +691,11 @@ bool TDocLines::SaveLines() {
   for (std::int32_t n = 1; n <= LineCount && ok; ++n) {
     if (bar) bar->Step();
     if (!IsLineToSave(n)) continue;
+    SavingLine = n;
     ok = WriteLineOnSave(++k);
   }
   if (bar) bar->Done();
+  SavingLine = 0;
   CountedLines = ok ? k : 0;
   LoadLine(CurrentLine);
   return ok;

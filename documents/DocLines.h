@@ -249,6 +249,9 @@ class TDocLines {
   std::int32_t PrepostLimit = 0;
   std::int32_t CreatedRows = 0;
   std::int32_t CountedLines = 0;
+  // While SaveLines writes a line: its number in the work file (the
+  // written line is renumbered without gaps).
+  std::int32_t SavingLine = 0;
   std::int32_t FailingLine = 0;
   std::uint8_t UseVault = 0;
   std::uint8_t NewDocument = 1;

@@ -467,6 +467,7 @@ bool TAcctDocLines::IsLineEnterable(std::int32_t n) {
 }
 
 void TAcctDocLines::DeleteLine(std::int32_t& row) {
+  if (ConfirmDeleteInvoiceLines()) return;
   LoadLine(CurrentLine);
   if (IsPaired(Line.UR_)) {
     const auto text = PairedLineRefusal(Line.JeSaldokontni == 2);

@@ -16,6 +16,7 @@
 #include "documents/AcctHelpers.h"
 #include "documents/DocLines.h"
 #include "records/AcctDocRecs.h"
+#include "records/CodeListRecords.h"
 
 class QWidget;
 
@@ -251,6 +252,25 @@ class TAcctDocLines : public TDocLines {
   bool PassButtonKey(std::string_view hint);
   // The criteria of FindInLines, kept for the whole edit.
   TSearchParameters LineSearch;
+
+  // ---- checks and save of the lines (AcctLineSave.cpp) ----------------------
+  // Clears the marks and the payments counted by the pass.
+  void BeforeCheck() override;
+  bool CheckLine(std::int32_t n) override;
+  bool BalanceCheck() override;
+  // The current line (renumbered n) with its payment, prepayment, job-sheet
+  // item and settled proposal, inside the save's change; false (with the
+  // document's pending message) when a part of it cannot be written.
+  bool WriteLineOnSave(std::int32_t n) override;
+  // Before the delete key removes the current line: true = refused or
+  // already handled.
+  bool ConfirmDeleteInvoiceLines();
+  // The line books a job-sheet item of an existing order: its record and
+  // the item type.
+  bool OrderItemOfLine(TOrderRecord& order, std::uint8_t& type);
+  // What the earlier lines of this pass pay to each invoice (home currency,
+  // invoice currency), by invoice key and side.
+  std::map<Str, std::pair<double, double>> CheckedPayments;
 
   // ---- data ------------------------------------------------------------------
   tEditUR Line{};        // the current line

@@ -876,6 +876,8 @@ bool TAcctDocHeader::WriteHeader() {
   return file->AddRecord(&Rec);
 }
 
+bool TAcctDocHeader::AfterWriteHeader() { return RewriteHeader(); }
+
 bool TAcctDocHeader::RewriteHeader() {
   tSoubor* file = HeaderFile();
   if (!file) return false;

@@ -122,6 +122,8 @@ class TAcctDocHeader : public TDocHeader {
   bool CheckField(int field) override;           // CheckKindAndNumber
   bool CheckHeader() override;                   // CheckPeriodAndRate
   bool WriteHeader() override;
+  // The header again, with the totals and line count the line save added.
+  bool AfterWriteHeader() override;
   std::int32_t StoredLineCount() override;  // POCET_RADKU
   void ShowTaxFields() override;
   std::span<std::uint8_t> RecordBytes() override;

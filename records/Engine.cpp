@@ -806,6 +806,7 @@ tChange::tChange() {
   }
   if (e.depth_++ > 0) return;
   e.abandoned_ = false;
+  e.changeWrites_ = 0;
   ++e.changeSerial_;
   // No lock yet: each directory is write-locked at the change's first write
   // into it (tEngine::PrepareWrite).
@@ -829,6 +830,17 @@ tChange::~tChange() {
   }
   if (e.db_ && !sqlite3_get_autocommit(e.db_)) sqlite3_exec(e.db_, "ROLLBACK", nullptr, nullptr, nullptr);
   e.EndChange();
+}
+
+bool tEngine::WriteFaultHits(tEngineError& err) {
+  if (writeFault_ <= 0 || depth_ == 0 || ++changeWrites_ != writeFault_) return false;
+  if (writeFaultAction_) {
+    writeFaultAction_();
+    return false;
+  }
+  err.busy = false;
+  err.text = "disk I/O error (injected write fault)";
+  return true;
 }
 
 bool tChange::Commit() {

@@ -49,6 +49,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -197,6 +198,18 @@ class tEngine {
   // True while this process holds an open change's transaction. Meanwhile
   // the information windows, which wait for the user, are kept until it ends.
   bool HoldsTransaction() const { return holding_; }
+  // The write-fault seam of the fault tests: the n-th row write (append,
+  // rewrite, delete) of every change that opens from now on fails as an
+  // engine error, as a full disk would; 0 ends it. With an action, the
+  // action runs instead (a kill test ends the process there).
+  void SetWriteFault(int n, std::function<void()> action = {}) {
+    writeFault_ = n;
+    writeFaultAction_ = std::move(action);
+  }
+  // Called by each row write: true (with err filled) when it is the one
+  // to fail.
+  bool WriteFaultHits(tEngineError& err);
+
   // Throws away the open change at once (before a fatal report is shown, so no
   // transaction stays open behind a window); the scopes then end as failed.
   void AbandonChange();
@@ -241,6 +254,9 @@ class tEngine {
   std::int64_t* lastWrites_ = nullptr;
   bool abandoned_ = false;
   bool holding_ = false;
+  int writeFault_ = 0;
+  std::function<void()> writeFaultAction_;
+  int changeWrites_ = 0;  // row writes of the open change
 
   // The read lease. leaseMutex_ guards the reading connection between this
   // thread's reads and the lease thread, which ends a lease on time.

@@ -684,6 +684,16 @@ Str PaddedKey(std::string_view stored, int length) {
       return;                                                   \
     }                                                           \
   }
+// A row write: the write-fault seam may fail it.
+#define QIR_NEED_ROW_WRITE()                                 \
+  QIR_NEED_WRITE();                                          \
+  {                                                          \
+    tEngineError faultErr;                                   \
+    if (tEngine::Get().WriteFaultHits(faultErr)) {           \
+      Fail(faultErr);                                        \
+      return;                                                \
+    }                                                        \
+  }
 
 void tSoubor::StepCount(std::int32_t& count) {
   count = 0;
@@ -1029,7 +1039,7 @@ void tSoubor::BindRecord(tStatement& st, int& p, const void* buffer) {
 void tSoubor::StepRewrite(std::int32_t recNo, const void* buffer) {
   QIR_STEP_START();
   tHolder& h = *holder_;
-  QIR_NEED_WRITE();
+  QIR_NEED_ROW_WRITE();
   QIR_NEED_STMT(s, h.Get(tHolder::sUpdate, err));
   tStatement st(s);
   int p = 1;
@@ -1047,7 +1057,7 @@ void tSoubor::StepRewrite(std::int32_t recNo, const void* buffer) {
 void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
   QIR_STEP_START();
   tHolder& h = *holder_;
-  QIR_NEED_WRITE();
+  QIR_NEED_ROW_WRITE();
   QIR_NEED_STMT(s, h.Get(tHolder::sInsert, err));
   {
     tStatement st(s);
@@ -1090,7 +1100,7 @@ void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
 void tSoubor::StepDelete(std::int32_t recNo) {
   QIR_STEP_START();
   tHolder& h = *holder_;
-  QIR_NEED_WRITE();
+  QIR_NEED_ROW_WRITE();
   QIR_NEED_STMT(s, h.Get(tHolder::sDelete, err));
   {
     tStatement st(s);

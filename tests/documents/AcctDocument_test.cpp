@@ -1,0 +1,694 @@
+#include "documents/AcctDocument.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <fstream>
+
+#include "base/Numbers.h"
+#include "base/Rounding.h"
+#include "codelists/a_FiDrDo.h"
+#include "codelists/a_FiZaka.h"
+#include "codelists/a_ZakList.h"
+#include "documents/DocWindow.h"
+#include "documents/Prepayments.h"
+#include "documents/U_Radky.h"
+#include "documents/U_Zahlav.h"
+#include "invoices/IssuedInvoices.h"
+#include "invoices/ReceivedInvoices.h"
+#include "records/Engine.h"
+#include "shell/InstallFiles.h"
+#include "shell/a_QirCfg.h"
+#include "tests/documents/AcctDocWorld.h"
+#include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/SaveInvariants.h"
+#include "tests/support/Station.h"
+#include "tests/support_gui/GuiScript.h"
+#include "ui/Screen.h"
+
+namespace qir {
+namespace {
+
+const auto* const gWorld =
+    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-acctdoc-XXXXXX"));
+
+using test::tGuiScript;
+
+constexpr std::uint16_t kMonthKind = 12;  // numbered within the month
+constexpr std::uint16_t kYearKind = 13;   // numbered within the year
+constexpr const char* kDate = " 6. 3.2024";
+
+class AcctDocument : public test::tAcctDocWorld {
+ protected:
+  void SetUp() override {
+    tAcctDocWorld::SetUp();
+    if (const char* parent = std::getenv("QIR_TEST_ACCT_ROOT")) {
+      // A child process works in its parent's folders.
+      root = parent;
+      ProgramInstallRecord.CA_U_Cesta = FromUtf8(root + "/U");
+      ProgramInstallRecord.CA_F_Cesta = FromUtf8(root + "/F");
+      ProgramInstallRecord.CA_L_Cesta = FromUtf8(root + "/L");
+      ProgramInstallRecord.CA_B_Cesta = FromUtf8(root + "/B");
+      CodeListDataPath = FromUtf8(root + "/C/");
+    }
+    SetScreenSize({1024, 768});
+    DataInstallRecord.VatDecimals = 2;
+    ProgramInstallRecord.prZakazkovaCinnost = true;
+    if (!std::getenv("QIR_TEST_ACCT_ROOT")) Seed();
+    ASSERT_TRUE(OpenAccountingDocumentFiles(headers, lines, false));
+  }
+  void TearDown() override {
+    tEngine::Get().SetWriteFault(0);
+    for (auto& d : docs) d->Done();
+    docs.clear();
+    while (OrderFile()) CloseOrderFile();
+    CloseAccountingDocumentFiles(headers, lines);
+    ProgramInstallRecord.prZakazkovaCinnost = false;
+    DataInstallRecord = tDataInstallRecord{};
+    SetScreenSize({});
+    tAcctDocWorld::TearDown();
+  }
+
+  void AddAccountOf(std::uint16_t su, std::uint16_t ae, char nature, bool saldo = false) {
+    auto chart = OpenCodeListFile(kChartList, 2, 0);
+    ASSERT_TRUE(chart);
+    tVetaRozvrh r{};
+    r.SE = su;
+    r.AE = ae;
+    r.NAZ_UCT = "Účet"_w;
+    r.SALDO = saldo;
+    r.AKT_PAS = static_cast<std::uint8_t>(nature);
+    ASSERT_TRUE(chart->AddRecord(&r));
+  }
+  void Seed() {
+    AddAccountOf(221, 0, 'A');
+    AddAccountOf(311, 0, 'A', true);
+    AddAccountOf(321, 0, 'P', true);
+    AddAccountOf(324, 0, 'P');
+    AddAccountOf(518, 0, 'N');
+    AddAccountOf(999, 0, 'X');
+    {
+      auto kinds = OpenCodeListFile(kDocumentKindList, 2, 0);
+      ASSERT_TRUE(kinds);
+      for (std::uint16_t k : {kMonthKind, kYearKind}) {
+        TDocumentKindRecord r{};
+        r.CIS_DR_DOKL = k;
+        r.POPIS_DR_DOKL = "Banka";
+        r.NAPOCET = k == kMonthKind ? 1 : 0;
+        ASSERT_TRUE(kinds->AddRecord(&r));
+      }
+    }
+    {
+      tZahlFakt issued;
+      ASSERT_TRUE(issued.Init(2, 0));
+      for (int i = 1; i <= 3; ++i) {
+        const auto h = test::IssuedHeader(i, 1000);
+        ASSERT_TRUE(issued.AddRecord(&h));
+      }
+      tFileFaUF payments;
+      ASSERT_TRUE(payments.Init(2, 0));
+      tFileLH received;
+      ASSERT_TRUE(received.Init(2, 0));
+      auto r = test::ReceivedHeader(1, 500);
+      ASSERT_TRUE(received.AddRecord(&r));
+      tFileLFUF receivedPayments;
+      ASSERT_TRUE(receivedPayments.Init(2, 0));
+    }
+    ASSERT_TRUE(OpenOrderFile());
+    TOrderRecord o{};
+    o.ZAKAZKA = "Z1";
+    ASSERT_TRUE(OrderFile()->AddRecord(&o));
+    CloseOrderFile();
+    auto jobSheets = OpenJobSheetFile(2, 0);
+    ASSERT_TRUE(jobSheets);
+  }
+
+  TAcctDocument& NewDoc() {
+    TDocumentKindRecord kind{};
+    kind.CIS_DR_DOKL = kMonthKind;
+    auto d = TAcctDocument::New(0, headers.get(), lines.get(), nullptr, nullptr, "", kind, 0, 0, 0);
+    EXPECT_TRUE(d);
+    docs.push_back(std::move(d));
+    return *docs.back();
+  }
+  static TAcctDocLines& L(TAcctDocument& d) { return *d.AcctLines(); }
+  static TAcctDocHeader& H(TAcctDocument& d) { return *d.AcctHeader(); }
+
+  // A new document 2024/03 of the kind with the lines.
+  TAcctDocument& DocWith(const std::vector<tEditUR>& ls, int number = 1, std::uint16_t kind = kMonthKind,
+                         int month = 3) {
+    TAcctDocument& d = NewDoc();
+    tDocIdentParts p;
+    p.Year = 2024;
+    p.Month = static_cast<std::uint16_t>(month);
+    p.Series = Str(WordToStrZ(kind, 4)).view();
+    p.Number = number;
+    d.SetIdentification(p);
+    TAcctDocHeader& h = H(d);
+    h.Rec.DATUM = month == 3 ? kDate : " 6. 4.2024";
+    h.Rec.KURZ = 1;
+    h.Rec.MNOZSTVI = 1;
+    CopyDocumentKeyParts(p, h.Key, true);
+    h.Kind = kind;
+    if (d.Window) d.Window->DataToControls();
+    std::int32_t n = 0;
+    for (const tEditUR& l : ls) {
+      L(d).Line = l;
+      L(d).NoteText.clear();
+      L(d).LoadLineAccount();
+      L(d).StoreLine(++n);
+      L(d).GotoLine(n);
+    }
+    L(d).RecalcTotals();
+    L(d).LoadLine(1);
+    L(d).SetCurrent(1, 1);
+    return d;
+  }
+  // The stored document, opened for editing.
+  TAcctDocument& Edit(const Str& key) {
+    TAcctDocument& d = NewDoc();
+    EXPECT_TRUE(d.LoadDocument(key.view()));
+    d.IsNew = 0;
+    d.StoredKey = key;
+    L(d).LoadLine(1);
+    L(d).SetCurrent(1, 1);
+    return d;
+  }
+  static tEditUR Plain(std::uint16_t su, double md, double dal) {
+    tEditUR l{};
+    l.UR_.SU = su;
+    l.UR_.MA_DATI = md;
+    l.UR_.DAL = dal;
+    l.UR_.KURZ = 1;
+    l.UR_.MNOZSTVI = 1;
+    return l;
+  }
+  static tEditUR PaysIssued(int invoice, double amount) {
+    tEditUR l = Plain(311, 0, amount);
+    l.UR_.DRUH_VSTUPU = 1;
+    l.UR_.KLICVSTUPU = test::Ident(invoice).view();
+    l.UR_.VS1 = str15(std::to_string(240000 + invoice));
+    l.JeUhradou = 1;
+    l.UhradaFa = amount;
+    return l;
+  }
+  static tEditUR PaysReceived(int invoice, double amount, bool order = false) {
+    tEditUR l = Plain(321, amount, 0);
+    l.UR_.DRUH_VSTUPU = 3;
+    l.UR_.KLICVSTUPU = test::Ident(invoice).view();
+    l.UR_.PRIZNAK_FDsPU = order ? 1 : 0;
+    l.JeUhradou = 1;
+    l.UhradaFa = amount;
+    return l;
+  }
+
+  test::tSaveTables Tables() const {
+    test::tSaveTables t{Dir("U"), Dir("F"), Dir("L"), "2024"};
+    t.chartDir = root + "/C/2024/";
+    t.chartTable = "Rozp2024";
+    t.yearNumberedSeries = {"0013"};
+    return t;
+  }
+  std::vector<std::string> Snapshot() const {
+    return test::TableSnapshot({Dir("U"), Dir("F"), Dir("L"), root + "/C/2024/", root + "/C/"});
+  }
+  static std::string IdentOf(int number, std::uint16_t kind = kMonthKind, int month = 3) {
+    return ToUtf8(test::DocIdentOf(number, month, Str(WordToStrZ(kind, 4)).view()).view());
+  }
+  static Str KeyOf(int number, std::uint16_t kind = kMonthKind, int month = 3) {
+    return Str("0") + test::DocIdentOf(number, month, Str(WordToStrZ(kind, 4)).view()).view();
+  }
+
+  // The document that the fault and kill tests save again: issued and
+  // received payments, a prepayment, a job-sheet item, notes and a line
+  // that settles a proposal.
+  std::vector<tEditUR> FullLines() {
+    std::vector<tEditUR> ls{PaysIssued(1, 400), PaysIssued(2, 1000), PaysReceived(1, 200, true)};
+    tEditUR pre = Plain(324, 0, 100);
+    pre.BEZ_ZALOHY = 1;
+    ls.push_back(pre);
+    tEditUR job = Plain(518, 50, 0);
+    job.UR_.ZAKAZKA = "Z1";
+    ls.push_back(job);
+    tEditUR comp = Plain(999, 10, 0);
+    comp.Kompenzace = "K1";
+    ls.push_back(comp);
+    ls.push_back(Plain(221, Rounded(2, 400 + 1000 + 100 - 200 - 50), 0));
+    return ls;
+  }
+  void SaveFullDocument() {
+    TAcctDocument& d = DocWith(FullLines());
+    L(d).NoteText = "Poznámka řádku"_w;
+    L(d).StoreLine(1);
+    d.Window->SetDocumentNote(std::string("Poznámka dokladu"_w));
+    ASSERT_TRUE(d.Save());
+    test::ExpectSaveInvariants(Tables(), 0, IdentOf(1));
+    // A proposal the document settles, written as the proposal module would.
+    TCompensationHeaderFile ch;
+    ASSERT_TRUE(ch.Init(2, 0));
+    TAcctDocHeaderRec h{};
+    h.IDENTIFIKACE = "K1";
+    ASSERT_TRUE(ch.AddRecord(&h));
+    TCompensationLineFile cl;
+    ASSERT_TRUE(cl.Init(2, 0));
+    TAcctDocLineRec l{};
+    l.IDENTIFIKACE = "K1";
+    l.RADEK = 1;
+    ASSERT_TRUE(cl.AddRecord(&l));
+  }
+
+  tAcctDocHeaders headers;
+  tAcctDocLines lines;
+  std::vector<std::unique_ptr<TAcctDocument>> docs;
+  std::unique_ptr<test::tStation> station;
+};
+
+// ---------------------------------------------------------------------------
+// Saving
+
+TEST_F(AcctDocument, SaveAndUnchangedResaveKeepTheInvariants) {
+  ASSERT_NO_FATAL_FAILURE(SaveFullDocument());
+  const auto t = Tables();
+  const auto invoices = test::InvoiceState(t, 0, IdentOf(1));
+  EXPECT_EQ(invoices.size(), 3u);
+  // A received payment with the payment-order mark raises CASTKA_PRIKAZU.
+  TReceivedInvoiceHeaderRec rh{};
+  ASSERT_TRUE(ReadReceivedInvoiceHeader(test::Ident(1).view(), nullptr, rh));
+  EXPECT_DOUBLE_EQ(rh.CASTKA_PRIKAZU, 200);
+  const auto history = test::HistoryState(t, 0, IdentOf(1));
+
+  TAcctDocument& d = Edit(KeyOf(1));
+  EXPECT_EQ(L(d).LineCount, 7);
+  ASSERT_TRUE(d.Save());
+  test::ExpectSaveInvariants(t, 0, IdentOf(1));
+  EXPECT_EQ(test::InvoiceState(t, 0, IdentOf(1)), invoices);
+  test::ExpectOneMoreHistory(history, test::HistoryState(t, 0, IdentOf(1)), 7);
+  {
+    // The line that settles proposal K1 took the proposal away with it.
+    test::tStation u(Dir("U"));
+    EXPECT_EQ(u.Value("SELECT count(*) FROM \"UKoH2024\""), 0);
+    EXPECT_EQ(u.Value("SELECT count(*) FROM \"UKoP2024\""), 0);
+  }
+  {
+    test::tStation c(root + "/C/2024/");
+    EXPECT_EQ(c.Value("SELECT count(*) FROM \"Zaka2024\" WHERE W_LOCKREC<>0"), 0) << "no order lock left";
+  }
+
+  // Deleting the document takes the payment order back.
+  L(d).OpenFiles();
+  {
+    tChange change;
+    const tDocInvoiceFiles files{L(d).IssuedHeaders.get(), L(d).IssuedPayments.get(),
+                                 L(d).ReceivedHeaders.get(), L(d).ReceivedPayments.get()};
+    ASSERT_TRUE(DeleteAccountingDocument(test::DocIdentOf(1, 3, "0012").view(), 0, headers.get(), lines.get(),
+                                         files));
+    ASSERT_TRUE(change.Commit());
+  }
+  ASSERT_TRUE(ReadReceivedInvoiceHeader(test::Ident(1).view(), nullptr, rh));
+  EXPECT_DOUBLE_EQ(rh.CASTKA_PRIKAZU, 0);
+}
+
+TEST_F(AcctDocument, AWriteFaultAnywhereLeavesEveryTableAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(SaveFullDocument());
+  const auto t = Tables();
+  int n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    const auto before = Snapshot();
+    TAcctDocument& d = Edit(KeyOf(1));
+    tEngine::Get().SetWriteFault(n);
+    bool ok = false, fatal = false;
+    try {
+      ok = d.Save();
+    } catch (const test::tTerminated&) {
+      fatal = true;
+      d.UnlockFiles();
+      d.CloseFiles();
+    }
+    tEngine::Get().SetWriteFault(0);
+    if (ok) break;
+    EXPECT_TRUE(fatal || !ok);
+    test::ExpectSameTables(before, Snapshot());
+    test::ExpectSaveInvariants(t, 0, IdentOf(1));
+    ASSERT_LT(n, 500);
+  }
+  EXPECT_GT(n, 20) << "the save writes history, cancels, payments, lines and notes";
+  test::ExpectSaveInvariants(t, 0, IdentOf(1));
+}
+
+TEST_F(AcctDocument, ARefusedPartRollsBackAndKeepsTheDocumentOpen) {
+  ASSERT_NO_FATAL_FAILURE(SaveFullDocument());
+  const auto t = Tables();
+  const struct {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<void()> undo;
+    const char* message;
+  } cases[] = {
+      {"invoice header locked by another station",
+       [this] {
+         station = std::make_unique<test::tStation>(Dir("F"));
+         station->Exec("UPDATE \"FAHL2024\" SET W_LOCKREC=1 WHERE rtrim(Identifikace)='" +
+                       ToUtf8(test::Ident(2).view()) + "'");
+       },
+       [this] {
+         station->Exec("UPDATE \"FAHL2024\" SET W_LOCKREC=0");
+         station.reset();
+       },
+       "nelze zamknout"},
+      {"exhausted prepayment series",
+       [this] {
+         // A record of another document holds the last number of the series.
+         TPrepaymentFile f;
+         ASSERT_TRUE(f.Init(2, 0));
+         TPrepaymentRec r{};
+         ASSERT_TRUE(f.GetRec(1, &r));
+         r.Cislo = kLastPrepaymentNumber;
+         r.IDENTIFIKACE = "jiny";
+         ASSERT_TRUE(f.AddRecord(&r));
+       },
+       [this] {
+         station = std::make_unique<test::tStation>(Dir("U"));
+         station->Exec("DELETE FROM \"UPLP2024\" WHERE rtrim(IDENTIFIKACE)='jiny'");
+         station.reset();
+       },
+       "platbu předem"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    const auto before = Snapshot();
+    TAcctDocument& d = Edit(KeyOf(1));
+    // The exhausted series: the stored prepayment is a new one to the save.
+    if (std::string(c.name).find("prepayment") != std::string::npos) {
+      for (std::int32_t k = 1; k <= L(d).LineCount; ++k) {
+        L(d).LoadLine(k);
+        if (L(d).Line.BEZ_ZALOHY) {
+          L(d).Line.UR_.PLATBA_PREDEM.clear();
+          L(d).StoreLine(k);
+        }
+      }
+    }
+    ui.log.clear();
+    EXPECT_FALSE(d.Save());
+    test::ExpectSameTables(before, Snapshot());
+    bool named = false;
+    for (const std::string& entry : ui.log) named = named || entry.find(c.message) != std::string::npos;
+    EXPECT_TRUE(named) << ::testing::PrintToString(ui.log);
+    EXPECT_TRUE(d.Window != nullptr);
+    c.undo();
+    test::ExpectSaveInvariants(t, 0, IdentOf(1));
+  }
+}
+
+TEST_F(AcctDocument, AVanishedInvoiceFailsTheSaveAfterTheCheckWarned) {
+  TAcctDocument& d = DocWith({PaysIssued(3, 300), Plain(221, 300, 0)});
+  {
+    test::tStation f(Dir("F"));
+    f.Exec("DELETE FROM \"FAHL2024\" WHERE rtrim(Identifikace)='" + ToUtf8(test::Ident(3).view()) + "'");
+  }
+  const auto before = Snapshot();
+  tGuiScript script;
+  script.Expect("nebyla nalezena").Key(Qt::Key_Return);
+  script.Expect("V účetní dokladu byly při kontrole indikovány chyby !").Key(Qt::Key_Return);
+  EXPECT_FALSE(d.Save());
+  test::ExpectSameTables(before, Snapshot());
+  EXPECT_EQ(d.IsNew, 1);
+}
+
+// ---------------------------------------------------------------------------
+// Locks and identification
+
+TEST_F(AcctDocument, ALockRefusalNamesTheFileAndAbortLeavesNothingLocked) {
+  const auto before = Snapshot();
+  TAcctDocument& d = DocWith({Plain(221, 10, 0), Plain(324, 0, 10)});
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<tSoubor>()> open;
+  } cases[] = {
+      {"UDPO", [] { return std::unique_ptr<tSoubor>(new TAcctDocLineFile()); }},
+      {"FaUF", [] { return std::unique_ptr<tSoubor>(new tFileFaUF()); }},
+      {"LFHL", [] { return std::unique_ptr<tSoubor>(new tFileLH()); }},
+      {"UPLP", [] { return std::unique_ptr<tSoubor>(new TPrepaymentFile()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto other = c.open();
+    ASSERT_TRUE(other->Init(2, 0));
+    ASSERT_TRUE(other->Lock(1));
+    tGuiScript script;
+    script.Expect("Před uložením dokladu").Expect(ToUtf8(other->Description.view())).Key(Qt::Key_Escape);
+    EXPECT_FALSE(d.Save());
+    other->UnLock();
+    test::ExpectSameTables(before, Snapshot());
+    // No lock of the document is left: every file locks at once.
+    for (tSoubor* f : d.SaveFiles())
+      if (f && f->Opened) {
+        EXPECT_TRUE(f->Lock(1)) << ToUtf8(f->Name.view());
+        f->UnLock();
+      }
+  }
+}
+
+TEST_F(AcctDocument, IdentificationsAreUniqueWithinTheirScope) {
+  // Stored: number 5 of both kinds in April.
+  ASSERT_TRUE(DocWith({Plain(221, 10, 0), Plain(324, 0, 10)}, 5, kMonthKind, 4).Save());
+  ASSERT_TRUE(DocWith({Plain(221, 10, 0), Plain(324, 0, 10)}, 5, kYearKind, 4).Save());
+  // Within the month: number 5 of March is free.
+  EXPECT_TRUE(DocWith({Plain(221, 10, 0), Plain(324, 0, 10)}, 5, kMonthKind, 3).Save());
+  // Within the year: refused, identification field visible.
+  const auto before = Snapshot();
+  TAcctDocument& d = DocWith({Plain(221, 10, 0), Plain(324, 0, 10)}, 5, kYearKind, 3);
+  d.Window->show();
+  ui.log.clear();
+  EXPECT_FALSE(d.Save());
+  EXPECT_TRUE(d.FailedOnIdentification);
+  test::ExpectSameTables(before, Snapshot());
+  ASSERT_FALSE(ui.log.empty());
+  EXPECT_NE(ui.log.back().find("Identifikace Vámi ukládaného účetního dokladu v souboru již existuje."),
+            std::string::npos);
+  EXPECT_NE(ui.log.back().find("O P R A V T E  !"), std::string::npos) << ui.log.back();
+  // Hidden field (a window not shown): "Bude opravena !".
+  TAcctDocument& hidden = DocWith({Plain(221, 10, 0), Plain(324, 0, 10)}, 5, kYearKind, 3);
+  ui.log.clear();
+  EXPECT_FALSE(hidden.Save());
+  ASSERT_FALSE(ui.log.empty());
+  EXPECT_NE(ui.log.front().find("Bude opravena !"), std::string::npos) << ui.log.front();
+  // An edited document under its own stored key passes.
+  TAcctDocument& e = Edit(KeyOf(5, kYearKind, 4));
+  EXPECT_TRUE(e.Save());
+  test::ExpectSaveInvariants(Tables(), 0, IdentOf(5, kYearKind, 4));
+}
+
+// ---------------------------------------------------------------------------
+// Line checks
+
+TEST_F(AcctDocument, LineChecksStopOrWarnBeforeAnythingIsWritten) {
+  const auto before = Snapshot();
+  const struct {
+    const char* name;
+    std::vector<tEditUR> lines;
+    std::function<void(tGuiScript&)> answers;
+    bool saved;
+  } cases[] = {
+      {"sides differ",
+       {Plain(221, 10, 0), Plain(324, 0, 9)},
+       [](tGuiScript& s) { s.Expect("Nesoulad stran MÁ DÁTI a DAL !").Key(Qt::Key_Return); },
+       false},
+      {"both sides on one line",
+       {Plain(221, 10, 10)},
+       [](tGuiScript& s) { s.Expect("Nelze souběžně účtovat na stranu MD i DAL.").Key(Qt::Key_Return); },
+       false},
+      {"unknown account, mend",
+       {Plain(222, 10, 0), Plain(324, 0, 10)},
+       [](tGuiScript& s) { s.Expect("na řádku 1 nelze účtovat !").Click("Opravit"); },
+       false},
+      {"payment one hundredth above the remaining amount",
+       {PaysIssued(1, 1000.01), Plain(221, 1000.01, 0)},
+       [](tGuiScript& s) {
+         s.Expect("Faktura je hrazena vyšší částkou, než je částka, která zbývá k úhradě.")
+             .Key(Qt::Key_Escape);
+         s.Expect("V účetní dokladu byly při kontrole indikovány chyby !").Key(Qt::Key_Escape);
+       },
+       false},
+      {"two lines that together pay more than the remaining amount",
+       {PaysIssued(1, 600), PaysIssued(1, 600), Plain(221, 1200, 0)},
+       [](tGuiScript& s) {
+         s.Expect("Faktura je hrazena vyšší částkou").Key(Qt::Key_Escape);
+         s.Expect("V účetní dokladu byly při kontrole indikovány chyby !").Key(Qt::Key_Escape);
+       },
+       false},
+      {"exactly the remaining amount", {PaysIssued(1, 1000), Plain(221, 1000, 0)}, [](tGuiScript&) {}, true},
+  };
+  int number = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAcctDocument& d = DocWith(c.lines, ++number);
+    tGuiScript script;
+    c.answers(script);
+    EXPECT_EQ(d.Save(), c.saved);
+    if (!c.saved) test::ExpectSameTables(before, Snapshot());
+  }
+}
+
+TEST_F(AcctDocument, NoMoreChecksSkipsOnlyTheAccountQuestionsOfLaterLines) {
+  TAcctDocument& d = DocWith({Plain(222, 10, 0), Plain(223, 5, 0), Plain(324, 0, 15), Plain(221, 1, 1)});
+  tGuiScript script;
+  script.Expect("Na účet 222 000 na řádku 1 nelze účtovat !").Click("Nekontrolovat");
+  // Line 2's account is not asked; line 4 still meets the one-side check.
+  script.Expect("Nelze souběžně účtovat na stranu MD i DAL.").Key(Qt::Key_Return);
+  EXPECT_FALSE(d.Save());
+  EXPECT_EQ(script.Pending(), 0u);
+}
+
+TEST_F(AcctDocument, ABusyOrderStopsTheSave) {
+  ASSERT_TRUE(OpenOrderFile());
+  auto other = std::make_unique<tCodeListFile>(kOrderList);
+  ASSERT_TRUE(other->Init(2, 0));
+  TOrderRecord o{};
+  o.ZAKAZKA = "Z1";
+  std::int32_t recNo = 0;
+  ASSERT_TRUE(other->FindKey(1, recNo, other->BuildKey(1, &o).view()));
+  ASSERT_TRUE(other->LockRec(1, recNo));
+  tEditUR job = Plain(518, 50, 0);
+  job.UR_.ZAKAZKA = "Z1";
+  TAcctDocument& d = DocWith({job, Plain(221, 0, 50)});
+  tGuiScript script;
+  script.Expect("K uložení účetního dokladu je nutné zamčít všechny použité zakázkové listy.")
+      .Expect("Tato akce se nezdařila.")
+      .Expect("Doklad není možné uložit.")
+      .Key(Qt::Key_Return);
+  EXPECT_FALSE(d.Save());
+  other->UnLockRec(recNo);
+  CloseOrderFile();
+}
+
+TEST_F(AcctDocument, DeletingAPaymentLineDeletesEveryAdjacentLineOfThatInvoice) {
+  tEditUR first = PaysIssued(1, 300), second = PaysIssued(1, 0);
+  second.UR_.SU = 999;  // the equivalent line in the invoice currency
+  TAcctDocument& d = DocWith({Plain(221, 300, 0), first, second, Plain(324, 0, 1), Plain(221, 1, 0)});
+  L(d).SetCurrent(3, 3);
+  tGuiScript script;
+  script.Expect("je úhradou faktury")
+      .Expect("Opravdu chcete zrušit všechny řádky úhrady ?")
+      .Click("ANO, zrušit");
+  EXPECT_TRUE(L(d).ConfirmDeleteInvoiceLines());
+  ASSERT_EQ(L(d).LineCount, 3);
+  const std::uint16_t left[] = {221, 324, 221};
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    L(d).LoadLine(k);
+    EXPECT_EQ(L(d).Line.UR_.SU, left[k - 1]) << k;
+  }
+  // An ordinary line is left to the ordinary delete.
+  L(d).SetCurrent(1, 1);
+  EXPECT_FALSE(L(d).ConfirmDeleteInvoiceLines());
+}
+
+TEST_F(AcctDocument, AMissingLinesFileIsNamed) {
+  TDocumentKindRecord kind{};
+  auto d = TAcctDocument::New(0, headers.get(), nullptr, nullptr, nullptr, "", kind, 0, 0, 0);
+  ASSERT_TRUE(d);
+  ui.log.clear();
+  EXPECT_FALSE(d->Save());
+  ASSERT_FALSE(ui.log.empty());
+  EXPECT_NE(ui.log.back().find("Soubor UDPO není k dispozici, doklad nelze uložit."), std::string::npos)
+      << ui.log.back();
+  d->Done();
+}
+
+// ---------------------------------------------------------------------------
+// Hot keys and view-only
+
+TEST_F(AcctDocument, HotKeysOfAFirmThatIsNoVatPayerHaveNoVatRows) {
+  const auto keys = [](bool vat) {
+    std::vector<std::string> k;
+    for (const auto& row : AcctDocumentHotkeyRows(vat, false, false)) k.push_back(ToUtf8(row.Key.view()));
+    return k;
+  };
+  const auto plain = keys(false), vat = keys(true);
+  for (const char* key : {"<Ctrl C>", "<Ctrl D>", "<Ctrl G>", "<Ctrl J>", "<Ctrl Z>"}) {
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), key), 0) << key;
+    EXPECT_GE(std::count(vat.begin(), vat.end(), key), 1) << key;
+  }
+  EXPECT_EQ(plain.front(), "Klávesa");
+}
+
+TEST_F(AcctDocument, AViewOnlyDocumentShowsF4AndF3Only) {
+  TDocumentKindRecord kind{};
+  auto d = std::make_unique<TAcctDocument>();
+  d->Flags = dfViewOnly;
+  ASSERT_TRUE(d->CreateAcct(0, headers.get(), lines.get(), nullptr, nullptr, "", kind, 0, 0, 0));
+  EXPECT_EQ(d->HotkeySet(), Str("F4_F3"));
+  EXPECT_TRUE(d->F4Button);
+  EXPECT_TRUE(d->F3Button);
+  EXPECT_FALSE(d->F2Button);
+  d->Done();
+}
+
+// ---------------------------------------------------------------------------
+// A killed save
+
+// A document that dies in AfterSave, after every write of the save.
+class tDyingDocument : public TAcctDocument {
+ public:
+  bool AfterSave() override {
+    ::raise(SIGKILL);
+    return true;
+  }
+};
+
+TEST_F(AcctDocument, DISABLED_KillRole) {
+  const int n = std::atoi(std::getenv("QIR_TEST_KILL_AT"));
+  std::unique_ptr<TAcctDocument> d;
+  if (n == 0) {
+    d = std::make_unique<tDyingDocument>();
+    TDocumentKindRecord kind{};
+    ASSERT_TRUE(d->CreateAcct(0, headers.get(), lines.get(), nullptr, nullptr, "", kind, 0, 0, 0));
+  } else {
+    d = std::make_unique<TAcctDocument>();
+    TDocumentKindRecord kind{};
+    ASSERT_TRUE(d->CreateAcct(0, headers.get(), lines.get(), nullptr, nullptr, "", kind, 0, 0, 0));
+    tEngine::Get().SetWriteFault(n, [] { ::raise(SIGKILL); });
+  }
+  ASSERT_TRUE(d->LoadDocument(KeyOf(1).view()));
+  d->IsNew = 0;
+  d->StoredKey = KeyOf(1);
+  d->Save();
+  std::ofstream(root + "/saved") << "x";  // the save ended without the kill
+  d->Done();
+}
+
+TEST_F(AcctDocument, AKilledSaveLeavesEverythingAsBefore) {
+  ASSERT_NO_FATAL_FAILURE(SaveFullDocument());
+  const auto t = Tables();
+  CloseAccountingDocumentFiles(headers, lines);
+  const auto before = Snapshot();
+  const auto invoices = test::InvoiceState(t, 0, IdentOf(1));
+  // 3 falls into the history copy, 15 into the removal of the stored
+  // version, 35 among the line writes, 52 near the end; 0 dies in AfterSave.
+  for (int n : {3, 15, 35, 52, 0}) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    const pid_t child =
+        test::SpawnTest("AcctDocument.DISABLED_KillRole",
+                        {"QIR_TEST_ACCT_ROOT=" + root, "QIR_TEST_KILL_AT=" + std::to_string(n)});
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(test::WaitExit(child), -1) << "the child was killed";
+    EXPECT_FALSE(std::filesystem::exists(root + "/saved"));
+    // The next opener rolls the dead change back.
+    ASSERT_TRUE(OpenAccountingDocumentFiles(headers, lines, false));
+    CloseAccountingDocumentFiles(headers, lines);
+    test::ExpectSameTables(before, Snapshot());
+    EXPECT_EQ(test::InvoiceState(t, 0, IdentOf(1)), invoices);
+    test::ExpectSaveInvariants(t, 0, IdentOf(1));
+    test::tStation f(Dir("F"));
+    EXPECT_EQ(f.Value("SELECT count(*) FROM \"FAHL2024\" WHERE W_LOCKREC<>0"), 0) << "no lock on a header";
+  }
+  ASSERT_TRUE(OpenAccountingDocumentFiles(headers, lines, false));
+}
+
+}  // namespace
+}  // namespace qir
