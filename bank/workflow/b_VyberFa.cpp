@@ -45,6 +45,13 @@ constexpr int kListHeight = kChooserRows * 20 + 20;
 constexpr int kInfoColumn = 8, kInfoRow = 19;
 constexpr std::int32_t kInfoLabelTag = 9;
 
+constexpr std::string_view kReceivedEmpty = "Řádek bankovního výpisu nebude spojen s fakturou došlou."_w;
+constexpr std::string_view kReceivedPickHeader =
+    " KFD  Úč.obd. Číslo fa   Dodavatel                            Nezaplaceno  Faktura celkem               "
+    "      Číslo dokladu Spec. sym."_w;
+constexpr std::string_view kReceivedSelectHeader =
+    "  KFD  Úč.obd. Číslo fa   Dodavatel                            Nezaplaceno  Faktura celkem              "
+    "       Číslo dokladu Spec. sym."_w;
 constexpr std::string_view kIssuedEmpty = "Řádek bankovního výpisu nebude spojen s fakturou vydanou."_w;
 constexpr std::string_view kIssuedPickHeader =
     " KFV  Úč.obd. Číslo fa  Odběratel                            Nezaplaceno  Faktura celkem                "
@@ -106,6 +113,22 @@ bool ChooserAccepts(const TBrowser& w, bool creditNotes, Read read) {
   return read(form, storno) && form == 2 && storno == 0;
 }
 
+// The running total after a mark changed (recNo) or all marks
+// (kAllMarksChanged), from the unpaid amounts of the marked invoices.
+template <class Rec>
+void UpdateChooserTotal(TSelector& w, tChooserItemPanel& panel, std::int32_t recNo, double Rec::*unpaid) {
+  if (!w.SelectionFile || !w.DataFile) return;
+  Rec h{};
+  if (recNo == kAllMarksChanged) {
+    panel.Total = 0;
+    w.ForEachMarkedRecord(&h, [&] { panel.Change(h.*unpaid, true); });
+  } else if (w.DataFile->GetRec(recNo, &h)) {
+    std::int32_t markNo = 0;
+    panel.Change(h.*unpaid, w.SelectionFile->FindMark(recNo, markNo));
+  }
+  panel.ShowPaymentTotal();
+}
+
 }  // namespace
 
 tChooserInvoice IssuedChooserInvoice(const TIssuedInvoiceHeaderRec& h) {
@@ -122,6 +145,23 @@ tChooserInvoice IssuedChooserInvoice(const TIssuedInvoiceHeaderRec& h) {
   c.Storno = h.Storno;
   c.Type = h.TYP;
   c.SpecSym = h.SPEC_SYM.view();
+  return c;
+}
+
+tChooserInvoice ReceivedChooserInvoice(const TReceivedInvoiceHeaderRec& h) {
+  tChooserInvoice c;
+  c.Book = h.KFD;
+  c.Ident = h.IDENTIFIKACE.view();
+  c.VarSym = h.VAR_SYM.view();
+  c.Name = h.NAZ_FIRM_DOD[0].view();
+  c.Unpaid = h.CASTKA_NEZAPL;
+  c.Total = h.CASTKA_CELKEM;
+  c.Currency = h.NAZEV_MENY.view();
+  c.Rate = h.KURZ;
+  c.Quantity = h.MNOZSTVI_KURZU;
+  c.Storno = h.STORNO;
+  c.Type = h.TYP;
+  c.SpecSym = h.SPEC_SYM_DOD.view();
   return c;
 }
 
@@ -310,16 +350,7 @@ Str tSelektujFakturyVydane_VS::InvoiceLine(const TIssuedInvoiceHeaderRec& header
 }
 
 void tSelektujFakturyVydane_VS::AfterMarkChanged(std::int32_t recNo) {
-  if (!SelectionFile || !DataFile) return;
-  TIssuedInvoiceHeaderRec h{};
-  if (recNo == kAllMarksChanged) {
-    Panel.Total = 0;
-    ForEachMarkedRecord(&h, [&] { Panel.Change(h.NezaplacenaCastka, true); });
-  } else if (DataFile->GetRec(recNo, &h)) {
-    std::int32_t markNo = 0;
-    Panel.Change(h.NezaplacenaCastka, SelectionFile->FindMark(recNo, markNo));
-  }
-  Panel.ShowPaymentTotal();
+  UpdateChooserTotal(*this, Panel, recNo, &TIssuedInvoiceHeaderRec::NezaplacenaCastka);
 }
 
 void tSelektujFakturyVydane_VS::resizeEvent(QResizeEvent* event) {
@@ -329,6 +360,129 @@ void tSelektujFakturyVydane_VS::resizeEvent(QResizeEvent* event) {
 
 void tSelektujFakturyVydane_VS::showEvent(QShowEvent* event) {
   tSelekceFH::showEvent(event);
+  setFixedSize(size());
+}
+
+// ---------------------------------------------------------------------------
+// The received-invoice pick list
+
+tVyberFakturyDosle_VS::tVyberFakturyDosle_VS(QWidget* parent) : tRolovaniLFD(parent) {
+  Panel.PartnerCaption = "Dodavatel     : "_w;
+}
+tVyberFakturyDosle_VS::~tVyberFakturyDosle_VS() = default;
+
+bool tVyberFakturyDosle_VS::Init(int width, int rows, std::string_view caption, std::string_view header,
+                                 std::string_view mode, std::uint16_t windowNumber) {
+  ColumnTable.clear();
+  if (!TBrowser::Init(width, rows, caption, header, mode, windowNumber)) return false;
+  ResetFilter();
+  ButtonSort->setEnabled(false);
+  ButtonShift->setEnabled(false);
+  FixChooserWindow(*this);
+  return true;
+}
+
+bool tVyberFakturyDosle_VS::OpenFile() {
+  BufferOfRecord.clear();
+  BufferOfHash.clear();
+  IndexOfOrder = {0, 6, 0, 0, 0, 0, 0, 0, 0, 0};
+  CurrentIndex = 6;
+  Panel.CreditNotes = false;
+  return true;
+}
+
+bool tVyberFakturyDosle_VS::CanExecute() {
+  if (!tRolovaniLFD::CanExecute()) return false;
+  Panel.BuildLabels(*this, false, ListBox->geometry().bottom());
+  return true;
+}
+
+bool tVyberFakturyDosle_VS::AcceptRecord() {
+  RecordRead = false;
+  return ChooserAccepts(*this, Panel.CreditNotes, [this](std::uint8_t& form, std::uint8_t& storno) {
+    const TReceivedInvoiceHeaderRec* h = ReadCurrent();
+    if (!h) return false;
+    form = h->FORM_UHR;
+    storno = h->STORNO;
+    return true;
+  });
+}
+
+void tVyberFakturyDosle_VS::FormatLine(int row, Str& line) {
+  line = ChooserInvoiceLine(ReceivedChooserInvoice(BufferOfRecord[static_cast<std::size_t>(row)]));
+}
+
+void tVyberFakturyDosle_VS::resizeEvent(QResizeEvent* event) {
+  tRolovaniLFD::resizeEvent(event);
+  KeepChooserList(*this);
+}
+
+void tVyberFakturyDosle_VS::showEvent(QShowEvent* event) {
+  tRolovaniLFD::showEvent(event);
+  setFixedSize(size());
+}
+
+// ---------------------------------------------------------------------------
+// The received-invoice selector
+
+tSelektujFakturyDosle_VS::tSelektujFakturyDosle_VS(QWidget* parent) : tSelekceLFD(parent) {
+  Panel.PartnerCaption = "Dodavatel     : "_w;
+}
+tSelektujFakturyDosle_VS::~tSelektujFakturyDosle_VS() = default;
+
+bool tSelektujFakturyDosle_VS::Setup(std::string_view caption, std::string_view header,
+                                     std::uint16_t markKeyIndex, std::uint16_t placementItem) {
+  ColumnTable.clear();
+  if (!TSelector::Setup(caption, header, markKeyIndex, placementItem)) return false;
+  ResetFilter();
+  FixChooserWindow(*this);
+  return true;
+}
+
+bool tSelektujFakturyDosle_VS::OpenSelectionFile() {
+  if (!TSelector::OpenSelectionFile()) return false;
+  BufferOfRecord.clear();
+  BufferOfHash.clear();
+  IndexOfOrder = {IndexOfOrder[0], 6, 0, 0, 0, 0, 0, 0, 0, 0};
+  CurrentIndex = 6;
+  Panel.CreditNotes = false;
+  return true;
+}
+
+bool tSelektujFakturyDosle_VS::CanExecute() {
+  if (!AskSelectionParameters()) return false;
+  Panel.BuildLabels(*this, true, ListBox->geometry().bottom());
+  return true;
+}
+
+bool tSelektujFakturyDosle_VS::AcceptRecord() {
+  RecordRead = false;
+  return ChooserAccepts(*this, Panel.CreditNotes, [this](std::uint8_t& form, std::uint8_t& storno) {
+    const TReceivedInvoiceHeaderRec* h = ReadCurrent();
+    if (!h) return false;
+    form = h->FORM_UHR;
+    storno = h->STORNO;
+    return true;
+  });
+}
+
+void tSelektujFakturyDosle_VS::FormatLine(int row, Str& line) {
+  // The mark, then the pick list's row from its first blank.
+  TSelector::FormatLine(row, line);
+  line += ChooserInvoiceLine(ReceivedChooserInvoice(BufferOfRecord[static_cast<std::size_t>(row)]));
+}
+
+void tSelektujFakturyDosle_VS::AfterMarkChanged(std::int32_t recNo) {
+  UpdateChooserTotal(*this, Panel, recNo, &TReceivedInvoiceHeaderRec::CASTKA_NEZAPL);
+}
+
+void tSelektujFakturyDosle_VS::resizeEvent(QResizeEvent* event) {
+  tSelekceLFD::resizeEvent(event);
+  KeepChooserList(*this);
+}
+
+void tSelektujFakturyDosle_VS::showEvent(QShowEvent* event) {
+  tSelekceLFD::showEvent(event);
   setFixedSize(size());
 }
 
@@ -362,37 +516,42 @@ void SizeSelector(TSelector& w) {
   KeepChooserList(w);
 }
 
-}  // namespace
+// What tells the four entries apart.
+struct tChooserKind {
+  std::string_view CaptionStart, Header, EmptyText;
+  std::uint16_t Index;
+};
 
-bool PickIssuedInvoiceByVS(std::string_view variableSymbol, TIssuedInvoiceHeaderRec& invoice,
-                           tSoubor* invoices, bool creditNotes, const TStatementLineRec& item) {
+template <class W, class Rec>
+bool RunPickList(const tChooserKind& kind, std::string_view variableSymbol, Rec& invoice, tSoubor* invoices,
+                 bool creditNotes, const TStatementLineRec& item) {
   if (!invoices) return false;
-  auto window = std::make_unique<tVyberFakturyVydane_VS>(MainForm());
-  const Str caption = ChooserCaption("Výběr faktury vydané "_w, creditNotes, variableSymbol);
-  if (!window->Init(0, 0, caption, kIssuedPickHeader, "V", 0)) return false;
-  ApplyChooserSettings(*window, variableSymbol, invoices, creditNotes, item, kIssuedEmpty, 5);
+  auto window = std::make_unique<W>(MainForm());
+  const Str caption = ChooserCaption(kind.CaptionStart, creditNotes, variableSymbol);
+  if (!window->Init(0, 0, caption, kind.Header, "V", 0)) return false;
+  ApplyChooserSettings(*window, variableSymbol, invoices, creditNotes, item, kind.EmptyText, kind.Index);
   const bool chosen = window->Execute() == mrOk;
   if (chosen) invoice = window->CurrentRecord;
   window->Done();
   return chosen;
 }
 
-bool SelectIssuedInvoicesByVS(std::string_view variableSymbol, TIssuedInvoiceHeaderRec& invoice,
-                              tSoubor* invoices, bool creditNotes, const TStatementLineRec& item,
-                              tInvoiceSelection& selection) {
-  invoice = TIssuedInvoiceHeaderRec{};
+template <class W, class Rec>
+bool RunSelector(const tChooserKind& kind, std::string_view variableSymbol, Rec& invoice, tSoubor* invoices,
+                 bool creditNotes, const TStatementLineRec& item, tInvoiceSelection& selection) {
+  invoice = Rec{};
   selection.reset();
   if (!invoices) return false;
-  auto window = std::make_unique<tSelektujFakturyVydane_VS>(MainForm());
-  const Str caption = ChooserCaption("Vyberte faktury vydané "_w, creditNotes, variableSymbol);
-  if (!window->Setup(caption, kIssuedSelectHeader, 1, 0)) return false;
-  ApplyChooserSettings(*window, variableSymbol, invoices, creditNotes, item, kIssuedEmpty, 5);
+  auto window = std::make_unique<W>(MainForm());
+  const Str caption = ChooserCaption(kind.CaptionStart, creditNotes, variableSymbol);
+  if (!window->Setup(caption, kind.Header, 1, 0)) return false;
+  ApplyChooserSettings(*window, variableSymbol, invoices, creditNotes, item, kind.EmptyText, kind.Index);
   SizeSelector(*window);
   bool result = false;
   if (window->Execute() && window->SelectionFile) {
     const std::int32_t marks = window->SelectionFile->UsedRecs();
     if (marks == 1) {
-      TIssuedInvoiceHeaderRec marked{};
+      Rec marked{};
       window->ForEachMarkedRecord(&marked, [&] {
         invoice = marked;
         result = true;
@@ -407,19 +566,35 @@ bool SelectIssuedInvoicesByVS(std::string_view variableSymbol, TIssuedInvoiceHea
   return result;
 }
 
-// The received-invoice windows come with the received-invoice list and
-// selector they derive from; until then nothing is shown and nothing chosen.
+}  // namespace
 
-bool PickReceivedInvoiceByVS(std::string_view, TReceivedInvoiceHeaderRec&, tSoubor*, bool,
-                             const TStatementLineRec&) {
-  return false;
+bool PickIssuedInvoiceByVS(std::string_view variableSymbol, TIssuedInvoiceHeaderRec& invoice,
+                           tSoubor* invoices, bool creditNotes, const TStatementLineRec& item) {
+  return RunPickList<tVyberFakturyVydane_VS>({"Výběr faktury vydané "_w, kIssuedPickHeader, kIssuedEmpty, 5},
+                                             variableSymbol, invoice, invoices, creditNotes, item);
 }
 
-bool SelectReceivedInvoicesByVS(std::string_view, TReceivedInvoiceHeaderRec& invoice, tSoubor*, bool,
-                                const TStatementLineRec&, tInvoiceSelection& selection) {
-  invoice = TReceivedInvoiceHeaderRec{};
-  selection.reset();
-  return false;
+bool SelectIssuedInvoicesByVS(std::string_view variableSymbol, TIssuedInvoiceHeaderRec& invoice,
+                              tSoubor* invoices, bool creditNotes, const TStatementLineRec& item,
+                              tInvoiceSelection& selection) {
+  return RunSelector<tSelektujFakturyVydane_VS>(
+      {"Vyberte faktury vydané "_w, kIssuedSelectHeader, kIssuedEmpty, 5}, variableSymbol, invoice, invoices,
+      creditNotes, item, selection);
+}
+
+bool PickReceivedInvoiceByVS(std::string_view variableSymbol, TReceivedInvoiceHeaderRec& invoice,
+                             tSoubor* invoices, bool creditNotes, const TStatementLineRec& item) {
+  return RunPickList<tVyberFakturyDosle_VS>(
+      {"Výběr faktury došlé "_w, kReceivedPickHeader, kReceivedEmpty, 6}, variableSymbol, invoice, invoices,
+      creditNotes, item);
+}
+
+bool SelectReceivedInvoicesByVS(std::string_view variableSymbol, TReceivedInvoiceHeaderRec& invoice,
+                                tSoubor* invoices, bool creditNotes, const TStatementLineRec& item,
+                                tInvoiceSelection& selection) {
+  return RunSelector<tSelektujFakturyDosle_VS>(
+      {"Výběr faktury došlé "_w, kReceivedSelectHeader, kReceivedEmpty, 6}, variableSymbol, invoice, invoices,
+      creditNotes, item, selection);
 }
 
 }  // namespace qir

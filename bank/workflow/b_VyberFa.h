@@ -3,13 +3,10 @@
 // symbol in the caller's invoice file (FAHL index 5, LFHL index 6). Beside
 // the list they show the statement item being paired; they edit nothing.
 //
-// The issued-invoice windows derive from the issued-invoice list and
-// selector (invoices/IssuedInvoiceList.h). The received-invoice ones wait for
-// the received-invoice list and selector: until those are part of the
-// program their entry points show nothing and answer "nothing chosen", so an
-// ambiguous symbol on that side leaves the statement item unpaired. The
-// settling operations (bank/workflow/b_ParFak.h) reach the choosers only
-// through InvoiceChoosers.
+// The windows derive from the issued- and received-invoice lists and
+// selectors (invoices/IssuedInvoiceList.h, invoices/ReceivedInvoiceList.h)
+// and share their row, caption and item panel. The settling operations
+// (bank/workflow/b_ParFak.h) reach the choosers only through InvoiceChoosers.
 #pragma once
 
 #include <functional>
@@ -18,6 +15,7 @@
 
 #include "bank/formats/StatementFiles.h"
 #include "invoices/IssuedInvoiceList.h"
+#include "invoices/ReceivedInvoiceList.h"
 #include "records/InvoiceRecords.h"
 #include "ui/SelectionFile.h"
 
@@ -59,6 +57,7 @@ struct tChooserInvoice {
   std::string_view SpecSym;
 };
 tChooserInvoice IssuedChooserInvoice(const TIssuedInvoiceHeaderRec& h);
+tChooserInvoice ReceivedChooserInvoice(const TReceivedInvoiceHeaderRec& h);
 
 // The row of an invoice: a blank (after the mark in the selectors), book,
 // period, symbol, partner, unpaid and domestic code, total and currency, the
@@ -141,6 +140,58 @@ class tSelektujFakturyVydane_VS : public tSelekceFH {
 
  protected:
   Str InvoiceLine(const TIssuedInvoiceHeaderRec& header) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+};
+
+// The pick list of one received invoice.
+class tVyberFakturyDosle_VS : public tRolovaniLFD {
+  Q_OBJECT
+ public:
+  explicit tVyberFakturyDosle_VS(QWidget* parent = nullptr);
+  ~tVyberFakturyDosle_VS() override;
+
+  // The browser's own initialisation: fixed columns, no tool buttons.
+  bool Init(int width, int rows, std::string_view caption, std::string_view header, std::string_view mode,
+            std::uint16_t windowNumber) override;
+  void SetPageSize() override { PageSize = 6; }
+  bool OpenFile() override;
+  void CloseFile() override {}
+  bool CanExecute() override;
+  bool AcceptRecord() override;
+  void IndexCaption(Str& caption) override { caption.clear(); }
+  void FormatLine(int row, Str& line) override;
+
+  tChooserItemPanel Panel;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+};
+
+// The selector of received invoices with the running total of the marks.
+class tSelektujFakturyDosle_VS : public tSelekceLFD {
+  Q_OBJECT
+ public:
+  explicit tSelektujFakturyDosle_VS(QWidget* parent = nullptr);
+  ~tSelektujFakturyDosle_VS() override;
+
+  // The heading as given: the configured columns are not used.
+  bool Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
+             std::uint16_t placementItem) override;
+  void SetPageSize() override { PageSize = 6; }
+  bool OpenSelectionFile() override;
+  void CloseDataFiles() override {}
+  bool CanExecute() override;
+  bool AcceptRecord() override;
+  void FormatLine(int row, Str& line) override;
+  void AfterMarkChanged(std::int32_t recNo) override;
+  void AfterIndexChange() override { Panel.ShowPaymentTotal(); }
+  void IndexCaption(Str& caption) override { caption.clear(); }
+
+  tChooserItemPanel Panel;
+
+ protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 };

@@ -814,47 +814,54 @@ TEST_F(PairingTest, PapFieldsFollowTheAccountsOrigin) {
 // The operations reach the real choosers: the issued pick list and selector
 // are shown (Esc leaves the item unpaired, a choice pays that invoice); the
 // received ones answer "nothing chosen" until their lists land.
-TEST_F(PairingTest, TheIssuedChoosersRunAndTheReceivedOnesChooseNothingYet) {
+// The real choosers through the settling operations of both sides: Esc
+// turns to the other side, a chosen second invoice is paid.
+TEST_F(PairingTest, TheChoosersRunThroughTheSettlingOperations) {
   InvoiceChoosers = tInvoiceChoosers{};
   SetScreenSize({1280, 800});
   AddIssued(1, "555", 100);
   AddIssued(2, "555", 200);
-  for (bool selecting : {false, true}) {
-    SCOPED_TRACE(selecting ? "selector" : "pick list");
-    InvoiceSelectionMode = selecting;
-    {
-      test::tGuiScript script;
-      script.Key(Qt::Key_Escape);
-      const TAcctDocLineRec line = Credit(Item("555", 100));
-      EXPECT_EQ(script.Pending(), 0u);
-      EXPECT_TRUE(otherSide);
-      EXPECT_FALSE(selection);
-      EXPECT_EQ(line.DRUH_VSTUPU, 0);
-    }
-    {
-      test::tGuiScript script;
-      script.Inspect([&](QDialog& d) {
-        auto* list = d.findChild<QListWidget*>();
-        QTest::keyClick(list, Qt::Key_Down);
-        if (selecting) QTest::keyClick(list, Qt::Key_Return);
-      });
-      script.Key(selecting ? Qt::Key_F2 : Qt::Key_Return);
-      const TAcctDocLineRec line = Credit(Item("555", 200));
-      EXPECT_EQ(script.Pending(), 0u);
-      EXPECT_FALSE(otherSide);
-      EXPECT_EQ(line.KLICVSTUPU, Ident(2).view());
-      EXPECT_EQ(line.DRUH_VSTUPU, 1);
-      EXPECT_DOUBLE_EQ(line.DAL, 200);
-    }
-  }
   AddReceived(1, "777", 100);
   AddReceived(2, "777", 200);
-  for (bool selecting : {false, true}) {
-    InvoiceSelectionMode = selecting;
-    const TAcctDocLineRec line = Debit(Item("777", 100));
-    EXPECT_TRUE(otherSide);
-    EXPECT_FALSE(selection);
-    EXPECT_EQ(line.DRUH_VSTUPU, 0);
+  struct tSide {
+    const char* name;
+    bool received;
+    const char* vs;
+    std::uint8_t kind;
+  };
+  for (const tSide& side : {tSide{"issued", false, "555", 1}, tSide{"received", true, "777", 3}}) {
+    const auto settle = [&](double amount) {
+      return side.received ? Debit(Item(side.vs, amount)) : Credit(Item(side.vs, amount));
+    };
+    for (bool selecting : {false, true}) {
+      SCOPED_TRACE(std::string(side.name) + (selecting ? " selector" : " pick list"));
+      InvoiceSelectionMode = selecting;
+      {
+        test::tGuiScript script;
+        script.Key(Qt::Key_Escape);
+        const TAcctDocLineRec line = settle(100);
+        EXPECT_EQ(script.Pending(), 0u);
+        EXPECT_TRUE(otherSide);
+        EXPECT_FALSE(selection);
+        EXPECT_EQ(line.DRUH_VSTUPU, 0);
+      }
+      {
+        test::tGuiScript script;
+        script.Inspect([&](QDialog& d) {
+          auto* list = d.findChild<QListWidget*>();
+          QTest::keyClick(list, Qt::Key_Down);
+          if (selecting) QTest::keyClick(list, Qt::Key_Return);
+        });
+        script.Key(selecting ? Qt::Key_F2 : Qt::Key_Return);
+        const TAcctDocLineRec line = settle(200);
+        EXPECT_EQ(script.Pending(), 0u);
+        EXPECT_FALSE(otherSide);
+        EXPECT_FALSE(selection);
+        EXPECT_EQ(line.KLICVSTUPU, Ident(2).view());
+        EXPECT_EQ(line.DRUH_VSTUPU, side.kind);
+        EXPECT_DOUBLE_EQ(side.received ? line.MA_DATI : line.DAL, 200);
+      }
+    }
   }
   SetScreenSize({});
 }
