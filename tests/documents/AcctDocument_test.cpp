@@ -247,7 +247,10 @@ class AcctDocument : public test::tAcctDocWorld {
     d.Window->SetDocumentNote(std::string("Poznámka dokladu"_w));
     ASSERT_TRUE(d.Save());
     test::ExpectSaveInvariants(Tables(), 0, IdentOf(1));
-    // A proposal the document settles, written as the proposal module would.
+    WriteProposal();
+  }
+  // A proposal K1 with one line, written as the proposal module would.
+  void WriteProposal() {
     TCompensationHeaderFile ch;
     ASSERT_TRUE(ch.Init(2, 0));
     TAcctDocHeaderRec h{};
@@ -287,12 +290,6 @@ TEST_F(AcctDocument, SaveAndUnchangedResaveKeepTheInvariants) {
   test::ExpectSaveInvariants(t, 0, IdentOf(1));
   EXPECT_EQ(test::InvoiceState(t, 0, IdentOf(1)), invoices);
   test::ExpectOneMoreHistory(history, test::HistoryState(t, 0, IdentOf(1)), 7);
-  {
-    // The line that settles proposal K1 took the proposal away with it.
-    test::tStation u(Dir("U"));
-    EXPECT_EQ(u.Value("SELECT count(*) FROM \"UKoH2024\""), 0);
-    EXPECT_EQ(u.Value("SELECT count(*) FROM \"UKoP2024\""), 0);
-  }
   {
     test::tStation c(root + "/C/2024/");
     EXPECT_EQ(c.Value("SELECT count(*) FROM \"Zaka2024\" WHERE W_LOCKREC<>0"), 0) << "no order lock left";
@@ -338,6 +335,34 @@ TEST_F(AcctDocument, AWriteFaultAnywhereLeavesEveryTableAsItWas) {
   }
   EXPECT_GT(n, 20) << "the save writes history, cancels, payments, lines and notes";
   test::ExpectSaveInvariants(t, 0, IdentOf(1));
+}
+
+TEST_F(AcctDocument, ALineThatSettlesAProposalDeletesItWithTheSaveOrNotAtAll) {
+  ASSERT_NO_FATAL_FAILURE(WriteProposal());
+  tEditUR comp = Plain(999, 10, 0);
+  comp.Kompenzace = "K1";
+  const std::vector<tEditUR> ls{comp, Plain(999, 0, 10)};
+  const auto proposals = [&] {
+    test::tStation u(Dir("U"));
+    return u.Value("SELECT count(*) FROM \"UKoH2024\"") + u.Value("SELECT count(*) FROM \"UKoP2024\"");
+  };
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    TAcctDocument& d = DocWith(ls, 5);
+    tEngine::Get().SetWriteFault(n);
+    bool ok = false;
+    try {
+      ok = d.Save();
+    } catch (const test::tTerminated&) {
+      d.UnlockFiles();
+      d.CloseFiles();
+    }
+    tEngine::Get().SetWriteFault(0);
+    if (ok) break;
+    EXPECT_EQ(proposals(), 2) << "a failed save keeps the proposal";
+    ASSERT_LT(n, 100);
+  }
+  EXPECT_EQ(proposals(), 0);
 }
 
 TEST_F(AcctDocument, ARefusedPartRollsBackAndKeepsTheDocumentOpen) {
