@@ -770,8 +770,12 @@ void TAcctDocLines::SetLineNoteText(std::int32_t n, const std::string& text) {
 
 bool TAcctDocLines::OpenFiles() {
   TDocLines::OpenFiles();
-  OpenChartOfAccounts();
-  OpenVatKindFile();
+  // The shared chart and VAT kinds are counted opens: take them once, as
+  // CloseFiles gives them back once.
+  if (!filesOpen_) {
+    OpenChartOfAccounts();
+    OpenVatKindFile();
+  }
   IssuedPayments = OpenShared<tFileFaUF>();
   IssuedHeaders = OpenShared<tZahlFakt>();
   if (IssuedHeaders) IssuedHeaders->FileUF = IssuedPayments.get();
