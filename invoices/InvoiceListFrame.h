@@ -16,6 +16,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
 #include <span>
@@ -24,15 +25,56 @@
 
 #include "base/Cp1250.h"
 #include "base/Numbers.h"
+#include "base/Rounding.h"
+#include "base/RunState.h"
 #include "base/Str.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
+#include "codelists/a_FiMena.h"
 #include "ui/QtText.h"
 #include "ui/a_Browse.h"
 
 namespace qir {
 
 inline constexpr std::size_t kMaxInvoiceColumns = 54;
+
+// What the marked invoices of a choice to pay still owe, per currency:
+// entry 0 the home currency, then up to five foreign currencies in the order
+// they first appear (a sixth is not summed).
+struct tMarkedTotal {
+  str3 Code;
+  double Amount = 0;
+  bool Used = false;
+};
+struct tMarkedTotals {
+  std::array<tMarkedTotal, 6> Entries{};
+
+  void Clear() {
+    Entries = {};
+    Entries[0].Code = NationalCurrencyCode;
+    Entries[0].Used = true;
+  }
+  void Add(bool home, std::string_view code, double amount) {
+    tMarkedTotal* entry = home ? &Entries[0] : nullptr;
+    for (std::size_t i = 1; i < Entries.size() && !entry; ++i)
+      if (Entries[i].Used && SameCurrencyCode(Entries[i].Code, code)) entry = &Entries[i];
+    for (std::size_t i = 1; i < Entries.size() && !entry; ++i)
+      if (!Entries[i].Used) {
+        entry = &Entries[i];
+        entry->Code = TrimStr(code).view();
+        entry->Used = true;
+      }
+    if (entry) entry->Amount = Rounded(2, entry->Amount + amount);
+  }
+  // " Nezaplaceno: " and each amount with its code.
+  Str Text() const {
+    Str text = " Nezaplaceno: ";
+    for (const tMarkedTotal& t : Entries)
+      if (t.Used)
+        text += TrimLeftStr(FormatAmount(14, 2, t.Amount)) + " " + NormalizeCurrencyCode(t.Code).view() + " ";
+    return text;
+  }
+};
 
 // One configured column: its code and width.
 struct tInvoiceColumnEntry {

@@ -124,9 +124,7 @@ bool tSelekceFV_Uhrada::Prepare(std::string_view partnerName, bool bySymbol, boo
   if (ListBox) TotalsLabel->setFont(ListBox->font());
   PlaceTotalsLabel();
   TotalsLabel->show();
-  Totals = {};
-  Totals[0].Code = NationalCurrencyCode;
-  Totals[0].Used = true;
+  Totals.Clear();
   ShowStatus();
   return true;
 }
@@ -296,29 +294,13 @@ Str tSelekceFV_Uhrada::InvoiceLine(const TIssuedInvoiceHeaderRec& h) {
 // Totals
 
 void tSelekceFV_Uhrada::AddToTotals(const TIssuedInvoiceHeaderRec& h, double sign) {
-  tMarkedTotal* entry = nullptr;
-  if (!IsForeignCurrency(h.NazevMeny)) {
-    entry = &Totals[0];
-  } else {
-    for (std::size_t i = 1; i < Totals.size() && !entry; ++i)
-      if (Totals[i].Used && SameCurrencyCode(Totals[i].Code, h.NazevMeny)) entry = &Totals[i];
-    for (std::size_t i = 1; i < Totals.size() && !entry; ++i)
-      if (!Totals[i].Used) {
-        entry = &Totals[i];
-        entry->Code = TrimStr(h.NazevMeny).view();
-        entry->Used = true;
-      }
-  }
-  if (!entry) return;  // a sixth foreign currency is not counted
-  entry->Amount = Rounded(2, entry->Amount + sign * MarkedAmount(h));
+  Totals.Add(!IsForeignCurrency(h.NazevMeny), h.NazevMeny.view(), sign * MarkedAmount(h));
 }
 
 void tSelekceFV_Uhrada::AfterMarkChanged(std::int32_t recNo) {
   if (!SelectionFile || !DataFile) return;
   if (recNo == kAllMarksChanged) {
-    Totals = {};
-    Totals[0].Code = NationalCurrencyCode;
-    Totals[0].Used = true;
+    Totals.Clear();
     tHeader h{};
     ForEachMarkedRecord(&h, [&] { AddToTotals(h, 1); });
   } else {
@@ -329,14 +311,7 @@ void tSelekceFV_Uhrada::AfterMarkChanged(std::int32_t recNo) {
   ShowStatus();
 }
 
-Str tSelekceFV_Uhrada::TotalsText() const {
-  Str text = " Nezaplaceno: ";
-  for (const tMarkedTotal& t : Totals) {
-    if (!t.Used) continue;
-    text += TrimLeftStr(FormatAmount(14, 2, t.Amount)) + " " + NormalizeCurrencyCode(t.Code).view() + " ";
-  }
-  return text;
-}
+Str tSelekceFV_Uhrada::TotalsText() const { return Totals.Text(); }
 
 void tSelekceFV_Uhrada::ShowStatus() {
   if (TotalsLabel) TotalsLabel->setText(QStr(TotalsText()));

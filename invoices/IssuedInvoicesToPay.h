@@ -35,13 +35,6 @@ class QToolButton;
 
 namespace qir {
 
-// One currency of the totals of the marked invoices.
-struct tMarkedTotal {
-  str3 Code;
-  double Amount = 0;
-  bool Used = false;
-};
-
 class tSelekceFV_Uhrada : public tSelekceFH {
   Q_OBJECT
  public:
@@ -89,7 +82,7 @@ class tSelekceFV_Uhrada : public tSelekceFH {
   std::uint8_t DocumentKind = 0;  // 5 a cash-desk document
   std::uint8_t InstalmentsDue = 0;
   std::uint16_t StartOrder = 0;
-  std::array<tMarkedTotal, 6> Totals{};
+  tMarkedTotals Totals;
 
   QLabel* TotalsLabel = nullptr;
   QPushButton* DetailButton = nullptr;

@@ -101,8 +101,7 @@ bool tSelekceFD_Uhrada::Setup(tFileLH* headers, tSoubor* payments, std::string_v
   if (ListBox) SumsLabel->setFont(ListBox->font());
   PlaceSumsLabel();
   SumsLabel->show();
-  UnpaidSums = {};
-  UnpaidSums[0].Used = true;
+  UnpaidSums.Clear();
   ShowSums();
 
   const int toolX = ButtonPrint->x() + ButtonPrint->width() + 4;
@@ -328,29 +327,13 @@ void tSelekceFD_Uhrada::FormatLine(int row, Str& line) {
 // Sums of the marks
 
 void tSelekceFD_Uhrada::AddToSums(const TReceivedInvoiceHeaderRec& h, double sign) {
-  tUnpaidSum* entry = nullptr;
-  if (!HasCurrency(h)) {
-    entry = &UnpaidSums[0];
-  } else {
-    for (std::size_t i = 1; i < UnpaidSums.size() && !entry; ++i)
-      if (UnpaidSums[i].Used && UnpaidSums[i].Currency == TrimStr(h.NAZEV_MENY).view())
-        entry = &UnpaidSums[i];
-    for (std::size_t i = 1; i < UnpaidSums.size() && !entry; ++i)
-      if (!UnpaidSums[i].Used) {
-        entry = &UnpaidSums[i];
-        entry->Currency = TrimStr(h.NAZEV_MENY).view();
-        entry->Used = true;
-      }
-  }
-  if (!entry) return;  // a sixth foreign currency is not summed
-  entry->Amount = Rounded(2, entry->Amount + sign * MarkedAmount(h));
+  UnpaidSums.Add(!HasCurrency(h), h.NAZEV_MENY.view(), sign * MarkedAmount(h));
 }
 
 void tSelekceFD_Uhrada::AfterMarkChanged(std::int32_t recNo) {
   if (!SelectionFile || !DataFile) return;
   if (recNo == kAllMarksChanged) {
-    UnpaidSums = {};
-    UnpaidSums[0].Used = true;
+    UnpaidSums.Clear();
     tHeader h{};
     ForEachMarkedRecord(&h, [&] { AddToSums(h, 1); });
   } else {
@@ -361,14 +344,7 @@ void tSelekceFD_Uhrada::AfterMarkChanged(std::int32_t recNo) {
   ShowSums();
 }
 
-Str tSelekceFD_Uhrada::SumsText() const {
-  Str text = " Nezaplaceno: ";
-  for (const tUnpaidSum& s : UnpaidSums) {
-    if (!s.Used) break;
-    text += TrimLeftStr(FormatAmount(14, 2, s.Amount)) + " " + NormalizeCurrencyCode(s.Currency).view() + " ";
-  }
-  return text;
-}
+Str tSelekceFD_Uhrada::SumsText() const { return UnpaidSums.Text(); }
 
 void tSelekceFD_Uhrada::ShowSums() {
   if (SumsLabel) SumsLabel->setText(QStr(SumsText()));

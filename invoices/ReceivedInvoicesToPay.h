@@ -39,15 +39,6 @@ class TSelector;
 class tFileLFUF;
 class tFileLH;
 
-// One currency of the sums of the marked invoices; an empty code in entry 0
-// is the home currency.
-struct tUnpaidSum {
-  str3 Currency;
-  double Amount = 0;
-  bool Used = false;
-};
-using tUnpaidSums = std::array<tUnpaidSum, 6>;
-
 class tSelekceFD_Uhrada : public tSelekceLFD {
   Q_OBJECT
  public:
@@ -109,7 +100,7 @@ class tSelekceFD_Uhrada : public tSelekceLFD {
   bool SingleChoice = false;
   bool AllInvoicesAtStart = false;
   QLabel* SumsLabel = nullptr;
-  tUnpaidSums UnpaidSums{};
+  tMarkedTotals UnpaidSums;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
