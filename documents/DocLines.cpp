@@ -825,8 +825,8 @@ void TDocLines::CreateColumnHeadings(TOknoDokladu&) {
 
 void TDocLines::CreateTotalsPanel(TOknoDokladu&) {}
 Str TDocLines::LineStatusText() { return {}; }
-bool TDocLines::KeyDispatcher(std::int32_t, int&, Qt::KeyboardModifiers) { return false; }
-bool TDocLines::KeyFilter(std::int32_t, int&, Qt::KeyboardModifiers) { return false; }
+bool TDocLines::KeyDispatcher(std::int32_t&, int&, Qt::KeyboardModifiers&) { return false; }
+bool TDocLines::KeyFilter(std::int32_t&, int&, Qt::KeyboardModifiers&) { return false; }
 void TDocLines::ClearTotals() {}
 void TDocLines::ShowTotals() {}
 

@@ -204,9 +204,10 @@ class TDocLines {
   // 51: the hint of the line-number label of the current line.
   virtual Str LineStatusText();
   // 52, 53: the window's keys, first to the lines (KeyDispatcher in an
-  // editable window, KeyFilter in a read-only one); true when taken.
-  virtual bool KeyDispatcher(std::int32_t row, int& key, Qt::KeyboardModifiers shift);
-  virtual bool KeyFilter(std::int32_t row, int& key, Qt::KeyboardModifiers shift);
+  // editable window, KeyFilter in a read-only one); true when taken. They
+  // may change row, key and shift in place (key 0: consumed).
+  virtual bool KeyDispatcher(std::int32_t& row, int& key, Qt::KeyboardModifiers& shift);
+  virtual bool KeyFilter(std::int32_t& row, int& key, Qt::KeyboardModifiers& shift);
   // 54, 55
   virtual void ClearTotals();
   virtual void ShowTotals();

@@ -309,7 +309,7 @@ void TOknoDokladu::KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift) {
     return;
   }
   QWidget* focus = focusWidget();
-  const std::int32_t row = RowOfControl(focus);
+  std::int32_t row = RowOfControl(focus);
   if (Lines && row > Lines->CreatedRows) {
     key = 0;
     return;
@@ -593,7 +593,7 @@ void TOknoDokladu::ActEverywhere(int& key, Qt::KeyboardModifiers shift) {
 }
 
 void TOknoDokladu::ReadOnlyKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift) {
-  const std::int32_t row = RowOfControl(focusWidget());
+  std::int32_t row = RowOfControl(focusWidget());
   if (Lines && Lines->KeyFilter(row, key, shift)) {
     key = 0;
     return;

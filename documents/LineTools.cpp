@@ -520,7 +520,7 @@ bool TAcctDocLines::PassButtonKey(std::string_view hint) {
   if (!b) return false;
   if (Window) Window->activateWindow();
   int key = b->Key;
-  const Qt::KeyboardModifiers shift = b->Ctrl ? Qt::ControlModifier : Qt::NoModifier;
+  Qt::KeyboardModifiers shift = b->Ctrl ? Qt::ControlModifier : Qt::NoModifier;
   tRadekUD* row = AcctRow(CurrentRow);
   switch (b->Target) {
     case tKeyTarget::RowPanel: {
@@ -531,7 +531,10 @@ bool TAcctDocLines::PassButtonKey(std::string_view hint) {
       break;
     }
     case tKeyTarget::LineKeys:
-      KeyDispatcher(CurrentRow, key, shift);
+      {
+        std::int32_t r = CurrentRow;
+        KeyDispatcher(r, key, shift);
+      }
       if ((row = AcctRow(CurrentRow))) row->FocusFirstField();
       break;
     case tKeyTarget::Window:

@@ -253,6 +253,24 @@ class TAcctDocLines : public TDocLines {
   // The criteria of FindInLines, kept for the whole edit.
   TSearchParameters LineSearch;
 
+  // ---- open items (documents/OpenItemLines.cpp) --------------------------------
+  // F8 (withPayments) and Ctrl F8: lines from the chosen open items; true
+  // when the chooser was confirmed with an item marked.
+  bool PrefillFromOpenItems(bool withPayments);
+  // Alt F8: the open items of the line moved to an off-balance account; true
+  // when the user confirmed an account.
+  bool TransferToOffBalance();
+
+  // ---- prefills and copies (documents/DocPrefill.cpp) ----------------------------
+  // Ctrl F7: a document of another fiscal year copied into the lines.
+  void CopyDocumentFromYear();
+  // Shift F7: header and lines from the picked accounting case.
+  void PrefillFromAccountingCase(const TAccountingCaseRecord& accountingCase);
+  // Shift F9: lines from an issued compensation; true when lines were made.
+  bool PrefillFromCompensation();
+  // Shift F5: lines from the invoice payments of a chosen payment order.
+  bool PrefillFromPaymentOrder();
+
   // ---- checks and save of the lines (AcctLineSave.cpp) ----------------------
   // Clears the marks and the payments counted by the pass.
   void BeforeCheck() override;

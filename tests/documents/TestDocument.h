@@ -251,11 +251,11 @@ class tTestLines : public TDocLines {
   }
   str20 NotesKey() override { return Key; }
   str20 StoredNotesKey() override { return StoredNotes.empty() ? TDocLines::StoredNotesKey() : StoredNotes; }
-  bool KeyDispatcher(std::int32_t row, int& key, Qt::KeyboardModifiers) override {
+  bool KeyDispatcher(std::int32_t&, int& key, Qt::KeyboardModifiers&) override {
     Keys.push_back("D:" + std::to_string(key));
     return false;
   }
-  bool KeyFilter(std::int32_t row, int& key, Qt::KeyboardModifiers) override {
+  bool KeyFilter(std::int32_t&, int& key, Qt::KeyboardModifiers&) override {
     Keys.push_back("F:" + std::to_string(key));
     return false;
   }
