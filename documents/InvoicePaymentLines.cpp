@@ -371,6 +371,52 @@ void KeepDeferredEvidence(const typename Side::Header& h, const tVetaRozvrh& acc
   VaultWrite(vault, MakeVaultKey(44, blob), &d, sizeof d);
 }
 
+// The partner's side of a payment line: the account, cost centre, order,
+// note and variable symbol of the invoice's partner line (else the book's
+// partner account with the invoice's name and variable symbol), the payment
+// kind, the invoice as key and the amount on DAL (issued) or MA_DATI.
+template <class Side>
+void FillPaymentSide(TAcctDocLines& l, const typename Side::Header& h, const typename Side::Book* book,
+                     double amount) {
+  auto& r = l.Line.UR_;
+  tPostingLineGroup partner{};
+  if (Side::PartnerLine(l, h, partner)) {
+    r.SU = partner.Se;
+    r.AE = partner.Ae;
+    r.STREDISKO = partner.Stredisko;
+    r.ZAKAZKA = partner.Zakazka;
+    r.POZNAMKA = partner.Poznamka;
+    r.VS1 = partner.VarSymbol;
+  } else {
+    if (book) {
+      r.SU = Side::PartnerAccount(*book).Su;
+      r.AE = Side::PartnerAccount(*book).Ae;
+    }
+    r.POZNAMKA = Side::Name(h, 0);
+    r.VS1 = h.VAR_SYM.view();
+  }
+  r.DRUH_VSTUPU = Side::kPaymentKind;
+  r.KLICVSTUPU = Side::Ident(h);
+  if constexpr (Side::kIssued) {
+    r.DAL = amount;
+    r.MA_DATI = 0;
+  } else {
+    r.MA_DATI = amount;
+    r.DAL = 0;
+  }
+}
+
+// The home-currency payment line of one invoice without the confirmation.
+template <class Side>
+void FillHomePaymentLine(TAcctDocLines& l, const typename Side::Header& h, double amount) {
+  typename Side::Book book{};
+  const bool bookFound = Side::ReadBook(h, book);
+  if constexpr (Side::kIssued) l.Line.FormaUhradyFa = h.FORM_UHR;
+  FillPaymentSide<Side>(l, h, bookFound ? &book : nullptr, amount);
+  FillPapData<Side>(l, h, h.TYP == 2 ? 4 : 1);
+  l.Line.UhradaFa = amount;
+}
+
 template <class Side>
 bool PayInvoices(TAcctDocLines& l) {
   TAcctDocHeader* header = l.AcctHeader();
@@ -580,31 +626,7 @@ bool PayInvoices(TAcctDocLines& l) {
         l.Line.Evid_Cislo_DD = register_;
       }
     }
-    tPostingLineGroup partner{};
-    if (Side::PartnerLine(l, h, partner)) {
-      r.SU = partner.Se;
-      r.AE = partner.Ae;
-      r.STREDISKO = partner.Stredisko;
-      r.ZAKAZKA = partner.Zakazka;
-      r.POZNAMKA = partner.Poznamka;
-      r.VS1 = partner.VarSymbol;
-    } else {
-      if (bookFound) {
-        r.SU = Side::PartnerAccount(book).Su;
-        r.AE = Side::PartnerAccount(book).Ae;
-      }
-      r.POZNAMKA = Side::Name(h, 0);
-      r.VS1 = h.VAR_SYM.view();
-    }
-    r.DRUH_VSTUPU = Side::kPaymentKind;
-    r.KLICVSTUPU = Side::Ident(h);
-    if constexpr (Side::kIssued) {
-      r.DAL = unpaidHome;
-      r.MA_DATI = 0;
-    } else {
-      r.MA_DATI = unpaidHome;
-      r.DAL = 0;
-    }
+    FillPaymentSide<Side>(l, h, bookFound ? &book : nullptr, unpaidHome);
     // Without the customer's or supplier's account the line can't be
     // posted: the chart is offered until one is chosen; Esc leaves the
     // invoice out.
@@ -699,6 +721,12 @@ bool PayInvoices(TAcctDocLines& l) {
 // ---- the members of the lines ---------------------------------------------------------
 
 bool TAcctDocLines::PayIssuedInvoices() { return PayInvoices<tIssuedSide>(*this); }
+void TAcctDocLines::FillInvoicePaymentLine(const TIssuedInvoiceHeaderRec& h, double amount) {
+  FillHomePaymentLine<tIssuedSide>(*this, h, amount);
+}
+void TAcctDocLines::FillInvoicePaymentLine(const TReceivedInvoiceHeaderRec& h, double amount) {
+  FillHomePaymentLine<tReceivedSide>(*this, h, amount);
+}
 bool TAcctDocLines::PayReceivedInvoices() { return PayInvoices<tReceivedSide>(*this); }
 
 bool TAcctDocLines::IssuedInvoiceNotInCompensation(const TIssuedInvoiceHeaderRec& header) {
