@@ -118,7 +118,7 @@ void tSipoRun::Run(std::int32_t from, std::int32_t to) {
   std::ifstream in(std::string(name_.view()), std::ios::binary);
   if (!in) {
     const int error = errno != 0 ? errno : 2;
-    ShowErrorMessage(Str("Soubor "_w) + name_ + " nelze otevřít. " + Str("Chyba číslo "_w) + LongToStr(error, 0) + "." +
+    ShowErrorMessage(Str("Soubor "_w) + name_ + " nelze otevřít. "_w + Str("Chyba číslo "_w) + LongToStr(error, 0) + "." +
                      TwoBreaks() + cannot);
     return;
   }
@@ -372,8 +372,12 @@ bool AskSipoImport(Str& fileName, std::int32_t& from, std::int32_t& to) {
     fileField->FileExtension = "txt";
     fileField->AllowReadOnlyFiles = true;
   }
-  d.InsertButton(71, 2, 0, 1, "...", "nápověda, předplnění dle vybraného adresáře"_w);
-  if (d.LastButton && fileField) d.LastButton->OnClick = [fileField](TButtonQIR&) { fileField->BrowseFile(); };
+  d.InsertButton(72, 3, 0, 1, "...", "nápověda, předplnění dle vybraného adresáře"_w);
+  if (d.LastButton && fileField) {
+    // A narrow button right of the file name.
+    d.LastButton->setGeometry(fileField->geometry().right() + 6, fileField->y(), 28, fileField->height());
+    d.LastButton->OnClick = [fileField](TButtonQIR&) { fileField->BrowseFile(); };
+  }
   d.InsertButtons(0, 5, "", "", 0, 5, "", "");
   FitClientHeight(d);
   d.FocusControl = first;

@@ -16,6 +16,8 @@
 #include "codelists/a_FiUcPr.h"
 #include "documents/Compensations.h"
 #include "invoices/InvoiceFiles.h"
+#include "invoices/IssuedInvoices.h"
+#include "invoices/ReceivedInvoices.h"
 #include "records/InvoiceBookRecords.h"
 #include "records/InvoiceRecords.h"
 #include "records/PaymentOrderRecords.h"

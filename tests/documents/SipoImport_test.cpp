@@ -12,8 +12,11 @@
 
 #include "base/Cp1250.h"
 #include "base/Dates.h"
+#include "base/RunState.h"
 #include "base/Text.h"
 #include "invoices/InvoiceFiles.h"
+#include "invoices/IssuedInvoices.h"
+#include "invoices/ReceivedInvoices.h"
 #include "records/AddressRecs.h"
 #include "records/InvoiceBookRecords.h"
 #include "records/InvoiceRecords.h"
@@ -69,6 +72,7 @@ TEST(SipoLines, FixedColumns) {
 }
 
 TEST(SipoLines, WorkKeyAndNotes) {
+  NationalCurrencyCode = "CZK";
   tSipoPaymentRec p{};
   ASSERT_TRUE(ReadSipoLine(SipoLine("000001", "12345", "500,00", "05.03.2024"), p));
   const Str key = SipoWorkKey(p);
@@ -81,6 +85,7 @@ TEST(SipoLines, WorkKeyAndNotes) {
                                                "nezaplaceno         480,00 CZK\r\n"
                                                "platba              500,00 CZK\r\n"
                                                "rozdíl               20,00 CZK");
+  NationalCurrencyCode.clear();
 }
 
 class Sipo : public test::tAcctHostWorld {
