@@ -35,6 +35,7 @@
 #include "records/InvoiceBookRecords.h"
 #include "records/InvoiceRecords.h"
 #include "records/Paths.h"
+#include "records/WorkSafe.h"
 #include "shell/FiscalYear.h"
 #include "shell/InstallFiles.h"
 #include "shell/InstallRecs.h"
@@ -179,7 +180,9 @@ struct tWorld {
     std::ofstream out(file, std::ios::binary);
     for (int k = 0; k < kPaymentsPerPartner; ++k)
       for (int p = 1; p <= kPartners; ++p)
-        out << Number(p, 6) << Sipo(p) << "032024" << "001" << "   100,00" << Number(5 + k, 2) << ".03.2024\r\n";
+        out << Number(p, 6) << Sipo(p) << "032024"
+            << "001"
+            << "   100,00" << Number(5 + k, 2) << ".03.2024\r\n";
   }
   ~tWorld() {
     document->Done();
@@ -189,9 +192,12 @@ struct tWorld {
     tEngine::Get().Shutdown();
     std::filesystem::remove_all(root);
   }
-  // The lines back to one empty line.
+  // The lines back to one empty line in a new work safe.
   void ResetLines() {
     auto& l = document->L();
+    tWorkSafeFields fields;
+    const std::int32_t size = l.LineRecordSize(fields);
+    TWorkSafe::ResetAll(l.WorkSafe, size, fields);
     l.LineCount = 0;
     l.ClearLine(1);
     l.SetCurrent(1, 1);
@@ -240,8 +246,8 @@ void BM_PlainLookupsAndStores(benchmark::State& state) {
         Str key = start;
         std::int32_t recNo = 0;
         double open = 0;
-        for (bool found = addresses.SearchKey(9, recNo, key); found && key.view().substr(0, 10) == start.view();
-             found = addresses.NextKey(9, recNo, key)) {
+        for (bool found = addresses.SearchKey(9, recNo, key);
+             found && key.view().substr(0, 10) == start.view(); found = addresses.NextKey(9, recNo, key)) {
           tVetaExtAdresa a{};
           addresses.tKeyedFile::GetRec(recNo, &a);
           TIssuedInvoiceHeaderRec h{};

@@ -34,8 +34,8 @@
 #include "shell/InstallFiles.h"
 #include "ui/Dialog.h"
 #include "ui/DialogControls.h"
-#include "ui/Screen.h"
 #include "ui/Prvek.h"
+#include "ui/Screen.h"
 
 namespace qir {
 
@@ -131,11 +131,12 @@ struct tCopySource {
 // empty document takes over into the header.
 void RunDocumentCopy(TAcctDocLines& l, TAcctDocHeader& h, const tCopySource& source) {
   const bool empty = l.DocumentIsEmpty();
-  const bool currencyFree = empty && (!h.CurrencyBox || h.CurrencyBox->isEnabled()) && !h.HasForeignCurrency();
+  const bool currencyFree =
+      empty && (!h.CurrencyBox || h.CurrencyBox->isEnabled()) && !h.HasForeignCurrency();
   const Str filter = currencyFree ? Str("???") : Str(TrimView(h.Rec.MENA.view()));
   tRolUDForKopie list(MainForm());
-  const std::int32_t taxPeriod =
-      static_cast<std::int32_t>(h.Rec.OBDOBI_DPH_MM | (static_cast<std::uint32_t>(h.Rec.OBDOBI_DPH_RRRR) << 16));
+  const std::int32_t taxPeriod = static_cast<std::int32_t>(
+      h.Rec.OBDOBI_DPH_MM | (static_cast<std::uint32_t>(h.Rec.OBDOBI_DPH_RRRR) << 16));
   if (!StartDocumentCopyList(list, *source.Headers, *source.Lines, l, h.Rec.DATUM_DPH.view(), taxPeriod,
                              filter.view(), 129))
     return;
@@ -156,8 +157,9 @@ void RunDocumentCopy(TAcctDocLines& l, TAcctDocHeader& h, const tCopySource& sou
     currencyTaken = SelectHeaderCurrency(h, currency);
   RefreshHeaderFields(h);
   if (currencyTaken)
-    ShowInfoMessage(Str("Účetní doklad zkopírovaný do dokladu právě vystavovaného může obsahovat záznamy v cizí měně "_w) +
-                    currency + ". " + TwoBreaks() + "Tato byla doplněna do záhlaví dokladu včetně kurzu."_w);
+    ShowInfoMessage(
+        Str("Účetní doklad zkopírovaný do dokladu právě vystavovaného může obsahovat záznamy v cizí měně "_w) +
+        currency + ". " + TwoBreaks() + "Tato byla doplněna do záhlaví dokladu včetně kurzu."_w);
 }
 
 bool CalendarYearDef(const tFiscalYearDef& d) {
@@ -199,7 +201,8 @@ bool AskCopyYear(std::uint8_t& fiscalYear) {
     if (!TrimView(FiscalYearDef[i - 1].Cesta.view()).empty()) numbers.push_back(static_cast<std::uint8_t>(i));
   if (numbers.empty()) return false;
   tComboItems items;
-  for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) items = AddComboItem(FiscalYearText(*it).view(), items);
+  for (auto it = numbers.rbegin(); it != numbers.rend(); ++it)
+    items = AddComboItem(FiscalYearText(*it).view(), items);
   std::int32_t chosen = 0;
   for (std::size_t n = 0; n < numbers.size(); ++n)
     if (TrimView(FiscalYearDef[numbers[n] - 1].Cesta.view()) == TrimView(FiscalYearDirName.view()))
@@ -230,7 +233,8 @@ void TAcctDocLines::CopyDocumentFromYear() {
   }
   const std::string_view area = TrimView(ProgramInstallRecord.CA_U_Cesta.view());
   const Str path = AddOrRemoveBackslash(area, true) + code.view();
-  const bool loggedIn = YearLogin ? YearLogin(path.view()) : LoginExtraPath(path.view(), false, false, false, 1);
+  const bool loggedIn =
+      YearLogin ? YearLogin(path.view()) : LoginExtraPath(path.view(), false, false, false, 1);
   if (loggedIn) {
     tAcctDocHeaders headers;
     tAcctDocLines lines;
@@ -304,7 +308,8 @@ void TAcctDocLines::PrefillFromAccountingCase(const TAccountingCaseRecord& c) {
           if (h->RateField) h->RateField->Refresh();
           if (h->UnitsField) h->UnitsField->Refresh();
         } else {
-          ShowInfoMessage("Není k dispozici kurz cizí měny.\rZpracujte si podrozvahovou evidenci manuálně."_w);
+          ShowInfoMessage(
+              "Není k dispozici kurz cizí měny.\rZpracujte si podrozvahovou evidenci manuálně."_w);
         }
       }
       r.KURZ = h->Rec.KURZ;
@@ -359,7 +364,8 @@ bool TAcctDocLines::PrefillFromCompensation() {
       return false;
   }
   const std::string_view compCurrency = TrimView(comp.MENA.view());
-  if (!compCurrency.empty() && !docCurrency.empty() && UpperStrCz(compCurrency) != UpperStrCz(docCurrency.view()).view()) {
+  if (!compCurrency.empty() && !docCurrency.empty() &&
+      UpperStrCz(compCurrency) != UpperStrCz(docCurrency.view()).view()) {
     ShowErrorMessage(Str("Účetní doklad, který je vystaven v cizí měně ["_w) + docCurrency.view() +
                      "] lze předplnit pouze kompenzací v národní "_w + "měně nebo ve stejné cizí měně."_w);
     return false;
@@ -380,7 +386,8 @@ bool TAcctDocLines::PrefillFromCompensation() {
     Str key = prefix;
     std::int32_t recNo = 0;
     for (bool found = CompensationLines->SearchKey(1, recNo, key);
-         found && key.view().substr(0, 15) == prefix.view(); found = CompensationLines->NextKey(1, recNo, key)) {
+         found && key.view().substr(0, 15) == prefix.view();
+         found = CompensationLines->NextKey(1, recNo, key)) {
       TAcctDocLineRec row{};
       if (CompensationLines->GetRec(recNo, &row)) rows.push_back(row);
     }
@@ -396,7 +403,8 @@ bool TAcctDocLines::PrefillFromCompensation() {
       Line.Kompenzace = comp.IDENTIFIKACE;
     };
     fill(row);
-    const std::string_view invoice = row.KLICVSTUPU.view().substr(0, std::min<std::size_t>(15, row.KLICVSTUPU.size()));
+    const std::string_view invoice =
+        row.KLICVSTUPU.view().substr(0, std::min<std::size_t>(15, row.KLICVSTUPU.size()));
     const bool issued = row.DRUH_VSTUPU == 1 || row.DRUH_VSTUPU == 2;
     const bool received = row.DRUH_VSTUPU == 3 || row.DRUH_VSTUPU == 4;
     bool found = false;
@@ -457,7 +465,8 @@ bool TAcctDocLines::PaymentOrderItemLine(const TPaymentOrderRec& item) {
     FillInvoicePaymentLine(h, -item.UHRADA);
   } else if (item.DRUH_VSTUPU == 4) {
     TReceivedInvoiceHeaderRec h{};
-    if (!ReadReceivedInvoiceHeader(invoice, ReceivedHeaders.get(), h) || !TrimView(h.NAZEV_MENY.view()).empty())
+    if (!ReadReceivedInvoiceHeader(invoice, ReceivedHeaders.get(), h) ||
+        !TrimView(h.NAZEV_MENY.view()).empty())
       return false;
     if (!TakeLine(*this)) return false;
     FillInvoicePaymentLine(h, item.UHRADA);
@@ -489,7 +498,8 @@ bool TAcctDocLines::PrefillFromPaymentOrder() {
       const Str prefix = full.view().substr(0, full.size() >= 5 ? full.size() - 5 : 0);
       Str key = prefix;
       std::int32_t recNo = 0;
-      for (bool found = orders.SearchKey(1, recNo, key); found && key.view().substr(0, prefix.size()) == prefix.view();
+      for (bool found = orders.SearchKey(1, recNo, key);
+           found && key.view().substr(0, prefix.size()) == prefix.view();
            found = orders.NextKey(1, recNo, key)) {
         TPaymentOrderRec item{};
         if (orders.GetRec(recNo, &item)) items.push_back(item);
@@ -501,8 +511,9 @@ bool TAcctDocLines::PrefillFromPaymentOrder() {
   for (const TPaymentOrderRec& item : items) written = PaymentOrderItemLine(item) || written;
   if (!written) {
     LoadLine(CurrentLine);
-    ShowInfoMessage(Str("Vámi vybraný příkaz k úhradě neobsahuje žádné úhrady existujících faktur v národní měně "_w) +
-                    TrimView(NationalCurrencyCode.view()) + ".");
+    ShowInfoMessage(
+        Str("Vámi vybraný příkaz k úhradě neobsahuje žádné úhrady existujících faktur v národní měně "_w) +
+        TrimView(NationalCurrencyCode.view()) + ".");
     return false;
   }
   EndPrefill(*this);

@@ -174,9 +174,10 @@ struct tIssuedSide {
     row = line.UR;
     return true;
   }
-  static bool PartnerLine(TAcctDocLines&, const Header& h, tPostingLineGroup& row) {
+  // FAPO is opened for the call unless the caller holds it open.
+  static bool PartnerLine(TAcctDocLines&, const Header& h, tPostingLineGroup& row, tSoubor* lines = nullptr) {
     TIssuedInvoiceLineRec line{};
-    if (!ReadIssuedInvoiceLine(h.Identifikace.view(), nullptr, line)) return false;
+    if (!ReadIssuedInvoiceLine(h.Identifikace.view(), lines, line)) return false;
     row = line.UR;
     return true;
   }
@@ -219,7 +220,7 @@ struct tReceivedSide {
     row = line.VETA_UR;
     return true;
   }
-  static bool PartnerLine(TAcctDocLines& l, const Header& h, tPostingLineGroup& row) {
+  static bool PartnerLine(TAcctDocLines& l, const Header& h, tPostingLineGroup& row, tSoubor* = nullptr) {
     TReceivedInvoiceLineRec line{};
     if (!ReceivedInvoiceHasLineOfKind4(h.IDENTIFIKACE.view(), l.ReceivedAdvances.get(), line)) return false;
     row = line.VETA_UR;
@@ -377,10 +378,10 @@ void KeepDeferredEvidence(const typename Side::Header& h, const tVetaRozvrh& acc
 // kind, the invoice as key and the amount on DAL (issued) or MA_DATI.
 template <class Side>
 void FillPaymentSide(TAcctDocLines& l, const typename Side::Header& h, const typename Side::Book* book,
-                     double amount) {
+                     double amount, tSoubor* invoiceLines = nullptr) {
   auto& r = l.Line.UR_;
   tPostingLineGroup partner{};
-  if (Side::PartnerLine(l, h, partner)) {
+  if (Side::PartnerLine(l, h, partner, invoiceLines)) {
     r.SU = partner.Se;
     r.AE = partner.Ae;
     r.STREDISKO = partner.Stredisko;
@@ -406,13 +407,16 @@ void FillPaymentSide(TAcctDocLines& l, const typename Side::Header& h, const typ
   }
 }
 
-// The home-currency payment line of one invoice without the confirmation.
+// The home-currency payment line of one invoice without the confirmation;
+// the book is read unless the caller has it.
 template <class Side>
-void FillHomePaymentLine(TAcctDocLines& l, const typename Side::Header& h, double amount) {
+void FillHomePaymentLine(TAcctDocLines& l, const typename Side::Header& h, double amount,
+                         const typename Side::Book* known = nullptr, tSoubor* invoiceLines = nullptr) {
   typename Side::Book book{};
-  const bool bookFound = Side::ReadBook(h, book);
+  const typename Side::Book* used = known;
+  if (!used && Side::ReadBook(h, book)) used = &book;
   if constexpr (Side::kIssued) l.Line.FormaUhradyFa = h.FORM_UHR;
-  FillPaymentSide<Side>(l, h, bookFound ? &book : nullptr, amount);
+  FillPaymentSide<Side>(l, h, used, amount, invoiceLines);
   FillPapData<Side>(l, h, h.TYP == 2 ? 4 : 1);
   l.Line.UhradaFa = amount;
 }
@@ -721,8 +725,9 @@ bool PayInvoices(TAcctDocLines& l) {
 // ---- the members of the lines ---------------------------------------------------------
 
 bool TAcctDocLines::PayIssuedInvoices() { return PayInvoices<tIssuedSide>(*this); }
-void TAcctDocLines::FillInvoicePaymentLine(const TIssuedInvoiceHeaderRec& h, double amount) {
-  FillHomePaymentLine<tIssuedSide>(*this, h, amount);
+void TAcctDocLines::FillInvoicePaymentLine(const TIssuedInvoiceHeaderRec& h, double amount,
+                                           const TIssuedInvoiceBookRecord* book, tSoubor* invoiceLines) {
+  FillHomePaymentLine<tIssuedSide>(*this, h, amount, book, invoiceLines);
 }
 void TAcctDocLines::FillInvoicePaymentLine(const TReceivedInvoiceHeaderRec& h, double amount) {
   FillHomePaymentLine<tReceivedSide>(*this, h, amount);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,8 +18,8 @@
 #include "base/RunState.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
-#include "documents/AcctDocFiles.h"
 #include "documents/A_DokOkn.h"
+#include "documents/AcctDocFiles.h"
 #include "documents/AcctRow.h"
 #include "documents/DocWindow.h"
 #include "documents/U_Radky.h"
@@ -96,6 +97,8 @@ class tSipoRun {
   void ProcessPayment(const tSipoPaymentRec& payment);
   bool PayInvoice(const tSipoPaymentRec& payment, const TIssuedInvoiceHeaderRec& invoice);
   void UnknownPayment(const tSipoPaymentRec& payment, std::string_view lastPartner);
+  void BeginLines();
+  void EndLines();
   bool TakeLine();
   void WriteLine();
 
@@ -106,6 +109,13 @@ class tSipoRun {
   std::unique_ptr<tExtAdresy> addresses_;
   // The invoices this run has paid: each gets one line at most.
   std::set<Str> paid_;
+  // The books of the invoices paid, read once (Cislo 0: none).
+  std::map<std::uint16_t, TIssuedInvoiceBookRecord> books_;
+  // With the cursor on the last line the lines are appended without moving
+  // the rows, which follow once at the end; elsewhere each line goes where
+  // the cursor leaves the current one.
+  bool append_ = false;
+  std::int32_t startLine_ = 0, startRow_ = 0, nextLine_ = 0, lastLine_ = 0;
 };
 
 void tSipoRun::Run(std::int32_t from, std::int32_t to) {
@@ -118,8 +128,8 @@ void tSipoRun::Run(std::int32_t from, std::int32_t to) {
   std::ifstream in(std::string(name_.view()), std::ios::binary);
   if (!in) {
     const int error = errno != 0 ? errno : 2;
-    ShowErrorMessage(Str("Soubor "_w) + name_ + " nelze otevřít. "_w + Str("Chyba číslo "_w) + LongToStr(error, 0) + "." +
-                     TwoBreaks() + cannot);
+    ShowErrorMessage(Str("Soubor "_w) + name_ + " nelze otevřít. "_w + Str("Chyba číslo "_w) +
+                     LongToStr(error, 0) + "." + TwoBreaks() + cannot);
     return;
   }
   invoiceLines_ = std::make_unique<tFileFAPO>();
@@ -147,11 +157,13 @@ void tSipoRun::Run(std::int32_t from, std::int32_t to) {
   work_->ClearKey(1);
   std::int32_t recNo = 0;
   Str key;
+  BeginLines();
   while (work_->NextKey(1, recNo, key)) {
     tSipoPaymentRec payment{};
     if (work_->GetRec(recNo, &payment)) ProcessPayment(payment);
     ProcessMessages();
   }
+  EndLines();
   if (l_.CurrentLine == l_.LineCount) l_.StoreLine(l_.CurrentLine);
   l_.ShowAllRows();
   l_.RecalcTotals();
@@ -222,7 +234,37 @@ void tSipoRun::ProcessPayment(const tSipoPaymentRec& payment) {
   if (!paidAny) UnknownPayment(payment, lastPartner.view());
 }
 
+void tSipoRun::BeginLines() {
+  if (TRadek* panel = l_.Row(l_.CurrentRow)) panel->StoreRecord(true);
+  l_.StoreLine(l_.CurrentLine);
+  startLine_ = l_.CurrentLine;
+  startRow_ = l_.CurrentRow;
+  append_ = startLine_ >= l_.LineCount;
+  nextLine_ = l_.IsLineToSave(startLine_) ? startLine_ + 1 : startLine_;
+  lastLine_ = 0;
+  l_.LoadLine(startLine_);
+}
+
+void tSipoRun::EndLines() {
+  if (!append_) return;
+  l_.CurrentLine = startLine_;
+  l_.CurrentRow = startRow_;
+  l_.LoadLine(startLine_);
+  // The row shows the start line as written before the rows move on.
+  if (TRadek* panel = l_.Row(startRow_)) panel->ShowRecord(false);
+  std::int32_t row = startRow_;
+  if (lastLine_ > startLine_) l_.ScrollDown(lastLine_ - startLine_, row);
+}
+
 bool tSipoRun::TakeLine() {
+  if (append_) {
+    // A line the lines don't hold yet comes empty and is stored once, when
+    // written.
+    l_.CurrentLine = nextLine_++;
+    if (l_.CurrentLine <= l_.LineCount || l_.LoadLine(l_.CurrentLine)) return l_.ClearLine(l_.CurrentLine);
+    l_.Line.TypRadku = 0;
+    return true;
+  }
   l_.LeaveLine();
   if (l_.IsLineToSave(l_.CurrentLine)) {
     l_.LoadLine(l_.CurrentLine);
@@ -234,13 +276,22 @@ bool tSipoRun::TakeLine() {
 void tSipoRun::WriteLine() {
   l_.LoadLineAccount();
   l_.StoreLine(l_.CurrentLine);
+  lastLine_ = l_.CurrentLine;
+  if (append_) return;
   if (tRadekUD* row = l_.AcctRow(l_.CurrentRow)) row->ShowRecord(false);
 }
 
 bool tSipoRun::PayInvoice(const tSipoPaymentRec& payment, const TIssuedInvoiceHeaderRec& h) {
   if (!TakeLine()) return false;
   const double unpaid = h.NezaplacenaCastka;
-  l_.FillInvoicePaymentLine(h, unpaid);
+  auto bookAt = books_.find(h.KnihaVF);
+  if (bookAt == books_.end()) {
+    TIssuedInvoiceBookRecord book{};
+    if (!ReadIssuedInvoiceBook(h.KnihaVF, book)) book.Cislo = 0;
+    bookAt = books_.emplace(h.KnihaVF, book).first;
+  }
+  const TIssuedInvoiceBookRecord* book = bookAt->second.Cislo != 0 ? &bookAt->second : nullptr;
+  l_.FillInvoicePaymentLine(h, unpaid, book, invoiceLines_.get());
   auto& r = l_.Line.UR_;
   r.RADEK = l_.CurrentLine;
   Str note = SipoPaymentNote(payment);
@@ -250,8 +301,6 @@ bool tSipoRun::PayInvoice(const tSipoPaymentRec& payment, const TIssuedInvoiceHe
     r.VS1 = flagged.view().substr(0, std::min<std::size_t>(15, flagged.size()));
   }
   if (h.TYP == 2 && DataInstallRecord.PlatceDPH) {
-    TIssuedInvoiceBookRecord book{};
-    ReadIssuedInvoiceBook(h.KnihaVF, book);
     l_.Line.DatumDPH = payment.Datum;
     l_.Line.DatumPlatby = payment.Datum;
     if (TAcctDocHeader* header = l_.AcctHeader()) {
@@ -261,11 +310,11 @@ bool tSipoRun::PayInvoice(const tSipoPaymentRec& payment, const TIssuedInvoiceHe
     const Str prefix = PadRight(h.Identifikace.view(), 15);
     Str key = prefix;
     std::int32_t recNo = 0;
-    for (bool found = invoiceLines_->SearchKey(1, recNo, key); found && key.view().substr(0, 15) == prefix.view();
-         found = invoiceLines_->NextKey(1, recNo, key)) {
+    for (bool found = invoiceLines_->SearchKey(1, recNo, key);
+         found && key.view().substr(0, 15) == prefix.view(); found = invoiceLines_->NextKey(1, recNo, key)) {
       TIssuedInvoiceLineRec line{};
       if (invoiceLines_->GetRec(recNo, &line) && line.TypDPH != 0)
-        EnterVatBand(l_.Line.DD_ZFa_, line, book.DD_UhradZaloh);
+        EnterVatBand(l_.Line.DD_ZFa_, line, book ? book->DD_UhradZaloh : 0);
     }
   }
   l_.NoteText = note.view();

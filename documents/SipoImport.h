@@ -20,13 +20,13 @@ namespace qir {
 class TAcctDocLines;
 
 // One payment of the file, the 58-byte record of the work file.
-#define QIR_tSipoPaymentRec(X)           \
-  X(FIELD, f6, "f6", STR<6>)             \
-  X(FIELD, SIPO, "SIPO", STR<10>)        \
-  X(FIELD, MMRRRR, "MMRRRR", STR<6>)     \
-  X(FIELD, f1, "f1", STR<3>)             \
-  X(FIELD, f9, "f9", STR<9>)             \
-  X(FIELD, Castka, "Castka", DOUBLE)     \
+#define QIR_tSipoPaymentRec(X)       \
+  X(FIELD, f6, "f6", STR<6>)         \
+  X(FIELD, SIPO, "SIPO", STR<10>)    \
+  X(FIELD, MMRRRR, "MMRRRR", STR<6>) \
+  X(FIELD, f1, "f1", STR<3>)         \
+  X(FIELD, f9, "f9", STR<9>)         \
+  X(FIELD, Castka, "Castka", DOUBLE) \
   X(FIELD, Datum, "Datum", STR<10>)
 QIR_RECORD(tSipoPaymentRec, QIR_tSipoPaymentRec);
 

@@ -39,6 +39,7 @@ class TCompensationLineFile;
 struct TIssuedInvoiceHeaderRec;
 struct TReceivedInvoiceHeaderRec;
 struct TPaymentOrderRec;
+struct TIssuedInvoiceBookRecord;
 struct tInvoicePaymentConfirmation;
 
 // What the column layout depends on: the company settings (cost centres and
@@ -210,8 +211,11 @@ class TAcctDocLines : public TDocLines {
   // form of F9 and Alt F9 without their confirmation: the partner's account
   // (the invoice's partner line, else the book's), kind 1 or 3, the invoice
   // as key, the amount on DAL (issued) or MA_DATI and as UhradaFa, the PAP
-  // code of an invoice or advance invoice.
-  void FillInvoicePaymentLine(const TIssuedInvoiceHeaderRec& header, double amount);
+  // code of an invoice or advance invoice. A caller that holds the book or
+  // the open FAPO passes them.
+  void FillInvoicePaymentLine(const TIssuedInvoiceHeaderRec& header, double amount,
+                              const TIssuedInvoiceBookRecord* book = nullptr,
+                              tSoubor* invoiceLines = nullptr);
   void FillInvoicePaymentLine(const TReceivedInvoiceHeaderRec& header, double amount);
   // False when the user leaves the invoice out because a compensation
   // proposal offsets it; true without compensation files.

@@ -187,8 +187,9 @@ TEST_F(Prefill, CtrlF7OnTheCurrentYearOnlyHintsAtAltF7) {
   EXPECT_EQ(items[0].substr(0, 4), "2024") << "the last year first";
   EXPECT_EQ(items[1].substr(0, 4), "2023");
   EXPECT_EQ(current, 0) << "the current year preselected";
-  EXPECT_TRUE(Logged("INFORMACE: Zadali jste aktuální účetní období. \rKe kopii v rámci aktuálního roku "
-                     "použijte funkci <Alt F7>."));
+  EXPECT_TRUE(
+      Logged("INFORMACE: Zadali jste aktuální účetní období. \rKe kopii v rámci aktuálního roku "
+             "použijte funkci <Alt F7>."));
   EXPECT_EQ(logins, 0);
   EXPECT_TRUE(Lines(doc.L()).empty());
 }
@@ -221,7 +222,8 @@ TEST_F(Prefill, CtrlF7LogsTheOtherYearOutOnEveryWayOut) {
     bool enter;        // Enter in the list, else Esc
     std::size_t copied;
   };
-  const Row rows[] = {{"copy", "2023", true, 1}, {"Esc in the list", "2023", false, 0},
+  const Row rows[] = {{"copy", "2023", true, 1},
+                      {"Esc in the list", "2023", false, 0},
                       {"files that don't open", "2022", false, 0}};
   FiscalYearDef[2] = {"2022", 1, 2022, 12, 2022};
   for (const Row& r : rows) {
@@ -284,8 +286,9 @@ TEST_F(Prefill, AltF7OfAEuroDocumentIntoAnEmptyHomeDocumentTakesEuroAndItsRate) 
   EXPECT_EQ(U8(doc.H().Rec.POPIS), "eurový");
   EXPECT_EQ(U8(doc.H().Rec.VS), "77");
   EXPECT_EQ(U8(doc.H().Rec.SUBJEKT_DD_NAZ_FIRM[0]), "Firma");
-  EXPECT_TRUE(Logged("INFORMACE: Účetní doklad zkopírovaný do dokladu právě vystavovaného může obsahovat "
-                     "záznamy v cizí měně EUR. \x0e\x0eTato byla doplněna do záhlaví dokladu včetně kurzu."))
+  EXPECT_TRUE(
+      Logged("INFORMACE: Účetní doklad zkopírovaný do dokladu právě vystavovaného může obsahovat "
+             "záznamy v cizí měně EUR. \x0e\x0eTato byla doplněna do záhlaví dokladu včetně kurzu."))
       << ::testing::PrintToString(ui.log);
 }
 
@@ -359,7 +362,8 @@ TEST_F(Prefill, AccountingCaseFillsHeaderAndMarkedLinesAndGoesOnWithoutARate) {
   EXPECT_EQ(doc.H().Rec.DATUM_DPH, WorkingDate());
   EXPECT_EQ(doc.H().Rec.OBDOBI_DPH_MM, 3);
   EXPECT_EQ(doc.H().Rec.OBDOBI_DPH_RRRR, 2024);
-  EXPECT_TRUE(Logged("INFORMACE: Není k dispozici kurz cizí měny.\rZpracujte si podrozvahovou evidenci manuálně."));
+  EXPECT_TRUE(
+      Logged("INFORMACE: Není k dispozici kurz cizí měny.\rZpracujte si podrozvahovou evidenci manuálně."));
   const auto made = Lines(doc.L());
   ASSERT_EQ(made.size(), 2u) << "only the case's own lines";
   EXPECT_EQ(made[0].UR_.UcPripad_Cislo, 12);
@@ -423,8 +427,9 @@ TEST_F(CompensationPrefill, ForeignProposalIntoADocumentOfAnotherCurrencyIsRefus
   Proposal("USD", {Row(1, 1, Invoice(1).view(), 0, 10)});
   auto& doc = Doc("EUR", 25);
   EXPECT_FALSE(Run(doc.L()));
-  EXPECT_TRUE(Logged("CHYBA: Účetní doklad, který je vystaven v cizí měně [EUR] lze předplnit pouze kompenzací "
-                     "v národní měně nebo ve stejné cizí měně."));
+  EXPECT_TRUE(
+      Logged("CHYBA: Účetní doklad, který je vystaven v cizí měně [EUR] lze předplnit pouze kompenzací "
+             "v národní měně nebo ve stejné cizí měně."));
   EXPECT_TRUE(Lines(doc.L()).empty());
   EXPECT_EQ(U8(doc.H().Rec.MENA), "EUR");
 }
@@ -432,9 +437,11 @@ TEST_F(CompensationPrefill, ForeignProposalIntoADocumentOfAnotherCurrencyIsRefus
 TEST_F(CompensationPrefill, CurrencyPairsGetTheirMarksAndHomeLinesThePayment) {
   auto& doc = Doc();
   auto& l = doc.L();
-  ASSERT_TRUE(l.IssuedHeaders->AddRecord(&static_cast<const TIssuedInvoiceHeaderRec&>(Issued(1, 1000, "EUR"))));
+  ASSERT_TRUE(
+      l.IssuedHeaders->AddRecord(&static_cast<const TIssuedInvoiceHeaderRec&>(Issued(1, 1000, "EUR"))));
   ASSERT_TRUE(l.IssuedHeaders->AddRecord(&static_cast<const TIssuedInvoiceHeaderRec&>(Issued(2, 500))));
-  ASSERT_TRUE(l.ReceivedHeaders->AddRecord(&static_cast<const TReceivedInvoiceHeaderRec&>(ReceivedOf(1, 80, "EUR"))));
+  ASSERT_TRUE(
+      l.ReceivedHeaders->AddRecord(&static_cast<const TReceivedInvoiceHeaderRec&>(ReceivedOf(1, 80, "EUR"))));
   Proposal("EUR", {Row(1, 1, Invoice(1).view(), 0, 260), Row(2, 1, Invoice(1).view(), 0, 10),
                    Row(3, 1, Invoice(2).view(), 20, 520), Row(4, 3, Received(1).view(), 130, 0),
                    Row(5, 3, Received(1).view(), 5, 0)});
@@ -467,7 +474,8 @@ TEST_F(CompensationPrefill, CurrencyPairsGetTheirMarksAndHomeLinesThePayment) {
 
 class OrderPrefill : public Prefill {
  protected:
-  void AddItem(int line, std::uint8_t kind, std::string_view invoice, double amount, std::string_view mena = {}) {
+  void AddItem(int line, std::uint8_t kind, std::string_view invoice, double amount,
+               std::string_view mena = {}) {
     tFileLBPU orders;
     ASSERT_TRUE(orders.Init(2, 0));
     TPaymentOrderRec r{};
@@ -492,13 +500,15 @@ TEST_F(OrderPrefill, ItemsOfHomeInvoicesBecomePaymentLines) {
   auto& doc = Doc();
   auto& l = doc.L();
   ASSERT_TRUE(l.IssuedHeaders->AddRecord(&static_cast<const TIssuedInvoiceHeaderRec&>(Issued(1, 300))));
-  ASSERT_TRUE(l.ReceivedHeaders->AddRecord(&static_cast<const TReceivedInvoiceHeaderRec&>(ReceivedOf(1, 800))));
-  ASSERT_TRUE(l.ReceivedHeaders->AddRecord(&static_cast<const TReceivedInvoiceHeaderRec&>(ReceivedOf(2, 90, "EUR"))));
+  ASSERT_TRUE(
+      l.ReceivedHeaders->AddRecord(&static_cast<const TReceivedInvoiceHeaderRec&>(ReceivedOf(1, 800))));
+  ASSERT_TRUE(
+      l.ReceivedHeaders->AddRecord(&static_cast<const TReceivedInvoiceHeaderRec&>(ReceivedOf(2, 90, "EUR"))));
   AddItem(1, 4, Received(1).view(), 800);
   AddItem(2, 3, Invoice(1).view(), -300);
-  AddItem(3, 4, Received(2).view(), 90);   // foreign: no line
-  AddItem(4, 4, Received(9).view(), 10);   // missing invoice: no line
-  AddItem(5, 4, "", 15);                   // no invoice named
+  AddItem(3, 4, Received(2).view(), 90);  // foreign: no line
+  AddItem(4, 4, Received(9).view(), 10);  // missing invoice: no line
+  AddItem(5, 4, "", 15);                  // no invoice named
   EXPECT_TRUE(Run(l));
   const auto made = Lines(l);
   ASSERT_EQ(made.size(), 2u);
@@ -524,8 +534,9 @@ TEST_F(OrderPrefill, ForeignOrderAndOrderOfForeignInvoicesAreRefused) {
         &static_cast<const TReceivedInvoiceHeaderRec&>(ReceivedOf(2, 90, "EUR"))));
     AddItem(1, 4, Received(2).view(), 90);
     EXPECT_FALSE(Run(doc.L()));
-    EXPECT_TRUE(Logged("INFORMACE: Vámi vybraný příkaz k úhradě neobsahuje žádné úhrady existujících faktur v "
-                       "národní měně CZK."));
+    EXPECT_TRUE(
+        Logged("INFORMACE: Vámi vybraný příkaz k úhradě neobsahuje žádné úhrady existujících faktur v "
+               "národní měně CZK."));
     EXPECT_TRUE(Lines(doc.L()).empty());
   }
   {
@@ -545,8 +556,9 @@ TEST_F(OrderPrefill, ForeignOrderAndOrderOfForeignInvoicesAreRefused) {
     orders.Done();
     auto& doc = Doc();
     EXPECT_FALSE(Run(doc.L()));
-    EXPECT_TRUE(Logged("CHYBA: Předplnění účetního dokladu úhradami faktur hrazenými příkazem v cizí měně není "
-                       "přípustné."));
+    EXPECT_TRUE(
+        Logged("CHYBA: Předplnění účetního dokladu úhradami faktur hrazenými příkazem v cizí měně není "
+               "přípustné."));
     EXPECT_TRUE(Lines(doc.L()).empty());
   }
 }

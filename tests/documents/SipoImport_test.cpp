@@ -37,8 +37,8 @@ std::string U8(std::string_view cp1250) { return ToUtf8(cp1250); }
 str15 Invoice(int n) { return test::DocIdentOf(n, 2, "0301"); }
 
 // One line of the file: first field, SIPO number, period, unused, amount, date.
-std::string SipoLine(std::string_view f6, std::string_view sipo, std::string_view amount, std::string_view date,
-                     std::string_view period = "032024") {
+std::string SipoLine(std::string_view f6, std::string_view sipo, std::string_view amount,
+                     std::string_view date, std::string_view period = "032024") {
   return std::string(PadRight(f6, 6).view()) + std::string(PadRight(sipo, 10).view()) +
          std::string(PadRight(period, 6).view()) + "001" + std::string(PadLeft(amount, 9).view()) +
          std::string(PadRight(date, 10).view()) + "   rest";
@@ -54,8 +54,10 @@ TEST(SipoLines, FixedColumns) {
     std::int32_t date;
   };
   const Row rows[] = {
-      {"a payment", SipoLine("000001", "1234567890", "500,00", "05.03.2024"), true, "1234567890", 500, 20240305},
-      {"spaces of the date read as zeros", SipoLine("1", "77", "1,5", " 5. 3.2024"), true, "77", 1.5, 20240305},
+      {"a payment", SipoLine("000001", "1234567890", "500,00", "05.03.2024"), true, "1234567890", 500,
+       20240305},
+      {"spaces of the date read as zeros", SipoLine("1", "77", "1,5", " 5. 3.2024"), true, "77", 1.5,
+       20240305},
       {"a minus anywhere", SipoLine("1", "77", "150,00-", "05.03.2024"), true, "77", -150, 20240305},
       {"six blanks skip the line", SipoLine("", "1234567890", "500,00", "05.03.2024"), false, "", 0, 0},
       {"a short line gives empty fields", "000002", true, "", 0, 0},
@@ -81,10 +83,11 @@ TEST(SipoLines, WorkKeyAndNotes) {
   EXPECT_EQ(U8(SipoPaymentNote(p)),
             "SIPO      000001\r\nodběratel 12345     \r\nobdobí    03/2024\r\nplatba    500,00\r\nze dne    "
             "05.03.2024");
-  EXPECT_EQ(U8(SipoDifferenceNote(480, 500)), "\r\n\r\n------------------------------\r\n"
-                                               "nezaplaceno         480,00 CZK\r\n"
-                                               "platba              500,00 CZK\r\n"
-                                               "rozdíl               20,00 CZK");
+  EXPECT_EQ(U8(SipoDifferenceNote(480, 500)),
+            "\r\n\r\n------------------------------\r\n"
+            "nezaplaceno         480,00 CZK\r\n"
+            "platba              500,00 CZK\r\n"
+            "rozdíl               20,00 CZK");
   NationalCurrencyCode.clear();
 }
 
@@ -122,7 +125,8 @@ class Sipo : public test::tAcctHostWorld {
     ASSERT_TRUE(addresses.AddRecord(&a));
     addresses.Done();
   }
-  static void AddInvoiceLine(std::string_view ident, int radek, std::uint16_t vatKind, double withVat, double vat) {
+  static void AddInvoiceLine(std::string_view ident, int radek, std::uint16_t vatKind, double withVat,
+                             double vat) {
     tFileFAPO fapo;
     ASSERT_TRUE(fapo.Init(2, 0));
     TIssuedInvoiceLineRec line{};
@@ -137,8 +141,8 @@ class Sipo : public test::tAcctHostWorld {
     ASSERT_TRUE(fapo.AddRecord(&line));
     fapo.Done();
   }
-  static void AddInvoice(TAcctDocLines& l, int n, std::string_view partner, std::string_view name, double total,
-                         std::string_view currency = {}, std::uint8_t typ = 1) {
+  static void AddInvoice(TAcctDocLines& l, int n, std::string_view partner, std::string_view name,
+                         double total, std::string_view currency = {}, std::uint8_t typ = 1) {
     TIssuedInvoiceHeaderRec h{};
     h.Identifikace = Invoice(n);
     h.KnihaVF = 1;
@@ -192,7 +196,8 @@ TEST_F(Sipo, RefusalsWriteNothing) {
         File({SipoLine("1", "1111", "500,00", "29.02.2024"), SipoLine("", "1111", "500,00", "05.03.2024"),
               SipoLine("1", "1111", "500,00", " 1.04.2024")});
     Import(doc.L(), file);
-    EXPECT_TRUE(Logged("INFORMACE: Soubor " + file + " neobsahuje optimální data. \x0e\x0e"
+    EXPECT_TRUE(Logged("INFORMACE: Soubor " + file +
+                       " neobsahuje optimální data. \x0e\x0e"
                        "Doklad nelze předplnit."))
         << ::testing::PrintToString(ui.log);
     EXPECT_TRUE(Made(doc.L()).empty());
@@ -209,7 +214,8 @@ TEST_F(Sipo, RefusalsWriteNothing) {
     SCOPED_TRACE("a file that can't be opened");
     auto& doc = Doc();
     Import(doc.L(), root + "/none.txt");
-    EXPECT_TRUE(Logged("CHYBA: Soubor " + root + "/none.txt nelze otevřít. Chyba číslo 2.\x0e\x0e"
+    EXPECT_TRUE(Logged("CHYBA: Soubor " + root +
+                       "/none.txt nelze otevřít. Chyba číslo 2.\x0e\x0e"
                        "Doklad nelze předplnit."))
         << ::testing::PrintToString(ui.log);
   }
@@ -223,9 +229,9 @@ TEST_F(Sipo, PaymentsBecomeLinesInKeyOrder) {
   AddInvoice(l, 3, "P2", "Odběratel Dva"_w, 200, "EUR");  // never paid
   AddInvoice(l, 4, "PX", "Odběratel Dva"_w, 100);         // another partner's
   const std::string file = File({
-      SipoLine("000003", "9999", "70,00", "06.03.2024"),    // unknown payer
-      SipoLine("000002", "2222", "300,00", "05.03.2024"),   // the exact amount
-      SipoLine("000001", "1111", "500,00", "05.03.2024"),   // more than owed
+      SipoLine("000003", "9999", "70,00", "06.03.2024"),   // unknown payer
+      SipoLine("000002", "2222", "300,00", "05.03.2024"),  // the exact amount
+      SipoLine("000001", "1111", "500,00", "05.03.2024"),  // more than owed
   });
   Import(l, file);
   std::vector<std::string> notes;
@@ -239,8 +245,9 @@ TEST_F(Sipo, PaymentsBecomeLinesInKeyOrder) {
   EXPECT_EQ(made[0].UhradaFa, 480);
   EXPECT_EQ(U8(made[0].UR_.VS1), "SIPO! 240001");
   EXPECT_EQ(notes[0].rfind("SIPO      000001\r\n", 0), 0u);
-  const std::string tail = "nezaplaceno         480,00 CZK\r\nplatba              500,00 CZK\r\n"
-                           "rozdíl               20,00 CZK";
+  const std::string tail =
+      "nezaplaceno         480,00 CZK\r\nplatba              500,00 CZK\r\n"
+      "rozdíl               20,00 CZK";
   ASSERT_GE(notes[0].size(), tail.size());
   EXPECT_EQ(notes[0].substr(notes[0].size() - tail.size()), tail);
 
@@ -265,7 +272,8 @@ TEST_F(Sipo, AnInvoiceIsPaidOncePerImport) {
   auto& l = doc.L();
   AddInvoice(l, 1, "P1", "Odběratel Jedna"_w, 250);
   AddInvoice(l, 2, "P1", "Odběratel Jedna"_w, 150);
-  Import(l, File({SipoLine("1", "1111", "400,00", "05.03.2024"), SipoLine("2", "1111", "400,00", "07.03.2024")}));
+  Import(l, File({SipoLine("1", "1111", "400,00", "05.03.2024"),
+                  SipoLine("2", "1111", "400,00", "07.03.2024")}));
   const auto made = Made(l);
   ASSERT_EQ(made.size(), 3u);
   EXPECT_EQ(made[0].UR_.DAL + made[1].UR_.DAL, 400);
@@ -323,7 +331,8 @@ TEST_F(Sipo, DialogOffersTheMonthAndRefusesAMissingFile) {
   EXPECT_EQ(texts[1], "31. 3.2024");
   EXPECT_EQ(from, 20240301);
   EXPECT_EQ(to, 20240331);
-  EXPECT_TRUE(Logged("CHYBA: Soubor\r" + root + "/chybí.txt\rneexistuje!")) << ::testing::PrintToString(ui.log);
+  EXPECT_TRUE(Logged("CHYBA: Soubor\r" + root + "/chybí.txt\rneexistuje!"))
+      << ::testing::PrintToString(ui.log);
 }
 
 }  // namespace
