@@ -530,10 +530,11 @@ bool TAcctDocLines::PassButtonKey(std::string_view hint) {
       if (row && field) row->AmountKeyDown(field, key, shift);
       break;
     }
-    case tKeyTarget::LineKeys: {
-      std::int32_t r = CurrentRow;
-      KeyDispatcher(r, key, shift);
-    }
+    case tKeyTarget::LineKeys:
+      {
+        std::int32_t r = CurrentRow;
+        KeyDispatcher(r, key, shift);
+      }
       if ((row = AcctRow(CurrentRow))) row->FocusFirstField();
       break;
     case tKeyTarget::Window:

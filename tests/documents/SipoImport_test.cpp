@@ -285,6 +285,40 @@ TEST_F(Sipo, AnInvoiceIsPaidOncePerImport) {
   EXPECT_EQ(l.Totals.DAL[0], 800);
 }
 
+// The payment lines follow the current line: appended after the last one,
+// or inserted after a line in the middle with the lines below kept.
+TEST_F(Sipo, LinesFollowTheCurrentLine) {
+  struct Row {
+    const char* name;
+    std::int32_t current;
+    std::vector<double> md, dal;  // of the lines after the import
+  };
+  const Row rows[] = {{"on the last line", 2, {10, 20, 0}, {0, 0, 480}},
+                      {"in the middle", 1, {10, 0, 20}, {0, 480, 0}}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto& doc = NewDoc();
+    doc.H().Key.Month = 3;
+    doc.H().Key.Year = 2024;
+    doc.Fill({LineWith(311, 0, 10, 0), LineWith(311, 0, 20, 0)});
+    auto& l = doc.L();
+    if (r.current == 2) {
+      std::int32_t row = 1;
+      l.ScrollDown(1, row);
+    }
+    ASSERT_EQ(l.CurrentLine, r.current);
+    if (!l.IssuedHeaders->UsedRecs()) AddInvoice(l, 1, "P1", "Odběratel Jedna"_w, 480);
+    Import(l, File({SipoLine("1", "1111", "480,00", "05.03.2024")}));
+    const auto made = Made(l);
+    ASSERT_EQ(made.size(), r.dal.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      EXPECT_EQ(made[i].UR_.MA_DATI, r.md[i]) << i;
+      EXPECT_EQ(made[i].UR_.DAL, r.dal[i]) << i;
+    }
+    EXPECT_EQ(l.Totals.DAL[0], 480);
+  }
+}
+
 TEST_F(Sipo, AdvanceOfAVatPayerGetsTheVatBandsOfItsLines) {
   DataInstallRecord.PlatceDPH = true;
   auto& doc = Doc();
