@@ -107,15 +107,9 @@ void FixChooserWindow(TBrowser& w) {
 // (kAllMarksChanged), from the unpaid amounts of the marked invoices.
 template <class Rec>
 void UpdateChooserTotal(TSelector& w, tChooserItemPanel& panel, std::int32_t recNo, double Rec::*unpaid) {
-  if (!w.SelectionFile || !w.DataFile) return;
   Rec h{};
-  if (recNo == kAllMarksChanged) {
-    panel.Total = 0;
-    w.ForEachMarkedRecord(&h, [&] { panel.Change(h.*unpaid, true); });
-  } else if (w.DataFile->GetRec(recNo, &h)) {
-    std::int32_t markNo = 0;
-    panel.Change(h.*unpaid, w.SelectionFile->FindMark(recNo, markNo));
-  }
+  w.RecountMarks(
+      recNo, &h, [&] { panel.Total = 0; }, [&](double sign) { panel.Change(h.*unpaid, sign > 0); });
   panel.ShowPaymentTotal();
 }
 
