@@ -307,9 +307,12 @@ TDialogUhrad::TDialogUhrad(const TReceivedInvoiceHeaderRec& invoice, tSoubor* he
     return std::pair<std::uint16_t, std::uint16_t>(static_cast<std::uint16_t>(pc + c),
                                                    static_cast<std::uint16_t>(pr + r));
   };
+  // The titles' accelerators have nothing to focus in inert panels.
   auto title = [&](std::string_view text) {
     const auto [c, r] = at(2, 1);
-    Title(c, r, text);
+    std::string shown(text);
+    std::erase(shown, '&');
+    Title(c, r, shown);
   };
   auto field = [&](std::uint16_t col, std::uint16_t row, std::string_view label, std::uint16_t length,
                    std::uint8_t type, std::string_view picture, void* data, std::int32_t size,

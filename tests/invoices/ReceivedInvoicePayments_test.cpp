@@ -216,8 +216,9 @@ TEST_F(ReceivedListTest, ViewModeWithoutPaymentsOnlySaysSo) {
 }
 
 TEST_F(ReceivedListTest, ViewModeLetterHeaderAndRefusedInsertAndDelete) {
-  Store(Invoice(1000, "EUR", 25), {Paid(1, 25500, 1000, "EUR")});
+  Store(Invoice(1000, "EUR", 25), {Paid(1, 25500, 1000, "EUR"), test::ReceivedPayment(2, 1, 100, 100)});
   std::string header;
+  int byKey2 = 0;
   bool centred = false;
   Run(false, [&](tGuiScript& s) {
     s.Inspect([&](QDialog& d) {
@@ -238,13 +239,20 @@ TEST_F(ReceivedListTest, ViewModeLetterHeaderAndRefusedInsertAndDelete) {
           EXPECT_EQ(d.findChild<TPrvek*>(QStringLiteral("VS")), nullptr) << "no variable symbol";
         })
         .Key(Qt::Key_Escape)
+        // Key 2 may be chosen; the filter then reads each record.
+        .Key(Qt::Key_F2, Qt::ControlModifier)
+        .Inspect([&](QDialog& d) {
+          EXPECT_EQ(list->CurrentIndex, 2);
+          byKey2 = d.findChild<QListWidget*>()->count();
+        })
         .Key(Qt::Key_Escape);
   });
+  EXPECT_EQ(byKey2, 1) << "only this invoice's payment";
   EXPECT_EQ(ToUtf8(list->ModeLetters), "L VYBER");
   EXPECT_EQ(header.find("Kurz úhrady"), std::string::npos) << header;
   EXPECT_TRUE(centred);
   EXPECT_EQ(opened.size(), 2u) << "the list and the detail only";
-  EXPECT_EQ(StoredPayments().size(), 1u);
+  EXPECT_EQ(StoredPayments().size(), 2u);
   // Insert and Delete read nothing: Work is as the list was made.
   list->Work = TReceivedInvoicePaymentRec{};
   list->NothingDone = false;
