@@ -28,13 +28,6 @@
 namespace qir {
 namespace {
 
-template <class... Parts>
-std::string Join(const Parts&... parts) {
-  std::string out;
-  (out.append(std::string_view(parts)), ...);
-  return out;
-}
-
 std::string Cut(std::string s, std::size_t n) {
   if (s.size() > n) s.resize(n);
   return s;
@@ -46,8 +39,8 @@ Str OverviewCaption(std::string_view words, std::string_view bracketHead, double
   const std::string code =
       TrimStr(currency).empty() ? NormalizeCurrencyCode("").str() : std::string(currency);
   const std::string bracket =
-      Cut(Join(bracketHead, TrimLeftStr(FormatAmount(17, 2, total)), " ", code, bracketTail), 78);
-  return Str(Cut(Join(words, bracket), 78));
+      Cut(JoinText(bracketHead, TrimLeftStr(FormatAmount(17, 2, total)), " ", code, bracketTail), 78);
+  return Str(Cut(JoinText(words, bracket), 78));
 }
 
 }  // namespace
@@ -222,10 +215,10 @@ TDialogUhrad::TDialogUhrad(const TIssuedInvoiceHeaderRec& invoice, tSoubor* paym
   // Currency (right).
   if (!TrimStr(Invoice.NazevMeny).empty()) {
     panel(40, 14, 40, 2, "");
-    InsertLabel(42, 15, Join("Faktura vystavena v "_w, Invoice.NazevMeny), "");
+    InsertLabel(42, 15, JoinText("Faktura vystavena v "_w, Invoice.NazevMeny), "");
     LastLabel->setObjectName(QStringLiteral("MENA"));
     field(42, 16, "Kurz ", 10, dtReal, "", &Shown.Kurz, sizeof(Shown.Kurz), 6);
-    field(59, 16, Join(NormalizeCurrencyCode(""), " za"), 6, dtReal, "", &Shown.MnozstviKurzu,
+    field(59, 16, JoinText(NormalizeCurrencyCode(""), " za"), 6, dtReal, "", &Shown.MnozstviKurzu,
           sizeof(Shown.MnozstviKurzu), 0);
     InsertLabel(74, 16, Invoice.NazevMeny.view(), "");
   }
@@ -264,11 +257,11 @@ Str ReceivedInvoiceOverviewCaption(const TReceivedInvoiceHeaderRec& h, bool edit
 }
 
 Str PeriodicDueText(const TReceivedInvoiceHeaderRec& h) {
-  std::string text = Join("PRŮBĚŽNÁ SPLATNOST"_w, "\r\r");
+  std::string text = JoinText("PRŮBĚŽNÁ SPLATNOST"_w, "\r\r");
   for (const tPeriodicDue& due : h.PS) {
     if (TrimStr(due.PS_DATUM.view()).empty()) continue;
-    text += Join(due.PS_DATUM.view(), "  -->  ", TrimLeftStr(FormatAmount(14, 2, due.PS_CASTKA)), " ",
-                 NormalizeCurrencyCode(h.NAZEV_MENY.view()), "\r");
+    text += JoinText(due.PS_DATUM.view(), "  -->  ", TrimLeftStr(FormatAmount(14, 2, due.PS_CASTKA)), " ",
+                     NormalizeCurrencyCode(h.NAZEV_MENY.view()), "\r");
   }
   return Str(text);
 }
@@ -377,7 +370,7 @@ TDialogUhrad::TDialogUhrad(const TReceivedInvoiceHeaderRec& invoice, tSoubor* he
                           "Faktura vystavena v "_w, "");
     LastComboBox->setObjectName("NAZEV_MENY");
     field(4, 10, "Kurz ", 10, dtReal, "", &Shown.KURZ, sizeof(Shown.KURZ), 6)->setObjectName("KURZ");
-    field(20, 10, Join(NormalizeCurrencyCode(""), " za"), 6, dtReal, "", &Shown.MNOZSTVI_KURZU,
+    field(20, 10, JoinText(NormalizeCurrencyCode(""), " za"), 6, dtReal, "", &Shown.MNOZSTVI_KURZU,
           sizeof(Shown.MNOZSTVI_KURZU), 0);
     label(33, 10, Invoice.NAZEV_MENY.view());
   }
@@ -398,7 +391,7 @@ TDialogUhrad::TDialogUhrad(const TReceivedInvoiceHeaderRec& invoice, tSoubor* he
           sizeof(Shown.DATUM_SPLATNOSTI))
         ->setObjectName("DATUM_SPLATNOSTI");
     if (vatPayer && Invoice.SPLATKOVY_KALENDAR) {
-      LastLabel->setText(QStr(Join("Datum rozhodné pro "_w, "\n", "výpočet DPH"_w)));
+      LastLabel->setText(QStr(JoinText("Datum rozhodné pro "_w, "\n", "výpočet DPH"_w)));
       LastLabel->adjustSize();
       LastLabel->move(LastLabel->x(), LastField->y() + (LastField->height() - LastLabel->height()) / 2);
     }
@@ -432,7 +425,7 @@ TDialogUhrad::TDialogUhrad(const TReceivedInvoiceHeaderRec& invoice, tSoubor* he
   // Buttons.
   if (Invoice.SPLATKOVY_KALENDAR || Invoice.PRSPLATNOST) {
     InsertButton(43, 14, 0, 1, Invoice.SPLATKOVY_KALENDAR ? "Splátkový kalendář"_w : "Průběžná splatnost"_w,
-                 Join("výše a data splatnosti "_w, "\r", "jednotlivých splátek"_w));
+                 JoinText("výše a data splatnosti "_w, "\r", "jednotlivých splátek"_w));
     CalendarButton = LastButton;
     CalendarButton->setFixedWidth(160);
     connect(CalendarButton, &QPushButton::clicked, this, [this] {

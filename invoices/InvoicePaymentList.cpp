@@ -42,13 +42,6 @@
 namespace qir {
 namespace {
 
-template <class... Parts>
-std::string Join(const Parts&... parts) {
-  std::string out;
-  (out.append(std::string_view(parts)), ...);
-  return out;
-}
-
 Str Home() { return NormalizeCurrencyCode(""); }
 Str Amount(int width, double x) { return FormatAmount(width, 2, x); }
 bool IsZero(double x) { return SameReal(2, x, 0); }
@@ -104,23 +97,23 @@ const tPaymentListSide kReceivedPaymentSide{
 Str PaymentRateText(const tPaymentInvoiceView& invoice, double home, double inCurrency, int width) {
   if (IsZero(home) || IsZero(inCurrency)) return Spaces(31);
   const double r = home / inCurrency * invoice.MnozstviKurzu;
-  return Str(Join(FormatAmount(width, 6, r), " ", Home(), " za ",
-                  TrimStr(RealToStr(10, 0, invoice.MnozstviKurzu)), " ", invoice.NazevMeny));
+  return Str(JoinText(FormatAmount(width, 6, r), " ", Home(), " za ",
+                      TrimStr(RealToStr(10, 0, invoice.MnozstviKurzu)), " ", invoice.NazevMeny));
 }
 
 Str PaymentListLine(const tPaymentListSide& side, const tPaymentInvoiceView& invoice, const tPaymentView& p) {
-  std::string line = Join(" ", PadRight(FormatDocIdentByMask(p.IdentifikaceUD.view(), "*").view(), 18), " ",
-                          PadRight(p.Datum, 10), " ");
+  std::string line = JoinText(" ", PadRight(FormatDocIdentByMask(p.IdentifikaceUD.view(), "*").view(), 18),
+                              " ", PadRight(p.Datum, 10), " ");
   const Str home = Home();
   if (p.DRUH_UHRADY == 3 || p.DRUH_UHRADY == 4) {
     line += IsZero(p.UHRADA_MENA)
                 ? Spaces(19).str()
-                : Join(Amount(14, p.UHRADA_MENA), " ", NormalizeCurrencyCode(p.MENA.view()), " ");
+                : JoinText(Amount(14, p.UHRADA_MENA), " ", NormalizeCurrencyCode(p.MENA.view()), " ");
     const int gap = side.ZeroHomeGapByCode ? 15 + static_cast<int>(home.size()) : 18;
-    line += IsZero(p.Uhrada) ? Spaces(gap).str() : Join(Amount(14, p.Uhrada), " ", home);
+    line += IsZero(p.Uhrada) ? Spaces(gap).str() : JoinText(Amount(14, p.Uhrada), " ", home);
   } else {
-    line += Join(Amount(14, p.UHRADA_MENA), " ", NormalizeCurrencyCode(p.MENA.view()), " ");
-    if (!Blank(p.MENA.view())) line += Join(Amount(14, p.Uhrada), " ", home);
+    line += JoinText(Amount(14, p.UHRADA_MENA), " ", NormalizeCurrencyCode(p.MENA.view()), " ");
+    if (!Blank(p.MENA.view())) line += JoinText(Amount(14, p.Uhrada), " ", home);
   }
   if (!Blank(invoice.NazevMeny.view())) line += PaymentRateText(invoice, p.Uhrada, p.UHRADA_MENA, 10).str();
   return Str(line);
@@ -179,14 +172,14 @@ double tInvoicePaymentList::HomeTotal() const {
 Str tInvoicePaymentList::Caption() const {
   std::string suffix;
   if (IsForeignCurrency(Invoice.NazevMeny.view()))
-    suffix = Join(" tj. ", TrimStr(Amount(17, HomeTotal())), " ", Home());
-  return Str(Join(" CELKEM K ÚHRADĚ "_w, TrimStr(Amount(17, Invoice.CastkaCelkem)), " ",
-                  NormalizeCurrencyCode(Invoice.NazevMeny.view()), suffix));
+    suffix = JoinText(" tj. ", TrimStr(Amount(17, HomeTotal())), " ", Home());
+  return Str(JoinText(" CELKEM K ÚHRADĚ "_w, TrimStr(Amount(17, Invoice.CastkaCelkem)), " ",
+                      NormalizeCurrencyCode(Invoice.NazevMeny.view()), suffix));
 }
 
 Str tInvoicePaymentList::ColumnHeader(bool edit) const {
-  std::string h =
-      Join(" Účetní doklad          ze dne"_w, PadLeft("Úhrada"_w, 15), PadLeft("Částka"_w, 19), " ", Home());
+  std::string h = JoinText(" Účetní doklad          ze dne"_w, PadLeft("Úhrada"_w, 15),
+                           PadLeft("Částka"_w, 19), " ", Home());
   if (edit || Side.RateHeadingInView) h += PadLeft("Kurz úhrady"_w, 14).str();
   return Str(h);
 }
@@ -194,11 +187,12 @@ Str tInvoicePaymentList::ColumnHeader(bool edit) const {
 Str tInvoicePaymentList::OverpaymentQuestion() const {
   if (!Side.OverpaymentNamesHomeCode) return Str("Celková úhrada přesahuje celkovou částku k úhradě."_w);
   return Str(
-      Join("Celková úhrada v "_w, Home().view().substr(0, 20), " přesahuje celkovou částku k úhradě."_w));
+      JoinText("Celková úhrada v "_w, Home().view().substr(0, 20), " přesahuje celkovou částku k úhradě."_w));
 }
 
 Str tInvoicePaymentList::DuplicateMessage() const {
-  return Str(Join("Nelze zadat již existující číslo dokladu úhrady."_w, Side.DuplicateEndMark ? " ^C" : ""));
+  return Str(
+      JoinText("Nelze zadat již existující číslo dokladu úhrady."_w, Side.DuplicateEndMark ? " ^C" : ""));
 }
 
 void tInvoicePaymentList::RecomputeSums() {
@@ -401,8 +395,8 @@ void tInvoicePaymentList::ZrusVetu(int row) {
   const tPaymentView p = ViewOf(WorkPayment());
   if (p.DRUH_UHRADY == 3 && UserAccessLevel < 3) {
     ShowInfoMessage(
-        Join("Rušení kurzového rozdílu k rozvahovému dni je v tomto režimu nepřípustné. "_w, "\r\r",
-             "K tomuto účelu slouží speciální chod: Ostatní funkce.Kurzové rozdíly.Revokace !"_w));
+        JoinText("Rušení kurzového rozdílu k rozvahovému dni je v tomto režimu nepřípustné. "_w, "\r\r",
+                 "K tomuto účelu slouží speciální chod: Ostatní funkce.Kurzové rozdíly.Revokace !"_w));
     NothingDone = true;
     return;
   }
@@ -540,8 +534,8 @@ void tDialogUF::Build() {
   if (Invoice.Storno != 0 && SameText(StoredPayment.IdentifikaceUD.view(), Invoice.IdStorno.view())) {
     const std::string_view text =
         Invoice.Storno == 1 ? "faktura je stornována fakturou "_w : "faktura stornuje fakturu "_w;
-    InsertLabel(1, 1, Join(UpperStrCz(text), FormatDocIdentByMask(Invoice.IdStorno.view(), "*"), " !    "),
-                "");
+    InsertLabel(1, 1,
+                JoinText(UpperStrCz(text), FormatDocIdentByMask(Invoice.IdStorno.view(), "*"), " !    "), "");
     LastLabel->setFont(font());
     LastLabel->setFont(QApplication::font());
     LastLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -625,8 +619,8 @@ void tDialogUF::Build() {
   if (EditAllowed) InsertButtons(0, Side.ButtonsRow, "", "", 0, Side.ButtonsRow, "", "");
   if (!EditAllowed && foreign && !IsZero(Entry.Amount) && !IsZero(Entry.AmountInCurrency)) {
     InsertLabel(4, static_cast<std::uint16_t>(Side.RateRow),
-                Join("Kurz úhrady "_w,
-                     TrimLeftStr(PaymentRateText(Invoice, Entry.Amount, Entry.AmountInCurrency, 20))),
+                JoinText("Kurz úhrady "_w,
+                         TrimLeftStr(PaymentRateText(Invoice, Entry.Amount, Entry.AmountInCurrency, 20))),
                 "");
     LastLabel->setFont(QApplication::font());
     LastLabel->setObjectName(QStringLiteral("KURZ_UHRADY"));
@@ -644,15 +638,16 @@ void tDialogUF::Build() {
     if (InvoiceListPort.ReadOffBalanceLine(StoredPayment.IdentifikaceUD.view(), StoredPayment.RadekUD, doc,
                                            line) &&
         !Blank(doc.view())) {
-      const QString hint = QStr(Join("podrozvahová evidence úhrady faktury "_w, "\n", "na dokladu "_w,
-                                     FormatDocIdentByMask(doc.view(), "*"), " ř. "_w, std::to_string(line)));
+      const QString hint =
+          QStr(JoinText("podrozvahová evidence úhrady faktury "_w, "\n", "na dokladu "_w,
+                        FormatDocIdentByMask(doc.view(), "*"), " ř. "_w, std::to_string(line)));
       AmountInCurrencyField->setToolTip(hint);
       if (CurrencyLabel) CurrencyLabel->setToolTip(hint);
     }
   }
   if (List.OffersVatBreakdown(*this)) {
     HomeCodeLabel->setCursor(Qt::PointingHandCursor);
-    HomeCodeLabel->setToolTip(QStr(Join("rozpočet nedaňové platby"_w, "\n", "podle pásem DPH"_w)));
+    HomeCodeLabel->setToolTip(QStr(JoinText("rozpočet nedaňové platby"_w, "\n", "podle pásem DPH"_w)));
     HomeCodeLabel->installEventFilter(this);
     HomeCodeLabel->setProperty("qirBreakdown", true);
   }
@@ -915,10 +910,10 @@ tPaymentSums tEditujUhradyFa::SumAllPayments() {
 
 Str tEditujUhradyFa::HeaderLockedMessage(bool cancel) const {
   return Str(
-      Join("UPOZORNĚNÍ !\x0e"
-           "Fakturu vydanou ("_w,
-           FormatDocIdentByMask(Header.Identifikace.view(), "*"), ") nelze zamknout !\r"_w,
-           cancel ? "Úhrada faktury nebude zrušena."_w : "Úhrada faktury nebude provedena."_w));
+      JoinText("UPOZORNĚNÍ !\x0e"
+               "Fakturu vydanou ("_w,
+               FormatDocIdentByMask(Header.Identifikace.view(), "*"), ") nelze zamknout !\r"_w,
+               cancel ? "Úhrada faktury nebude zrušena."_w : "Úhrada faktury nebude provedena."_w));
 }
 
 bool tEditujUhradyFa::RunVatBreakdown(tDialogUF& d) {
@@ -1044,10 +1039,10 @@ tPaymentSums tEditujUhradyLFD::SumAllPayments() {
 
 Str tEditujUhradyLFD::HeaderLockedMessage(bool cancel) const {
   return Str(
-      Join("UPOZORNĚNÍ !\x0e"
-           "Fakturu došlou ("_w,
-           FormatDocIdentByMask(Header.IDENTIFIKACE.view(), "*"), ") nelze zamknout !\r"_w,
-           cancel ? "Úhrada faktury nebude zrušena."_w : "Úhrada faktury nebude provedena."_w));
+      JoinText("UPOZORNĚNÍ !\x0e"
+               "Fakturu došlou ("_w,
+               FormatDocIdentByMask(Header.IDENTIFIKACE.view(), "*"), ") nelze zamknout !\r"_w,
+               cancel ? "Úhrada faktury nebude zrušena."_w : "Úhrada faktury nebude provedena."_w));
 }
 
 int tEditujUhradyLFD::WindowColumns() const { return Blank(Header.NAZEV_MENY.view()) ? 52 : 70; }
