@@ -1049,6 +1049,43 @@ TEST_F(GeneratedDocuments, AVatPayerGetsATaxDocumentPerPaidAdvance) {
   EXPECT_DOUBLE_EQ(StoredHeader(e, test::DocIdentOf(3, 3, "0078")).KURZ, 35.71);
 }
 
+// A reversal (0x0020) of the USD payment: its off-balance line comes from the
+// stored off-balance document, reversed in sign, into a new document that
+// reverses that one; each payment stays linked with its own off-balance line.
+TEST_F(GeneratedDocuments, AReversalReversesTheOffBalanceDocumentAndKeepsBothLinks) {
+  TAcctDocument& original = SaveCurrencyDocument();
+  const str15 ident = test::DocIdentOf(1, 3, "0012"), reversalIdent = test::DocIdentOf(2, 3, "0012");
+  tEditUR payment = PaysInCurrency(4, -2300, -100, "USD");
+  payment.UR_.KomplUhr_UD = kOffBalanceDoc.view();
+  payment.UR_.KomplUhr_Rad = 1;
+  payment.UR_.KomplUhr_Uhr = 100;
+  payment.UR_.KomplUhr_MFa = "USD";
+  TAcctDocument& d = DocWith({payment, Plain(221, -2300, 0)}, 2);
+  d.SetFlags(d.Flags | dfReadOnlySavable);
+  // As a loaded document enters it: the currency with its document.
+  ASSERT_TRUE(L(d).PaymentCurrencies.Enter("USD", kOffBalanceDoc.view()));
+  ASSERT_TRUE(d.Save());
+
+  const str15 reversedOff = test::DocIdentOf(2, 3, "0077");
+  const TAcctDocHeaderRec oldHeader = StoredHeader(d, kOffBalanceDoc),
+                          newHeader = StoredHeader(d, reversedOff);
+  EXPECT_EQ(oldHeader.STORNO, 1);
+  EXPECT_EQ(TrimStr(oldHeader.STORNO_IDENTIFIKACE), TrimStr(reversedOff));
+  EXPECT_EQ(newHeader.STORNO, 2);
+  EXPECT_EQ(TrimStr(newHeader.STORNO_IDENTIFIKACE), TrimStr(kOffBalanceDoc));
+  EXPECT_EQ(newHeader.KURZ, 23);
+  EXPECT_EQ(newHeader.POCET_RADKU, 1);
+  const TAcctDocLineRec reversed = StoredLine(d, reversedOff, 1);
+  EXPECT_EQ(reversed.DAL, -100);
+  ExpectLink(reversed, reversalIdent, 1, -2300, "");
+  ExpectLink(StoredLine(d, reversalIdent, 1), reversedOff, 1, -100, "USD");
+  // The original pair is untouched.
+  ExpectLink(StoredLine(original, kOffBalanceDoc, 1), ident, 1, 2300, "");
+  ExpectLink(StoredLine(original, ident, 1), kOffBalanceDoc, 1, 100, "USD");
+  test::ExpectSaveInvariants(Tables(), 0, IdentOf(2));
+  test::ExpectSaveInvariants(Tables(), 0, IdentOf(1));
+}
+
 // The saved document opened again: its window with the USD payment linked
 // to the off-balance document, the EUR payment with its evidence and the
 // equivalent pair, rendered for a look.
