@@ -1049,6 +1049,39 @@ TEST_F(GeneratedDocuments, AVatPayerGetsATaxDocumentPerPaidAdvance) {
   EXPECT_DOUBLE_EQ(StoredHeader(e, test::DocIdentOf(3, 3, "0078")).KURZ, 35.71);
 }
 
+// A payment in advance without an invoice: its tax document takes the payer
+// from the payment's record, which names the tax document in its band.
+TEST_F(GeneratedDocuments, APaymentInAdvanceGetsItsTaxDocument) {
+  DataInstallRecord.PlatceDPH = true;
+  tEditUR pre = Advance(Plain(324, 0, 121), {{121, 121, 21}});
+  pre.BEZ_ZALOHY = 1;
+  pre.UR_.VS1 = "777";
+  pre.SUBJEKT_DD_NAZ_FIRM[0] = "Plátce"_w;
+  pre.SUBJEKT_DD_MATCH_CODE = "PLATCE";
+  TAcctDocument& d = DocWith({pre, Plain(221, 121, 0)});
+  ASSERT_TRUE(d.Save());
+  const str15 ident = test::DocIdentOf(1, 3, "0012"), tax = test::DocIdentOf(1, 3, "0078");
+  const TAcctDocLineRec line = StoredLine(d, ident, 1);
+  EXPECT_EQ(line.DAN_DOK_PL_ZAL.view(), tax.view());
+  const TAcctDocHeaderRec h = StoredHeader(d, tax);
+  EXPECT_EQ(
+      h.POPIS.view(),
+      (Str("Daňový doklad k platbě předem "_w) + PrepaymentNumberText(line.PLATBA_PREDEM.view())).view());
+  EXPECT_EQ(h.POZNAMKA.view(), "Plátce"_w);
+  EXPECT_EQ(TrimStr(h.SUBJEKT_DD_MATCH_CODE), Str("PLATCE"));
+  EXPECT_EQ(TrimStr(h.VS), Str("777"));
+  EXPECT_EQ(h.CELKEM_MD, 21);
+  TPrepaymentFile f;
+  ASSERT_TRUE(f.Init(2, 0));
+  TPrepaymentRec p{};
+  std::int32_t recNo = 0;
+  ASSERT_TRUE(f.FindKey(1, recNo, TrimRightStr(line.PLATBA_PREDEM)));
+  ASSERT_TRUE(f.GetRec(recNo, &p));
+  EXPECT_EQ(p.Dph.Pasmo[0].Identifikace.view(), tax.view());
+  EXPECT_EQ(p.Dph.Pasmo[0].Radek, 1);
+  test::ExpectSaveInvariants(Tables(), 0, IdentOf(1));
+}
+
 // A reversal (0x0020) of the USD payment: its off-balance line comes from the
 // stored off-balance document, reversed in sign, into a new document that
 // reverses that one; each payment stays linked with its own off-balance line.
