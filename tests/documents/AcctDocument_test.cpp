@@ -1123,7 +1123,19 @@ TEST_F(GeneratedDocuments, AReversalReversesTheOffBalanceDocumentAndKeepsBothLin
 // to the off-balance document, the EUR payment with its evidence and the
 // equivalent pair, rendered for a look.
 TEST_F(GeneratedDocuments, TheReopenedDocumentShowsItsLinkedLines) {
-  SaveCurrencyDocument();
+  {
+    // The new document at its own size, before the save.
+    TAcctDocument& n = DocWith(CurrencyLines());
+    L(n).ShowAllRows();
+    n.Window->show();
+    QApplication::processEvents();
+    n.Window->grab().save(QString::fromStdString(test::TestOutputDir() + "/acctdoc-new-lines.png"));
+    n.Window->hide();
+    UsdEntry(n);
+    Defer(4, 100, 2300);
+    Defer(5, 50, 1150);
+    ASSERT_TRUE(n.Save());
+  }
   TAcctDocument& d = Edit(KeyOf(1));
   ASSERT_EQ(L(d).LineCount, 8);
   const std::uint8_t marks[] = {1, 1, 2, 1, 7, 8, 0, 0};
