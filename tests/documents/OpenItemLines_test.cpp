@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "base/DocIdent.h"
 #include "base/Text.h"
 #include "codelists/a_FiRozv.h"
+#include "documents/Compensations.h"
 #include "invoices/InvoiceFiles.h"
 #include "invoices/IssuedInvoices.h"
 #include "invoices/ReceivedInvoices.h"
@@ -301,6 +303,50 @@ TEST_F(OpenItemLines, DifferingSymbolIsAskedAbout) {
   EXPECT_EQ(written[0].UR_.DAL, 700);
 }
 
+// A compensation proposal offsets the invoice: the user leaves it out (the
+// default) and the item gives no line, or pays it (Esc) and it does.
+TEST_F(OpenItemLines, InvoiceOfACompensationProposal) {
+  {
+    tCompensationHeaders headers;
+    tCompensationLines proposals;
+    ASSERT_TRUE(OpenCompensationFiles(headers, proposals, false));
+    TAcctDocLineRec c{};
+    c.IDENTIFIKACE = test::DocIdentOf(1, 3, "Komp");
+    c.RADEK = 1;
+    c.KLICVSTUPU = Invoice(1);
+    c.DAL = 500;
+    c.VS1 = "240001";
+    ASSERT_TRUE(proposals->AddRecord(&c));
+    CloseCompensationFiles(headers, proposals);
+  }
+  struct tCase {
+    const char* name;
+    std::deque<int> answers;
+    std::size_t lines;
+  } cases[] = {{"left out", {}, 0}, {"paid", {0}, 1}};
+  bool itemAdded = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& doc = Doc();
+    auto& l = doc.L();
+    if (!itemAdded) {
+      Issued(l, 1, 500, "240001");
+      Item(Invoice(1).view(), 1, 311, "240001", 500, 0, "Odběratel");
+      itemAdded = true;
+    }
+    ui.log.clear();
+    ui.decisions = c.answers;
+    {
+      tGuiScript script;
+      Choose(script, 1);
+      EXPECT_TRUE(l.PrefillFromOpenItems(true));
+    }
+    ASSERT_EQ(ui.log.size(), 1u);
+    EXPECT_NE(ui.log[0].find("již byla použita v návrhu kompenzace"), std::string::npos) << ui.log[0];
+    EXPECT_EQ(Written(l).size(), c.lines);
+  }
+}
+
 // An invoice in EUR still owing in EUR: the rate difference is confirmed
 // and becomes the line; leaving the window gives no line.
 TEST_F(OpenItemLines, ForeignInvoiceGivesTheConfirmedRateDifference) {
@@ -357,6 +403,48 @@ TEST_F(OpenItemLines, ItemOfReceivedInvoice) {
   EXPECT_EQ(written[0].UR_.DAL, 0);
   EXPECT_EQ(written[0].UR_.SU, 321);
   EXPECT_EQ(written[0].FormaUhradyFa, 0);
+}
+
+// A received invoice of another symbol: "ANO" opens the choice of the
+// received invoices of the item's symbol; the chosen one is paid, leaving
+// the choice gives no line.
+TEST_F(OpenItemLines, DifferingSymbolOfReceivedInvoiceChoosesByIt) {
+  for (const bool choose : {true, false}) {
+    SCOPED_TRACE(choose ? "chosen" : "left");
+    auto& doc = Doc();
+    auto& l = doc.L();
+    const int first = choose ? 1 : 3;
+    for (int n : {first, first + 1}) {
+      TReceivedInvoiceHeaderRec h{};
+      h.IDENTIFIKACE = Invoice(n);
+      h.KFD = 1;
+      h.TYP = 1;
+      h.VAR_SYM = str10(std::to_string(250000 + n));
+      h.NAZ_FIRM_DOD[0] = "Dodavatel";
+      h.CASTKA_CELKEM = 100 * n;
+      h.KURZ = h.MNOZSTVI_KURZU = 1;
+      ASSERT_TRUE(l.ReceivedHeaders->AddRecord(&h));
+    }
+    const std::string other = std::to_string(250000 + first + 1);
+    Item(Invoice(first).view(), 1, 321, other.c_str(), 0, 100, "Dodavatel");
+    {
+      tGuiScript script;
+      script.Expect(" Zadání parametrů pro vyhledání saldokont").Inspect([other](QDialog& d) {
+        d.findChildren<TPrvek*>()[2]->setText(QString::fromStdString(other));
+      });
+      script.Key(Qt::Key_F2).Expect(" Vyberte saldokontní údaje").Key(Qt::Key_F2);
+      script.Expect("na nalezené faktuře došlé [" + std::to_string(250000 + first) + "]").Click("ANO");
+      script.Expect("faktur došlých").Key(choose ? Qt::Key_F2 : Qt::Key_Escape);
+      EXPECT_TRUE(l.PrefillFromOpenItems(true));
+      EXPECT_EQ(script.Pending(), 0u);
+    }
+    const auto written = Written(l);
+    ASSERT_EQ(written.size(), choose ? 1u : 0u);
+    if (!choose) continue;
+    EXPECT_EQ(written[0].UR_.KLICVSTUPU.view(), Invoice(first + 1).view());
+    EXPECT_EQ(written[0].UR_.DRUH_VSTUPU, 4);
+    EXPECT_EQ(written[0].UR_.MA_DATI, 200);
+  }
 }
 
 TEST_F(OpenItemLines, CancelledChoiceWritesNothing) {
