@@ -129,6 +129,23 @@ bool ConfirmInvoicePaymentWindow(tInvoicePaymentConfirmation& c) {
   return true;
 }
 
+// ---- the new lines at the cursor ------------------------------------------------------
+
+bool StoreAndClearCurrentLine(TAcctDocLines& l) {
+  l.LeaveLine();
+  if (l.IsLineToSave(l.CurrentLine)) {
+    l.LoadLine(l.CurrentLine);
+    return false;
+  }
+  return l.ClearLine(l.CurrentLine);
+}
+
+void WriteLineAtCursor(TAcctDocLines& l) {
+  l.LoadLineAccount();
+  l.StoreLine(l.CurrentLine);
+  if (tRadekUD* row = l.AcctRow(l.CurrentRow)) row->ShowRecord(false);
+}
+
 // ---- the two sides -------------------------------------------------------------------
 
 namespace {
@@ -301,25 +318,6 @@ void ReadDocumentCurrency(TAcctDocHeader& header, tPaymentDocument& d) {
   d.Currency = code.view().substr(0, std::min<std::size_t>(3, code.size()));
   d.Rate = header.Rate();
   d.Units = header.Units();
-}
-
-// The line of the payments at the cursor: the current line is left as the
-// lines leave it and the line reached is cleared. False when the cursor
-// can't leave a line with data (nothing may be written over it).
-bool TakeNextLine(TAcctDocLines& l) {
-  l.LeaveLine();
-  if (l.IsLineToSave(l.CurrentLine)) {
-    l.LoadLine(l.CurrentLine);
-    return false;
-  }
-  return l.ClearLine(l.CurrentLine);
-}
-
-// Writes the buffer as the current line and shows it.
-void WriteCurrentLine(TAcctDocLines& l) {
-  l.LoadLineAccount();
-  l.StoreLine(l.CurrentLine);
-  if (tRadekUD* row = l.AcctRow(l.CurrentRow)) row->ShowRecord(false);
 }
 
 // Makes line n current again (it was written a moment ago, above the cursor).
@@ -554,7 +552,7 @@ bool PayInvoices(TAcctDocLines& l) {
     }
 
     // The payment line.
-    if (!TakeNextLine(l)) break;
+    if (!StoreAndClearCurrentLine(l)) break;
     auto& r = l.Line.UR_;
     if constexpr (Side::kIssued) l.Line.FormaUhradyFa = h.FORM_UHR;
     typename Side::Book book{};
@@ -632,7 +630,7 @@ bool PayInvoices(TAcctDocLines& l) {
     } else {
       l.Line.UhradaFa = unpaidHome;
     }
-    WriteCurrentLine(l);
+    WriteLineAtCursor(l);
     written = true;
     const tEditUR payment = l.Line;
     const std::int32_t paymentLine = l.CurrentLine;
@@ -655,7 +653,7 @@ bool PayInvoices(TAcctDocLines& l) {
     // The rate difference: on the partner's account and its counter line.
     if (!SameReal(2, difference, 0)) {
       const double d = Rounded(2, difference);
-      if (!TakeNextLine(l)) break;
+      if (!StoreAndClearCurrentLine(l)) break;
       auto& dr = l.Line.UR_;
       dr.SU = payment.UR_.SU;
       dr.AE = payment.UR_.AE;
@@ -672,8 +670,8 @@ bool PayInvoices(TAcctDocLines& l) {
       // Issued: a positive difference is a loss (position 3), received a gain (2).
       const bool loss = Side::kIssued ? d > 0 : d < 0;
       FillPapData<Side>(l, h, loss ? 3 : 2);
-      WriteCurrentLine(l);
-      if (!TakeNextLine(l)) break;
+      WriteLineAtCursor(l);
+      if (!StoreAndClearCurrentLine(l)) break;
       auto& cr = l.Line.UR_;
       cr.STREDISKO = payment.UR_.STREDISKO;
       cr.ZAKAZKA = payment.UR_.ZAKAZKA;
@@ -684,7 +682,7 @@ bool PayInvoices(TAcctDocLines& l) {
       cr.SU = account.Su;
       cr.AE = account.Ae;
       (toDal ? cr.MA_DATI : cr.DAL) = std::abs(d);
-      WriteCurrentLine(l);
+      WriteLineAtCursor(l);
     }
   }
 

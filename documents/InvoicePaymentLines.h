@@ -14,6 +14,17 @@
 
 namespace qir {
 
+class TAcctDocLines;
+
+// The new line of an operation of the lines: the current line is left as
+// the lines leave it (a line with data moves the cursor on) and the line
+// reached is cleared. False when the cursor can't leave a line with data:
+// nothing may be written over it.
+bool StoreAndClearCurrentLine(TAcctDocLines& l);
+// The lines' buffer written as the current line: its account loaded, the
+// line stored and shown in its row.
+void WriteLineAtCursor(TAcctDocLines& l);
+
 // One invoice payment to confirm (ConfirmInvoicePayment). In: the invoice,
 // the document and its bank account; in/out: the payment in the home and
 // in the invoice currency (the unpaid amounts on entry), the rate of the
