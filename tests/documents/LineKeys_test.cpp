@@ -311,6 +311,8 @@ TEST_F(LineKeys, KeysLeftToTheWindowStayAsTheyWere) {
   // ConfirmDeleteInvoiceLines that handled the line itself ends the key.
   answer = true;
   EXPECT_TRUE(Dispatch(d.L(), 1, 'U', kCtrl).taken);
+  // Page Down from the header goes into the lines.
+  EXPECT_TRUE(Dispatch(d.L(), 0, vkNext, kNone).taken);
 }
 
 // ---------------------------------------------------------------------------
@@ -435,6 +437,7 @@ TEST_F(LineKeys, CommandsUnderTheirConditions) {
     l.UR_.KLICVSTUPU = "EUR1";
     l.JeUhradou = 7;
     auto& d = Doc({l});
+    ops.clear();
     for (int key : {'F', 'R'}) EXPECT_FALSE(Dispatch(d.L(), 1, key, kCtrl).taken);
     EXPECT_TRUE(ops.empty());
   }
@@ -667,6 +670,19 @@ TEST_F(LineKeysReal, AltF10AndCtrlF6ReportTheirOwnRefusals) {
 
 // Ctrl P keeps its cache in the lines: a second Ctrl P reads no stored line.
 TEST_F(LineKeysReal, CtrlPShowsTheStateFromTheLinesCache) {
+  const auto addOwn = [](std::uint16_t kind) {
+    TOwnAddressRecord own{};
+    own.MATCH_CODE = kind == 12 ? "BANKA" : "JINA";
+    own.DRUH_DOK_UCTU_BANKA = kind;
+    own.SE_UCTU_BANKA = 221;
+    own.AE_UCTU_BANKA = 1;
+    own.POCATECNI_STAV_UCTU = 1000;
+    auto file = OpenCodeListFile(kOwnAddressList, 2, 0);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->AddRecord(&own));
+    file->Done();
+  };
+  addOwn(13);
   {
     SCOPED_TRACE("no own address of the kind");
     auto& d = RealDoc({LineWith(221, 1, 100, 0)});
@@ -679,18 +695,7 @@ TEST_F(LineKeysReal, CtrlPShowsTheStateFromTheLinesCache) {
                   "INFORMACE: Nebyla nalezena vlastní adresa na níž by byl definován druh dokladu pro "
                   "banku číslo 12.\x0e\x0eZobrazení stavu na účtu nebude provedeno."});
   }
-  TOwnAddressRecord own{};
-  own.MATCH_CODE = "BANKA";
-  own.DRUH_DOK_UCTU_BANKA = 12;
-  own.SE_UCTU_BANKA = 221;
-  own.AE_UCTU_BANKA = 1;
-  own.POCATECNI_STAV_UCTU = 1000;
-  {
-    auto file = OpenCodeListFile(kOwnAddressList, 2, 0);
-    ASSERT_TRUE(file);
-    ASSERT_TRUE(file->AddRecord(&own));
-    file->Done();
-  }
+  addOwn(12);
   const auto stored = [&](int month, int number, double md) {
     const str15 ident = test::DocIdentOf(number, month, "0012");
     auto l = test::LineOf(1, ident.view(), 1, 221, 1, md, 0);
@@ -781,7 +786,7 @@ TEST_F(LineKeys, KeyButtonsFollowTheWindowsMode) {
     d.Fill({LineWith(518, 0, 100, 0)});
     Record(d);
     ops.clear();
-    d.Row(1).FocusFirstField();
+    d.Row(1).setFocus(Qt::OtherFocusReason);
     ASSERT_EQ(d.Window->RowOfControl(d.Window->focusWidget()), 1);
     EXPECT_TRUE(d.L().PassButtonKey(hint));
     EXPECT_EQ(ops, readOnly ? std::vector<Op>{} : std::vector<Op>{Op::CancelLineVat});
