@@ -467,7 +467,8 @@ bool TAcctDocLines::IsLineEnterable(std::int32_t n) {
 }
 
 void TAcctDocLines::DeleteLine(std::int32_t& row) {
-  if (ConfirmDeleteInvoiceLines()) return;
+  // The delete key has asked ConfirmDeleteInvoiceLines before (the key
+  // dispatcher): asking again would repeat its questions.
   LoadLine(CurrentLine);
   if (IsPaired(Line.UR_)) {
     const auto text = PairedLineRefusal(Line.JeSaldokontni == 2);
