@@ -286,10 +286,11 @@ void TPrepostLines::PutGeneratedLine(std::int32_t n, const TAcctDocLineRec& line
     LoadLineAccount();
   }
   StoreLine(n);
-  GotoLine(n);
+  CurrentLine = n;
+  // The row bound to the line shows it (the rows are not entered: leaving a
+  // row would store what it showed into its line).
   for (std::int32_t j = 1; j <= CreatedRows; ++j)
     if (TRadek* panel = Row(j); panel && panel->LineNumber == n && panel->isVisible()) {
-      LoadLine(n);
       panel->ShowRecord(false);
       RefreshRowPanel(0, n, j);
     }
@@ -650,6 +651,10 @@ bool RunPrepostDocument(std::int32_t kind, tSoubor* sourceHeaders, tSoubor* sour
     }
   }
   if (lines) {
+    if (lines->LineCount > 0) {
+      lines->LoadLine(1);
+      lines->SetCurrent(1, 1);
+    }
     lines->RecalcTotals();
     if (auto* row = lines->AcctRow(1); row && doc->Window) {
       if (row->Su && row->Su->isVisibleTo(doc->Window.get()))

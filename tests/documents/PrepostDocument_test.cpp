@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <fstream>
@@ -188,6 +189,7 @@ class PrepostTest : public test::tAcctDocWorld {
       }
     }
     l.PrepostLimit = generated;
+    l.LoadLine(1);
     l.GotoLine(1);
     return d;
   }
@@ -326,6 +328,7 @@ TEST_F(PrepostTest, F2InThePrepostingTakesTheLinesBackAndSavesTheFactualDocument
     l.StoreLine(6);
     l.Line = {};
     l.StoreLine(7);
+    l.LoadLine(1);
     l.GotoLine(1);
     l.RecalcTotals();
     w.grab().save(QString::fromStdString(test::TestOutputDir() + "/d10-prepost.png"));
@@ -363,9 +366,11 @@ TEST_F(PrepostTest, TheEndingKeyOfThePrepostingDecidesWhatTheFactualDocumentDoes
       {"F4", Qt::Key_F4, 6, true, 1},
       {"F3", Qt::Key_F3, 2, false, 0},
   };
+  int number = 0;
   for (const tRow& row : rows) {
     SCOPED_TRACE(row.name);
     auto doc = Factual();
+    doc->SetIdent("202403 ZKU0000" + std::to_string(++number));
     tGuiScript script;
     script.Key(Qt::Key_F6).Expect(" Předkontace faktury vydané").Key(row.key);
     if (!row.taken) script.Key(Qt::Key_F3);
@@ -419,9 +424,9 @@ TEST_F(PrepostTest, ANumberToBeGivenLaterIsShownInsteadOfTheIdentification) {
       EXPECT_EQ(h->KindField->isVisible(), !later);
       if (later) {
         EXPECT_TRUE(h->LaterNumberLabel->font().bold());
-        EXPECT_NE(Utf8(h->LaterNumberLabel->text()).find("islo dokladu bude stanoveno následně."),
-                  std::string::npos)
-            << Utf8(h->LaterNumberLabel->text());
+        QString text = h->LaterNumberLabel->text();
+        text.remove(QLatin1Char('&')).replace(QChar(0xA0), QLatin1Char(' '));
+        EXPECT_EQ(Utf8(text), "Číslo dokladu bude stanoveno následně.");
         w.grab().save(QString::fromStdString(test::TestOutputDir() + "/d10-prepost-later.png"));
       }
     });
@@ -489,7 +494,10 @@ TEST_F(PrepostTest, InsertAndDeleteWorkOnAddedLinesOnly) {
   tGuiScript script;
   script.Inspect([&](QDialog&) {
     const auto key = [&](std::int32_t line, int k) {
+      l.LoadLine(line);
       l.GotoLine(line);
+      l.AcctRow(l.CurrentRow)->FocusFirstField();
+      QApplication::processEvents();
       d->Window->KeyDown(d->Window.get(), k, Qt::ControlModifier);
       return l.LineCount;
     };
