@@ -287,13 +287,12 @@ void TPrepostLines::PutGeneratedLine(std::int32_t n, const TAcctDocLineRec& line
   }
   StoreLine(n);
   CurrentLine = n;
-  // The row bound to the line shows it (the rows are not entered: leaving a
-  // row would store what it showed into its line).
-  for (std::int32_t j = 1; j <= CreatedRows; ++j)
-    if (TRadek* panel = Row(j); panel && panel->LineNumber == n && panel->isVisible()) {
-      panel->ShowRecord(false);
-      RefreshRowPanel(0, n, j);
-    }
+  // The row of the line shows it; the rows are not entered (leaving a row
+  // stores what it showed into its line).
+  if (n <= CreatedRows) {
+    BindRow(n, n);
+    if (RowsInUse < n) RowsInUse = n;
+  }
 }
 
 void TPrepostLines::WritePrepostLine(std::int32_t n, const TAcctDocLineRec& line, std::uint16_t kind) {
@@ -638,15 +637,18 @@ bool RunPrepostDocument(std::int32_t kind, tSoubor* sourceHeaders, tSoubor* sour
     if (series == 0 && parts.Number == 0) {
       for (QWidget* w :
            {static_cast<QWidget*>(h->KindField.data()), static_cast<QWidget*>(h->KindLabel.data()),
-            static_cast<QWidget*>(h->NumberField.data()), static_cast<QWidget*>(h->NumberLabel.data()),
-            static_cast<QWidget*>(h->YearField.data())})
+            static_cast<QWidget*>(h->NumberField.data()), static_cast<QWidget*>(h->NumberLabel.data())})
         if (w) w->hide();
-      if (h->LaterNumberLabel) {
-        QFont bold = h->LaterNumberLabel->font();
+      if (TLabelQIR* later = h->LaterNumberLabel) {
+        QFont bold = later->font();
         bold.setBold(true);
-        h->LaterNumberLabel->setFont(bold);
-        h->LaterNumberLabel->adjustSize();
-        h->LaterNumberLabel->show();
+        later->setFont(bold);
+        later->setTextFormat(Qt::RichText);
+        later->setText(QStringLiteral("<b>") +
+                       QStr("Číslo dokladu bude stanoveno následně."_w).toHtmlEscaped() +
+                       QStringLiteral("</b>"));
+        later->adjustSize();
+        later->show();
       }
     }
   }

@@ -314,7 +314,15 @@ TEST_F(PrepostTest, F2InThePrepostingTakesTheLinesBackAndSavesTheFactualDocument
     EXPECT_EQ(l.Line.UR_.SU, 604);
     EXPECT_EQ(l.Line.UR_.DAL, 125);
     EXPECT_EQ(l.Line.TypRadku, 4);
+    // Every generated line stands in its row.
+    for (std::int32_t n = 1; n <= 4; ++n) {
+      EXPECT_EQ(l.AcctRow(n)->LineNumber, n);
+      EXPECT_TRUE(l.AcctRow(n)->isVisible());
+    }
+    EXPECT_EQ(Utf8(l.AcctRow(3)->Su->text()).find("604"), 0u);
+    EXPECT_EQ(Utf8(l.AcctRow(1)->Su->text()).find("311"), 0u);
     EXPECT_EQ(Utf8(pre->F3Button->text()), "Návrat");
+    w.grab().save(QString::fromStdString(test::TestOutputDir() + "/d10-prepost.png"));
     EXPECT_EQ(Utf8(pre->F2Button->toolTip()), "uložení věcného dokladu včetně předkontace <F2>");
     EXPECT_EQ(Utf8(pre->F4Button->toolTip()),
               "uložení věcného dokladu včetně předkontace, s následným tiskem <F4>");
@@ -331,7 +339,6 @@ TEST_F(PrepostTest, F2InThePrepostingTakesTheLinesBackAndSavesTheFactualDocument
     l.LoadLine(1);
     l.GotoLine(1);
     l.RecalcTotals();
-    w.grab().save(QString::fromStdString(test::TestOutputDir() + "/d10-prepost.png"));
   });
   script.Key(Qt::Key_F2);
   EXPECT_EQ(doc->Run(), 1);
@@ -425,8 +432,7 @@ TEST_F(PrepostTest, ANumberToBeGivenLaterIsShownInsteadOfTheIdentification) {
       if (later) {
         EXPECT_TRUE(h->LaterNumberLabel->font().bold());
         QString text = h->LaterNumberLabel->text();
-        text.remove(QLatin1Char('&')).replace(QChar(0xA0), QLatin1Char(' '));
-        EXPECT_EQ(Utf8(text), "Číslo dokladu bude stanoveno následně.");
+        EXPECT_EQ(Utf8(text), "<b>Číslo dokladu bude stanoveno následně.</b>");
         w.grab().save(QString::fromStdString(test::TestOutputDir() + "/d10-prepost-later.png"));
       }
     });
