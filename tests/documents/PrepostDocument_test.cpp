@@ -651,6 +651,13 @@ TEST_F(PrepostTest, NotesAreRefusedAndTheWindowKeepsOnlyTheVatButton) {
   }
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(d->Window->HotkeyButtons[static_cast<std::size_t>(tDocHotkey::CtrlEnter)]->isHidden());
+  tGuiScript script;
+  script.Inspect([&](QDialog& w) {
+    w.grab().save(QString::fromStdString(test::TestOutputDir() + "/d10-prepost-vat.png"));
+  });
+  script.Key(Qt::Key_F3);
+  int key = 0;
+  EXPECT_FALSE(RunPrepostDocument(4, nullptr, nullptr, key, kIdent, d.get()));
   d->Done();
 }
 
