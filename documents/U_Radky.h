@@ -147,6 +147,9 @@ class TAcctDocLines : public TDocLines {
   // `settings` defaults to the company settings and the window switch.
   static std::unique_ptr<TAcctDocLines> Create(TOknoDokladu& window);
   static std::unique_ptr<TAcctDocLines> Create(TOknoDokladu& window, const tAcctLineSettings& settings);
+  // The construction of Create on an object made by the caller (a lines type
+  // deriving from these); false when the area or the base lines can't be made.
+  bool Build(TOknoDokladu& window, const tAcctLineSettings& settings);
 
   // ---- overridden operations of TDocLines -----------------------------------
   void Done() override;
