@@ -18,6 +18,7 @@
 #include "ui/PairFields.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
+#include "ui/Screen.h"
 
 #include <QScrollArea>
 
@@ -193,9 +194,18 @@ bool EditBulkPaymentSplit(tBulkPaymentSplit& split) {
   const std::string invoiceCode = CodeOf(s.InvoiceCurrency.view());
   const std::string lineCode = CodeOf(s.LineCurrency.view());
   const int gridRows = static_cast<int>(std::min(n, kVisibleRows));
-  const int belowGrid = 4 + gridRows;  // first row under the grid
+  const int belowGrid = 5 + gridRows;  // the row above the first one under the grid
   const int buttonsRow = belowGrid + 4;
   d.Setup(0, 0, kDialogColumns, buttonsRow + 2, BulkSplitCaption(s.Issued), "");
+  // Wider and taller than the standard frame: the size of the grid, the
+  // buttons kept clear of the last row (the resizable frame moves them down).
+  {
+    const QSize screen = ScreenSize();
+    const int width = std::min(kDialogColumns * kGridColumn, screen.width());
+    const int height = (buttonsRow + 1) * kGridRow + 40;
+    d.setFixedSize(width, height);
+    d.move(std::max(0, (screen.width() - width) / 2), std::max(0, (screen.height() - height) / 2));
+  }
 
   // The amount being split.
   d.InsertLabel(2, 1, "Úhrada celkem"_w, "");
@@ -225,7 +235,7 @@ bool EditBulkPaymentSplit(tBulkPaymentSplit& split) {
 
   auto* scroll = new QScrollArea(&d);
   scroll->setFrameShape(QFrame::StyledPanel);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   auto* grid = new QWidget;
   grid->setFixedSize(kDialogColumns * kGridColumn - 24, static_cast<int>(n) * kGridRow + 4);
   grid->setFont(d.font());
@@ -287,8 +297,6 @@ bool EditBulkPaymentSplit(tBulkPaymentSplit& split) {
     };
   }
   d.InsertButtons(0, buttonsRow, "", "", 0, buttonsRow, "", "");
-  bottom.push_back(d.ConfirmButton);
-  bottom.push_back(d.BackButton);
 
   MakeFormResizable(d);
   d.SetAnchors(scroll, akLeft | akTop | akRight | akBottom);
