@@ -412,6 +412,26 @@ TEST_F(Bulk, SplitInTheLinesOwnCurrency) {
   }
 }
 
+// Leaving a share recalculates the sum and the difference at once.
+TEST_F(Bulk, LeavingAShareRecalculates) {
+  auto& doc = Doc(Source(0, 1000));
+  auto& l = doc.L();
+  Issued(l, 1, 600);
+  Issued(l, 2, 700);
+  Choose(l, {1, 2});
+  std::string after;
+  test::tGuiScript script;
+  script.Expect("Hromadná úhrada faktur")
+      .Inspect([](QDialog& d) { Put(FieldsOf(d).shares[0], "300"); })
+      .Key(Qt::Key_Tab)
+      .Inspect([&](QDialog& d) { after = LabelsOf(d); })
+      .Key(Qt::Key_Escape);
+  EXPECT_FALSE(BulkInvoicePayment(l, doc.H(), 2, 2024, true));
+  EXPECT_NE(after.find("Celkem" + std::string(11, ' ') + "1.000,00  EUR|"), std::string::npos) << after;
+  EXPECT_NE(after.find("Rozdíl" + std::string(15, ' ') + "0,00  EUR|"), std::string::npos) << after;
+  EXPECT_EQ(l.LineCount, 1);
+}
+
 // Invoices in EUR paid from a USD line of 1 000,00 at 22,00 split as
 // 800,00 EUR: the rate 27,5 is shown, the document kind must be valid, the
 // shares are converted at it, their evidence waits in vault group 44 and EUR
