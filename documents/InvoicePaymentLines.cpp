@@ -350,14 +350,15 @@ void FillPapData(TAcctDocLines& l, const typename Side::Header& h, std::size_t p
 // The off-balance record of a payment whose evidence goes to a document of
 // its own (vault group 44).
 template <class Side>
-void KeepDeferredEvidence(const typename Side::Header& h, const tVetaRozvrh& account, double rate,
+void KeepDeferredEvidence(const typename Side::Header& h, const tEvidenceAccount& account, double rate,
                           double inCurrency, double home) {
   TAcctDocLineRec d{};
   d.MENA = Side::Currency(h);
   d.KURZ = rate;
   d.MNOZSTVI = Side::Units(h);
-  d.SU = account.SE;
-  d.AE = account.AE;
+  d.SU = account.Su;
+  d.AE = account.Ae;
+  d.STREDISKO = account.CostCentre;
   (Side::kIssued ? d.DAL : d.MA_DATI) = inCurrency;
   d.VS1 = h.VAR_SYM.view();
   d.POZNAMKA = Side::Name(h, 0);
@@ -367,6 +368,43 @@ void KeepDeferredEvidence(const typename Side::Header& h, const tVetaRozvrh& acc
   tVaultFile* vault = DocumentVault.get();
   const std::uint16_t blob = VaultCountBlobs(vault, MakeVaultKey(44, kAllItems));
   VaultWrite(vault, MakeVaultKey(44, blob), &d, sizeof d);
+}
+
+// The off-balance account of a payment in `currency`: the invoice's line of
+// kind 9, else the book's entry of the currency.
+template <class Side>
+tEvidenceAccount EvidenceAccount(TAcctDocLines& l, const typename Side::Header& h,
+                                 std::string_view currency) {
+  tPostingLineGroup row{};
+  if (Side::EvidenceLine(l, h, row)) return {row.Se, row.Ae, row.Stredisko};
+  typename Side::Book book{};
+  if (Side::ReadBook(h, book))
+    for (const auto& pod : book.POD)
+      if (SameCurrencyCode(pod.Mena.view(), currency)) return {pod.Ucet.Su, pod.Ucet.Ae, pod.Ucet.Stred};
+  return {};
+}
+
+// The customer's or supplier's account of the payment line: the invoice's
+// partner line, else the book with the partner's name.
+template <class Side>
+void SetPartnerAccount(TAcctDocLines& l, const typename Side::Header& h, const typename Side::Book* book) {
+  auto& r = l.Line.UR_;
+  tPostingLineGroup partner{};
+  if (Side::PartnerLine(l, h, partner)) {
+    r.SU = partner.Se;
+    r.AE = partner.Ae;
+    r.STREDISKO = partner.Stredisko;
+    r.ZAKAZKA = partner.Zakazka;
+    r.POZNAMKA = partner.Poznamka;
+    r.VS1 = partner.VarSymbol;
+    return;
+  }
+  if (book) {
+    r.SU = Side::PartnerAccount(*book).Su;
+    r.AE = Side::PartnerAccount(*book).Ae;
+  }
+  r.POZNAMKA = Side::Name(h, 0);
+  r.VS1 = h.VAR_SYM.view();
 }
 
 template <class Side>
@@ -436,24 +474,11 @@ bool PayInvoices(TAcctDocLines& l) {
     // The off-balance evidence account.
     tVetaRozvrh evidence{};
     if (invoiceCurrency && foreignDoc) {
-      tPostingLineGroup row{};
-      typename Side::Book evidenceBook{};
-      if (Side::EvidenceLine(l, h, row)) {
-        evidence.SE = row.Se;
-        evidence.AE = row.Ae;
-      } else if (Side::ReadBook(h, evidenceBook)) {
-        for (const auto& pod : evidenceBook.POD)
-          if (SameCurrencyCode(pod.Mena.view(), currency.view())) {
-            evidence.SE = pod.Ucet.Su;
-            evidence.AE = pod.Ucet.Ae;
-            break;
-          }
-      }
-      if (evidence.SE != 0) {
-        const std::uint16_t su = evidence.SE, ae = evidence.AE;
-        GetAccount(su, ae, evidence);
-        evidence.SE = su;
-        evidence.AE = ae;
+      const tEvidenceAccount proposed = EvidenceAccount<Side>(l, h, currency.view());
+      if (proposed.Su != 0) {
+        GetAccount(proposed.Su, proposed.Ae, evidence);
+        evidence.SE = proposed.Su;
+        evidence.AE = proposed.Ae;
       }
     }
 
@@ -560,40 +585,14 @@ bool PayInvoices(TAcctDocLines& l) {
     if constexpr (Side::kIssued) {
       if (DataInstallRecord.PlatceDPH && bookFound && book.TYP == 2 && !settled) {
         const bool homeMark = !foreignDoc || doc.HomeBankAccount;
-        str10 paymentDate, vatDate;
-        std::uint16_t vatMonth = 0, vatYear = 0;
-        ShortStr<60> register_;
-        double home = unpaidHome;
-        if (!EditIssuedAdvancePaymentVat(h, book, homeMark, unpaidCurrency, header->Rec.DATUM.view(),
-                                         header->Key.Month, header->Key.Year, paymentDate, vatDate, vatMonth,
-                                         vatYear, home, l.Line.DD_ZFa_, register_, false)) {
+        if (!EditPaymentAdvanceVat(l, h, book, homeMark, unpaidCurrency, header->Rec.DATUM.view(),
+                                   header->Key.Month, header->Key.Year, unpaidHome)) {
           l.ClearLine(l.CurrentLine);
           continue;
         }
-        unpaidHome = home;
-        l.Line.DatumPlatby = paymentDate;
-        l.Line.DatumDPH = vatDate;
-        l.Line.ObdobiDPH_Mesic = vatMonth;
-        l.Line.ObdobiDPH_Rok = vatYear;
-        l.Line.Evid_Cislo_DD = register_;
       }
     }
-    tPostingLineGroup partner{};
-    if (Side::PartnerLine(l, h, partner)) {
-      r.SU = partner.Se;
-      r.AE = partner.Ae;
-      r.STREDISKO = partner.Stredisko;
-      r.ZAKAZKA = partner.Zakazka;
-      r.POZNAMKA = partner.Poznamka;
-      r.VS1 = partner.VarSymbol;
-    } else {
-      if (bookFound) {
-        r.SU = Side::PartnerAccount(book).Su;
-        r.AE = Side::PartnerAccount(book).Ae;
-      }
-      r.POZNAMKA = Side::Name(h, 0);
-      r.VS1 = h.VAR_SYM.view();
-    }
+    SetPartnerAccount<Side>(l, h, bookFound ? &book : nullptr);
     r.DRUH_VSTUPU = Side::kPaymentKind;
     r.KLICVSTUPU = Side::Ident(h);
     if constexpr (Side::kIssued) {
@@ -640,7 +639,7 @@ bool PayInvoices(TAcctDocLines& l) {
       if (!separate)
         l.GenerateEquivalentLine(evidence.SE, evidence.AE, true, Side::Ident(h), Side::kEvidenceKind);
       else if (wantEvidence)
-        KeepDeferredEvidence<Side>(h, evidence, paymentRate, unpaidCurrency, unpaidHome);
+        KeepDeferredEvidence<Side>(h, {evidence.SE, evidence.AE, 0}, paymentRate, unpaidCurrency, unpaidHome);
       if (wantBank) {
         const std::int32_t last = l.CurrentLine;
         ReturnToLine(l, paymentLine);
@@ -714,6 +713,63 @@ bool TAcctDocLines::ReceivedInvoiceNotInCompensation(const TReceivedInvoiceHeade
   return !CheckInvoiceInCompensations(*CompensationLines, header.IDENTIFIKACE.view(),
                                       header.NAZEV_MENY.view(), header.NAZ_FIRM_DOD[0].view(),
                                       header.VAR_SYM.view(), false);
+}
+
+// ---- the steps shared with the bulk payment ------------------------------------------
+
+void ReturnToPaymentLine(TAcctDocLines& l, std::int32_t n) { ReturnToLine(l, n); }
+
+void ReadMarkedIssuedInvoices(TSelectionFile& selection, tSoubor* headers, std::vector<str15>& chosen) {
+  ReadMarks<TIssuedInvoiceHeaderRec>(selection, headers, chosen, &tIssuedSide::Ident);
+}
+void ReadMarkedReceivedInvoices(TSelectionFile& selection, tSoubor* headers, std::vector<str15>& chosen) {
+  ReadMarks<TReceivedInvoiceHeaderRec>(selection, headers, chosen, &tReceivedSide::Ident);
+}
+
+tEvidenceAccount PaymentEvidenceAccount(TAcctDocLines& l, const TIssuedInvoiceHeaderRec& h,
+                                        std::string_view currency) {
+  return EvidenceAccount<tIssuedSide>(l, h, currency);
+}
+tEvidenceAccount PaymentEvidenceAccount(TAcctDocLines& l, const TReceivedInvoiceHeaderRec& h,
+                                        std::string_view currency) {
+  return EvidenceAccount<tReceivedSide>(l, h, currency);
+}
+
+void SetPaymentLineAccount(TAcctDocLines& l, const TIssuedInvoiceHeaderRec& h,
+                           const TIssuedInvoiceBookRecord* book) {
+  SetPartnerAccount<tIssuedSide>(l, h, book);
+}
+void SetPaymentLineAccount(TAcctDocLines& l, const TReceivedInvoiceHeaderRec& h,
+                           const TReceivedInvoiceBookRecord* book) {
+  SetPartnerAccount<tReceivedSide>(l, h, book);
+}
+
+bool EditPaymentAdvanceVat(TAcctDocLines& l, const TIssuedInvoiceHeaderRec& h,
+                           const TIssuedInvoiceBookRecord& book, bool homeMark, double inCurrency,
+                           std::string_view date, std::uint16_t month, std::uint16_t year, double& home) {
+  str10 paymentDate, vatDate;
+  std::uint16_t vatMonth = 0, vatYear = 0;
+  ShortStr<60> register_;
+  double edited = home;
+  if (!EditIssuedAdvancePaymentVat(h, book, homeMark, inCurrency, date, month, year, paymentDate, vatDate,
+                                   vatMonth, vatYear, edited, l.Line.DD_ZFa_, register_, false))
+    return false;
+  home = edited;
+  l.Line.DatumPlatby = paymentDate;
+  l.Line.DatumDPH = vatDate;
+  l.Line.ObdobiDPH_Mesic = vatMonth;
+  l.Line.ObdobiDPH_Rok = vatYear;
+  l.Line.Evid_Cislo_DD = register_;
+  return true;
+}
+
+void KeepDeferredPaymentEvidence(const TIssuedInvoiceHeaderRec& h, const tEvidenceAccount& account,
+                                 double rate, double inCurrency, double home) {
+  KeepDeferredEvidence<tIssuedSide>(h, account, rate, inCurrency, home);
+}
+void KeepDeferredPaymentEvidence(const TReceivedInvoiceHeaderRec& h, const tEvidenceAccount& account,
+                                 double rate, double inCurrency, double home) {
+  KeepDeferredEvidence<tReceivedSide>(h, account, rate, inCurrency, home);
 }
 
 }  // namespace qir
