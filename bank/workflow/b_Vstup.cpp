@@ -3,6 +3,8 @@
 #include <new>
 #include <string>
 
+#include "bank/formats/B__CITI.h"
+#include "bank/formats/B__CITI2.h"
 #include "bank/formats/B__CNB.h"
 #include "bank/formats/B__COB.h"
 #include "bank/formats/B__COB2.h"
@@ -11,9 +13,8 @@
 #include "bank/formats/B__CRED.h"
 #include "bank/formats/B__CSAS.h"
 #include "bank/formats/B__CSAS2.h"
-#include "bank/formats/B__CITI.h"
-#include "bank/formats/B__CITI2.h"
 #include "bank/formats/B__CSAS3.h"
+#include "bank/formats/B__HANA.h"
 #include "bank/formats/B__HVB2.h"
 #include "bank/formats/B__HVB4.h"
 #include "bank/formats/B__HVB5.h"
@@ -23,7 +24,6 @@
 #include "bank/formats/B__KB2.h"
 #include "bank/formats/B__KB5.h"
 #include "bank/formats/B__OberMC.h"
-#include "bank/formats/B__HANA.h"
 #include "bank/formats/B__RAIF2.h"
 #include "bank/formats/B__RAIF3.h"
 #include "bank/formats/B__RAIFF.h"
@@ -33,6 +33,7 @@
 #include "bank/formats/B__VOLK4.h"
 #include "bank/formats/B__VOLKS.h"
 #include "bank/formats/B__eBank.h"
+#include "bank/workflow/StatementDocument.h"
 #include "bank/workflow/b_Vybery.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
@@ -203,15 +204,12 @@ void RunStatementImport() {
   std::uint16_t statementNo = 0;
   if (!DispatchStatementReader(formatId, *run.block, run.headers, run.lines, account, statementNo, false))
     return;
-  if (!BuildStatementDocument) {
-    // Said, so that the choice does not seem lost.
-    Str text = "Zaúčtování bankovního výpisu č."_w;
-    text += std::to_string(statementNo);
-    text += " tato verze programu nezpracovává."_w;
-    Ui().ShowMessage(MessageKind::Info, text, "Funkce končí."_w);
+  const std::string_view bankCode = formatId.view().substr(0, 4);
+  if (StatementDocumentStep) {
+    StatementDocumentStep(run.headers, run.lines, account, bankCode, statementNo, *run.block);
     return;
   }
-  BuildStatementDocument(run.headers, run.lines, account, formatId.view().substr(0, 4), statementNo, *run.block);
+  BuildStatementDocument(run.headers, run.lines, account, bankCode, statementNo, *run.block);
 }
 
 // ---------------------------------------------------------------------------

@@ -276,7 +276,7 @@ class StatementImport : public test::tWorkflowWorld {
  protected:
   void SetUp() override {
     test::tWorkflowWorld::SetUp();
-    BuildStatementDocument = [this](TStatementHeaderFile&, TStatementLineFile& lines,
+    StatementDocumentStep = [this](TStatementHeaderFile&, TStatementLineFile& lines,
                                     const ShortStr<18>& account, std::string_view code, std::uint16_t number,
                                     const TBankParamBlock& block) {
       document = ToUtf8(account) + "|" + std::string(code) + "|" + std::to_string(number) + "|" +
@@ -285,7 +285,7 @@ class StatementImport : public test::tWorkflowWorld {
     };
   }
   void TearDown() override {
-    BuildStatementDocument = nullptr;
+    StatementDocumentStep = nullptr;
     test::tWorkflowWorld::TearDown();
   }
   std::string document;
@@ -314,10 +314,10 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí.", ""},
   };
   input = Write("vypis.gpc", TwoStatements());
-  const tStatementDocumentBuilder documentStep = BuildStatementDocument;
+  const tStatementDocumentBuilder documentStep = StatementDocumentStep;
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
-    BuildStatementDocument = c.documentStep ? documentStep : nullptr;
+    StatementDocumentStep = c.documentStep ? documentStep : nullptr;
     ui.log.clear();
     document.clear();
     filesDuringRun = 0;
@@ -349,7 +349,7 @@ class DemoStatementImport : public test::tDemoWorkflowWorld {
  protected:
   void TearDown() override {
     SetBankFileChooser({});
-    BuildStatementDocument = nullptr;
+    StatementDocumentStep = nullptr;
     tDemoWorkflowWorld::TearDown();
   }
 };
@@ -364,7 +364,7 @@ TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement
     return true;
   });
   std::string document;
-  BuildStatementDocument = [&](TStatementHeaderFile&, TStatementLineFile& lines, const ShortStr<18>& account,
+  StatementDocumentStep = [&](TStatementHeaderFile&, TStatementLineFile& lines, const ShortStr<18>& account,
                                std::string_view code, std::uint16_t number, const TBankParamBlock&) {
     document = ToUtf8(account) + "|" + std::string(code) + "|" + std::to_string(number) + "|" +
                std::to_string(lines.UsedRecs());
