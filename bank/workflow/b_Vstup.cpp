@@ -3,8 +3,6 @@
 #include <new>
 #include <string>
 
-#include "bank/formats/B__CITI.h"
-#include "bank/formats/B__CITI2.h"
 #include "bank/formats/B__CNB.h"
 #include "bank/formats/B__COB.h"
 #include "bank/formats/B__COB2.h"
@@ -13,8 +11,9 @@
 #include "bank/formats/B__CRED.h"
 #include "bank/formats/B__CSAS.h"
 #include "bank/formats/B__CSAS2.h"
+#include "bank/formats/B__CITI.h"
+#include "bank/formats/B__CITI2.h"
 #include "bank/formats/B__CSAS3.h"
-#include "bank/formats/B__HANA.h"
 #include "bank/formats/B__HVB2.h"
 #include "bank/formats/B__HVB4.h"
 #include "bank/formats/B__HVB5.h"
@@ -24,6 +23,7 @@
 #include "bank/formats/B__KB2.h"
 #include "bank/formats/B__KB5.h"
 #include "bank/formats/B__OberMC.h"
+#include "bank/formats/B__HANA.h"
 #include "bank/formats/B__RAIF2.h"
 #include "bank/formats/B__RAIF3.h"
 #include "bank/formats/B__RAIFF.h"
