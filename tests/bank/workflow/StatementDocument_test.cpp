@@ -35,6 +35,7 @@
 #include "tests/support/SaveInvariants.h"
 #include "tests/support/Station.h"
 #include "tests/support_gui/GuiScript.h"
+#include "ui/Screen.h"
 
 namespace qir {
 namespace {
@@ -136,6 +137,10 @@ class StatementDoc : public test::tAcctDocWorld {
  protected:
   void SetUp() override {
     tAcctDocWorld::SetUp();
+    statusBar = std::make_unique<TStatusBar>(4);
+    HeadStatusBar = statusBar.get();
+    StatusLevel = 0;
+    PushStatusText("");
     if (const char* parent = std::getenv("QIR_TEST_STMT_ROOT")) {
       root = parent;
       ProgramInstallRecord.CA_U_Cesta = FromUtf8(root + "/U");
@@ -199,6 +204,9 @@ class StatementDoc : public test::tAcctDocWorld {
       statementLines.DeleteFile();
     }
     std::filesystem::remove(test::tTempWorld::root + "/QIR.CFG");
+    HeadStatusBar = nullptr;
+    StatusLevel = 0;
+    statusBar.reset();
     tAcctDocWorld::TearDown();
   }
 
@@ -254,6 +262,7 @@ class StatementDoc : public test::tAcctDocWorld {
                                   {311, 0, 'A'},
                                   {311, 999, 'A'},
                                   {321, 0, 'P'},
+                                  {321, 50, 'P'},
                                   {321, 999, 'P'},
                                   {324, 0, 'P'},
                                   {518, 0, 'N'},
@@ -277,12 +286,14 @@ class StatementDoc : public test::tAcctDocWorld {
       b.Cislo = 7;
       b.TYP = 1;
       b.ODB.Su = 311;
+      b.ODB.Ae = 50;
       ASSERT_TRUE(books.AddRecord(&b));
       tFileLKFD receivedBooks;
       ASSERT_TRUE(receivedBooks.Init(2, 0));
       TReceivedInvoiceBookRecord rb{};
       rb.CISLO = 4;
       rb.DODAVATELE.Su = 321;
+      rb.DODAVATELE.Ae = 50;
       ASSERT_TRUE(receivedBooks.AddRecord(&rb));
       tFileFAPO fapo;
       ASSERT_TRUE(fapo.Init(2, 0));
@@ -362,10 +373,19 @@ class StatementDoc : public test::tAcctDocWorld {
     t.chartTable = "Rozp2024";
     return t;
   }
+  // The accounting files made, so that a snapshot before the first save
+  // compares with one after it.
+  void MakeDocumentFiles() {
+    tAcctDocHeaders h;
+    tAcctDocLines l;
+    ASSERT_TRUE(OpenAccountingDocumentFiles(h, l, false));
+    CloseAccountingDocumentFiles(h, l);
+  }
   std::vector<std::string> Snapshot() const {
     return test::TableSnapshot({Dir("U"), Dir("F"), Dir("L"), root + "/C/2024/", root + "/C/"});
   }
 
+  std::unique_ptr<TStatusBar> statusBar;
   TStatementHeaderFile statementHeaders;
   TStatementLineFile statementLines;
   bool statementsMade = false;
@@ -574,7 +594,7 @@ TEST_F(StatementDoc, AStatementPostedBeforeAsksFirst) {
     ui.decisions = {answer};
     Build(7);
     ASSERT_FALSE(ui.log.empty());
-    EXPECT_EQ(ui.log.front(), "ROZHODNUTÍ:  Bankovní výpis č.7 může být již zaúčtován (03/2024 0221/7)")
+    EXPECT_EQ(ui.log.front(), "ROZHODNUTÍ:  Bankovní výpis č.7 může být již zaúčtován (03/2024 0221/00007)")
         << ui.log.front();
     EXPECT_EQ(runs, answer == 1 ? 1 : 0);
   }
@@ -657,7 +677,7 @@ TEST_F(StatementDoc, TheVsSettingPostsItsSymbolToItsAccount) {
   ASSERT_EQ(built.size(), 2u);
   EXPECT_EQ(built[0].UR_.SU, 311);
   EXPECT_EQ(built[0].UR_.AE, 50);
-  EXPECT_EQ(Utf(built[0].UR_.VS1.view()), Utf(built[0].UR_.POZNAMKA.view()).substr(0, 15));
+  EXPECT_EQ(built[0].UR_.VS1.view(), built[0].UR_.POZNAMKA.view().substr(0, 15));
   EXPECT_EQ(built[1].UR_.AE, 999);
 }
 
@@ -685,15 +705,11 @@ TEST_F(StatementDoc, InvoicesMarkedForOneItemGiveALineEachAndAMessageWhenTheyDif
   EXPECT_DOUBLE_EQ(built[1].UR_.DAL, 300);
   EXPECT_DOUBLE_EQ(built[2].UR_.DAL, 500);
   EXPECT_EQ(built[2].UR_.RADEK, 3);
-  const std::string expected =
-      "INFORMACE: Odběratel\r VS 555\r\rvýpis       1000.00\rúhrady faktur         800.00"
-      "\r\rřádek účetního dokladu 3\r\rKORIGUJTE MANUÁLNĚ.";
   ASSERT_FALSE(ui.log.empty());
   const std::string& shown = ui.log.back();
-  for (const char* part :
-       {"výpis", "1000", "úhrady faktur ", "800", "řádek účetního dokladu 3", "KORIGUJTE MANUÁLNĚ."})
+  for (const char* part : {"výpis      1.000,00", "úhrady faktur         800,00", "řádek účetního dokladu 3",
+                           "KORIGUJTE MANUÁLNĚ."})
     EXPECT_NE(shown.find(part), std::string::npos) << part << " in " << shown;
-  (void)expected;
 }
 
 // ---------------------------------------------------------------------------
@@ -723,6 +739,7 @@ TEST_F(StatementDoc, AWriteFaultAnywhereInTheSaveLeavesNothing) {
   Received(1, "250001", 2500);
   Statement(7, 15000, 2500, {{"240001", 15000, 2}, {"250001", 2500, 1}});
   save = true;
+  MakeDocumentFiles();
   const auto before = Snapshot();
   int n = 1;
   for (;; ++n) {
@@ -730,6 +747,8 @@ TEST_F(StatementDoc, AWriteFaultAnywhereInTheSaveLeavesNothing) {
     fault = n;
     Build(7);
     if (saved) break;
+    // The injected fault is reported as a data error; the save rolled back.
+    ui.fatalLines.clear();
     test::ExpectSameTables(before, Snapshot());
     {
       test::tStation f(Dir("F"));
@@ -755,6 +774,7 @@ TEST_F(StatementDoc, AKilledSaveLeavesNothing) {
   AddOwn(Own());
   Issued(1, "240001", 15000);
   Received(1, "250001", 2500);
+  MakeDocumentFiles();
   const auto before = Snapshot();
   for (int n : {1, 3, 5, 8}) {
     SCOPED_TRACE("killed at write " + std::to_string(n));
