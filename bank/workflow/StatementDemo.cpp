@@ -144,8 +144,25 @@ bool OpenInvoices() {
   const TIssuedInvoiceHeaderRec i1 = DemoIssued(1, "2024001", 15000);
   const TIssuedInvoiceHeaderRec i2 = DemoIssued(2, "2024002", 8000);
   const TReceivedInvoiceHeaderRec r1 = DemoReceived(1, "555", 2500);
-  return issuedBooks.AddRecord(&ib) && receivedBooks.AddRecord(&rb) && issued.AddRecord(&i1) &&
-         issued.AddRecord(&i2) && received.AddRecord(&r1);
+  // Each invoice posts its receivable or payable on a row of kind 4.
+  bool ok = issuedBooks.AddRecord(&ib) && receivedBooks.AddRecord(&rb) && issued.AddRecord(&i1) &&
+            issued.AddRecord(&i2) && received.AddRecord(&r1);
+  for (const TIssuedInvoiceHeaderRec* h : {&i1, &i2}) {
+    TIssuedInvoiceLineRec l{};
+    l.Identifikace = h->Identifikace;
+    l.Radek = 1;
+    l.UR.TypRadku = 4;
+    l.UR.Se = 311;
+    l.UR.Ae = 1;
+    ok = ok && issuedLines.AddRecord(&l);
+  }
+  TReceivedInvoiceLineRec l{};
+  l.IDENTIFIKACE = r1.IDENTIFIKACE;
+  l.RADEK = 1;
+  l.VETA_UR.TypRadku = 4;
+  l.VETA_UR.Se = 321;
+  l.VETA_UR.Ae = 1;
+  return ok && receivedLines.AddRecord(&l);
 }
 
 }  // namespace

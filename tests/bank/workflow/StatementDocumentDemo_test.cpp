@@ -91,7 +91,8 @@ TEST_F(DemoStatementDocument, AGpcStatementEndsInASavedBalancedDocumentWithItsPa
   }
   ASSERT_FALSE(ui.log.empty());
   EXPECT_EQ(
-      ui.log.front().rfind("ROZHODNUTÍ:  Bankovní výpis č.1 může být již zaúčtován (01/2024 0021/1)", 0), 0u)
+      ui.log.front().rfind("ROZHODNUTÍ:  Bankovní výpis č.1 může být již zaúčtován (01/2024 0021/00001)", 0),
+      0u)
       << ui.log.front();
   test::tStation s(Year());
   EXPECT_EQ(s.Value("SELECT count(*) FROM \"UDHL2024\""), 1);

@@ -35,6 +35,7 @@
 #include "tests/support/SaveInvariants.h"
 #include "tests/support/Station.h"
 #include "tests/support_gui/GuiScript.h"
+#include "ui/Prvek.h"
 #include "ui/Screen.h"
 
 namespace qir {
@@ -170,6 +171,7 @@ class StatementDoc : public test::tAcctDocWorld {
       EXPECT_TRUE(d.BuildIdentification());
       d.Header->InitNewHeader();
       header = d.AcctHeader()->Rec;
+      kindShown = d.AcctHeader()->KindField ? d.AcctHeader()->KindField->text().toStdString() : "";
       if (fault) tEngine::Get().SetWriteFault(fault, faultAction);
       try {
         saved = d.Save();
@@ -392,6 +394,7 @@ class StatementDoc : public test::tAcctDocWorld {
   TBankParamBlock block;
   std::vector<tEditUR> built;
   TAcctDocHeaderRec header{};
+  std::string kindShown;
   int runs = 0, rateAsked = 0;
   double rate = 0;
   std::vector<std::pair<double, double>> rateAnswers;
@@ -585,6 +588,7 @@ TEST_F(StatementDoc, AStatementPostedBeforeAsksFirst) {
   Build(7);
   ASSERT_TRUE(saved);
   EXPECT_EQ(header.IDENTIFIKACE, "202403022100007");
+  EXPECT_EQ(kindShown, " 221") << "the header shows the kind";
   EXPECT_EQ(Utf(header.POPIS.view()), "Výpis č.7 z účtu 0000192000145399");
   save = false;
   for (int answer : {2, 0, 1}) {

@@ -303,10 +303,12 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
   const tCase cases[] = {
       {"a statement chosen", "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Down).Key(Qt::Key_Return); }, "",
        "000019-2000145399|0800|2|2|1"},
-      {"a statement chosen while no document step is installed", "0800/0",
-       [](tGuiScript& s) { s.Key(Qt::Key_Down).Key(Qt::Key_Return); },
-       "INFORMACE: Zaúčtování bankovního výpisu č.2 tato verze programu nezpracovává. | Funkce končí.", "",
-       false},
+      {"a statement chosen while no document step is installed: the accounting document, here without an "
+       "own address",
+       "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Down).Key(Qt::Key_Return); },
+       "INFORMACE: Pro práci s dokladem potřebujete aspoň jednu vlastní adresu k danému bankovnímu ústavu.\r\r"
+       "Doplňte/opravte číselník vlastních adres !",
+       "", false},
       {"Esc in the list", "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Escape); }, "", ""},
       {"a reader returning false", "0710/0", [](tGuiScript&) {},
        "CHYBA: Soubor s výpisem není v požadovaném formátu FV5. | Funkce končí.", ""},
