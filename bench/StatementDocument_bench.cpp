@@ -36,6 +36,7 @@
 #include "records/Paths.h"
 #include "shell/FiscalYear.h"
 #include "shell/InstallFiles.h"
+#include "ui/Screen.h"
 
 namespace qir {
 namespace {
@@ -80,6 +81,7 @@ str15 IdentOf(int n) {
 struct tWorld {
   std::string root;
   tQuietUi ui;
+  std::unique_ptr<TStatusBar> statusBar;
   TStatementHeaderFile headers;
   TStatementLineFile lines;
   TBankParamBlock block;
@@ -88,6 +90,10 @@ struct tWorld {
   tWorld() {
     App();
     SetUiPort(&ui);
+    // A command runs in a level of the status text.
+    statusBar = std::make_unique<TStatusBar>(4);
+    HeadStatusBar = statusBar.get();
+    PushStatusText("");
     char tmpl[] = "/tmp/qir-stmtdoc-bench-XXXXXX";
     root = ::mkdtemp(tmpl);
     for (const char* area : {"U", "F", "L", "B", "C"})

@@ -302,6 +302,10 @@ class tStatementBuild {
     if (!issuedBooks_->Init(1, 0)) issuedBooks_.reset();
     if (!receivedLines_->Init(1, 0)) receivedLines_.reset();
     if (!receivedBooks_->Init(1, 0)) receivedBooks_.reset();
+    // The two settings, read once for the statement.
+    casesFirst_ = ConfigSwitchOn("PREDNOST_BANK_PRIPADU_PRED_FAKTUROU");
+    vsSetting_ = GetBankVsSetting();
+    if (!vsSetting_.empty()) ParseVsAccountSetting(vsSetting_.view(), vsSymbol_, vsSu_, vsAe_);
   }
   ~tStatementBuild() {
     for (tSoubor* f : std::initializer_list<tSoubor*>{issuedLines_.get(), issuedBooks_.get(),
@@ -356,6 +360,10 @@ class tStatementBuild {
   std::unique_ptr<tFileLKFD> receivedBooks_;
   tBankCaseMatcher cases_;
   bool casesLoaded_ = false;
+  bool casesFirst_ = false;
+  Str vsSetting_;
+  str15 vsSymbol_;
+  std::uint16_t vsSu_ = 0, vsAe_ = 0;
   bool Match(const TStatementLineRec& item, TBankCaseRecord& found) {
     if (!casesLoaded_) {
       cases_.Load();
@@ -462,7 +470,7 @@ void tStatementBuild::Item(const TStatementLineRec& item) {
     auto& r = R();
     bool tried = false, found = false;
     TBankCaseRecord bankCase{};
-    if (ConfigSwitchOn("PREDNOST_BANK_PRIPADU_PRED_FAKTUROU")) {
+    if (casesFirst_) {
       tried = true;
       if (Match(item, bankCase)) {
         r.SU = bankCase.SE_PRIPADU;
@@ -521,13 +529,10 @@ void tStatementBuild::Item(const TStatementLineRec& item) {
           ShowInfoMessage(UnderOverpaymentText(item, sum, n));
       return;
     }
-    if (const Str setting = GetBankVsSetting(); !setting.empty()) {
-      str15 vs;
-      std::uint16_t su = 0, ae = 0;
-      ParseVsAccountSetting(setting.view(), vs, su, ae);
-      if (TrimView(r.VS1.view()) == TrimView(vs.view())) {
-        r.SU = su;
-        r.AE = ae;
+    if (!vsSetting_.empty()) {
+      if (TrimView(r.VS1.view()) == TrimView(vsSymbol_.view())) {
+        r.SU = vsSu_;
+        r.AE = vsAe_;
         r.VS1 = r.POZNAMKA.view().substr(0, std::min<std::size_t>(15, r.POZNAMKA.view().size()));
       }
     }
@@ -549,9 +554,9 @@ void tStatementBuild::Item(const TStatementLineRec& item) {
     Line().DruhMeny = 1;
     Store();
     if (advance && DataInstallRecord.PlatceDPH) AdvancePayment(invoice, book);
-    L_.LoadLineAccount();
     L_.LineCount = std::max(L_.LineCount, n);
-    if (TRadek* panel = L_.Row(L_.CurrentRow)) panel->ShowRecord(false);
+    // Only a line shown in its row is redrawn.
+    if (TRadek* panel = L_.Row(n)) panel->ShowRecord(false);
     if (!selection) return;
   }
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <QDialog>
+#include <QLineEdit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -318,6 +319,23 @@ class StatementDoc : public test::tAcctDocWorld {
     h.VAR_SYM = vs;
     h.KFD = 4;
     ASSERT_TRUE(received.AddRecord(&h));
+  }
+  // The user marks these issued invoices, in this order, for an item.
+  void MarkIssued(std::vector<int> numbers) {
+    InvoiceSelectionMode = true;
+    InvoiceChoosers.SelectIssued = [numbers](std::string_view, TIssuedInvoiceHeaderRec& h, tSoubor*, bool,
+                                             const TStatementLineRec&, tInvoiceSelection& selection) {
+      selection.reset(TSelectionFile::Create().release());
+      int order = 0;
+      for (int number : numbers) {
+        TSelectionRec r;
+        r.Poradi = ++order;
+        r.Hash = number;
+        r.KlicSel = Ident(number);
+        EXPECT_TRUE(selection->AddRecord(&r));
+      }
+      return ReadIssuedInvoiceHeader(Ident(numbers.front()).view(), nullptr, h);
+    };
   }
   void Case(std::uint16_t number, std::string_view vs, std::uint16_t su, std::uint16_t ae, bool nameToNote) {
     std::unique_ptr<TBankCaseFile> file;
@@ -689,20 +707,7 @@ TEST_F(StatementDoc, InvoicesMarkedForOneItemGiveALineEachAndAMessageWhenTheyDif
   AddOwn(Own());
   Issued(1, "555", 300);
   Issued(2, "555", 500);
-  InvoiceSelectionMode = true;
-  InvoiceChoosers.SelectIssued = [](std::string_view, TIssuedInvoiceHeaderRec& h, tSoubor*, bool,
-                                    const TStatementLineRec&, tInvoiceSelection& selection) {
-    selection.reset(TSelectionFile::Create().release());
-    int order = 0;
-    for (int number : {1, 2}) {
-      TSelectionRec r;
-      r.Poradi = ++order;
-      r.Hash = number;
-      r.KlicSel = Ident(number);
-      EXPECT_TRUE(selection->AddRecord(&r));
-    }
-    return ReadIssuedInvoiceHeader(Ident(1).view(), nullptr, h);
-  };
+  MarkIssued({1, 2});
   Statement(7, 1000, 0, {{"555", 1000, 2, "Odběratel"}});
   Build(7);
   ASSERT_EQ(built.size(), 3u);
@@ -714,6 +719,31 @@ TEST_F(StatementDoc, InvoicesMarkedForOneItemGiveALineEachAndAMessageWhenTheyDif
   for (const char* part : {"výpis      1.000,00", "úhrady faktur         800,00", "řádek účetního dokladu 3",
                            "KORIGUJTE MANUÁLNĚ."})
     EXPECT_NE(shown.find(part), std::string::npos) << part << " in " << shown;
+}
+
+TEST_F(StatementDoc, EachAdvanceLineOfASplitItemAsksItsTaxDataWithItsOwnAmount) {
+  AddOwn(Own());
+  DataInstallRecord.PlatceDPH = true;
+  Issued(1, "555", 300);
+  Issued(2, "555", 500);
+  MarkIssued({1, 2});
+  Statement(7, 800, 0, {{"555", 800, 2}});
+  std::vector<std::string> fields;
+  test::tGuiScript script;
+  for (int i = 0; i < 2; ++i)
+    script.Expect("Doplnění daňových údajů při úhradě zálohové faktury vydané")
+        .Inspect([&](QDialog& d) {
+          std::string texts;
+          for (const QLineEdit* e : d.findChildren<QLineEdit*>()) texts += e->text().toStdString() + "|";
+          fields.push_back(texts);
+        })
+        .Key(Qt::Key_Escape);
+  Build(7);
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_NE(fields[0].find("300.00|"), std::string::npos) << fields[0];
+  EXPECT_NE(fields[1].find("500.00|"), std::string::npos) << fields[1];
+  for (const auto& f : fields) EXPECT_EQ(f.find("800.00|"), std::string::npos) << "not the whole item: " << f;
+  EXPECT_EQ(runs, 1);
 }
 
 // ---------------------------------------------------------------------------
