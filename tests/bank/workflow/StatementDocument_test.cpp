@@ -304,12 +304,12 @@ class StatementDoc : public test::tAcctDocWorld {
       ASSERT_TRUE(lfpo.Init(2, 0));
     }
   }
-  void Issued(int number, std::string_view vs, double total) {
+  void Issued(int number, std::string_view vs, double total, std::uint16_t book = 7) {
     tZahlFakt issued;
     ASSERT_TRUE(issued.Init(2, 0));
     auto h = test::IssuedHeader(number, total);
     h.VAR_SYM = vs;
-    h.KnihaVF = 7;
+    h.KnihaVF = book;
     ASSERT_TRUE(issued.AddRecord(&h));
   }
   void Received(int number, std::string_view vs, double total) {
@@ -744,6 +744,33 @@ TEST_F(StatementDoc, EachAdvanceLineOfASplitItemAsksItsTaxDataWithItsOwnAmount) 
   EXPECT_NE(fields[1].find("500.00|"), std::string::npos) << fields[1];
   for (const auto& f : fields) EXPECT_EQ(f.find("800.00|"), std::string::npos) << "not the whole item: " << f;
   EXPECT_EQ(runs, 1);
+}
+
+TEST_F(StatementDoc, AnAdvanceLineWithoutAnAccountMayBeLeftForTheUserToComplete) {
+  AddOwn(Own());
+  DataInstallRecord.PlatceDPH = true;
+  {
+    tFileFKFV books;
+    ASSERT_TRUE(books.Init(2, 0));
+    TIssuedInvoiceBookRecord b{};
+    b.Cislo = 8;
+    b.TYP = 2;  // advance invoices, no customer account
+    ASSERT_TRUE(books.AddRecord(&b));
+  }
+  Issued(1, "555", 300, 8);
+  Statement(7, 300, 0, {{"555", 300, 2}});
+  test::tGuiScript script;
+  script.Expect("Doplnění daňových údajů při úhradě zálohové faktury vydané").Key(Qt::Key_Escape);
+  script.Key(Qt::Key_Escape);  // the chart of accounts, positioned at 324
+  Build(7);
+  EXPECT_EQ(script.Pending(), 0u);
+  EXPECT_EQ(runs, 1) << "the document is shown, its line check holds the line";
+  ASSERT_EQ(built.size(), 2u);
+  EXPECT_EQ(built[1].UR_.SU, 0);
+  std::string log;
+  for (const auto& l : ui.log) log += l + "\n";
+  EXPECT_NE(log.find("Účet 324 \"Přijaté provozní zálohy\" VS: 555"), std::string::npos) << log;
+  EXPECT_NE(log.find("Řádek 2 účetního dokladu zůstává bez účtu"), std::string::npos) << log;
 }
 
 // ---------------------------------------------------------------------------
