@@ -116,6 +116,9 @@ void tRadekUD::Init(std::int32_t row, TDocLines& lines, TOknoDokladu& form) {
     l->setAlignment(over->DataType == dtReal ? (Qt::AlignRight | Qt::AlignVCenter)
                                              : (Qt::AlignLeft | Qt::AlignVCenter));
     l->UseDialogFont();
+    // The text keeps the edit field's inner margin, so neighbouring columns
+    // don't run together.
+    l->setIndent(4);
     l->hide();
     return l;
   };
