@@ -35,6 +35,14 @@ inline bool ItemVatOnSalesReceipts = false;
 inline constexpr std::string_view AdvancePaymentKeyword = "ZÁLOHA"_w;
 
 // Runs and filling.
+// The texts one after another (anything that converts to a string_view).
+template <class... Parts>
+std::string JoinText(const Parts&... parts) {
+  std::string out;
+  (out.append(std::string_view(parts)), ...);
+  return out;
+}
+
 Str RepeatChar(char c, int count);
 Str Spaces(int count);
 // The first width characters, right-aligned in exactly width characters.

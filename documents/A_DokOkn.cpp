@@ -602,8 +602,8 @@ int TDocument::GeneratePrepost(bool show) {
     PrepostDocument = prepost.get();
     GeneratePrepostLines(*prepost);
     if (prepost->Lines) prepost->Lines->PrepostLimit = prepost->Lines->LineCount;
-    prepost->SetIdentification(Identification);
-    const int key = prepost->Run();
+    const int key =
+        prepost->RunAsPrepost(PrepostKind(), headerFile_, linesFile_, FormatDocIdent(Identification).view());
     if (key != kKeyF2 && key != kKeyF4) {
       prepost->Done();
       PrepostDocument = nullptr;
@@ -627,6 +627,12 @@ int TDocument::GeneratePrepost(bool show) {
   }
   SetFlags(Flags | dfPrepostDone);
   return result;
+}
+
+int TDocument::RunAsPrepost(std::int32_t, tSoubor*, tSoubor*, std::string_view ident) {
+  SetIdentification(ParseDocIdent(ident));
+  const int result = Run();
+  return result == 1 ? kKeyF2 : result == 6 ? kKeyF4 : kKeyF3;
 }
 
 std::int32_t TDocument::PrepostKind() { return 0; }

@@ -81,6 +81,7 @@ inline constexpr int kEndPrepost = 4;    // F6
 inline constexpr int kKeyEsc = 27;
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyF2 = 113;
+inline constexpr int kKeyF3 = 114;
 inline constexpr int kKeyF4 = 115;
 
 class TDocument {
@@ -208,6 +209,11 @@ class TDocument {
   // 49: the files LockFilesBeforeSave locks and UnlockFiles releases, in
   // their order (base: header file, lines file, notes file of the lines).
   virtual std::vector<tSoubor*> SaveFiles();
+  // 50: the run of this document as the pre-posting of a factual document
+  // (its kind, header and lines files, its formatted identification): the
+  // key code it ended with, kKeyF2 (saved with F2), kKeyF4 (F4) or kKeyF3.
+  virtual int RunAsPrepost(std::int32_t kind, tSoubor* headerFile, tSoubor* linesFile,
+                           std::string_view ident);
 
   // ---- data ----------------------------------------------------------------
   std::unique_ptr<TOknoDokladu> Window;

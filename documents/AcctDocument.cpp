@@ -399,17 +399,34 @@ bool TAcctDocument::SaveCore() {
     h->Rec.CELKEM_DAL = 0;
     h->Rec.POCET_RADKU = 0;
   }
+  // The generation enters the off-balance documents it creates in the
+  // payment-currency table: a save that fails keeps the table as it was.
+  TAcctDocLines* l = AcctLines();
+  const std::optional<tPaymentCurrencyTable> currencies =
+      l ? std::optional<tPaymentCurrencyTable>(l->PaymentCurrencies) : std::nullopt;
+  GenerationNotices.clear();
   const bool ok = TDocument::SaveCore();
   if (ok) {
     // The saved version is now the stored one.
     if (TAcctDocHeader* h = AcctHeader()) h->StoredRec = h->Rec;
     StoredKey = DocumentKey();
     IsNew = 0;
+    for (const Str& notice : GenerationNotices) ShowErrorMessage(notice);
+  } else if (l && currencies) {
+    l->PaymentCurrencies = *currencies;
   }
+  GenerationNotices.clear();
   return ok;
 }
 
-bool TAcctDocument::AfterSave() { return true; }
+bool TAcctDocument::AfterSave() {
+  generatedDocs_.clear();
+  historyWritten_.clear();
+  bool ok = LinkLinesAndOffBalance() && ReleaseCancelledLinks();
+  if (ok && DataInstallRecord.PlatceDPH) ok = GenerateAdvanceTaxDocuments();
+  if (Lines) Lines->LoadLine(Lines->CurrentLine);
+  return ok;
+}
 
 void TAcctDocument::UpdateNotesMark() {
   if (KeepNotesMark) return;

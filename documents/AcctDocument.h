@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,25 @@ class TAcctDocHeader;
 class TAcctDocLines;
 class TJobSheetFile;
 class tWorkFile;
+struct tPaymentCurrency;
+
+// The vault groups of the accounting lines: the off-balance records of
+// payments whose evidence goes to an off-balance document of its own (44,
+// one TAcctDocLineRec each), and the links to such documents cancelled in
+// the document (45, one tCancelledLink each).
+inline constexpr std::uint16_t kDeferredOffBalanceGroup = 44;
+inline constexpr std::uint16_t kCancelledLinkGroup = 45;
+
+// A cancelled link: the link group of a line as stored.
+#pragma pack(push, 1)
+struct tCancelledLink {
+  str15 KomplUhr_UD;
+  std::int32_t KomplUhr_Rad = 0;
+  double KomplUhr_Uhr = 0;
+  str3 KomplUhr_MFa;
+};
+#pragma pack(pop)
+static_assert(sizeof(tCancelledLink) == 32);
 
 class TAcctDocument : public TDocument {
  public:
@@ -109,6 +129,32 @@ class TAcctDocument : public TDocument {
   // Job sheets are kept (the program installation's job-order activity).
   static bool JobSheetsKept();
 
+  // ---- documents generated on save (GeneratedDocuments.cpp) ------------------
+  // Inside the save's change, after the lines are stored. Each returns false
+  // when a write fails (the save then keeps nothing); a refusal that the
+  // user is told of (a full number series) leaves that payment without its
+  // record and goes on.
+  // The links between the paired lines of the saved document, and the
+  // off-balance document of each foreign currency of the payment-currency
+  // table with the deferred records of the payments.
+  bool LinkLinesAndOffBalance();
+  // The off-balance lines whose links were cancelled in the document (vault
+  // group 45) go to the account of UCTO_ZRUSENA_PODROZVAHA_UCET, emptied.
+  bool ReleaseCancelledLinks();
+  // A VAT payer: one tax document per paid advance of the lines.
+  bool GenerateAdvanceTaxDocuments();
+  // The stored header of the identification (flag 0): with take, read into
+  // rec (an empty record and false when there is none); without, rec is
+  // written, replacing the stored one or added. False when a write fails.
+  bool UpdateStoredHeader(std::string_view ident, TAcctDocHeaderRec& rec, bool take);
+  // The same for one stored line.
+  bool UpdateStoredLine(std::string_view ident, std::int32_t line, TAcctDocLineRec& rec, bool take);
+  // The history copy of an off-balance document, once per save and before
+  // this save changes it; a document this save created has none.
+  void WriteOffBalanceHistory(std::string_view ident);
+  // The messages of the generation, shown once the save is committed.
+  std::vector<Str> GenerationNotices;
+
   // ---- data -------------------------------------------------------------------
   TDocumentKindRecord DocumentKind{};
   std::uint8_t OptionA = 0;
@@ -130,6 +176,8 @@ class TAcctDocument : public TDocument {
   bool orderFileOpen_ = false;
   bool checkFilesOpen_ = false;
   std::optional<tReadScope> checkScope_;
+  // The off-balance documents of this save: created by it, history written.
+  std::set<Str> generatedDocs_, historyWritten_;
 };
 
 // The rows of the hot-key list of the accounting document for a firm that is

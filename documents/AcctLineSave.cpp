@@ -31,6 +31,7 @@
 #include "records/Files.h"
 #include "records/WorkFiles.h"
 #include "records/WorkSafe.h"
+#include "shell/Trezor.h"
 #include "shell/a_QirCfg.h"
 #include "ui/QtText.h"
 #include "ui/Screen.h"
@@ -45,6 +46,7 @@ constexpr std::string_view kOrdersLockFailed =
 
 bool Filled(std::string_view s) { return !TrimStr(s).empty(); }
 bool Same2(double a, double b) { return Rounded(2, a) == Rounded(2, b); }
+bool SameIdent(std::string_view a, std::string_view b) { return TrimView(a) == TrimView(b); }
 
 // The questions of the line check: 1 mend (false), 2 go on, 3 no more checks
 // of this kind in the pass.
@@ -509,6 +511,24 @@ bool TAcctDocLines::ConfirmDeleteInvoiceLines() {
     if (Line.UR_.KLICVSTUPU.view() != invoiceKey.view()) break;
     --first;
   }
+  // The link of the payment to an off-balance document of its own is
+  // cancelled: the save releases that document's line.
+  LoadLine(first);
+  const auto& link = Line.UR_;
+  if (Filled(link.KomplUhr_UD) &&
+      !SameIdent(link.KomplUhr_UD.view(), FormatDocIdent(Identification).view()) &&
+      Filled(link.KomplUhr_MFa)) {
+    tCancelledLink cancelled;
+    cancelled.KomplUhr_UD = link.KomplUhr_UD;
+    cancelled.KomplUhr_Rad = link.KomplUhr_Rad;
+    cancelled.KomplUhr_Uhr = link.KomplUhr_Uhr;
+    cancelled.KomplUhr_MFa = link.KomplUhr_MFa;
+    tVaultFile* vault = DocumentVault.get();
+    VaultWrite(vault,
+               MakeVaultKey(kCancelledLinkGroup,
+                            VaultCountBlobs(vault, MakeVaultKey(kCancelledLinkGroup, kAllItems))),
+               &cancelled, sizeof cancelled);
+  }
   std::int32_t count = 0;
   for (std::int32_t k = first; k <= LineCount; ++k) {
     LoadLine(k);
@@ -524,6 +544,20 @@ bool TAcctDocLines::ConfirmDeleteInvoiceLines() {
   LineCount = newCount;
   CurrentLine = std::min(first, std::max<std::int32_t>(1, LineCount));
   RecalcTotals();
+  // The payment's deferred off-balance record goes with it (zeroed: the
+  // items of the group keep their numbers).
+  if (tVaultFile* vault = DocumentVault.get()) {
+    const std::uint16_t deferred = VaultCountBlobs(vault, MakeVaultKey(kDeferredOffBalanceGroup, kAllItems));
+    for (std::uint16_t i = 0; i < deferred; ++i) {
+      TAcctDocLineRec d{};
+      if (!VaultRead(vault, MakeVaultKey(kDeferredOffBalanceGroup, i), &d, sizeof d) ||
+          !SameIdent(d.KLICVSTUPU.view(), invoiceKey.view()))
+        continue;
+      const std::array<std::uint8_t, sizeof(TAcctDocLineRec)> zeros{};
+      VaultWrite(vault, MakeVaultKey(kDeferredOffBalanceGroup, i), zeros.data(), zeros.size());
+      break;
+    }
+  }
   LoadLine(CurrentLine);
   if (Window) Window->update();
   return true;

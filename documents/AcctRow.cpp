@@ -116,6 +116,9 @@ void tRadekUD::Init(std::int32_t row, TDocLines& lines, TOknoDokladu& form) {
     l->setAlignment(over->DataType == dtReal ? (Qt::AlignRight | Qt::AlignVCenter)
                                              : (Qt::AlignLeft | Qt::AlignVCenter));
     l->UseDialogFont();
+    // The text keeps the edit field's inner margin, so neighbouring columns
+    // don't run together.
+    l->setIndent(4);
     l->hide();
     return l;
   };
@@ -422,7 +425,7 @@ void tRadekUD::AfterVat() {
   ZakazEditaciPolozek(true);
 }
 
-void tRadekUD::EditLineVat() {
+bool tRadekUD::EditLineVat() {
   auto& L = AL();
   L.LoadLine(LineNumber);
   StoreRecord(false);
@@ -430,7 +433,7 @@ void tRadekUD::EditLineVat() {
   const tEditUR line = L.Line;
   const bool viewMode = (L.Owner && L.Owner->IsViewMode()) || L.IsReadOnly();
   const bool viewOnly = viewMode || FromOtherModule(line.UR_) || line.UR_.TYP_DPH != 0;
-  if (!viewMode && VatRefused(line)) return;
+  if (!viewMode && VatRefused(line)) return false;
   tEditUR previous{};
   bool hasPrevious = false;
   if (LineNumber > 1 && L.LineCount > 1) {
@@ -440,7 +443,8 @@ void tRadekUD::EditLineVat() {
     L.LoadLine(LineNumber);
   }
   tDialogZD d(line, LineNumber, viewOnly, false, hasPrevious ? &previous : nullptr, L.AcctHeader());
-  if (!d.Execute() || viewOnly) return;
+  if (!d.Execute()) return false;
+  if (viewOnly) return true;
 
   TAcctDocHeader* h = L.AcctHeader();
   std::uint16_t month = d.Month, year = d.Year;
@@ -514,15 +518,16 @@ void tRadekUD::EditLineVat() {
         next->ShowRecord(false);
         next->AfterVat();
         L.RecalcTotals();
-        return;
+        return true;
       }
     }
   }
   AfterVat();
   (void)h;
+  return true;
 }
 
-void tRadekUD::CorrectLineVat() {
+bool tRadekUD::CorrectLineVat() {
   auto& L = AL();
   L.LoadLine(LineNumber);
   StoreRecord(false);
@@ -533,15 +538,15 @@ void tRadekUD::CorrectLineVat() {
         MessageKind::Error,
         "Řádek nenese daňové údaje.\rPro zadání daňových údajů použijte režim zadání DPH viz. <Ctrl D>."_w,
         {});
-    return;
+    return false;
   }
   if (line.JeSaldokontni == 2 && IsPaired(line.UR_)) {
     Ui().ShowMessage(MessageKind::Error, "Řádek nelze opravit !\rSaldokontní záznam byl vypárován."_w, {});
-    return;
+    return false;
   }
-  if (VatRefused(line)) return;
+  if (VatRefused(line)) return false;
   tDialogZD d(line, LineNumber, false, true, nullptr, L.AcctHeader());
-  if (!d.Execute()) return;
+  if (!d.Execute()) return false;
   auto& r = L.Line.UR_;
   r.MA_DATI = d.VatMd;
   r.DAL = d.VatDal;
@@ -553,6 +558,7 @@ void tRadekUD::CorrectLineVat() {
   r.PDP_VYK = d.PdpCode;
   r.VS1 = d.Vs;
   AfterVat();
+  return true;
 }
 
 void tRadekUD::CancelLineVat() {

@@ -39,9 +39,10 @@ class tRadekUD : public TRadek {
   bool AmountKeyDown(TPrvek* field, int key, Qt::KeyboardModifiers shift);
   // "Výpočet ekvivalentu": the converted amount, or false on Esc.
   bool CurrencyCalculator(double& amount);
-  // Ctrl D, Ctrl G, Ctrl Z and the PAP partner help.
-  void EditLineVat();
-  void CorrectLineVat();
+  // Ctrl D, Ctrl G, Ctrl Z and the PAP partner help. Ctrl D and Ctrl G: true
+  // when the dialog was confirmed.
+  bool EditLineVat();
+  bool CorrectLineVat();
   void CancelLineVat();
   bool PartnerHelp();
   // A change of MD or DAL: the totals follow.

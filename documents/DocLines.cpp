@@ -472,6 +472,10 @@ void TDocLines::DeleteCurrentLine(std::int32_t& row) {
   CurrentRow = row;
   LoadLine(CurrentLine);
   if (TRadek* current = Row(row)) {
+    // The row shows the line that moved up before the focus leaves its
+    // field: a field that stores on leaving stores that line, not the
+    // deleted one.
+    current->ShowRecord(false);
     current->setFocus(Qt::OtherFocusReason);
     if (Window) Window->SyncFocus();
   }

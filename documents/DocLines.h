@@ -203,9 +203,10 @@ class TDocLines {
   virtual void CreateTotalsPanel(TOknoDokladu& window);
   // 51: the hint of the line-number label of the current line.
   virtual Str LineStatusText();
-  // 52, 53: the window's keys, first to the lines (KeyDispatcher in an
-  // editable window, KeyFilter in a read-only one); true when taken. They
-  // may change row, key and shift in place (key 0: consumed).
+  // 52, 53: the window's keys, first to the lines: KeyFilter sees every key
+  // (in a read-only window before the window lets only the viewing keys
+  // through), then KeyDispatcher; true when taken. They may change row, key
+  // and shift in place (key 0: consumed, Down: the window moves down).
   virtual bool KeyDispatcher(std::int32_t& row, int& key, Qt::KeyboardModifiers& shift);
   virtual bool KeyFilter(std::int32_t& row, int& key, Qt::KeyboardModifiers& shift);
   // 54, 55

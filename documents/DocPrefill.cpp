@@ -21,6 +21,7 @@
 #include "documents/AcctRow.h"
 #include "documents/Compensations.h"
 #include "documents/DocWindow.h"
+#include "documents/InvoicePaymentLines.h"
 #include "documents/U_Radky.h"
 #include "documents/U_Zahlav.h"
 #include "invoices/InvoiceFiles.h"
@@ -42,25 +43,6 @@ namespace qir {
 namespace {
 
 Str TwoBreaks() { return Str(2, kMessageLineBreak); }
-
-// The next line of a prefill: the current one when it holds nothing, else
-// the empty line the cursor reaches; cleared. False when no empty line
-// could be reached.
-bool TakeLine(TAcctDocLines& l) {
-  l.LeaveLine();
-  if (l.IsLineToSave(l.CurrentLine)) {
-    l.LoadLine(l.CurrentLine);
-    return false;
-  }
-  return l.ClearLine(l.CurrentLine);
-}
-
-// Writes the buffer as the current line and shows it.
-void WriteLine(TAcctDocLines& l) {
-  l.LoadLineAccount();
-  l.StoreLine(l.CurrentLine);
-  if (tRadekUD* row = l.AcctRow(l.CurrentRow)) row->ShowRecord(false);
-}
 
 // The end of a prefill: the last line kept, every row shown, the totals.
 void EndPrefill(TAcctDocLines& l) {
@@ -294,7 +276,7 @@ void TAcctDocLines::PrefillFromAccountingCase(const TAccountingCaseRecord& c) {
   CloseAccountingCaseFiles(caseHeaders, caseLines);
 
   for (const TAccountingCaseLineRecord& row : caseRows) {
-    if (!TakeLine(*this)) break;
+    if (!StoreAndClearCurrentLine(*this)) break;
     auto& r = Line.UR_;
     const std::string_view mena = TrimView(row.Mena.view());
     r.MENA = mena;
@@ -332,7 +314,7 @@ void TAcctDocLines::PrefillFromAccountingCase(const TAccountingCaseRecord& c) {
       r.ZAKLAD_MD = row.ZakladMD;
       r.ZAKLAD_DAL = row.ZakladDAL;
     }
-    WriteLine(*this);
+    WriteLineAtCursor(*this);
   }
   EndPrefill(*this);
   std::int32_t rowIndex = CurrentRow;
@@ -394,7 +376,7 @@ bool TAcctDocLines::PrefillFromCompensation() {
   }
   bool written = false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!TakeLine(*this)) break;
+    if (!StoreAndClearCurrentLine(*this)) break;
     const TAcctDocLineRec& row = rows[i];
     const auto fill = [&](const TAcctDocLineRec& from) {
       Line.UR_ = from;
@@ -433,9 +415,9 @@ bool TAcctDocLines::PrefillFromCompensation() {
       Line.JeUhradou = issued ? 1 : 4;
       Line.UhradaFa = paid(counterpart);
       Line.MenaFa = invoiceCurrency;
-      WriteLine(*this);
+      WriteLineAtCursor(*this);
       written = true;
-      if (!TakeLine(*this)) break;
+      if (!StoreAndClearCurrentLine(*this)) break;
       fill(counterpart);
       Line.JeUhradou = issued ? 2 : 5;
       Line.UhradaFa = paid(row);
@@ -444,7 +426,7 @@ bool TAcctDocLines::PrefillFromCompensation() {
       pairWritten = true;
     }
     (void)pairWritten;
-    WriteLine(*this);
+    WriteLineAtCursor(*this);
     written = true;
   }
   EndPrefill(*this);
@@ -461,19 +443,19 @@ bool TAcctDocLines::PaymentOrderItemLine(const TPaymentOrderRec& item) {
     TIssuedInvoiceHeaderRec h{};
     if (!ReadIssuedInvoiceHeader(invoice, IssuedHeaders.get(), h) || !TrimView(h.NazevMeny.view()).empty())
       return false;
-    if (!TakeLine(*this)) return false;
+    if (!StoreAndClearCurrentLine(*this)) return false;
     FillInvoicePaymentLine(h, -item.UHRADA);
   } else if (item.DRUH_VSTUPU == 4) {
     TReceivedInvoiceHeaderRec h{};
     if (!ReadReceivedInvoiceHeader(invoice, ReceivedHeaders.get(), h) ||
         !TrimView(h.NAZEV_MENY.view()).empty())
       return false;
-    if (!TakeLine(*this)) return false;
+    if (!StoreAndClearCurrentLine(*this)) return false;
     FillInvoicePaymentLine(h, item.UHRADA);
   } else {
     return false;
   }
-  WriteLine(*this);
+  WriteLineAtCursor(*this);
   return true;
 }
 

@@ -315,6 +315,13 @@ void TOknoDokladu::KeyDown(QObject*, int& key, Qt::KeyboardModifiers shift) {
     return;
   }
   if (row == 0 && focus && focus != this && !qobject_cast<QPushButton*>(focus)) HeaderFocusControl = focus;
+  // The lines see the key first: their filter (a read-only window has asked
+  // it already), then their dispatcher.
+  if (Lines && !ReadOnly && Lines->KeyFilter(row, key, shift)) {
+    key = 0;
+    return;
+  }
+  if (key == 0) return;
   if (Lines && Lines->KeyDispatcher(row, key, shift)) {
     key = 0;
     return;

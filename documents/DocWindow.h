@@ -3,8 +3,8 @@
 // A code-built dialog: the header object builds its panel at the top, the
 // lines object its lines panel (headings, row panels, totals) below, and the
 // document its ending buttons in the bottom line. The window owns the
-// keyboard: the lines see every key first (KeyDispatcher, or KeyFilter in a
-// read-only window), then the window moves the focus between fields and
+// keyboard: the lines see every key first (KeyFilter, then KeyDispatcher;
+// a read-only window passes only the viewing keys on), then the window moves the focus between fields and
 // lines, scrolls, inserts and deletes lines, clicks the ending buttons and
 // asks the quit question on Esc. It keeps the note of the whole document,
 // offers a bar of small hot-key buttons, and, when allowed, can be resized

@@ -129,6 +129,23 @@ bool ConfirmInvoicePaymentWindow(tInvoicePaymentConfirmation& c) {
   return true;
 }
 
+// ---- the new lines at the cursor ------------------------------------------------------
+
+bool StoreAndClearCurrentLine(TAcctDocLines& l) {
+  l.LeaveLine();
+  if (l.IsLineToSave(l.CurrentLine)) {
+    l.LoadLine(l.CurrentLine);
+    return false;
+  }
+  return l.ClearLine(l.CurrentLine);
+}
+
+void WriteLineAtCursor(TAcctDocLines& l) {
+  l.LoadLineAccount();
+  l.StoreLine(l.CurrentLine);
+  if (tRadekUD* row = l.AcctRow(l.CurrentRow)) row->ShowRecord(false);
+}
+
 // ---- the two sides -------------------------------------------------------------------
 
 namespace {
@@ -304,25 +321,6 @@ void ReadDocumentCurrency(TAcctDocHeader& header, tPaymentDocument& d) {
   d.Units = header.Units();
 }
 
-// The line of the payments at the cursor: the current line is left as the
-// lines leave it and the line reached is cleared. False when the cursor
-// can't leave a line with data (nothing may be written over it).
-bool TakeNextLine(TAcctDocLines& l) {
-  l.LeaveLine();
-  if (l.IsLineToSave(l.CurrentLine)) {
-    l.LoadLine(l.CurrentLine);
-    return false;
-  }
-  return l.ClearLine(l.CurrentLine);
-}
-
-// Writes the buffer as the current line and shows it.
-void WriteCurrentLine(TAcctDocLines& l) {
-  l.LoadLineAccount();
-  l.StoreLine(l.CurrentLine);
-  if (tRadekUD* row = l.AcctRow(l.CurrentRow)) row->ShowRecord(false);
-}
-
 // Makes line n current again (it was written a moment ago, above the cursor).
 void ReturnToLine(TAcctDocLines& l, std::int32_t n) {
   for (std::int32_t r = 1; r <= l.RowsInUse; ++r)
@@ -353,14 +351,15 @@ void FillPapData(TAcctDocLines& l, const typename Side::Header& h, std::size_t p
 // The off-balance record of a payment whose evidence goes to a document of
 // its own (vault group 44).
 template <class Side>
-void KeepDeferredEvidence(const typename Side::Header& h, const tVetaRozvrh& account, double rate,
+void KeepDeferredEvidence(const typename Side::Header& h, const tEvidenceAccount& account, double rate,
                           double inCurrency, double home) {
   TAcctDocLineRec d{};
   d.MENA = Side::Currency(h);
   d.KURZ = rate;
   d.MNOZSTVI = Side::Units(h);
-  d.SU = account.SE;
-  d.AE = account.AE;
+  d.SU = account.Su;
+  d.AE = account.Ae;
+  d.STREDISKO = account.CostCentre;
   (Side::kIssued ? d.DAL : d.MA_DATI) = inCurrency;
   d.VS1 = h.VAR_SYM.view();
   d.POZNAMKA = Side::Name(h, 0);
@@ -372,13 +371,25 @@ void KeepDeferredEvidence(const typename Side::Header& h, const tVetaRozvrh& acc
   VaultWrite(vault, MakeVaultKey(44, blob), &d, sizeof d);
 }
 
-// The partner's side of a payment line: the account, cost centre, order,
-// note and variable symbol of the invoice's partner line (else the book's
-// partner account with the invoice's name and variable symbol), the payment
-// kind, the invoice as key and the amount on DAL (issued) or MA_DATI.
+// The off-balance account of a payment in `currency`: the invoice's line of
+// kind 9, else the book's entry of the currency.
 template <class Side>
-void FillPaymentSide(TAcctDocLines& l, const typename Side::Header& h, const typename Side::Book* book,
-                     double amount, tSoubor* invoiceLines = nullptr) {
+tEvidenceAccount EvidenceAccount(TAcctDocLines& l, const typename Side::Header& h,
+                                 std::string_view currency) {
+  tPostingLineGroup row{};
+  if (Side::EvidenceLine(l, h, row)) return {row.Se, row.Ae, row.Stredisko};
+  typename Side::Book book{};
+  if (Side::ReadBook(h, book))
+    for (const auto& pod : book.POD)
+      if (SameCurrencyCode(pod.Mena.view(), currency)) return {pod.Ucet.Su, pod.Ucet.Ae, pod.Ucet.Stred};
+  return {};
+}
+
+// The customer's or supplier's account of the payment line: the invoice's
+// partner line, else the book with the partner's name.
+template <class Side>
+void SetPartnerAccount(TAcctDocLines& l, const typename Side::Header& h, const typename Side::Book* book,
+                       tSoubor* invoiceLines = nullptr) {
   auto& r = l.Line.UR_;
   tPostingLineGroup partner{};
   if (Side::PartnerLine(l, h, partner, invoiceLines)) {
@@ -388,23 +399,14 @@ void FillPaymentSide(TAcctDocLines& l, const typename Side::Header& h, const typ
     r.ZAKAZKA = partner.Zakazka;
     r.POZNAMKA = partner.Poznamka;
     r.VS1 = partner.VarSymbol;
-  } else {
-    if (book) {
-      r.SU = Side::PartnerAccount(*book).Su;
-      r.AE = Side::PartnerAccount(*book).Ae;
-    }
-    r.POZNAMKA = Side::Name(h, 0);
-    r.VS1 = h.VAR_SYM.view();
+    return;
   }
-  r.DRUH_VSTUPU = Side::kPaymentKind;
-  r.KLICVSTUPU = Side::Ident(h);
-  if constexpr (Side::kIssued) {
-    r.DAL = amount;
-    r.MA_DATI = 0;
-  } else {
-    r.MA_DATI = amount;
-    r.DAL = 0;
+  if (book) {
+    r.SU = Side::PartnerAccount(*book).Su;
+    r.AE = Side::PartnerAccount(*book).Ae;
   }
+  r.POZNAMKA = Side::Name(h, 0);
+  r.VS1 = h.VAR_SYM.view();
 }
 
 // The home-currency payment line of one invoice without the confirmation;
@@ -416,7 +418,17 @@ void FillHomePaymentLine(TAcctDocLines& l, const typename Side::Header& h, doubl
   const typename Side::Book* used = known;
   if (!used && Side::ReadBook(h, book)) used = &book;
   if constexpr (Side::kIssued) l.Line.FormaUhradyFa = h.FORM_UHR;
-  FillPaymentSide<Side>(l, h, used, amount, invoiceLines);
+  SetPartnerAccount<Side>(l, h, used, invoiceLines);
+  auto& r = l.Line.UR_;
+  r.DRUH_VSTUPU = Side::kPaymentKind;
+  r.KLICVSTUPU = Side::Ident(h);
+  if constexpr (Side::kIssued) {
+    r.DAL = amount;
+    r.MA_DATI = 0;
+  } else {
+    r.MA_DATI = amount;
+    r.DAL = 0;
+  }
   FillPapData<Side>(l, h, h.TYP == 2 ? 4 : 1);
   l.Line.UhradaFa = amount;
 }
@@ -488,24 +500,11 @@ bool PayInvoices(TAcctDocLines& l) {
     // The off-balance evidence account.
     tVetaRozvrh evidence{};
     if (invoiceCurrency && foreignDoc) {
-      tPostingLineGroup row{};
-      typename Side::Book evidenceBook{};
-      if (Side::EvidenceLine(l, h, row)) {
-        evidence.SE = row.Se;
-        evidence.AE = row.Ae;
-      } else if (Side::ReadBook(h, evidenceBook)) {
-        for (const auto& pod : evidenceBook.POD)
-          if (SameCurrencyCode(pod.Mena.view(), currency.view())) {
-            evidence.SE = pod.Ucet.Su;
-            evidence.AE = pod.Ucet.Ae;
-            break;
-          }
-      }
-      if (evidence.SE != 0) {
-        const std::uint16_t su = evidence.SE, ae = evidence.AE;
-        GetAccount(su, ae, evidence);
-        evidence.SE = su;
-        evidence.AE = ae;
+      const tEvidenceAccount proposed = EvidenceAccount<Side>(l, h, currency.view());
+      if (proposed.Su != 0) {
+        GetAccount(proposed.Su, proposed.Ae, evidence);
+        evidence.SE = proposed.Su;
+        evidence.AE = proposed.Ae;
       }
     }
 
@@ -604,7 +603,7 @@ bool PayInvoices(TAcctDocLines& l) {
     }
 
     // The payment line.
-    if (!TakeNextLine(l)) break;
+    if (!StoreAndClearCurrentLine(l)) break;
     auto& r = l.Line.UR_;
     if constexpr (Side::kIssued) l.Line.FormaUhradyFa = h.FORM_UHR;
     typename Side::Book book{};
@@ -612,25 +611,23 @@ bool PayInvoices(TAcctDocLines& l) {
     if constexpr (Side::kIssued) {
       if (DataInstallRecord.PlatceDPH && bookFound && book.TYP == 2 && !settled) {
         const bool homeMark = !foreignDoc || doc.HomeBankAccount;
-        str10 paymentDate, vatDate;
-        std::uint16_t vatMonth = 0, vatYear = 0;
-        ShortStr<60> register_;
-        double home = unpaidHome;
-        if (!EditIssuedAdvancePaymentVat(h, book, homeMark, unpaidCurrency, header->Rec.DATUM.view(),
-                                         header->Key.Month, header->Key.Year, paymentDate, vatDate, vatMonth,
-                                         vatYear, home, l.Line.DD_ZFa_, register_, false)) {
+        if (!EditPaymentAdvanceVat(l, h, book, homeMark, unpaidCurrency, header->Rec.DATUM.view(),
+                                   header->Key.Month, header->Key.Year, unpaidHome)) {
           l.ClearLine(l.CurrentLine);
           continue;
         }
-        unpaidHome = home;
-        l.Line.DatumPlatby = paymentDate;
-        l.Line.DatumDPH = vatDate;
-        l.Line.ObdobiDPH_Mesic = vatMonth;
-        l.Line.ObdobiDPH_Rok = vatYear;
-        l.Line.Evid_Cislo_DD = register_;
       }
     }
-    FillPaymentSide<Side>(l, h, bookFound ? &book : nullptr, unpaidHome);
+    SetPartnerAccount<Side>(l, h, bookFound ? &book : nullptr);
+    r.DRUH_VSTUPU = Side::kPaymentKind;
+    r.KLICVSTUPU = Side::Ident(h);
+    if constexpr (Side::kIssued) {
+      r.DAL = unpaidHome;
+      r.MA_DATI = 0;
+    } else {
+      r.MA_DATI = unpaidHome;
+      r.DAL = 0;
+    }
     // Without the customer's or supplier's account the line can't be
     // posted: the chart is offered until one is chosen; Esc leaves the
     // invoice out.
@@ -658,7 +655,7 @@ bool PayInvoices(TAcctDocLines& l) {
     } else {
       l.Line.UhradaFa = unpaidHome;
     }
-    WriteCurrentLine(l);
+    WriteLineAtCursor(l);
     written = true;
     const tEditUR payment = l.Line;
     const std::int32_t paymentLine = l.CurrentLine;
@@ -668,7 +665,7 @@ bool PayInvoices(TAcctDocLines& l) {
       if (!separate)
         l.GenerateEquivalentLine(evidence.SE, evidence.AE, true, Side::Ident(h), Side::kEvidenceKind);
       else if (wantEvidence)
-        KeepDeferredEvidence<Side>(h, evidence, paymentRate, unpaidCurrency, unpaidHome);
+        KeepDeferredEvidence<Side>(h, {evidence.SE, evidence.AE, 0}, paymentRate, unpaidCurrency, unpaidHome);
       if (wantBank) {
         const std::int32_t last = l.CurrentLine;
         ReturnToLine(l, paymentLine);
@@ -681,7 +678,7 @@ bool PayInvoices(TAcctDocLines& l) {
     // The rate difference: on the partner's account and its counter line.
     if (!SameReal(2, difference, 0)) {
       const double d = Rounded(2, difference);
-      if (!TakeNextLine(l)) break;
+      if (!StoreAndClearCurrentLine(l)) break;
       auto& dr = l.Line.UR_;
       dr.SU = payment.UR_.SU;
       dr.AE = payment.UR_.AE;
@@ -698,8 +695,8 @@ bool PayInvoices(TAcctDocLines& l) {
       // Issued: a positive difference is a loss (position 3), received a gain (2).
       const bool loss = Side::kIssued ? d > 0 : d < 0;
       FillPapData<Side>(l, h, loss ? 3 : 2);
-      WriteCurrentLine(l);
-      if (!TakeNextLine(l)) break;
+      WriteLineAtCursor(l);
+      if (!StoreAndClearCurrentLine(l)) break;
       auto& cr = l.Line.UR_;
       cr.STREDISKO = payment.UR_.STREDISKO;
       cr.ZAKAZKA = payment.UR_.ZAKAZKA;
@@ -710,7 +707,7 @@ bool PayInvoices(TAcctDocLines& l) {
       cr.SU = account.Su;
       cr.AE = account.Ae;
       (toDal ? cr.MA_DATI : cr.DAL) = std::abs(d);
-      WriteCurrentLine(l);
+      WriteLineAtCursor(l);
     }
   }
 
@@ -749,6 +746,63 @@ bool TAcctDocLines::ReceivedInvoiceNotInCompensation(const TReceivedInvoiceHeade
   return !CheckInvoiceInCompensations(*CompensationLines, header.IDENTIFIKACE.view(),
                                       header.NAZEV_MENY.view(), header.NAZ_FIRM_DOD[0].view(),
                                       header.VAR_SYM.view(), false);
+}
+
+// ---- the steps shared with the bulk payment ------------------------------------------
+
+void ReturnToPaymentLine(TAcctDocLines& l, std::int32_t n) { ReturnToLine(l, n); }
+
+void ReadMarkedIssuedInvoices(TSelectionFile& selection, tSoubor* headers, std::vector<str15>& chosen) {
+  ReadMarks<TIssuedInvoiceHeaderRec>(selection, headers, chosen, &tIssuedSide::Ident);
+}
+void ReadMarkedReceivedInvoices(TSelectionFile& selection, tSoubor* headers, std::vector<str15>& chosen) {
+  ReadMarks<TReceivedInvoiceHeaderRec>(selection, headers, chosen, &tReceivedSide::Ident);
+}
+
+tEvidenceAccount PaymentEvidenceAccount(TAcctDocLines& l, const TIssuedInvoiceHeaderRec& h,
+                                        std::string_view currency) {
+  return EvidenceAccount<tIssuedSide>(l, h, currency);
+}
+tEvidenceAccount PaymentEvidenceAccount(TAcctDocLines& l, const TReceivedInvoiceHeaderRec& h,
+                                        std::string_view currency) {
+  return EvidenceAccount<tReceivedSide>(l, h, currency);
+}
+
+void SetPaymentLineAccount(TAcctDocLines& l, const TIssuedInvoiceHeaderRec& h,
+                           const TIssuedInvoiceBookRecord* book) {
+  SetPartnerAccount<tIssuedSide>(l, h, book);
+}
+void SetPaymentLineAccount(TAcctDocLines& l, const TReceivedInvoiceHeaderRec& h,
+                           const TReceivedInvoiceBookRecord* book) {
+  SetPartnerAccount<tReceivedSide>(l, h, book);
+}
+
+bool EditPaymentAdvanceVat(TAcctDocLines& l, const TIssuedInvoiceHeaderRec& h,
+                           const TIssuedInvoiceBookRecord& book, bool homeMark, double inCurrency,
+                           std::string_view date, std::uint16_t month, std::uint16_t year, double& home) {
+  str10 paymentDate, vatDate;
+  std::uint16_t vatMonth = 0, vatYear = 0;
+  ShortStr<60> register_;
+  double edited = home;
+  if (!EditIssuedAdvancePaymentVat(h, book, homeMark, inCurrency, date, month, year, paymentDate, vatDate,
+                                   vatMonth, vatYear, edited, l.Line.DD_ZFa_, register_, false))
+    return false;
+  home = edited;
+  l.Line.DatumPlatby = paymentDate;
+  l.Line.DatumDPH = vatDate;
+  l.Line.ObdobiDPH_Mesic = vatMonth;
+  l.Line.ObdobiDPH_Rok = vatYear;
+  l.Line.Evid_Cislo_DD = register_;
+  return true;
+}
+
+void KeepDeferredPaymentEvidence(const TIssuedInvoiceHeaderRec& h, const tEvidenceAccount& account,
+                                 double rate, double inCurrency, double home) {
+  KeepDeferredEvidence<tIssuedSide>(h, account, rate, inCurrency, home);
+}
+void KeepDeferredPaymentEvidence(const TReceivedInvoiceHeaderRec& h, const tEvidenceAccount& account,
+                                 double rate, double inCurrency, double home) {
+  KeepDeferredEvidence<tReceivedSide>(h, account, rate, inCurrency, home);
 }
 
 }  // namespace qir

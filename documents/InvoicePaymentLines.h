@@ -7,12 +7,30 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Str.h"
 #include "records/AddressRecs.h"
 #include "records/CodeListRecords.h"
 
 namespace qir {
+
+class TAcctDocLines;
+class TSelectionFile;
+class tSoubor;
+struct TIssuedInvoiceHeaderRec;
+struct TReceivedInvoiceHeaderRec;
+struct TIssuedInvoiceBookRecord;
+struct TReceivedInvoiceBookRecord;
+
+// The new line of an operation of the lines: the current line is left as
+// the lines leave it (a line with data moves the cursor on) and the line
+// reached is cleared. False when the cursor can't leave a line with data:
+// nothing may be written over it.
+bool StoreAndClearCurrentLine(TAcctDocLines& l);
+// The lines' buffer written as the current line: its account loaded, the
+// line stored and shown in its row.
+void WriteLineAtCursor(TAcctDocLines& l);
 
 // One invoice payment to confirm (ConfirmInvoicePayment). In: the invoice,
 // the document and its bank account; in/out: the payment in the home and
@@ -66,5 +84,50 @@ struct tMissingAccount {
   std::uint16_t Preset = 0;
 };
 tMissingAccount MissingPaymentAccount(bool issued, bool advance);
+
+// ---- steps of a payment line, shared by F9 / Alt F9 and the bulk payment ----------
+
+// Makes line n (written a moment ago, above the cursor) current again.
+void ReturnToPaymentLine(TAcctDocLines& l, std::int32_t n);
+
+// The identifications of the marked records of a chooser's selection, in
+// the order of marking.
+void ReadMarkedIssuedInvoices(TSelectionFile& selection, tSoubor* headers, std::vector<str15>& chosen);
+void ReadMarkedReceivedInvoices(TSelectionFile& selection, tSoubor* headers, std::vector<str15>& chosen);
+
+// The off-balance account of a payment in `currency`: the invoice's line of
+// kind 9, else the first entry of the currency in the invoice's book. Su 0:
+// none.
+struct tEvidenceAccount {
+  std::uint16_t Su = 0, Ae = 0;
+  std::int32_t CostCentre = 0;
+};
+tEvidenceAccount PaymentEvidenceAccount(TAcctDocLines& l, const TIssuedInvoiceHeaderRec& h,
+                                        std::string_view currency);
+tEvidenceAccount PaymentEvidenceAccount(TAcctDocLines& l, const TReceivedInvoiceHeaderRec& h,
+                                        std::string_view currency);
+
+// Account, cost centre, order, note and variable symbol of the payment line
+// in the line buffer: the invoice's customer (first) or supplier (kind 4)
+// line, else the book's partner account (book may be null) with the
+// partner's name and the invoice's variable symbol.
+void SetPaymentLineAccount(TAcctDocLines& l, const TIssuedInvoiceHeaderRec& h,
+                           const TIssuedInvoiceBookRecord* book);
+void SetPaymentLineAccount(TAcctDocLines& l, const TReceivedInvoiceHeaderRec& h,
+                           const TReceivedInvoiceBookRecord* book);
+
+// The tax data of a payment of an issued advance invoice into the line
+// buffer; `home` is the payment in the home currency (in/out). False when
+// the user did not confirm them.
+bool EditPaymentAdvanceVat(TAcctDocLines& l, const TIssuedInvoiceHeaderRec& h,
+                           const TIssuedInvoiceBookRecord& book, bool homeMark, double inCurrency,
+                           std::string_view date, std::uint16_t month, std::uint16_t year, double& home);
+
+// The off-balance record of a payment whose evidence in the invoice's
+// currency goes to a document of its own: appended to vault group 44.
+void KeepDeferredPaymentEvidence(const TIssuedInvoiceHeaderRec& h, const tEvidenceAccount& account,
+                                 double rate, double inCurrency, double home);
+void KeepDeferredPaymentEvidence(const TReceivedInvoiceHeaderRec& h, const tEvidenceAccount& account,
+                                 double rate, double inCurrency, double home);
 
 }  // namespace qir

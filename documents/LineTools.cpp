@@ -538,7 +538,8 @@ bool TAcctDocLines::PassButtonKey(std::string_view hint) {
       if ((row = AcctRow(CurrentRow))) row->FocusFirstField();
       break;
     case tKeyTarget::Window:
-      if (Window) Window->KeyDown(Window, key, shift);
+      // The window's key handler of its mode (a read-only window filters).
+      if (Window) Window->HotkeyButtonClick(nullptr, key, shift);
       break;
   }
   return true;

@@ -217,23 +217,13 @@ void tVyberSaldoUD::KeyOfRow(int row, std::uint16_t index, Str& key) {
 }
 
 void tVyberSaldoUD::AfterMarkChanged(std::int32_t recNo) {
-  if (recNo == kAllMarksChanged) {
-    SumMD = SumDAL = 0;
-    TAcctDocLineRec rec{};
-    ForEachMarkedRecord(&rec, [&] {
-      SumMD = Rounded(2, SumMD + rec.MA_DATI);
-      SumDAL = Rounded(2, SumDAL + rec.DAL);
-    });
-  } else {
-    TAcctDocLineRec rec{};
-    if (SelectionFile && DataFile->GetRec(recNo, &rec)) {
-      std::int32_t markNo = 0;
-      const bool marked = SelectionFile->FindKey(2, markNo, SelectionHashKey(recNo).view());
-      const double sign = marked ? 1 : -1;
-      SumMD = Rounded(2, SumMD + sign * rec.MA_DATI);
-      SumDAL = Rounded(2, SumDAL + sign * rec.DAL);
-    }
-  }
+  TAcctDocLineRec rec{};
+  RecountMarks(
+      recNo, &rec, [&] { SumMD = SumDAL = 0; },
+      [&](double sign) {
+        SumMD = Rounded(2, SumMD + sign * rec.MA_DATI);
+        SumDAL = Rounded(2, SumDAL + sign * rec.DAL);
+      });
   ShowStatus();
 }
 

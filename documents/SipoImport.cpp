@@ -22,6 +22,7 @@
 #include "documents/AcctDocFiles.h"
 #include "documents/AcctRow.h"
 #include "documents/DocWindow.h"
+#include "documents/InvoicePaymentLines.h"
 #include "documents/U_Radky.h"
 #include "documents/U_Zahlav.h"
 #include "invoices/InvoiceFiles.h"
@@ -265,12 +266,7 @@ bool tSipoRun::TakeLine() {
     l_.Line.TypRadku = 0;
     return true;
   }
-  l_.LeaveLine();
-  if (l_.IsLineToSave(l_.CurrentLine)) {
-    l_.LoadLine(l_.CurrentLine);
-    return false;
-  }
-  return l_.ClearLine(l_.CurrentLine);
+  return StoreAndClearCurrentLine(l_);
 }
 
 void tSipoRun::WriteLine() {

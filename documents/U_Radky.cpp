@@ -341,31 +341,36 @@ std::unique_ptr<TAcctDocLines> TAcctDocLines::Create(TOknoDokladu& window) {
 std::unique_ptr<TAcctDocLines> TAcctDocLines::Create(TOknoDokladu& window,
                                                      const tAcctLineSettings& settings) {
   auto lines = std::make_unique<TAcctDocLines>();
-  lines->Settings = settings;
-  lines->Layout = AcctLineColumns(settings);
-  if (lines->Layout.ClientWidth != 0) {
-    window.setFixedWidth(lines->Layout.ClientWidth);
-    window.DesignWidth = lines->Layout.ClientWidth;
+  if (!lines->Build(window, settings)) return nullptr;
+  return lines;
+}
+
+bool TAcctDocLines::Build(TOknoDokladu& window, const tAcctLineSettings& settings) {
+  Settings = settings;
+  Layout = AcctLineColumns(settings);
+  if (Layout.ClientWidth != 0) {
+    window.setFixedWidth(Layout.ClientWidth);
+    window.DesignWidth = Layout.ClientWidth;
   }
-  if (!window.InsertPanel(0, 7, 79, 9, "") || !window.LastPanel) return nullptr;
+  if (!window.InsertPanel(0, 7, 79, 9, "") || !window.LastPanel) return false;
   TPanelQIR* area = window.LastPanel;
   area->setGeometry(area->x(), area->y() - 6, window.width() - 2, area->height() - 10);
   window.SetAnchors(area, akLeft | akTop | akRight | akBottom);
-  lines->LinesPanel = area;
-  if (!lines->TDocLines::Create(lines->Layout.Widths, window)) return nullptr;
-  lines->Totals = {};
-  lines->VatCheckSuppressed = false;
-  lines->PaymentCurrencies.Clear();
+  LinesPanel = area;
+  if (!TDocLines::Create(Layout.Widths, window)) return false;
+  Totals = {};
+  VatCheckSuppressed = false;
+  PaymentCurrencies.Clear();
   if (DocumentVault) {
     VaultDelete(DocumentVault.get(), MakeVaultKey(44, kAllItems));
     VaultDelete(DocumentVault.get(), MakeVaultKey(45, kAllItems));
   }
-  lines->CopyFilters = ConfigSwitchOn("UCTO_KOPIEUD_ZMINLET_FILTRY");
-  lines->AllIssuedInvoices = ConfigSwitchOn("UCTO_VYBER_FV_K_UHRADE_VSECHNY_FA");
-  lines->AllReceivedInvoices = ConfigSwitchOn("UCTO_VYBER_FD_K_UHRADE_VSECHNY_FA");
-  lines->SubsidyTitles = ConfigSwitchOn("UCTO_PO_DOTACNI_TITUL");
-  lines->HighestKeyNumber = 0;
-  return lines;
+  CopyFilters = ConfigSwitchOn("UCTO_KOPIEUD_ZMINLET_FILTRY");
+  AllIssuedInvoices = ConfigSwitchOn("UCTO_VYBER_FV_K_UHRADE_VSECHNY_FA");
+  AllReceivedInvoices = ConfigSwitchOn("UCTO_VYBER_FD_K_UHRADE_VSECHNY_FA");
+  SubsidyTitles = ConfigSwitchOn("UCTO_PO_DOTACNI_TITUL");
+  HighestKeyNumber = 0;
+  return true;
 }
 
 TAcctDocHeader* TAcctDocLines::AcctHeader() const { return dynamic_cast<TAcctDocHeader*>(Header); }
@@ -467,7 +472,8 @@ bool TAcctDocLines::IsLineEnterable(std::int32_t n) {
 }
 
 void TAcctDocLines::DeleteLine(std::int32_t& row) {
-  if (ConfirmDeleteInvoiceLines()) return;
+  // The delete key has asked ConfirmDeleteInvoiceLines before (the key
+  // dispatcher): asking again would repeat its questions.
   LoadLine(CurrentLine);
   if (IsPaired(Line.UR_)) {
     const auto text = PairedLineRefusal(Line.JeSaldokontni == 2);

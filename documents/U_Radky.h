@@ -14,7 +14,9 @@
 
 #include "base/Str.h"
 #include "documents/AcctHelpers.h"
+#include "documents/BankAccountState.h"
 #include "documents/DocLines.h"
+#include "documents/LineKeys.h"
 #include "records/AcctDocRecs.h"
 #include "records/CodeListRecords.h"
 
@@ -147,6 +149,9 @@ class TAcctDocLines : public TDocLines {
   // `settings` defaults to the company settings and the window switch.
   static std::unique_ptr<TAcctDocLines> Create(TOknoDokladu& window);
   static std::unique_ptr<TAcctDocLines> Create(TOknoDokladu& window, const tAcctLineSettings& settings);
+  // The construction of Create on an object made by the caller (a lines type
+  // deriving from these); false when the area or the base lines can't be made.
+  bool Build(TOknoDokladu& window, const tAcctLineSettings& settings);
 
   // ---- overridden operations of TDocLines -----------------------------------
   void Done() override;
@@ -175,6 +180,10 @@ class TAcctDocLines : public TDocLines {
   void RefreshRowPanel(int flag, std::int32_t line, std::int32_t row) override;
   void CreateTotalsPanel(TOknoDokladu& window) override;
   Str LineStatusText() override;
+  // The keys of the lines (documents/LineKeys.cpp): the filter sees every key
+  // first, the dispatcher those the window does not handle itself.
+  bool KeyDispatcher(std::int32_t& row, int& key, Qt::KeyboardModifiers& shift) override;
+  bool KeyFilter(std::int32_t& row, int& key, Qt::KeyboardModifiers& shift) override;
   void ClearTotals() override;
   void ShowTotals() override;
 
@@ -264,6 +273,13 @@ class TAcctDocLines : public TDocLines {
   bool PassButtonKey(std::string_view hint);
   // The criteria of FindInLines, kept for the whole edit.
   TSearchParameters LineSearch;
+
+  // ---- line keys (documents/LineKeys.cpp) ----------------------------------------
+  // Ctrl P: the balance of the earlier documents, kept while the document lives.
+  tBankStateCache BankStateCache;
+  // The operations of other units that the keys start; unset: the operations
+  // themselves (tests put their own here).
+  std::function<bool(tLineOperation)> LineOperations;
 
   // ---- open items (documents/OpenItemLines.cpp) --------------------------------
   // F8 (withPayments) and Ctrl F8: lines from the chosen open items; true

@@ -1,6 +1,7 @@
 #include "documents/U_Zahlav.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
@@ -380,6 +381,21 @@ const tToolButton kToolButtons[] = {
     {"Dok", "připojené dokumenty", 0, Qt::NoModifier, false},
 };
 
+// A caption wider than its square button ("SIPO", "Dok") gets a smaller
+// font, so that it is read whole.
+void FitCaption(QPushButton& button) {
+  QFont font = button.font();
+  const auto tooWide = [&] {
+    return QFontMetrics(font).horizontalAdvance(button.text()) > button.width() - 6;
+  };
+  if (font.pixelSize() > 0) {
+    while (font.pixelSize() > 7 && tooWide()) font.setPixelSize(font.pixelSize() - 1);
+  } else {
+    while (font.pointSizeF() > 5 && tooWide()) font.setPointSizeF(font.pointSizeF() - 0.5);
+  }
+  button.setFont(font);
+}
+
 // A caption of two lines ("\r" between them): the label shows both lines
 // and the control moves to just after it.
 void WrapLabel(TLabelQIR* label, QWidget* control, std::string_view caption) {
@@ -417,6 +433,7 @@ void TAcctDocHeader::BuildHeaderPanel(TOknoDokladu& window) {
     QPushButton* button = AddButton(ToolBar, counter, 0, 0);
     if (!button) continue;
     button->setText(QStr(b.Caption));
+    FitCaption(*button);
     button->setToolTip(QStr(FromUtf8(b.Hint)));
     button->setFocusPolicy(Qt::NoFocus);
     const int key = b.Key;
@@ -427,8 +444,8 @@ void TAcctDocHeader::BuildHeaderPanel(TOknoDokladu& window) {
       const Str hint = FromUtf8(b.Hint);
       QObject::connect(button, &QPushButton::clicked, button, [this, key, shift, hint] {
         if (HeaderToolButton(*this, hint.view()) || !Window || key == 0) return;
-        int k = key;
-        Window->KeyDown(Window, k, shift);
+        // The window's key handler of its mode (a read-only window filters).
+        Window->HotkeyButtonClick(nullptr, key, shift);
       });
     }
     ToolButtons.emplace_back(button);

@@ -30,21 +30,14 @@
 namespace qir {
 namespace {
 
-template <class... Parts>
-std::string Join(const Parts&... parts) {
-  std::string out;
-  (out.append(std::string_view(parts)), ...);
-  return out;
-}
-
 std::string Home() { return NormalizeCurrencyCode("").str(); }
 std::string CodeOf(std::string_view currency) { return NormalizeCurrencyCode(currency).str(); }
 std::string Amount(double x) { return FormatAmount(14, 2, x).str(); }
 
 // "25,000000 CZK za 1 EUR".
 std::string RateText(double rate, double units, std::string_view currency) {
-  return Join(TrimStr(RealToStrComma(0, 6, rate)), " ", Home(), " za ", TrimStr(RealToStr(0, 0, units)), " ",
-              CodeOf(currency));
+  return JoinText(TrimStr(RealToStrComma(0, 6, rate)), " ", Home(), " za ", TrimStr(RealToStr(0, 0, units)),
+                  " ", CodeOf(currency));
 }
 
 // Conversions at 2 decimals; a rate or units of 0 count as 1 (a home
@@ -205,9 +198,9 @@ class tDialogUhrada : public TDialogQIR {
   bool CheckAccount(tAccountPair& pair, std::string_view currency, tVetaRozvrh& record, TPrvek* field) {
     GetAccount(pair.Su, pair.Ae, record);
     if (SameCurrencyCode(record.MENA.view(), currency)) return true;
-    ShowInfoMessage(Join("Účet "_w, WordToStrZ(pair.Su, 3), " ", WordToStrZ(pair.Ae, 3),
-                         " není v účetním rozvrhu nebo není určen k evidenci záznamů v "_w, currency,
-                         " !\r\rDoplňte účetní rozvrh nebo změňte kontaci."_w));
+    ShowInfoMessage(JoinText("Účet "_w, WordToStrZ(pair.Su, 3), " ", WordToStrZ(pair.Ae, 3),
+                             " není v účetním rozvrhu nebo není určen k evidenci záznamů v "_w, currency,
+                             " !\r\rDoplňte účetní rozvrh nebo změňte kontaci."_w));
     if (SelectAccountForCurrency(pair.Su, pair.Ae, currency, &record)) DataToControls();
     if (field) SetFocusControl(field);
     return false;
@@ -242,9 +235,9 @@ class tDialogUhrada : public TDialogQIR {
     if (kindShown) {
       TDocumentKindRecord record{};
       if (kind == 0 || !GetDocumentKind(static_cast<std::int16_t>(kind), record)) {
-        ShowInfoMessage(
-            Join("Druh dokladu "_w, WordToStrZ(kind, 4),
-                 " není v příslušném číselníku nebo je nulový !\r\rDoplňte číselník nebo volte jinak."_w));
+        ShowInfoMessage(JoinText(
+            "Druh dokladu "_w, WordToStrZ(kind, 4),
+            " není v příslušném číselníku nebo je nulový !\r\rDoplňte číselník nebo volte jinak."_w));
         SetFocusControl(kindField);
         return false;
       }
@@ -295,8 +288,8 @@ bool ConfirmInvoicePayment(std::string_view variableSymbol, std::string_view par
   const bool invHas = v.InvoiceHasCurrency();
   const bool same = v.SameCurrencies();
 
-  std::string caption = Join(" Potvrďte výši úhrady faktury "_w, issued ? " vydané"_w : " došlé"_w);
-  if (!bankAccount.empty()) caption += Join(" [ ", bankAccount, " ]");
+  std::string caption = JoinText(" Potvrďte výši úhrady faktury "_w, issued ? " vydané"_w : " došlé"_w);
+  if (!bankAccount.empty()) caption += JoinText(" [ ", bankAccount, " ]");
   d.Setup(0, 0, 70, 15, caption, "");
 
   const double unpaidInCurrency = Rounded(2, invoiceTotal - otherPaidInCurrency);
@@ -380,8 +373,8 @@ bool ConfirmInvoicePayment(std::string_view variableSymbol, std::string_view par
       v.PaymentRate = SameReal(0, units, 0) ? rate : Rounded(6, rate * v.InvoiceUnits / units);
       return true;
     };
-    d.InsertLabel(32, row + 1, Join(Home(), " za ", TrimStr(RealToStr(0, 0, invoiceUnits)), " ", invoiceCode),
-                  "");
+    d.InsertLabel(32, row + 1,
+                  JoinText(Home(), " za ", TrimStr(RealToStr(0, 0, invoiceUnits)), " ", invoiceCode), "");
   } else if (!ratesEqual && invHas) {
     Panel(d, 42, row, 27, RateText(invoiceRate, invoiceUnits, v.InvoiceCurrency.view()),
           "kurz v němž byla vystavena faktura"_w);
@@ -406,14 +399,15 @@ bool ConfirmInvoicePayment(std::string_view variableSymbol, std::string_view par
     return d.SuField;
   };
   if (d.docPairShown)
-    d.docSu = pair(24, row + 2, d.docPair, v.DocCurrency.view(),
-                   Join("účet pro podrozvahovou evidenci úhrady v měně dokladu [ "_w, v.DocCurrency, " ]"));
+    d.docSu =
+        pair(24, row + 2, d.docPair, v.DocCurrency.view(),
+             JoinText("účet pro podrozvahovou evidenci úhrady v měně dokladu [ "_w, v.DocCurrency, " ]"));
   if (d.invoicePairShown)
     d.invoiceSu =
         pair(36, row + 2, d.invoicePair, v.InvoiceCurrency.view(),
-             Join("účet pro podrozvahovou evidenci úhrady v měně faktury [ "_w, v.InvoiceCurrency, " ]"));
+             JoinText("účet pro podrozvahovou evidenci úhrady v měně faktury [ "_w, v.InvoiceCurrency, " ]"));
   if (d.kindShown) {
-    const std::string hint = Join(
+    const std::string hint = JoinText(
         "druh dokladu v jehož číselné řadě bude vystaven účetní doklad \rnesoucí podrozvahu úhrady v "
         "měně fa tj. "_w,
         v.InvoiceCurrency);
@@ -526,8 +520,8 @@ void ShowInvoiceOverpayment(const TIssuedInvoiceHeaderRec& issued, const TReceiv
     ++row;
   };
   auto money = [&](double inCurrency, double home) {
-    const std::string a = Join(Amount(inCurrency), " ", CodeOf(currency));
-    return std::pair(a, foreign ? Join(Amount(home), " ", Home()) : std::string());
+    const std::string a = JoinText(Amount(inCurrency), " ", CodeOf(currency));
+    return std::pair(a, foreign ? JoinText(Amount(home), " ", Home()) : std::string());
   };
   line("Identifikace faktury"_w, ident, "", false);
   line("Variabilní symbol"_w, vs, "", false);
@@ -564,13 +558,13 @@ bool ConfirmExchangeRateDifference(const TAcctDocLineRec& line, bool issued, std
   d.InsertLabel(2, 3, issued ? "Odběratel"_w : "Dodavatel"_w, "");
   Panel(d, 20, 2, 32, line.POZNAMKA);
   d.InsertLabel(2, 4, "Nezaplaceno"_w, "");
-  Panel(d, 20, 3, 20, Join(Amount(unpaidInCurrency), " ", code), {}, true);
-  Panel(d, 42, 3, 20, Join(Amount(unpaidHome), " ", Home()), {}, true);
+  Panel(d, 20, 3, 20, JoinText(Amount(unpaidInCurrency), " ", code), {}, true);
+  Panel(d, 42, 3, 20, JoinText(Amount(unpaidHome), " ", Home()), {}, true);
   Panel(d, 1, 5, 68,
-        Join("\tFaktura vystavená v "_w, code, " nebyla dosud zcela uhrazena v měně faktury.\r"_w,
-             issued ? "\tPro zaúčtování úhrady využijte režim přímé úhrady viz. klávesa <F9>."_w
-                    : "\tPro zaúčtování úhrady využijte režim přímé úhrady viz. klávesa <Alt F9>."_w,
-             "\r\tPokud chcete zaúčtovat kurzový rozdíl, pokračujte v této funkci jeho zadáním."_w),
+        JoinText("\tFaktura vystavená v "_w, code, " nebyla dosud zcela uhrazena v měně faktury.\r"_w,
+                 issued ? "\tPro zaúčtování úhrady využijte režim přímé úhrady viz. klávesa <F9>."_w
+                        : "\tPro zaúčtování úhrady využijte režim přímé úhrady viz. klávesa <Alt F9>."_w,
+                 "\r\tPokud chcete zaúčtovat kurzový rozdíl, pokračujte v této funkci jeho zadáním."_w),
         {}, false, 3);
   d.LastPanel->setWordWrap(true);
   d.InsertPrvek(2, 9, 14, 2, dtReal, "", &typed, sizeof(typed), "Kurzový rozdíl      "_w, "");

@@ -413,13 +413,6 @@ namespace {
 std::string Home() { return NormalizeCurrencyCode("").str(); }
 std::string Amount(double x) { return FormatAmount(14, 2, x).str(); }
 
-template <class... Parts>
-std::string Join(const Parts&... parts) {
-  std::string out;
-  (out.append(std::string_view(parts)), ...);
-  return out;
-}
-
 // Runs an action when a label is clicked.
 class tClickAction : public QObject {
  public:
@@ -523,8 +516,8 @@ class tAdvanceVatDialog : public TDialogQIR {
   // Row 7 as a label: the payment (foreign: in the invoice currency first).
   void PaymentLabel(std::string_view code) {
     InsertLabel(4, 7, "Platba zálohové faktury"_w, "");
-    std::string paid = Join(Amount(PaymentNational), " ", Home());
-    if (Foreign) paid = Join(Amount(PaymentForeign), " ", code, " ", paid);
+    std::string paid = JoinText(Amount(PaymentNational), " ", Home());
+    if (Foreign) paid = JoinText(Amount(PaymentForeign), " ", code, " ", paid);
     TPanelQIR* p = ValuePanel(*this, nullptr, 22, 6, 37, TrimStr(paid).view(), "");
     QFont f = p->font();
     f.setUnderline(true);
@@ -543,7 +536,7 @@ class tAdvanceVatDialog : public TDialogQIR {
                 hint);
     if (const auto br = text.find('\r'); br != std::string_view::npos) {
       // Two lines in a small font, over the row of the field.
-      LastLabel->setText(QStr(Join(text.substr(0, br), "\n", text.substr(br + 1))));
+      LastLabel->setText(QStr(JoinText(text.substr(0, br), "\n", text.substr(br + 1))));
       QFont small = LastLabel->font();
       small.setPointSize(7);
       LastLabel->setFont(small);
@@ -562,13 +555,13 @@ class tAdvanceVatDialog : public TDialogQIR {
   // The date of taxable supply (rows 1-2) and the VAT period (rows 3-4).
   void InsertDateAndPeriod(std::string_view dateHint) {
     const int periodRow = 3;
-    DateLabel = CornerCaption(1, 1, Join("Datum"_w, "\r", "zdanitelného plnění"_w), "");
+    DateLabel = CornerCaption(1, 1, JoinText("Datum"_w, "\r", "zdanitelného plnění"_w), "");
     DateLabel->setObjectName(QStringLiteral("DATUM_ZDP_POPIS"));
     DateField =
         CornerField(11, 2, 10, dtDate, "", &DateOfSupply, sizeof(DateOfSupply), dateHint, "DATUM_ZDP");
     const std::string periodHint =
-        Join("období rozhodující o zařazení "_w, "\r", "záznamů o DPH do přiznání k DPH"_w);
-    CornerCaption(1, periodRow, Join("Období "_w, "\r", "vykazovací povinnosti"_w), periodHint);
+        JoinText("období rozhodující o zařazení "_w, "\r", "záznamů o DPH do přiznání k DPH"_w);
+    CornerCaption(1, periodRow, JoinText("Období "_w, "\r", "vykazovací povinnosti"_w), periodHint);
     MonthField =
         CornerField(11, periodRow + 1, 2, dtWord, "/0", &Month, sizeof(Month), periodHint, "OBDOBI_M");
     CornerCaption(14, periodRow + 1, "/", "");
@@ -604,14 +597,14 @@ class tAdvanceVatDialog : public TDialogQIR {
   void BuildGrid(int firstRow, const tGrid& g) {
     SumOfBands = 0;
     const std::string home = Home();
-    std::string heading = Join(PadRight(" DPH% Pásmo DPH"_w, 27).view(), PadRight("Druh", 4).view());
+    std::string heading = JoinText(PadRight(" DPH% Pásmo DPH"_w, 27).view(), PadRight("Druh", 4).view());
     if (Foreign) {
-      heading +=
-          Join(PadLeft(Join("Platba ", CurrencyCode()), 15).view(), PadLeft(Join("Platba ", home), 16).view(),
-               PadLeft(Join("z toho daň "_w, home), 15).view());
+      heading += JoinText(PadLeft(JoinText("Platba ", CurrencyCode()), 15).view(),
+                          PadLeft(JoinText("Platba ", home), 16).view(),
+                          PadLeft(JoinText("z toho daň "_w, home), 15).view());
     } else {
-      heading += Join(PadLeft(Join(g.PaymentWord, home), 15).view(), PadLeft(g.TaxHeading, 16).view(),
-                      PadLeft(Join("Základ daně "_w, home), 15).view());
+      heading += JoinText(PadLeft(JoinText(g.PaymentWord, home), 15).view(), PadLeft(g.TaxHeading, 16).view(),
+                          PadLeft(JoinText("Základ daně "_w, home), 15).view());
     }
     TPanelQIR* head = ValuePanel(*this, nullptr, 0, firstRow, 80, heading, "", false);
     // The columns of the rows stand under the heading's characters.
@@ -653,7 +646,7 @@ class tAdvanceVatDialog : public TDialogQIR {
     } else {
       b.Uhrada_VcDPH_Kc = b.Uhrada_EUR;
       InsertField(nullptr, nullptr, 32, row, 14, 2, dtReal, "", &b.Uhrada_VcDPH_Kc, sizeof(double),
-                  Join("hodnota úhrady (včetně DPH) v "_w, Home()));
+                  JoinText("hodnota úhrady (včetně DPH) v "_w, Home()));
     }
     Rows[i].Amount = LastField;
     Rows[i].Amount->setObjectName(QStringLiteral("UHRADA%1").arg(i));
@@ -874,12 +867,12 @@ class TUhradaZalohoveFV : public tAdvanceVatDialog {
     HeaderLine(2, "Variabilní symbol"_w, Invoice.VAR_SYM.view());
     HeaderLine(3, "Odběratel"_w, Invoice.ODB1a.view(), true);
     HeaderLine(4, "Datum vystavení faktury"_w, Invoice.DatumOdeslani.view());
-    std::string total = Join(Amount(Invoice.CastkaCelkem), " ", code);
-    std::string unpaid = Join(Amount(Invoice.NEZAPLACENO_CIZI_MENA), " ", code);
+    std::string total = JoinText(Amount(Invoice.CastkaCelkem), " ", code);
+    std::string unpaid = JoinText(Amount(Invoice.NEZAPLACENO_CIZI_MENA), " ", code);
     if (Foreign) {
-      total += Join(" ", Amount(ConvertByRate(Invoice.CastkaCelkem, Invoice.MnozstviKurzu, Invoice.Kurz)),
-                    " ", Home());
-      unpaid += Join(" ", Amount(Invoice.NezaplacenaCastka), " ", Home());
+      total += JoinText(" ", Amount(ConvertByRate(Invoice.CastkaCelkem, Invoice.MnozstviKurzu, Invoice.Kurz)),
+                        " ", Home());
+      unpaid += JoinText(" ", Amount(Invoice.NezaplacenaCastka), " ", Home());
     }
     HeaderLine(5, "Fakturováno celkem"_w, total);
     HeaderLine(6, "Nezaplacená částka"_w, unpaid);
@@ -940,8 +933,8 @@ class TUhradaZalohoveFV : public tAdvanceVatDialog {
         });
       }
       if (invoiceLines.empty())
-        ShowInfoMessage(
-            Join("Soubor řádků faktur vydaných není k dispozici."_w, "\r", "Definujte daňové údaje sami."_w));
+        ShowInfoMessage(JoinText("Soubor řádků faktur vydaných není k dispozici."_w, "\r",
+                                 "Definujte daňové údaje sami."_w));
       else
         PrefillAdvanceBands(invoiceLines, PaymentForeign, Bands);
     }
@@ -961,7 +954,7 @@ class TUhradaZalohoveFV : public tAdvanceVatDialog {
     tRow& r = Rows[i];
     InsertAmountField(i, row);
     if (Foreign) {
-      r.National = ValuePanel(*this, nullptr, 47, row - 1, 15, "", Join("hodnota úhrady v "_w, Home()));
+      r.National = ValuePanel(*this, nullptr, 47, row - 1, 15, "", JoinText("hodnota úhrady v "_w, Home()));
       AlignAt(r.National, 62);
     }
     r.Tax = ValuePanel(*this, nullptr, 0, row - 1, 15, "", "hodnota daňové povinnosti"_w);
@@ -1057,8 +1050,9 @@ class TUhradaZalohoveFV : public tAdvanceVatDialog {
 
   bool MayLeave() override {
     if (ConfirmationRequired && TrimStr(ReadConfigValue("POVOLEN_ZAPOCET_ZALOHY_VC_DPH")).view() != "ANO") {
-      ShowErrorMessage(Join("V modulu BANKA lze odejít jen tlačítkem OK."_w, "\x0e",
-                            "Pokud nechcete generovat DD tak ponechte daňové pásmo NED a stiskněte OK."_w));
+      ShowErrorMessage(
+          JoinText("V modulu BANKA lze odejít jen tlačítkem OK."_w, "\x0e",
+                   "Pokud nechcete generovat DD tak ponechte daňové pásmo NED a stiskněte OK."_w));
       return false;
     }
     return true;
@@ -1174,12 +1168,13 @@ class TUhradaZalohoveFD : public tAdvanceVatDialog {
     HeaderLine(2, "Číslo DD / Variabilní symbol"_w, Invoice.VAR_SYM.view());
     HeaderLine(3, "Dodavatel", Invoice.NAZ_FIRM_DOD[0].view(), true);
     HeaderLine(4, "Datum přijetí faktury"_w, Invoice.DATUM_PRIJETI.view());
-    std::string total = Join(Amount(Invoice.CASTKA_CELKEM), " ", code);
-    std::string unpaid = Join(Amount(Invoice.NEZAPLACENO_CIZI_MENA), " ", code);
+    std::string total = JoinText(Amount(Invoice.CASTKA_CELKEM), " ", code);
+    std::string unpaid = JoinText(Amount(Invoice.NEZAPLACENO_CIZI_MENA), " ", code);
     if (Foreign) {
-      total += Join(" ", Amount(ConvertByRate(Invoice.CASTKA_CELKEM, Invoice.MNOZSTVI_KURZU, Invoice.KURZ)),
-                    " ", Home());
-      unpaid += Join(" ", Amount(Invoice.CASTKA_NEZAPL), " ", Home());
+      total +=
+          JoinText(" ", Amount(ConvertByRate(Invoice.CASTKA_CELKEM, Invoice.MNOZSTVI_KURZU, Invoice.KURZ)),
+                   " ", Home());
+      unpaid += JoinText(" ", Amount(Invoice.CASTKA_NEZAPL), " ", Home());
     }
     HeaderLine(5, "Fakturováno celkem"_w, total);
     HeaderLine(6, "Nezaplacená částka"_w, unpaid);
@@ -1203,8 +1198,8 @@ class TUhradaZalohoveFD : public tAdvanceVatDialog {
     }
     file.reset();
     if (lines.empty())
-      ShowInfoMessage(
-          Join("Soubor řádků faktur došlých není k dispozici."_w, "\r", "Definujte daňové údaje sami."_w));
+      ShowInfoMessage(JoinText("Soubor řádků faktur došlých není k dispozici."_w, "\r",
+                               "Definujte daňové údaje sami."_w));
     else
       PrefillReceivedAdvanceBands(lines, Rates, Bands);
     tGrid g;
@@ -1223,7 +1218,7 @@ class TUhradaZalohoveFD : public tAdvanceVatDialog {
     InsertAmountField(i, row);
     if (Foreign) {
       InsertField(nullptr, nullptr, 47, row, 14, 2, dtReal, "", &b.Uhrada_VcDPH_Kc, sizeof(double),
-                  Join("hodnota úhrady v "_w, Home()));
+                  JoinText("hodnota úhrady v "_w, Home()));
       r.NationalField = LastField;
       r.NationalField->setObjectName(QStringLiteral("UHRADA_KC%1").arg(i));
       AlignAt(r.NationalField, 62);

@@ -31,13 +31,6 @@
 namespace qir {
 namespace {
 
-template <class... Parts>
-std::string Join(const Parts&... parts) {
-  std::string out;
-  (out.append(std::string_view(parts)), ...);
-  return out;
-}
-
 bool IsZero(double x) { return SameReal(2, x, 0); }
 Str Amount16(double x) { return FormatAmount(16, 2, x); }
 bool Passes(const tPaymentVatBand& b) { return !IsZero(b.Uhrada_EUR) || !IsZero(b.Uhrada_VcDPH_Kc); }
@@ -80,9 +73,9 @@ std::vector<Str> AdvanceVatColumn(const tPaymentVatBand& b, std::string_view cur
   const bool foreign = !TrimStr(currency).empty();
   const Str code = NormalizeCurrencyCode(currency);
   const Str home = NormalizeCurrencyCode("");
-  auto money = [](double x, const Str& c) { return Str(Join(Amount16(x), " ", c)); };
+  auto money = [](double x, const Str& c) { return Str(JoinText(Amount16(x), " ", c)); };
   const Str name = PadLeft(TrimStr(VatBandNames[std::min<int>(b.PasmoDPH, kVatBandCount - 1)]).view(), 20);
-  const Str percent = Str(Join(Amount16(PercentShare2(b.Zapocet_EUR, b.Uhrada_EUR)), " %"));
+  const Str percent = Str(JoinText(Amount16(PercentShare2(b.Zapocet_EUR, b.Uhrada_EUR)), " %"));
   std::vector<Str> rows = {PadLeft(LongToStr(b.Radek, 0).view(), 20), name,
                            PadLeft(LongToStr(b.DruhDPH, 0).view(), 20), money(b.Uhrada_EUR, code)};
   if (!foreign) {
@@ -115,8 +108,8 @@ class tViewZalohaDPH : public TDialogQIR {
       : Bands(bands), ChangeAllowed(allowed) {
     const bool foreign = !TrimStr(currency).empty();
     Setup(0, 0, 78, foreign ? 14 : 12,
-          Join("Daňová reprezentace platby zálohy na dokladu "_w,
-               FormatDocIdentByMask(bands.Pasmo[0].Identifikace.view(), "*"), " ze dne ", date),
+          JoinText("Daňová reprezentace platby zálohy na dokladu "_w,
+                   FormatDocIdentByMask(bands.Pasmo[0].Identifikace.view(), "*"), " ze dne ", date),
           "");
     const std::vector<Str> captions = AdvanceVatCaptions(foreign);
     Shown = ShownAdvanceBands(bands);
@@ -164,7 +157,7 @@ class tViewZalohaDPH : public TDialogQIR {
     TVatKindRecord record{};
     if (!GetVatKind(kind, record)) {
       ShowErrorMessage(
-          Join("Druh zd.plnění "_w, std::to_string(old), " neexistuje v příslušném číselníku."_w));
+          JoinText("Druh zd.plnění "_w, std::to_string(old), " neexistuje v příslušném číselníku."_w));
       return;
     }
     kind = old;
@@ -191,9 +184,9 @@ void ShowAdvancePaymentVat(tPaymentVatGroup& bands, std::string_view currency, s
   view.Execute();
   changeAllowed = false;
   if (!view.Changed) return;
-  if (AskYesNo(Join("Byly provedy změny druhů zd.plnění."_w, "\r\r", "Akceptovat nové údaje?"_w, "\r\r",
-                    "Uložení nových druhů zd.plnění do souboru úhrad "_w, "\r",
-                    "zajistíte stiskem klávesy <F2> v detailu úhrady."_w),
+  if (AskYesNo(JoinText("Byly provedy změny druhů zd.plnění."_w, "\r\r", "Akceptovat nové údaje?"_w, "\r\r",
+                        "Uložení nových druhů zd.plnění do souboru úhrad "_w, "\r",
+                        "zajistíte stiskem klávesy <F2> v detailu úhrady."_w),
                "ANO", "<Esc>ne", 1)) {
     bands = view.Bands;
     changeAllowed = true;
@@ -224,10 +217,10 @@ class tSettlementListing {
     const std::string home = NormalizeCurrencyCode("").str();
     if (foreign) {
       widths_.push_back(17);
-      headings_.push_back(Join("Zápočet "_w, home));
+      headings_.push_back(JoinText("Zápočet "_w, home));
     }
     widths_.push_back(17);
-    headings_.push_back(received ? std::string("z toho DPH") : Join("z toho DPH ", home));
+    headings_.push_back(received ? std::string("z toho DPH") : JoinText("z toho DPH ", home));
     widths_.push_back(3);
     headings_.push_back("%");
     l.ColumnWidths.fill(0);
@@ -237,7 +230,7 @@ class tSettlementListing {
     vertical_ = !l.EmptyRow.empty() ? l.EmptyRow[0] : '|';
     std::string heading(1, vertical_);
     for (std::size_t i = 0; i < widths_.size(); ++i)
-      heading += Join(Centred(headings_[i], widths_[i]), std::string(1, vertical_));
+      heading += JoinText(Centred(headings_[i], widths_[i]), std::string(1, vertical_));
     l.HeadingLine1 = heading;
   }
 
@@ -252,7 +245,7 @@ class tSettlementListing {
   std::string Amount(double x, int width) const { return FormatAmount(width, 2, x).str(); }
   std::string WithHome(double x) const {
     const std::string home = NormalizeCurrencyCode("").str();
-    return Join(Amount(x, 17 - static_cast<int>(home.size()) - 1), " ", home);
+    return JoinText(Amount(x, 17 - static_cast<int>(home.size()) - 1), " ", home);
   }
 
   // One row; `first` holds columns 1 to 4 (empty for a continuation row).
@@ -266,10 +259,10 @@ class tSettlementListing {
     if (foreign_) cells.push_back(WithHome(b.Home));
     cells.push_back(WithHome(b.Vat));
     cells.push_back(b.Band == 0 || b.Band == 5 ? std::string("   ")
-                                               : Join(TrimStr(RealToStr(2, 0, b.Rate)), "%"));
+                                               : JoinText(TrimStr(RealToStr(2, 0, b.Rate)), "%"));
     std::string line(1, vertical_);
     for (std::size_t i = 0; i < widths_.size(); ++i)
-      line += Join(PadRight(cells[i], widths_[i]), std::string(1, vertical_));
+      line += JoinText(PadRight(cells[i], widths_[i]), std::string(1, vertical_));
     line += std::string(suffix);
     l_.WriteLineFitting(line, 2);
     ++rows_;
@@ -280,19 +273,20 @@ class tSettlementListing {
     std::string line(1, vertical_);
     for (std::size_t i = 0; i < widths_.size(); ++i) {
       if (i == 2) {
-        line += Join(Amount(total, widths_[2]), std::string(1, vertical_),
-                     NormalizeCurrencyCode(invoiceCurrency), std::string(1, vertical_));
+        line += JoinText(Amount(total, widths_[2]), std::string(1, vertical_),
+                         NormalizeCurrencyCode(invoiceCurrency), std::string(1, vertical_));
         ++i;
         continue;
       }
-      line += Join(std::string(static_cast<std::size_t>(widths_[i]), ' '), std::string(1, vertical_));
+      line += JoinText(std::string(static_cast<std::size_t>(widths_[i]), ' '), std::string(1, vertical_));
     }
     l_.WriteLine(line);
     l_.WriteLine(l_.BottomRule.view());
     l_.WriteLine("");
     const int lead = 1 + widths_[0] + 1 + widths_[1] + 1;
-    l_.WriteLine(Join(PadRight(" K zápočtu zbývá "_w, lead), FormatAmount(14, 2, Rounded(2, paid - total)),
-                      " ", NormalizeCurrencyCode(paymentCurrency)));
+    l_.WriteLine(JoinText(PadRight(" K zápočtu zbývá "_w, lead),
+                          FormatAmount(14, 2, Rounded(2, paid - total)), " ",
+                          NormalizeCurrencyCode(paymentCurrency)));
   }
 
   int Rows() const { return rows_; }
@@ -320,12 +314,12 @@ void ListSettlements(tInvoicePaymentList& list, bool received, Rows rows) {
   std::unique_ptr<TTextListing> l = NewTextListing();
   if (l) {
     l->InitFields();
-    l->Title1 = Join("Seznam zápočtů platby zálohy "_w,
-                     FormatDocIdentByMaskW(p.IdentifikaceFa.view(), "RRRR"), " (VS ", inv.VAR_SYM, ")");
-    l->Title2 = Join("doklad platby "_w, FormatDocIdentByMaskW(p.IdentifikaceUD.view(), "RRRR"), " ř. "_w,
-                     std::to_string(p.RadekUD), " ze dne ", p.Datum);
-    l->Title3 = Join(received ? "dodavatel: " : "odběratel: "_w, TrimStr(inv.Name1), " ", TrimStr(inv.Name2),
-                     " ", TrimStr(inv.Name3));
+    l->Title1 = JoinText("Seznam zápočtů platby zálohy "_w,
+                         FormatDocIdentByMaskW(p.IdentifikaceFa.view(), "RRRR"), " (VS ", inv.VAR_SYM, ")");
+    l->Title2 = JoinText("doklad platby "_w, FormatDocIdentByMaskW(p.IdentifikaceUD.view(), "RRRR"), " ř. "_w,
+                         std::to_string(p.RadekUD), " ze dne ", p.Datum);
+    l->Title3 = JoinText(received ? "dodavatel: " : "odběratel: "_w, TrimStr(inv.Name1), " ",
+                         TrimStr(inv.Name2), " ", TrimStr(inv.Name3));
     tSettlementListing s(*l, !TrimStr(inv.NazevMeny).empty(), received);
     l->PageHeader(true);
     double total = 0;
@@ -401,7 +395,7 @@ void ListReceivedAdvanceSettlements(tInvoicePaymentList& list) {
     const Str doc =
         PadRight(p.IdentifikaceUD.view().substr(0, std::min<std::size_t>(p.IdentifikaceUD.size(), 15)), 15);
     const bool full = UserAccessLevel >= 3;
-    const Str docLine = Str(Join(doc, LongToStrZ(p.RadekUD, 5)));
+    const Str docLine = Str(JoinText(doc, LongToStrZ(p.RadekUD, 5)));
     auto belongs = [&](const Str& key) {
       if (key.size() < 55) return false;
       return full ? key.view().substr(35, 20) == docLine.view() : key.view().substr(35, 15) == doc.view();
@@ -441,8 +435,8 @@ void ListReceivedAdvanceSettlements(tInvoicePaymentList& list) {
         total = Rounded(2, total + b.Zap_EUR);
         std::string suffix;
         if (full)
-          suffix = Join(key.view().substr(30, 5), " ÚD platby:"_w,
-                        FormatDocIdentByMask(key.view().substr(35, 15), "*"), key.view().substr(50, 5));
+          suffix = JoinText(key.view().substr(30, 5), " ÚD platby:"_w,
+                            FormatDocIdentByMask(key.view().substr(35, 15), "*"), key.view().substr(50, 5));
         s.Row(head, {b.PasmoDPH, b.SazbaDPH, b.Zap_EUR, b.Zap_VcDPH_Kc, b.Zap_DPH_Kc}, r.NAZEV_MENY.view(),
               suffix);
       }

@@ -28,6 +28,7 @@
 #include "invoices/InvoiceListPort.h"
 #include "invoices/IssuedInvoices.h"
 #include "invoices/ListBuffers.h"
+#include "invoices/ReceivedInvoices.h"
 #include "records/Engine.h"
 #include "records/InvoiceBookRecords.h"
 #include "ui/Bmp.h"
@@ -40,13 +41,6 @@
 
 namespace qir {
 namespace {
-
-template <class... Parts>
-std::string Join(const Parts&... parts) {
-  std::string out;
-  (out.append(std::string_view(parts)), ...);
-  return out;
-}
 
 Str Home() { return NormalizeCurrencyCode(""); }
 Str Amount(int width, double x) { return FormatAmount(width, 2, x); }
@@ -70,29 +64,56 @@ bool AnySettled(const tPaymentVatGroup& g) {
 
 const tPaymentListSide kIssuedPaymentSide{};
 
+const tPaymentListSide kReceivedPaymentSide{
+    .EditLetters = "Z_INS_ENTER_DEL",
+    .ViewLetters = "L VYBER",
+    .RateHeadingInView = false,
+    .OverpaymentNamesHomeCode = false,
+    .DuplicateEndMark = false,
+    .ZeroHomeGapByCode = true,
+    .RefuseInsertInView = true,
+    .NumberLength = 15,
+    .Caption = "Úhrada faktury došlé"_w,
+    .ViewCaption = " Zobrazení detailu úhrady faktury došlé"_w,
+    .Rows = 9,
+    .Columns = 58,
+    .NewInputKind = 4,
+    .TopUpInYear = true,
+    .VsRow = false,
+    .InputKindRow = 6,
+    .InputKindWidth = 14,
+    .KindRow = 7,
+    .KindPad = 8,
+    .KindWidth = 37,
+    .ButtonsRow = 8,
+    .RateRow = 9,
+    .ChecksOnConfirm = false,
+    .VatGroupByStoredBand = true,
+};
+
 // ---------------------------------------------------------------------------
 // Texts
 
 Str PaymentRateText(const tPaymentInvoiceView& invoice, double home, double inCurrency, int width) {
   if (IsZero(home) || IsZero(inCurrency)) return Spaces(31);
   const double r = home / inCurrency * invoice.MnozstviKurzu;
-  return Str(Join(FormatAmount(width, 6, r), " ", Home(), " za ",
-                  TrimStr(RealToStr(10, 0, invoice.MnozstviKurzu)), " ", invoice.NazevMeny));
+  return Str(JoinText(FormatAmount(width, 6, r), " ", Home(), " za ",
+                      TrimStr(RealToStr(10, 0, invoice.MnozstviKurzu)), " ", invoice.NazevMeny));
 }
 
 Str PaymentListLine(const tPaymentListSide& side, const tPaymentInvoiceView& invoice, const tPaymentView& p) {
-  std::string line = Join(" ", PadRight(FormatDocIdentByMask(p.IdentifikaceUD.view(), "*").view(), 18), " ",
-                          PadRight(p.Datum, 10), " ");
+  std::string line = JoinText(" ", PadRight(FormatDocIdentByMask(p.IdentifikaceUD.view(), "*").view(), 18),
+                              " ", PadRight(p.Datum, 10), " ");
   const Str home = Home();
   if (p.DRUH_UHRADY == 3 || p.DRUH_UHRADY == 4) {
     line += IsZero(p.UHRADA_MENA)
                 ? Spaces(19).str()
-                : Join(Amount(14, p.UHRADA_MENA), " ", NormalizeCurrencyCode(p.MENA.view()), " ");
+                : JoinText(Amount(14, p.UHRADA_MENA), " ", NormalizeCurrencyCode(p.MENA.view()), " ");
     const int gap = side.ZeroHomeGapByCode ? 15 + static_cast<int>(home.size()) : 18;
-    line += IsZero(p.Uhrada) ? Spaces(gap).str() : Join(Amount(14, p.Uhrada), " ", home);
+    line += IsZero(p.Uhrada) ? Spaces(gap).str() : JoinText(Amount(14, p.Uhrada), " ", home);
   } else {
-    line += Join(Amount(14, p.UHRADA_MENA), " ", NormalizeCurrencyCode(p.MENA.view()), " ");
-    if (!Blank(p.MENA.view())) line += Join(Amount(14, p.Uhrada), " ", home);
+    line += JoinText(Amount(14, p.UHRADA_MENA), " ", NormalizeCurrencyCode(p.MENA.view()), " ");
+    if (!Blank(p.MENA.view())) line += JoinText(Amount(14, p.Uhrada), " ", home);
   }
   if (!Blank(invoice.NazevMeny.view())) line += PaymentRateText(invoice, p.Uhrada, p.UHRADA_MENA, 10).str();
   return Str(line);
@@ -151,14 +172,14 @@ double tInvoicePaymentList::HomeTotal() const {
 Str tInvoicePaymentList::Caption() const {
   std::string suffix;
   if (IsForeignCurrency(Invoice.NazevMeny.view()))
-    suffix = Join(" tj. ", TrimStr(Amount(17, HomeTotal())), " ", Home());
-  return Str(Join(" CELKEM K ÚHRADĚ "_w, TrimStr(Amount(17, Invoice.CastkaCelkem)), " ",
-                  NormalizeCurrencyCode(Invoice.NazevMeny.view()), suffix));
+    suffix = JoinText(" tj. ", TrimStr(Amount(17, HomeTotal())), " ", Home());
+  return Str(JoinText(" CELKEM K ÚHRADĚ "_w, TrimStr(Amount(17, Invoice.CastkaCelkem)), " ",
+                      NormalizeCurrencyCode(Invoice.NazevMeny.view()), suffix));
 }
 
 Str tInvoicePaymentList::ColumnHeader(bool edit) const {
-  std::string h =
-      Join(" Účetní doklad          ze dne"_w, PadLeft("Úhrada"_w, 15), PadLeft("Částka"_w, 19), " ", Home());
+  std::string h = JoinText(" Účetní doklad          ze dne"_w, PadLeft("Úhrada"_w, 15),
+                           PadLeft("Částka"_w, 19), " ", Home());
   if (edit || Side.RateHeadingInView) h += PadLeft("Kurz úhrady"_w, 14).str();
   return Str(h);
 }
@@ -166,11 +187,12 @@ Str tInvoicePaymentList::ColumnHeader(bool edit) const {
 Str tInvoicePaymentList::OverpaymentQuestion() const {
   if (!Side.OverpaymentNamesHomeCode) return Str("Celková úhrada přesahuje celkovou částku k úhradě."_w);
   return Str(
-      Join("Celková úhrada v "_w, Home().view().substr(0, 20), " přesahuje celkovou částku k úhradě."_w));
+      JoinText("Celková úhrada v "_w, Home().view().substr(0, 20), " přesahuje celkovou částku k úhradě."_w));
 }
 
 Str tInvoicePaymentList::DuplicateMessage() const {
-  return Str(Join("Nelze zadat již existující číslo dokladu úhrady."_w, Side.DuplicateEndMark ? " ^C" : ""));
+  return Str(
+      JoinText("Nelze zadat již existující číslo dokladu úhrady."_w, Side.DuplicateEndMark ? " ^C" : ""));
 }
 
 void tInvoicePaymentList::RecomputeSums() {
@@ -373,8 +395,8 @@ void tInvoicePaymentList::ZrusVetu(int row) {
   const tPaymentView p = ViewOf(WorkPayment());
   if (p.DRUH_UHRADY == 3 && UserAccessLevel < 3) {
     ShowInfoMessage(
-        Join("Rušení kurzového rozdílu k rozvahovému dni je v tomto režimu nepřípustné. "_w, "\r\r",
-             "K tomuto účelu slouží speciální chod: Ostatní funkce.Kurzové rozdíly.Revokace !"_w));
+        JoinText("Rušení kurzového rozdílu k rozvahovému dni je v tomto režimu nepřípustné. "_w, "\r\r",
+                 "K tomuto účelu slouží speciální chod: Ostatní funkce.Kurzové rozdíly.Revokace !"_w));
     NothingDone = true;
     return;
   }
@@ -398,6 +420,10 @@ void tInvoicePaymentList::ZrusVetu(int row) {
 }
 
 void tInvoicePaymentList::ExtraKeyAction() {
+  if (!EditAllowed) {
+    Command = 0;
+    return;
+  }
   RecomputeSums();
   if (SameReal(2, PaidHome, HomeTotal()) && SameReal(2, PaidInCurrency, Invoice.CastkaCelkem)) {
     ShowInfoMessage("Faktura již byla plně uhrazena."_w);
@@ -453,10 +479,14 @@ bool tInvoicePaymentList::WriteWithHeader(int op, const void* old, const void* p
 
 bool tInvoicePaymentList::EditPayment(bool newPayment) {
   if (!EditAllowed && newPayment) return false;
-  tDialogUF dialog(*this, newPayment, this);
-  const bool confirmed = dialog.Run();
+  const std::unique_ptr<tDialogUF> dialog = NewDetailDialog(newPayment);
+  const bool confirmed = dialog->Run();
   activateWindow();
   return confirmed;
+}
+
+std::unique_ptr<tDialogUF> tInvoicePaymentList::NewDetailDialog(bool newPayment) {
+  return std::make_unique<tDialogUF>(*this, newPayment, this);
 }
 
 bool tInvoicePaymentList::OffersVatBreakdown(const tDialogUF& d) const {
@@ -504,8 +534,8 @@ void tDialogUF::Build() {
   if (Invoice.Storno != 0 && SameText(StoredPayment.IdentifikaceUD.view(), Invoice.IdStorno.view())) {
     const std::string_view text =
         Invoice.Storno == 1 ? "faktura je stornována fakturou "_w : "faktura stornuje fakturu "_w;
-    InsertLabel(1, 1, Join(UpperStrCz(text), FormatDocIdentByMask(Invoice.IdStorno.view(), "*"), " !    "),
-                "");
+    InsertLabel(1, 1,
+                JoinText(UpperStrCz(text), FormatDocIdentByMask(Invoice.IdStorno.view(), "*"), " !    "), "");
     LastLabel->setFont(font());
     LastLabel->setFont(QApplication::font());
     LastLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -589,8 +619,8 @@ void tDialogUF::Build() {
   if (EditAllowed) InsertButtons(0, Side.ButtonsRow, "", "", 0, Side.ButtonsRow, "", "");
   if (!EditAllowed && foreign && !IsZero(Entry.Amount) && !IsZero(Entry.AmountInCurrency)) {
     InsertLabel(4, static_cast<std::uint16_t>(Side.RateRow),
-                Join("Kurz úhrady "_w,
-                     TrimLeftStr(PaymentRateText(Invoice, Entry.Amount, Entry.AmountInCurrency, 20))),
+                JoinText("Kurz úhrady "_w,
+                         TrimLeftStr(PaymentRateText(Invoice, Entry.Amount, Entry.AmountInCurrency, 20))),
                 "");
     LastLabel->setFont(QApplication::font());
     LastLabel->setObjectName(QStringLiteral("KURZ_UHRADY"));
@@ -608,15 +638,16 @@ void tDialogUF::Build() {
     if (InvoiceListPort.ReadOffBalanceLine(StoredPayment.IdentifikaceUD.view(), StoredPayment.RadekUD, doc,
                                            line) &&
         !Blank(doc.view())) {
-      const QString hint = QStr(Join("podrozvahová evidence úhrady faktury "_w, "\n", "na dokladu "_w,
-                                     FormatDocIdentByMask(doc.view(), "*"), " ř. "_w, std::to_string(line)));
+      const QString hint =
+          QStr(JoinText("podrozvahová evidence úhrady faktury "_w, "\n", "na dokladu "_w,
+                        FormatDocIdentByMask(doc.view(), "*"), " ř. "_w, std::to_string(line)));
       AmountInCurrencyField->setToolTip(hint);
       if (CurrencyLabel) CurrencyLabel->setToolTip(hint);
     }
   }
   if (List.OffersVatBreakdown(*this)) {
     HomeCodeLabel->setCursor(Qt::PointingHandCursor);
-    HomeCodeLabel->setToolTip(QStr(Join("rozpočet nedaňové platby"_w, "\n", "podle pásem DPH"_w)));
+    HomeCodeLabel->setToolTip(QStr(JoinText("rozpočet nedaňové platby"_w, "\n", "podle pásem DPH"_w)));
     HomeCodeLabel->installEventFilter(this);
     HomeCodeLabel->setProperty("qirBreakdown", true);
   }
@@ -712,18 +743,18 @@ void tDialogUF::StoreInto(tPaymentView& w) const {
   w.PartnerCode = Invoice.PartnerCode;
   w.PartnerName = Invoice.Name1;
   if (DataInstallRecord.PlatceDPH && w.TYP == 2) {
-    const bool withoutTaxDocument = Side.ChecksOnConfirm
-                                        ? !HasTaxDocument(StoredPayment.DD_ZFa) &&
-                                              !HasTaxDocument(VatBands) && !AnySettled(StoredPayment.DD_ZFa)
-                                        : !HasTaxDocument(StoredPayment.DD_ZFa) &&
-                                              !AnySettled(StoredPayment.DD_ZFa) && !ClosedByBreakdown;
+    const bool withoutTaxDocument =
+        Side.VatGroupByStoredBand
+            ? !HasTaxDocument(StoredPayment.DD_ZFa) && !AnySettled(StoredPayment.DD_ZFa) && !ClosedByBreakdown
+            : !HasTaxDocument(StoredPayment.DD_ZFa) && !HasTaxDocument(VatBands) &&
+                  !AnySettled(StoredPayment.DD_ZFa);
     if (withoutTaxDocument) {
       w.DD_ZFa = tPaymentVatGroup{};
       w.DD_ZFa.Pasmo[0].Uhrada_VcDPH_Kc = w.Uhrada;
       w.DD_ZFa.Pasmo[0].Uhrada_EUR = w.UHRADA_MENA;
       w.DD_ZFa.Pasmo[0].Uhrada_BezDPH_EUR = w.UHRADA_MENA;
     } else {
-      if (Side.ChecksOnConfirm) w.DATUM_VYSTAVENI_DD = TaxDate;
+      if (!Side.VatGroupByStoredBand) w.DATUM_VYSTAVENI_DD = TaxDate;
       w.DD_ZFa = VatBands;
     }
   }
@@ -879,10 +910,10 @@ tPaymentSums tEditujUhradyFa::SumAllPayments() {
 
 Str tEditujUhradyFa::HeaderLockedMessage(bool cancel) const {
   return Str(
-      Join("UPOZORNĚNÍ !\x0e"
-           "Fakturu vydanou ("_w,
-           FormatDocIdentByMask(Header.Identifikace.view(), "*"), ") nelze zamknout !\r"_w,
-           cancel ? "Úhrada faktury nebude zrušena."_w : "Úhrada faktury nebude provedena."_w));
+      JoinText("UPOZORNĚNÍ !\x0e"
+               "Fakturu vydanou ("_w,
+               FormatDocIdentByMask(Header.Identifikace.view(), "*"), ") nelze zamknout !\r"_w,
+               cancel ? "Úhrada faktury nebude zrušena."_w : "Úhrada faktury nebude provedena."_w));
 }
 
 bool tEditujUhradyFa::RunVatBreakdown(tDialogUF& d) {
@@ -915,7 +946,198 @@ void tEditujUhradyFa::CopyRow(int from, int to) {
 }
 
 // ---------------------------------------------------------------------------
+// The received side
+
+tEditujUhradyLFD::tEditujUhradyLFD(const TReceivedInvoiceHeaderRec& invoice, QWidget* parent)
+    : tInvoicePaymentList(kReceivedPaymentSide, parent), Header(invoice) {}
+
+tEditujUhradyLFD::~tEditujUhradyLFD() = default;
+
+tPaymentView tEditujUhradyLFD::ViewOf(const void* payment) const {
+  const auto& r = *static_cast<const TReceivedInvoicePaymentRec*>(payment);
+  tPaymentView v;
+  v.IdentifikaceFa = r.IDENTIFIKACE_FA;
+  v.CisloFa = r.CISLO_FA;
+  v.IdentifikaceUD = r.IDENTIFIKACE_UD;
+  v.RadekUD = r.RADEK_UD;
+  v.Uhrada = r.UHRADA;
+  v.Datum = r.DATUM;
+  v.DRUH_VSTUPU = r.DRUH_VSTUPU;
+  v.VS = r.VS;
+  v.DRUH_UHRADY = r.DRUH_UHRADY;
+  v.MENA = r.MENA;
+  v.UHRADA_MENA = r.UHRADA_MENA;
+  v.TYP = r.TYP;
+  v.PartnerCode = r.DODAVATEL_MATCH_CODE;
+  v.PartnerName = r.DODAVATEL_NAZ_FIRM1;
+  v.DATUM_VYSTAVENI_DD = r.DATUM_VYSTAVENI_DD;
+  v.DD_ZFa = r.DD_ZFa;
+  return v;
+}
+
+void tEditujUhradyLFD::PutView(const tPaymentView& v, void* payment) const {
+  auto& r = *static_cast<TReceivedInvoicePaymentRec*>(payment);
+  r.IDENTIFIKACE_FA = v.IdentifikaceFa;
+  r.CISLO_FA = v.CisloFa;
+  r.IDENTIFIKACE_UD = v.IdentifikaceUD;
+  r.RADEK_UD = v.RadekUD;
+  r.UHRADA = v.Uhrada;
+  r.DATUM = v.Datum;
+  r.DRUH_VSTUPU = v.DRUH_VSTUPU;
+  r.VS = v.VS;
+  r.DRUH_UHRADY = v.DRUH_UHRADY;
+  r.MENA = v.MENA;
+  r.UHRADA_MENA = v.UHRADA_MENA;
+  r.TYP = v.TYP;
+  r.DODAVATEL_MATCH_CODE = v.PartnerCode;
+  r.DODAVATEL_NAZ_FIRM1 = v.PartnerName;
+  r.DATUM_VYSTAVENI_DD = v.DATUM_VYSTAVENI_DD;
+  r.DD_ZFa = v.DD_ZFa;
+}
+
+tPaymentInvoiceView tEditujUhradyLFD::InvoiceView() const {
+  const TReceivedInvoiceHeaderRec& h = Header;
+  tPaymentInvoiceView v;
+  v.Identifikace = h.IDENTIFIKACE;
+  v.VAR_SYM = h.VAR_SYM;
+  v.TYP = h.TYP;
+  v.NazevMeny = h.NAZEV_MENY;
+  v.CastkaCelkem = h.CASTKA_CELKEM;
+  v.Kurz = h.KURZ;
+  v.MnozstviKurzu = h.MNOZSTVI_KURZU;
+  v.Storno = h.STORNO;
+  v.IdStorno = h.STORNO_IDENTIFIKACE;
+  v.PartnerCode = h.MATCH_DODAV;
+  v.Name1 = h.NAZ_FIRM_DOD[0];
+  v.Name2 = h.NAZ_FIRM_DOD[1];
+  v.Name3 = h.NAZ_FIRM_DOD[2];
+  return v;
+}
+
+// The list runs only over a file that opened.
+bool tEditujUhradyLFD::OpenOwnPaymentsFile() {
+  if (!OpenInto(own_, 2)) return false;
+  DataFile = own_.get();
+  return true;
+}
+
+void tEditujUhradyLFD::FreeOwnPaymentsFile() {
+  if (DataFile == own_.get()) DataFile = nullptr;
+  own_.reset();
+}
+
+std::unique_ptr<tInvoiceHeaderFile> tEditujUhradyLFD::OpenHeaderFile() {
+  auto headers = std::make_unique<tFileLH>();
+  if (!headers->Init(2, 2)) return nullptr;
+  return headers;
+}
+
+tPaymentSums tEditujUhradyLFD::SumAllPayments() {
+  if (!DataFile) return {};
+  return SumReceivedInvoicePaymentsIn(*DataFile, Header.IDENTIFIKACE.view());
+}
+
+Str tEditujUhradyLFD::HeaderLockedMessage(bool cancel) const {
+  return Str(
+      JoinText("UPOZORNĚNÍ !\x0e"
+               "Fakturu došlou ("_w,
+               FormatDocIdentByMask(Header.IDENTIFIKACE.view(), "*"), ") nelze zamknout !\r"_w,
+               cancel ? "Úhrada faktury nebude zrušena."_w : "Úhrada faktury nebude provedena."_w));
+}
+
+int tEditujUhradyLFD::WindowColumns() const { return Blank(Header.NAZEV_MENY.view()) ? 52 : 70; }
+
+void tEditujUhradyLFD::PlaceWindow(int left, int top) {
+  PanelNastroju->hide();
+  if (top == INT_MAX && ViewOnly()) {
+    const QSize s = ScreenSize();
+    move((s.width() - width()) / 2, (s.height() - height()) / 2);
+  } else {
+    MinWidth = std::min(MinWidth, width() - 4);
+    resize(width() - 4, height());
+    move(left + 4, top - height() - 4);
+  }
+}
+
+void tEditujUhradyLFD::LayoutParts() {
+  Hlavicka->move(Hlavicka->x(), 3);
+  // The list reaches down to the sort-order label and past both edges.
+  ListBox->setGeometry(-1, 19, width() + 2, std::max(0, AktualniIndex->y() - 19));
+}
+
+// The breakdown of an existing payment whose stored bands are all untaxed,
+// unsettled and without a tax document; in edit mode only, so that a list
+// that only shows never writes.
+bool tEditujUhradyLFD::OffersVatBreakdown(const tDialogUF& d) const {
+  if (!EditAllowed || d.NewPayment || !DataInstallRecord.PlatceDPH || d.Invoice.TYP != 2) return false;
+  for (const auto& b : d.StoredPayment.DD_ZFa.Pasmo)
+    if (b.PasmoDPH != 0 || !IsZero(b.Zapocet_EUR) || !Blank(b.Identifikace.view())) return false;
+  return true;
+}
+
+bool tEditujUhradyLFD::RunVatBreakdown(tDialogUF& d) {
+  const TReceivedInvoiceBookRecord book{};  // number 0: the invoice's own book
+  str10 dateOfSupply;
+  std::uint16_t month = 0, year = 0;
+  tKindDocIdentParts taxDocument{};
+  taxDocument.Month = 65535;  // not shown
+  double national = d.Entry.Amount;
+  tPaymentVatGroup bands = d.VatBands;
+  ShortStr<60> controlId;
+  if (!EditReceivedAdvancePaymentVat(Header, book, dateOfSupply, d.Entry.AmountInCurrency, month, year,
+                                     taxDocument, national, bands, controlId))
+    return false;
+  for (auto& b : bands.Pasmo) {
+    b.Identifikace.clear();
+    b.Radek = 0;
+  }
+  d.VatBands = bands;
+  d.Entry.Amount = national;
+  d.ClosedByBreakdown = true;
+  return true;
+}
+
+void tEditujUhradyLFD::ListSettlements() { ListReceivedAdvanceSettlements(*this); }
+
+std::unique_ptr<tDialogUF> tEditujUhradyLFD::NewDetailDialog(bool newPayment) {
+  return std::make_unique<tDialogUFD>(*this, newPayment, this);
+}
+
+bool tEditujUhradyLFD::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, Rows); }
+
+void tEditujUhradyLFD::LoadRow(int n) {
+  DataFile->GetRec(CurrentRecNo, &Rows[static_cast<std::size_t>(n)]);
+  BufferOfHash[static_cast<std::size_t>(n)] = CurrentRecNo;
+}
+
+void tEditujUhradyLFD::CopyRow(int from, int to) {
+  Rows[static_cast<std::size_t>(to)] = Rows[static_cast<std::size_t>(from)];
+  BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
+}
+
+void tEditujUhradyLFD::RunEdit(tSoubor* headers, int top, int left) {
+  InvoiceHeaders = headers;
+  Run(InvoiceView(), nullptr, true, left, top);
+}
+
+void tEditujUhradyLFD::RunView(tSoubor* payments, int left, int top) {
+  Run(InvoiceView(), payments, false, left, top);
+}
+
+// ---------------------------------------------------------------------------
 // Entry points
+
+void EditReceivedInvoicePayments(const TReceivedInvoiceHeaderRec& invoice, tSoubor* headers, int top,
+                                 int left) {
+  auto list = std::make_unique<tEditujUhradyLFD>(invoice);
+  list->RunEdit(headers, top, left);
+}
+
+void ViewReceivedInvoicePayments(const TReceivedInvoiceHeaderRec& invoice, tSoubor* payments, int left,
+                                 int top) {
+  auto list = std::make_unique<tEditujUhradyLFD>(invoice);
+  list->RunView(payments, left, top);
+}
 
 void ShowIssuedInvoicePayments(const TIssuedInvoiceHeaderRec& invoice, tSoubor* payments, bool edit, int left,
                                int top) {

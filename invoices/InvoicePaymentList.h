@@ -6,7 +6,8 @@
 // records share (tPaymentView) and both headers share (tPaymentInvoiceView);
 // a side supplies its records, files and the points where the issued and the
 // received list differ (tPaymentListSide and the virtual operations below).
-// tEditujUhradyFa is the issued side over FAHL/FaUF.
+// tEditujUhradyFa is the issued side over FAHL/FaUF, tEditujUhradyLFD the
+// received side over LFHL/LFUF.
 //
 // View mode only looks. Edit mode adds (Insert, F10 "Dopočet" for the unpaid
 // rest), edits (Enter) and deletes (Delete) payments. Each change is one
@@ -112,8 +113,12 @@ struct tPaymentListSide {
   int KindRow = 8, KindPad = 10, KindWidth = 39;
   int ButtonsRow = 9, RateRow = 10;
   bool ChecksOnConfirm = true;  // band sum and duplicate key in the dialog
+  // The VAT group of a stored advance payment: band 0 is rebuilt by the
+  // stored band alone (and kept after a breakdown), the tax date is kept.
+  bool VatGroupByStoredBand = false;
 };
 extern const tPaymentListSide kIssuedPaymentSide;
+extern const tPaymentListSide kReceivedPaymentSide;
 
 class tDialogUF;
 
@@ -173,6 +178,8 @@ class tInvoicePaymentList : public TBrowser {
   void EnableControls(bool enable) override;
   // The detail dialog of Work; true when confirmed (Work then holds it).
   virtual bool EditPayment(bool newPayment);
+  // The side's detail dialog.
+  virtual std::unique_ptr<tDialogUF> NewDetailDialog(bool newPayment);
 
   // Builds and runs the list; the window is freed by the caller.
   void Run(const tPaymentInvoiceView& invoice, tSoubor* payments, bool edit, int left, int top);
@@ -306,6 +313,74 @@ class tEditujUhradyFa : public tInvoicePaymentList {
  private:
   std::unique_ptr<tFileFaUF> own_;
 };
+
+// ---- the received side -----------------------------------------------------
+
+// The detail dialog of a received invoice's payment (the received side's
+// texts, sizes and rules come from kReceivedPaymentSide).
+class tDialogUFD : public tDialogUF {
+ public:
+  using tDialogUF::tDialogUF;
+};
+
+class tEditujUhradyLFD : public tInvoicePaymentList {
+ public:
+  explicit tEditujUhradyLFD(const TReceivedInvoiceHeaderRec& invoice, QWidget* parent = nullptr);
+  ~tEditujUhradyLFD() override;
+
+  bool ViewOnly() const { return !EditAllowed; }
+
+  tPaymentView ViewOf(const void* payment) const override;
+  void PutView(const tPaymentView& view, void* payment) const override;
+  void* RowPayment(int row) override { return &Rows[static_cast<std::size_t>(row)]; }
+  void* WorkPayment() override { return &Work; }
+  std::size_t PaymentSize() const override { return sizeof(TReceivedInvoicePaymentRec); }
+  tPaymentInvoiceView InvoiceView() const override;
+  bool OpenOwnPaymentsFile() override;
+  void FreeOwnPaymentsFile() override;
+  std::unique_ptr<tInvoiceHeaderFile> OpenHeaderFile() override;
+  std::size_t HeaderSize() const override { return sizeof(TReceivedInvoiceHeaderRec); }
+  tPaymentSums SumAllPayments() override;
+  Str HeaderLockedMessage(bool cancel) const override;
+  void RestrictSortOrders() override {}
+  int WindowColumns() const override;
+  void PlaceWindow(int left, int top) override;
+  void LayoutParts() override;
+  bool OffersVatBreakdown(const tDialogUF& dialog) const override;
+  bool RunVatBreakdown(tDialogUF& dialog) override;
+  void ListSettlements() override;
+  tSoubor* InvoiceHeadersFile() const override { return InvoiceHeaders; }
+  std::unique_ptr<tDialogUF> NewDetailDialog(bool newPayment) override;
+
+  bool SetLength_BufferOfRecord_BufferOfHash() override;
+  void LoadRow(int n) override;
+  void CopyRow(int from, int to) override;
+
+  // The two modes as the entry points run them (the window is freed by the
+  // caller): edit opens its own LFUF and always places the window; view
+  // uses `payments` when given and centres the window when top is MaxInt.
+  void RunEdit(tSoubor* headers, int top, int left);
+  void RunView(tSoubor* payments, int left, int top);
+
+  std::vector<TReceivedInvoicePaymentRec> Rows;
+  std::vector<std::int32_t>& RowRecordNumbers = BufferOfHash;
+  TReceivedInvoicePaymentRec Work{};
+  TReceivedInvoiceHeaderRec Header{};
+  tSoubor* InvoiceHeaders = nullptr;  // LFHL of the overview, for the settlements
+
+ private:
+  std::unique_ptr<tFileLFUF> own_;
+};
+
+// The payment list of a received invoice, modal, in edit mode over its own
+// LFUF: the window's left edge is left + 4 and its bottom 4 pixels above top.
+// `headers` (LFHL) is only read by the settlement listing.
+void EditReceivedInvoicePayments(const TReceivedInvoiceHeaderRec& invoice, tSoubor* headers, int top,
+                                 int left);
+// The same in view mode; `payments` (LFUF) is used and left open when given. A
+// top of MaxInt centres the window.
+void ViewReceivedInvoicePayments(const TReceivedInvoiceHeaderRec& invoice, tSoubor* payments, int left,
+                                 int top);
 
 // The payment list of an issued invoice, modal. `payments` (FaUF) is used and
 // left open when given. A top of MaxInt centres the window; otherwise its

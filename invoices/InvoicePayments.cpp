@@ -22,13 +22,6 @@
 namespace qir {
 namespace {
 
-template <class... Parts>
-std::string Join(const Parts&... parts) {
-  std::string out;
-  (out.append(std::string_view(parts)), ...);
-  return out;
-}
-
 bool IsBlank(std::string_view s) { return TrimRightStr(s).empty(); }
 
 bool SameText(std::string_view a, std::string_view b) {
@@ -150,12 +143,12 @@ void ReportIncorrectReceivedPayment(const TReceivedInvoicePaymentRec& p, std::st
   const std::string number(p.CISLO_FA.view().substr(0, 43));
   AppendErrorJournal("");
   AppendErrorJournal(rule);
-  AppendErrorJournal(Join("Chybná úhrada faktry došlé: "_w, number, " ",
-                          FormatDocIdentByMask(p.IDENTIFIKACE_FA.view(), "RRRR")));
-  AppendErrorJournal(Join("Dokladem: "_w, FormatDocIdentByMask(p.IDENTIFIKACE_UD.view(), "RRRR")));
-  AppendErrorJournal(Join(TodayStr(), " ", time));
+  AppendErrorJournal(JoinText("Chybná úhrada faktry došlé: "_w, number, " ",
+                              FormatDocIdentByMask(p.IDENTIFIKACE_FA.view(), "RRRR")));
+  AppendErrorJournal(JoinText("Dokladem: "_w, FormatDocIdentByMask(p.IDENTIFIKACE_UD.view(), "RRRR")));
+  AppendErrorJournal(JoinText(TodayStr(), " ", time));
   AppendErrorJournal(rule);
-  ShowErrorMessage(Join("Nekorektní údaje v úhradě faktury došlé \rVS: "_w, p.CISLO_FA, "\r", supplier));
+  ShowErrorMessage(JoinText("Nekorektní údaje v úhradě faktury došlé \rVS: "_w, p.CISLO_FA, "\r", supplier));
 }
 
 }  // namespace
@@ -179,9 +172,9 @@ bool WriteIssuedInvoicePayment(tZahlFakt* headers, tSoubor* payments, std::strin
       return EndUnchanged(change, locks, false);
     case 2:
       ShowInfoMessage(
-          Join("UPOZORNĚNÍ !\x0e"
-               "Fakturu vydanou ("_w,
-               DisplayIdent(invoiceKey), ") nelze zamknout !\rÚhrada faktury nebude provedena."_w));
+          JoinText("UPOZORNĚNÍ !\x0e"
+                   "Fakturu vydanou ("_w,
+                   DisplayIdent(invoiceKey), ") nelze zamknout !\rÚhrada faktury nebude provedena."_w));
       return EndUnchanged(change, locks, false);
     default:
       break;
@@ -248,8 +241,8 @@ bool WriteReceivedInvoicePayment(tFileLH* headers, tSoubor* payments, std::strin
     case 1:
       return EndUnchanged(change, locks, false);
     case 2:
-      ShowInfoMessage(Join("UPOZORNĚNÍ ! ^N Vybranou fakturu ("_w, DisplayIdent(invoiceKey),
-                           ") nelze zamknout, úhradu faktury nelze provést. ^C"_w));
+      ShowInfoMessage(JoinText("UPOZORNĚNÍ ! ^N Vybranou fakturu ("_w, DisplayIdent(invoiceKey),
+                               ") nelze zamknout, úhradu faktury nelze provést. ^C"_w));
       return EndUnchanged(change, locks, false);
     default:
       break;
@@ -321,8 +314,8 @@ bool CancelPayment(const tCancelSide<Header, Payment>& side, std::string_view in
     case 1:
       return EndUnchanged(change, locks, true);
     case 2:
-      ShowInfoMessage(Join("UPOZORNĚNÍ !\x0e"_w, FromUtf8(side.headerLocked), DisplayIdent(invoiceKey),
-                           ") nelze zamknout !\rÚhrada faktury nebude zrušena."_w));
+      ShowInfoMessage(JoinText("UPOZORNĚNÍ !\x0e"_w, FromUtf8(side.headerLocked), DisplayIdent(invoiceKey),
+                               ") nelze zamknout !\rÚhrada faktury nebude zrušena."_w));
       return EndUnchanged(change, locks, false);
     default:
       break;
@@ -338,9 +331,9 @@ bool CancelPayment(const tCancelSide<Header, Payment>& side, std::string_view in
   }
   if (!payments->LockRec(1, payNo)) {
     headers->UnLockAllRecs();
-    ShowInfoMessage(Join("UPOZORNĚNÍ !\r"_w, FromUtf8(side.paymentLocked),
-                         FormatDocIdentByMaskW(invoiceKey, "*"),
-                         ") nelze zamknout.\rZrušení úhrady faktury nebude provedeno."_w));
+    ShowInfoMessage(JoinText("UPOZORNĚNÍ !\r"_w, FromUtf8(side.paymentLocked),
+                             FormatDocIdentByMaskW(invoiceKey, "*"),
+                             ") nelze zamknout.\rZrušení úhrady faktury nebude provedeno."_w));
     return EndUnchanged(change, locks, false);
   }
   locks.Add(*payments, payNo);

@@ -299,15 +299,9 @@ void tSelekceFV_Uhrada::AddToTotals(const TIssuedInvoiceHeaderRec& h, double sig
 
 void tSelekceFV_Uhrada::AfterMarkChanged(std::int32_t recNo) {
   if (!SelectionFile || !DataFile) return;
-  if (recNo == kAllMarksChanged) {
-    Totals.Clear();
-    tHeader h{};
-    ForEachMarkedRecord(&h, [&] { AddToTotals(h, 1); });
-  } else {
-    tHeader h{};
-    std::int32_t markNo = 0;
-    if (DataFile->GetRec(recNo, &h)) AddToTotals(h, SelectionFile->FindMark(recNo, markNo) ? 1 : -1);
-  }
+  tHeader h{};
+  RecountMarks(
+      recNo, &h, [&] { Totals.Clear(); }, [&](double sign) { AddToTotals(h, sign); });
   ShowStatus();
 }
 

@@ -332,15 +332,9 @@ void tSelekceFD_Uhrada::AddToSums(const TReceivedInvoiceHeaderRec& h, double sig
 
 void tSelekceFD_Uhrada::AfterMarkChanged(std::int32_t recNo) {
   if (!SelectionFile || !DataFile) return;
-  if (recNo == kAllMarksChanged) {
-    UnpaidSums.Clear();
-    tHeader h{};
-    ForEachMarkedRecord(&h, [&] { AddToSums(h, 1); });
-  } else {
-    tHeader h{};
-    std::int32_t markNo = 0;
-    if (DataFile->GetRec(recNo, &h)) AddToSums(h, SelectionFile->FindMark(recNo, markNo) ? 1 : -1);
-  }
+  tHeader h{};
+  RecountMarks(
+      recNo, &h, [&] { UnpaidSums.Clear(); }, [&](double sign) { AddToSums(h, sign); });
   ShowSums();
 }
 

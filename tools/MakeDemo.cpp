@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bank/workflow/StatementDemo.h"
 #include "base/Cp1250.h"
 #include "records/Engine.h"
 #include "records/Paths.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   qir::tDemoInstallation made;
   bool ok = qir::MakeDemoInstallation(qir::FromUtf8(argv[1]), made);
   if (ok) ok = qir::WriteDemoForms(made);
+  if (ok) ok = qir::WriteStatementDocumentDemo(made);
   qir::tEngine::Get().Shutdown();
   if (!ok) return 1;
 #ifdef QIR_PRINT_PROGRAM

@@ -385,6 +385,18 @@ void TSelector::ForEachMarkedRecord(void* buffer, const std::function<void()>& t
   }
 }
 
+void TSelector::RecountMarks(std::int32_t recNo, void* buffer, const std::function<void()>& reset,
+                             const std::function<void(double sign)>& add) {
+  if (!SelectionFile || !DataFile) return;
+  if (recNo == kAllMarksChanged) {
+    reset();
+    ForEachMarkedRecord(buffer, [&] { add(1); });
+  } else if (DataFile->GetRec(recNo, buffer)) {
+    std::int32_t markNo = 0;
+    add(SelectionFile->FindMark(recNo, markNo) ? 1 : -1);
+  }
+}
+
 void TSelector::MarkAll() {
   if (!SelectionFile || !DataFile) return;
   ++running_;

@@ -106,6 +106,12 @@ class TSelector : public TBrowser {
   // Reads the data record of every mark, in mark order, into `buffer` and
   // hands it on; marks whose record is gone are passed over.
   void ForEachMarkedRecord(void* buffer, const std::function<void()>& take);
+  // Running sums over the marked records, for AfterMarkChanged(recNo): after
+  // all marks changed, reset() and then add(+1) for each marked record; after
+  // one mark changed, add(+1) when the record is now marked, else add(-1).
+  // The record is read into `buffer` before each add.
+  void RecountMarks(std::int32_t recNo, void* buffer, const std::function<void()>& reset,
+                    const std::function<void(double sign)>& add);
   void DoSelectorCommand(std::uint16_t command);
   // Sort order n (1..9); a refused index keeps the old one.
   void ChangeOrder(int n);

@@ -33,6 +33,7 @@
 #include "bank/formats/B__VOLK4.h"
 #include "bank/formats/B__VOLKS.h"
 #include "bank/formats/B__eBank.h"
+#include "bank/workflow/StatementDocument.h"
 #include "bank/workflow/b_Vybery.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
@@ -203,15 +204,12 @@ void RunStatementImport() {
   std::uint16_t statementNo = 0;
   if (!DispatchStatementReader(formatId, *run.block, run.headers, run.lines, account, statementNo, false))
     return;
-  if (!BuildStatementDocument) {
-    // Said, so that the choice does not seem lost.
-    Str text = "Zaúčtování bankovního výpisu č."_w;
-    text += std::to_string(statementNo);
-    text += " tato verze programu nezpracovává."_w;
-    Ui().ShowMessage(MessageKind::Info, text, "Funkce končí."_w);
+  const std::string_view bankCode = formatId.view().substr(0, 4);
+  if (StatementDocumentStep) {
+    StatementDocumentStep(run.headers, run.lines, account, bankCode, statementNo, *run.block);
     return;
   }
-  BuildStatementDocument(run.headers, run.lines, account, formatId.view().substr(0, 4), statementNo, *run.block);
+  BuildStatementDocument(run.headers, run.lines, account, bankCode, statementNo, *run.block);
 }
 
 // ---------------------------------------------------------------------------

@@ -59,13 +59,13 @@ bool DispatchStatementReader(std::string_view formatId, const TBankParamBlock& b
                              TStatementHeaderFile& headers, TStatementLineFile& lines, ShortStr<18>& account,
                              std::uint16_t& statementNo, bool printOnly);
 
-// The step after the choice: the statement accounting document. Empty while
-// the accounting documents are not part of the program; the run then ends
-// with the choice.
+// The step after the choice: unset, the statement's accounting document
+// (BuildStatementDocument of bank/workflow/StatementDocument.h); tests put
+// their own step here.
 using tStatementDocumentBuilder =
     std::function<void(TStatementHeaderFile& headers, TStatementLineFile& lines, const ShortStr<18>& account,
                        std::string_view bankCode, std::uint16_t statementNo, const TBankParamBlock& block)>;
-inline tStatementDocumentBuilder BuildStatementDocument;
+inline tStatementDocumentBuilder StatementDocumentStep;
 
 // What one import or printout holds: the parameter block and the two work
 // files, released and erased on every way out.

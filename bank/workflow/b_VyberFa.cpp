@@ -103,29 +103,13 @@ void FixChooserWindow(TBrowser& w) {
   KeepChooserList(w);
 }
 
-// The chooser's filter: the symbol's open invoices; in credit-note mode only
-// credit notes that are not cancelled (read by `read`, false when unread).
-template <class Read>
-bool ChooserAccepts(const TBrowser& w, bool creditNotes, Read read) {
-  if (w.CurrentKey.view().substr(0, 11) != w.KeyPrefix.view()) return false;
-  if (!creditNotes) return true;
-  std::uint8_t form = 0, storno = 0;
-  return read(form, storno) && form == 2 && storno == 0;
-}
-
 // The running total after a mark changed (recNo) or all marks
 // (kAllMarksChanged), from the unpaid amounts of the marked invoices.
 template <class Rec>
 void UpdateChooserTotal(TSelector& w, tChooserItemPanel& panel, std::int32_t recNo, double Rec::*unpaid) {
-  if (!w.SelectionFile || !w.DataFile) return;
   Rec h{};
-  if (recNo == kAllMarksChanged) {
-    panel.Total = 0;
-    w.ForEachMarkedRecord(&h, [&] { panel.Change(h.*unpaid, true); });
-  } else if (w.DataFile->GetRec(recNo, &h)) {
-    std::int32_t markNo = 0;
-    panel.Change(h.*unpaid, w.SelectionFile->FindMark(recNo, markNo));
-  }
+  w.RecountMarks(
+      recNo, &h, [&] { panel.Total = 0; }, [&](double sign) { panel.Change(h.*unpaid, sign > 0); });
   panel.ShowPaymentTotal();
 }
 
@@ -243,248 +227,180 @@ void tChooserItemPanel::Change(double amount, bool marked) {
 }
 
 // ---------------------------------------------------------------------------
-// The issued-invoice pick list
+// The pick list
 
-tVyberFakturyVydane_VS::tVyberFakturyVydane_VS(QWidget* parent) : tRolovaniFH(parent) {
-  Panel.PartnerCaption = "Odběratel     : "_w;
+namespace {
+
+std::string_view PartnerCaption(bool issued) { return issued ? "Odběratel     : "_w : "Dodavatel     : "_w; }
+
+// The current record of a chooser, null when it cannot be read (the
+// received lists answer a pointer, the issued ones a record and RecordRead).
+template <class Rec>
+const Rec* CurrentOf(const Rec* record, bool) {
+  return record;
 }
-tVyberFakturyVydane_VS::~tVyberFakturyVydane_VS() = default;
+template <class Rec>
+const Rec* CurrentOf(const Rec& record, bool read) {
+  return read ? &record : nullptr;
+}
 
-bool tVyberFakturyVydane_VS::Init(int width, int rows, std::string_view caption, std::string_view header,
+// The chooser's filter: the symbol's open invoices; in credit-note mode only
+// credit notes of payment form 2 that are not cancelled (read by `current`).
+template <class Role, class Current>
+bool ChooserAccepts(const TBrowser& w, bool creditNotes, Current current) {
+  if (w.CurrentKey.view().substr(0, 11) != w.KeyPrefix.view()) return false;
+  if (!creditNotes) return true;
+  const typename Role::Record* h = current();
+  return h && h->FORM_UHR == 2 && Role::Invoice(*h).Storno == 0;
+}
+
+}  // namespace
+
+template <class Role>
+tInvoicePickList<Role>::tInvoicePickList(QWidget* parent) : Base(parent) {
+  Panel.PartnerCaption = PartnerCaption(Role::Issued);
+}
+
+template <class Role>
+bool tInvoicePickList<Role>::Init(int width, int rows, std::string_view caption, std::string_view header,
                                   std::string_view mode, std::uint16_t windowNumber) {
-  Columns.clear();
+  if constexpr (Role::Issued)
+    this->Columns.clear();
+  else
+    this->ColumnTable.clear();
   if (!TBrowser::Init(width, rows, caption, header, mode, windowNumber)) return false;
-  ButtonSort->setEnabled(false);
-  ButtonShift->setEnabled(false);
+  if constexpr (!Role::Issued) this->ResetFilter();
+  this->ButtonSort->setEnabled(false);
+  this->ButtonShift->setEnabled(false);
   FixChooserWindow(*this);
   return true;
 }
 
-bool tVyberFakturyVydane_VS::OpenFile() {
-  BufferOfRecord.clear();
-  BufferOfHash.clear();
-  IndexOfOrder = {0, 5, 0, 0, 0, 0, 0, 0, 0, 0};
-  CurrentIndex = 5;
+template <class Role>
+bool tInvoicePickList<Role>::OpenFile() {
+  this->BufferOfRecord.clear();
+  this->BufferOfHash.clear();
+  this->IndexOfOrder = {0, Role::Index, 0, 0, 0, 0, 0, 0, 0, 0};
+  this->CurrentIndex = Role::Index;
   Panel.CreditNotes = false;
   return true;
 }
 
-bool tVyberFakturyVydane_VS::CanExecute() {
-  if (!AskSelectionParameters()) return false;
-  Panel.BuildLabels(*this, false, ListBox->geometry().bottom());
+template <class Role>
+bool tInvoicePickList<Role>::CanExecute() {
+  if (!Base::CanExecute()) return false;
+  Panel.BuildLabels(*this, false, this->ListBox->geometry().bottom());
   return true;
 }
 
-bool tVyberFakturyVydane_VS::AcceptRecord() {
-  RecordRead = false;
-  return ChooserAccepts(*this, Panel.CreditNotes, [this](std::uint8_t& form, std::uint8_t& storno) {
-    const TIssuedInvoiceHeaderRec& h = ReadCurrent();
-    form = h.FORM_UHR;
-    storno = h.Storno;
-    return RecordRead;
+template <class Role>
+bool tInvoicePickList<Role>::AcceptRecord() {
+  this->RecordRead = false;
+  return ChooserAccepts<Role>(*this, Panel.CreditNotes, [this] {
+    const auto& record = this->ReadCurrent();
+    return CurrentOf(record, this->RecordRead);
   });
 }
 
-void tVyberFakturyVydane_VS::FormatLine(int row, Str& line) {
-  line = ChooserInvoiceLine(IssuedChooserInvoice(BufferOfRecord[static_cast<std::size_t>(row)]));
+template <class Role>
+void tInvoicePickList<Role>::FormatLine(int row, Str& line) {
+  line = ChooserInvoiceLine(Role::Invoice(this->BufferOfRecord[static_cast<std::size_t>(row)]));
 }
 
-void tVyberFakturyVydane_VS::resizeEvent(QResizeEvent* event) {
-  tRolovaniFH::resizeEvent(event);
+template <class Role>
+void tInvoicePickList<Role>::resizeEvent(QResizeEvent* event) {
+  Base::resizeEvent(event);
   KeepChooserList(*this);
 }
 
-void tVyberFakturyVydane_VS::showEvent(QShowEvent* event) {
-  tRolovaniFH::showEvent(event);
-  setFixedSize(size());
+template <class Role>
+void tInvoicePickList<Role>::showEvent(QShowEvent* event) {
+  Base::showEvent(event);
+  this->setFixedSize(this->size());
 }
 
 // ---------------------------------------------------------------------------
-// The issued-invoice selector
+// The selector
 
-tSelektujFakturyVydane_VS::tSelektujFakturyVydane_VS(QWidget* parent) : tSelekceFH(parent) {
-  Panel.PartnerCaption = "Odběratel     : "_w;
+template <class Role>
+tInvoiceSelector<Role>::tInvoiceSelector(QWidget* parent) : Base(parent) {
+  Panel.PartnerCaption = PartnerCaption(Role::Issued);
 }
-tSelektujFakturyVydane_VS::~tSelektujFakturyVydane_VS() = default;
 
-bool tSelektujFakturyVydane_VS::Setup(std::string_view caption, std::string_view header,
-                                      std::uint16_t markKeyIndex, std::uint16_t placementItem) {
-  Columns.clear();
+template <class Role>
+bool tInvoiceSelector<Role>::Setup(std::string_view caption, std::string_view header,
+                                   std::uint16_t markKeyIndex, std::uint16_t placementItem) {
+  if constexpr (Role::Issued)
+    this->Columns.clear();
+  else
+    this->ColumnTable.clear();
   if (!TSelector::Setup(caption, header, markKeyIndex, placementItem)) return false;
-  Selection.ClearMasks();
-  Selection.UnpaidMode = 0;
-  Admission = tIssuedInvoiceAdmission{};
+  if constexpr (Role::Issued) {
+    this->Selection.ClearMasks();
+    this->Selection.UnpaidMode = 0;
+    this->Admission = tIssuedInvoiceAdmission{};
+  } else {
+    this->ResetFilter();
+  }
   FixChooserWindow(*this);
   return true;
 }
 
-bool tSelektujFakturyVydane_VS::OpenSelectionFile() {
+template <class Role>
+bool tInvoiceSelector<Role>::OpenSelectionFile() {
   if (!TSelector::OpenSelectionFile()) return false;
-  BufferOfRecord.clear();
-  BufferOfHash.clear();
-  IndexOfOrder = {IndexOfOrder[0], 5, 0, 0, 0, 0, 0, 0, 0, 0};
-  CurrentIndex = 5;
+  this->BufferOfRecord.clear();
+  this->BufferOfHash.clear();
+  this->IndexOfOrder = {this->IndexOfOrder[0], Role::Index, 0, 0, 0, 0, 0, 0, 0, 0};
+  this->CurrentIndex = Role::Index;
   Panel.CreditNotes = false;
   return true;
 }
 
-bool tSelektujFakturyVydane_VS::CanExecute() {
-  if (!AskSelectionParameters()) return false;
-  Panel.BuildLabels(*this, true, ListBox->geometry().bottom());
+template <class Role>
+bool tInvoiceSelector<Role>::CanExecute() {
+  if (!this->AskSelectionParameters()) return false;
+  Panel.BuildLabels(*this, true, this->ListBox->geometry().bottom());
   return true;
 }
 
-bool tSelektujFakturyVydane_VS::AcceptRecord() {
-  RecordRead = false;
-  return ChooserAccepts(*this, Panel.CreditNotes, [this](std::uint8_t& form, std::uint8_t& storno) {
-    const TIssuedInvoiceHeaderRec& h = ReadCurrent();
-    form = h.FORM_UHR;
-    storno = h.Storno;
-    return RecordRead;
+template <class Role>
+bool tInvoiceSelector<Role>::AcceptRecord() {
+  this->RecordRead = false;
+  return ChooserAccepts<Role>(*this, Panel.CreditNotes, [this] {
+    const auto& record = this->ReadCurrent();
+    return CurrentOf(record, this->RecordRead);
   });
 }
 
-Str tSelektujFakturyVydane_VS::InvoiceLine(const TIssuedInvoiceHeaderRec& header) {
-  // After the mark: a blank, then the pieces of the pick list's row.
-  return ChooserInvoiceLine(IssuedChooserInvoice(header));
-}
-
-void tSelektujFakturyVydane_VS::AfterMarkChanged(std::int32_t recNo) {
-  UpdateChooserTotal(*this, Panel, recNo, &TIssuedInvoiceHeaderRec::NezaplacenaCastka);
-}
-
-void tSelektujFakturyVydane_VS::resizeEvent(QResizeEvent* event) {
-  tSelekceFH::resizeEvent(event);
-  KeepChooserList(*this);
-}
-
-void tSelektujFakturyVydane_VS::showEvent(QShowEvent* event) {
-  tSelekceFH::showEvent(event);
-  setFixedSize(size());
-}
-
-// ---------------------------------------------------------------------------
-// The received-invoice pick list
-
-tVyberFakturyDosle_VS::tVyberFakturyDosle_VS(QWidget* parent) : tRolovaniLFD(parent) {
-  Panel.PartnerCaption = "Dodavatel     : "_w;
-}
-tVyberFakturyDosle_VS::~tVyberFakturyDosle_VS() = default;
-
-bool tVyberFakturyDosle_VS::Init(int width, int rows, std::string_view caption, std::string_view header,
-                                 std::string_view mode, std::uint16_t windowNumber) {
-  ColumnTable.clear();
-  if (!TBrowser::Init(width, rows, caption, header, mode, windowNumber)) return false;
-  ResetFilter();
-  ButtonSort->setEnabled(false);
-  ButtonShift->setEnabled(false);
-  FixChooserWindow(*this);
-  return true;
-}
-
-bool tVyberFakturyDosle_VS::OpenFile() {
-  BufferOfRecord.clear();
-  BufferOfHash.clear();
-  IndexOfOrder = {0, 6, 0, 0, 0, 0, 0, 0, 0, 0};
-  CurrentIndex = 6;
-  Panel.CreditNotes = false;
-  return true;
-}
-
-bool tVyberFakturyDosle_VS::CanExecute() {
-  if (!tRolovaniLFD::CanExecute()) return false;
-  Panel.BuildLabels(*this, false, ListBox->geometry().bottom());
-  return true;
-}
-
-bool tVyberFakturyDosle_VS::AcceptRecord() {
-  RecordRead = false;
-  return ChooserAccepts(*this, Panel.CreditNotes, [this](std::uint8_t& form, std::uint8_t& storno) {
-    const TReceivedInvoiceHeaderRec* h = ReadCurrent();
-    if (!h) return false;
-    form = h->FORM_UHR;
-    storno = h->STORNO;
-    return true;
-  });
-}
-
-void tVyberFakturyDosle_VS::FormatLine(int row, Str& line) {
-  line = ChooserInvoiceLine(ReceivedChooserInvoice(BufferOfRecord[static_cast<std::size_t>(row)]));
-}
-
-void tVyberFakturyDosle_VS::resizeEvent(QResizeEvent* event) {
-  tRolovaniLFD::resizeEvent(event);
-  KeepChooserList(*this);
-}
-
-void tVyberFakturyDosle_VS::showEvent(QShowEvent* event) {
-  tRolovaniLFD::showEvent(event);
-  setFixedSize(size());
-}
-
-// ---------------------------------------------------------------------------
-// The received-invoice selector
-
-tSelektujFakturyDosle_VS::tSelektujFakturyDosle_VS(QWidget* parent) : tSelekceLFD(parent) {
-  Panel.PartnerCaption = "Dodavatel     : "_w;
-}
-tSelektujFakturyDosle_VS::~tSelektujFakturyDosle_VS() = default;
-
-bool tSelektujFakturyDosle_VS::Setup(std::string_view caption, std::string_view header,
-                                     std::uint16_t markKeyIndex, std::uint16_t placementItem) {
-  ColumnTable.clear();
-  if (!TSelector::Setup(caption, header, markKeyIndex, placementItem)) return false;
-  ResetFilter();
-  FixChooserWindow(*this);
-  return true;
-}
-
-bool tSelektujFakturyDosle_VS::OpenSelectionFile() {
-  if (!TSelector::OpenSelectionFile()) return false;
-  BufferOfRecord.clear();
-  BufferOfHash.clear();
-  IndexOfOrder = {IndexOfOrder[0], 6, 0, 0, 0, 0, 0, 0, 0, 0};
-  CurrentIndex = 6;
-  Panel.CreditNotes = false;
-  return true;
-}
-
-bool tSelektujFakturyDosle_VS::CanExecute() {
-  if (!AskSelectionParameters()) return false;
-  Panel.BuildLabels(*this, true, ListBox->geometry().bottom());
-  return true;
-}
-
-bool tSelektujFakturyDosle_VS::AcceptRecord() {
-  RecordRead = false;
-  return ChooserAccepts(*this, Panel.CreditNotes, [this](std::uint8_t& form, std::uint8_t& storno) {
-    const TReceivedInvoiceHeaderRec* h = ReadCurrent();
-    if (!h) return false;
-    form = h->FORM_UHR;
-    storno = h->STORNO;
-    return true;
-  });
-}
-
-void tSelektujFakturyDosle_VS::FormatLine(int row, Str& line) {
+template <class Role>
+void tInvoiceSelector<Role>::FormatLine(int row, Str& line) {
   // The mark, then the pick list's row from its first blank.
   TSelector::FormatLine(row, line);
-  line += ChooserInvoiceLine(ReceivedChooserInvoice(BufferOfRecord[static_cast<std::size_t>(row)]));
+  line += ChooserInvoiceLine(Role::Invoice(this->BufferOfRecord[static_cast<std::size_t>(row)]));
 }
 
-void tSelektujFakturyDosle_VS::AfterMarkChanged(std::int32_t recNo) {
-  UpdateChooserTotal(*this, Panel, recNo, &TReceivedInvoiceHeaderRec::CASTKA_NEZAPL);
+template <class Role>
+void tInvoiceSelector<Role>::AfterMarkChanged(std::int32_t recNo) {
+  UpdateChooserTotal(*this, Panel, recNo, Role::Unpaid);
 }
 
-void tSelektujFakturyDosle_VS::resizeEvent(QResizeEvent* event) {
-  tSelekceLFD::resizeEvent(event);
+template <class Role>
+void tInvoiceSelector<Role>::resizeEvent(QResizeEvent* event) {
+  Base::resizeEvent(event);
   KeepChooserList(*this);
 }
 
-void tSelektujFakturyDosle_VS::showEvent(QShowEvent* event) {
-  tSelekceLFD::showEvent(event);
-  setFixedSize(size());
+template <class Role>
+void tInvoiceSelector<Role>::showEvent(QShowEvent* event) {
+  Base::showEvent(event);
+  this->setFixedSize(this->size());
 }
+
+template class tInvoicePickList<tIssuedChooserRole>;
+template class tInvoicePickList<tReceivedChooserRole>;
+template class tInvoiceSelector<tIssuedChooserRole>;
+template class tInvoiceSelector<tReceivedChooserRole>;
 
 // ---------------------------------------------------------------------------
 // The entries

@@ -91,18 +91,40 @@ class tChooserItemPanel {
   void Change(double amount, bool marked);
 };
 
-// The pick list of one issued invoice.
-class tVyberFakturyVydane_VS : public tRolovaniFH {
-  Q_OBJECT
- public:
-  explicit tVyberFakturyVydane_VS(QWidget* parent = nullptr);
-  ~tVyberFakturyVydane_VS() override;
+// What tells the issued choosers from the received ones: the base lists,
+// the record, its index by symbol (FAHL 5, LFHL 6) and its unpaid amount.
+struct tIssuedChooserRole {
+  static constexpr bool Issued = true;
+  using Record = TIssuedInvoiceHeaderRec;
+  using PickBase = tRolovaniFH;
+  using SelectBase = tSelekceFH;
+  static constexpr std::uint16_t Index = 5;
+  static constexpr double Record::*Unpaid = &Record::NezaplacenaCastka;
+  static tChooserInvoice Invoice(const Record& h) { return IssuedChooserInvoice(h); }
+};
+struct tReceivedChooserRole {
+  static constexpr bool Issued = false;
+  using Record = TReceivedInvoiceHeaderRec;
+  using PickBase = tRolovaniLFD;
+  using SelectBase = tSelekceLFD;
+  static constexpr std::uint16_t Index = 6;
+  static constexpr double Record::*Unpaid = &Record::CASTKA_NEZAPL;
+  static tChooserInvoice Invoice(const Record& h) { return ReceivedChooserInvoice(h); }
+};
 
-  // The browser's own initialisation: the chooser has fixed columns.
+// The pick list of one invoice: the base list with fixed columns, no sort
+// or shift buttons, the symbol's open invoices only.
+template <class Role>
+class tInvoicePickList : public Role::PickBase {
+ public:
+  using Base = typename Role::PickBase;
+  explicit tInvoicePickList(QWidget* parent = nullptr);
+
   bool Init(int width, int rows, std::string_view caption, std::string_view header, std::string_view mode,
             std::uint16_t windowNumber) override;
-  void SetPageSize() override { PageSize = 6; }
+  void SetPageSize() override { this->PageSize = 6; }
   bool OpenFile() override;
+  // The invoice file is the caller's.
   void CloseFile() override {}
   bool CanExecute() override;
   bool AcceptRecord() override;
@@ -117,69 +139,17 @@ class tVyberFakturyVydane_VS : public tRolovaniFH {
   void showEvent(QShowEvent* event) override;
 };
 
-// The selector of issued invoices with the running total of the marks.
-class tSelektujFakturyVydane_VS : public tSelekceFH {
-  Q_OBJECT
+// The selector of invoices with the running total of the marks.
+template <class Role>
+class tInvoiceSelector : public Role::SelectBase {
  public:
-  explicit tSelektujFakturyVydane_VS(QWidget* parent = nullptr);
-  ~tSelektujFakturyVydane_VS() override;
-
-  bool Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
-             std::uint16_t placementItem) override;
-  void SetPageSize() override { PageSize = 6; }
-  bool OpenSelectionFile() override;
-  // The invoice file is the caller's.
-  void CloseDataFiles() override {}
-  bool CanExecute() override;
-  bool AcceptRecord() override;
-  void AfterMarkChanged(std::int32_t recNo) override;
-  void AfterIndexChange() override { Panel.ShowPaymentTotal(); }
-  void IndexCaption(Str& caption) override { caption.clear(); }
-
-  tChooserItemPanel Panel;
-
- protected:
-  Str InvoiceLine(const TIssuedInvoiceHeaderRec& header) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-};
-
-// The pick list of one received invoice.
-class tVyberFakturyDosle_VS : public tRolovaniLFD {
-  Q_OBJECT
- public:
-  explicit tVyberFakturyDosle_VS(QWidget* parent = nullptr);
-  ~tVyberFakturyDosle_VS() override;
-
-  // The browser's own initialisation: fixed columns, no tool buttons.
-  bool Init(int width, int rows, std::string_view caption, std::string_view header, std::string_view mode,
-            std::uint16_t windowNumber) override;
-  void SetPageSize() override { PageSize = 6; }
-  bool OpenFile() override;
-  void CloseFile() override {}
-  bool CanExecute() override;
-  bool AcceptRecord() override;
-  void IndexCaption(Str& caption) override { caption.clear(); }
-  void FormatLine(int row, Str& line) override;
-
-  tChooserItemPanel Panel;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-};
-
-// The selector of received invoices with the running total of the marks.
-class tSelektujFakturyDosle_VS : public tSelekceLFD {
-  Q_OBJECT
- public:
-  explicit tSelektujFakturyDosle_VS(QWidget* parent = nullptr);
-  ~tSelektujFakturyDosle_VS() override;
+  using Base = typename Role::SelectBase;
+  explicit tInvoiceSelector(QWidget* parent = nullptr);
 
   // The heading as given: the configured columns are not used.
   bool Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
              std::uint16_t placementItem) override;
-  void SetPageSize() override { PageSize = 6; }
+  void SetPageSize() override { this->PageSize = 6; }
   bool OpenSelectionFile() override;
   void CloseDataFiles() override {}
   bool CanExecute() override;
@@ -195,6 +165,16 @@ class tSelektujFakturyDosle_VS : public tSelekceLFD {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 };
+
+extern template class tInvoicePickList<tIssuedChooserRole>;
+extern template class tInvoicePickList<tReceivedChooserRole>;
+extern template class tInvoiceSelector<tIssuedChooserRole>;
+extern template class tInvoiceSelector<tReceivedChooserRole>;
+
+using tVyberFakturyVydane_VS = tInvoicePickList<tIssuedChooserRole>;
+using tSelektujFakturyVydane_VS = tInvoiceSelector<tIssuedChooserRole>;
+using tVyberFakturyDosle_VS = tInvoicePickList<tReceivedChooserRole>;
+using tSelektujFakturyDosle_VS = tInvoiceSelector<tReceivedChooserRole>;
 
 // The pick lists: true when the user chose a row, the chosen invoice then
 // in `invoice`; false leaves `invoice` as it was. In credit-note mode only

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/Cp1250.h"
@@ -33,6 +35,11 @@ class tAcctDocWorld : public ::testing::Test {
     root = tTempWorld::root + "/a" + std::to_string(++counter);
     for (const char* area : {"U", "F", "L", "B", "C"})
       std::filesystem::create_directories(root + "/" + area + "/2024");
+    // A program directory of the test's own: the users' vaults lie there, and
+    // test processes running side by side must not share them.
+    std::filesystem::create_directories(root + "/P");
+    if (const char* dir = std::getenv("QIR_PROGRAM_DIR")) savedProgramDir = dir;
+    ::setenv("QIR_PROGRAM_DIR", (root + "/P").c_str(), 1);
     ProgramInstallRecord = TProgramInstallRecord{};
     ProgramInstallRecord.CA_U_Cesta = FromUtf8(root + "/U");
     ProgramInstallRecord.CA_F_Cesta = FromUtf8(root + "/F");
@@ -52,6 +59,10 @@ class tAcctDocWorld : public ::testing::Test {
   }
   void TearDown() override {
     while (ChartOfAccountsFile()) CloseChartOfAccounts();
+    if (savedProgramDir)
+      ::setenv("QIR_PROGRAM_DIR", savedProgramDir->c_str(), 1);
+    else
+      ::unsetenv("QIR_PROGRAM_DIR");
     ProgramInstallRecord = TProgramInstallRecord{};
     CurrentFiscalYear = tCurrentFiscalYear{};
     FiscalYearDirName.clear();
@@ -78,6 +89,7 @@ class tAcctDocWorld : public ::testing::Test {
 
   tFakeUi ui;
   std::string root;
+  std::optional<std::string> savedProgramDir;
 };
 
 // Identification 2024/03, series 0012, the number.

@@ -6,21 +6,28 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "base/Numbers.h"
 #include "base/Rounding.h"
+#include "base/Text.h"
 #include "codelists/a_FiDrDo.h"
 #include "codelists/a_FiZaka.h"
+#include "codelists/a_Fi_DPH.h"
 #include "codelists/a_ZakList.h"
 #include "documents/DocWindow.h"
 #include "documents/Prepayments.h"
 #include "documents/U_Radky.h"
 #include "documents/U_Zahlav.h"
+#include "invoices/InvoiceFiles.h"
 #include "invoices/IssuedInvoices.h"
 #include "invoices/ReceivedInvoices.h"
 #include "records/Engine.h"
+#include "records/InvoicePaymentRecords.h"
 #include "shell/InstallFiles.h"
+#include "shell/Trezor.h"
+#include "shell/UserLogin.h"
 #include "shell/a_QirCfg.h"
 #include "tests/documents/AcctDocWorld.h"
 #include "tests/invoices/InvoiceWorld.h"
@@ -652,6 +659,538 @@ TEST_F(AcctDocument, AViewOnlyDocumentShowsF4AndF3Only) {
   EXPECT_TRUE(d->F3Button);
   EXPECT_FALSE(d->F2Button);
   d->Done();
+}
+
+// ---------------------------------------------------------------------------
+// Documents generated on save
+
+constexpr std::uint16_t kOffBalanceKind = 77;  // numbered within the month
+constexpr std::uint16_t kTaxKind = 78;
+
+// Invoices in USD (4, 5) and EUR (6), advance invoices at home (7) and in
+// EUR (8); off-balance accounts 999/1 (EUR), 999/2 (USD) and 998/5 for
+// released lines; VAT kind 7 on 343 with the advance account 324; the
+// user's documents vault open.
+class GeneratedDocuments : public AcctDocument {
+ protected:
+  void SetUp() override {
+    AcctDocument::SetUp();
+    AddAccountOf(999, 1, 'X');
+    AddAccountOf(999, 2, 'X');
+    AddAccountOf(998, 5, 'X');
+    AddAccountOf(343, 0, 'P');
+    {
+      auto kinds = OpenCodeListFile(kDocumentKindList, 2, 0);
+      ASSERT_TRUE(kinds);
+      for (std::uint16_t k : {kOffBalanceKind, kTaxKind}) {
+        TDocumentKindRecord r{};
+        r.CIS_DR_DOKL = k;
+        r.NAPOCET = 1;
+        ASSERT_TRUE(kinds->AddRecord(&r));
+      }
+      auto vat = OpenCodeListFile(kVatKindList, 2, 0);
+      ASSERT_TRUE(vat);
+      TVatKindRecord v{};
+      v.DRUH_ZDPL = 7;
+      v.SE_DPH = 343;
+      v.UCET_ZALOH_SU = 324;
+      ASSERT_TRUE(vat->AddRecord(&v));
+    }
+    tZahlFakt issued;
+    ASSERT_TRUE(issued.Init(2, 0));
+    const TIssuedInvoiceHeaderRec invoices[] = {
+        test::IssuedHeader(4, 100, "USD", 23), test::IssuedHeader(5, 100, "USD", 23),
+        test::IssuedHeader(6, 40, "EUR", 24), test::IssuedHeader(7, 10000),
+        test::IssuedHeader(8, 1000, "EUR", 25)};
+    for (TIssuedInvoiceHeaderRec h : invoices) {
+      if (h.Identifikace == test::Ident(7) || h.Identifikace == test::Ident(8)) h.TYP = 2;
+      ASSERT_TRUE(issued.AddRecord(&h));
+    }
+    CurrentUserName = "SPRAVCE";
+    StationNumber = 1;
+    ASSERT_TRUE(OpenVault(DocumentVault, kDocumentVault));
+    savedConfig = ConfigFileName;
+    ConfigFileName = "QIR.CFG";
+    std::filesystem::remove("QIR.CFG");
+  }
+  void TearDown() override {
+    CloseVault(DocumentVault);
+    std::filesystem::remove("QIR.CFG");
+    ConfigFileName = savedConfig;
+    while (VatKindFile()) CloseVatKindFile();
+    AcctDocument::TearDown();
+  }
+
+  static tEditUR PaysInCurrency(int invoice, double home, double inCurrency, const char* currency) {
+    tEditUR l = PaysIssued(invoice, home);
+    l.UhradaFa = inCurrency;
+    l.MenaFa = currency;
+    return l;
+  }
+  // The off-balance evidence in EUR of a payment, in the document.
+  static tEditUR Evidence(int invoice, double amount) {
+    tEditUR l = Plain(999, 0, amount);
+    l.UR_.AE = 1;
+    l.UR_.MENA = "EUR";
+    l.UR_.DRUH_VSTUPU = 12;
+    l.UR_.KLICVSTUPU = test::Ident(invoice).view();
+    l.JeUhradou = 2;
+    return l;
+  }
+  static tEditUR Marked(tEditUR l, std::uint8_t mark, const char* key) {
+    l.JeUhradou = mark;
+    l.UR_.KLICVSTUPU = key;
+    return l;
+  }
+  // An advance payment with VAT bands of kind 7: {payment in currency,
+  // payment with VAT, VAT} each.
+  static tEditUR Advance(tEditUR l, std::vector<std::array<double, 3>> bands) {
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+      auto& band = l.DD_ZFa_.Pasmo[b];
+      band.DruhDPH = 7;
+      band.Uhrada_EUR = bands[b][0];
+      band.Uhrada_VcDPH_Kc = bands[b][1];
+      band.Uhrada_DPH_Kc = bands[b][2];
+      band.Identifikace = Str(WordToStrZ(kTaxKind, 4)).view();
+    }
+    l.DatumDPH = kDate;
+    l.ObdobiDPH_Mesic = 3;
+    l.ObdobiDPH_Rok = 2024;
+    return l;
+  }
+  // The deferred off-balance record of a USD payment (vault group 44).
+  static void Defer(int invoice, double usd, double home) {
+    TAcctDocLineRec d{};
+    d.MENA = "USD";
+    d.KURZ = 23;
+    d.MNOZSTVI = 1;
+    d.SU = 999;
+    d.AE = 2;
+    d.DAL = usd;
+    d.VS1 = str15(std::to_string(240000 + invoice));
+    d.KLICVSTUPU = test::Ident(invoice).view();
+    d.DRUH_VSTUPU = 12;
+    d.KomplUhr_Uhr = home;
+    tVaultFile* vault = DocumentVault.get();
+    ASSERT_TRUE(
+        VaultWrite(vault,
+                   MakeVaultKey(kDeferredOffBalanceGroup,
+                                VaultCountBlobs(vault, MakeVaultKey(kDeferredOffBalanceGroup, kAllItems))),
+                   &d, sizeof d));
+  }
+  static void UsdEntry(TAcctDocument& d) {
+    tPaymentCurrency& e = L(d).PaymentCurrencies.Entries[0];
+    e.Mena = "USD";
+    e.Kurz = 23;
+    e.Mnozstvi = 1;
+    e.DruhDokladu = kOffBalanceKind;
+  }
+  static TAcctDocHeaderRec StoredHeader(TAcctDocument& d, const str15& ident) {
+    TAcctDocHeaderRec h{};
+    EXPECT_TRUE(d.UpdateStoredHeader(ident.view(), h, true)) << ToUtf8(ident.view());
+    return h;
+  }
+  static TAcctDocLineRec StoredLine(TAcctDocument& d, const str15& ident, std::int32_t n) {
+    TAcctDocLineRec r{};
+    EXPECT_TRUE(d.UpdateStoredLine(ident.view(), n, r, true)) << ToUtf8(ident.view()) << " line " << n;
+    return r;
+  }
+  static void ExpectLink(const TAcctDocLineRec& r, const str15& ud, std::int32_t line, double amount,
+                         const char* currency) {
+    EXPECT_EQ(TrimStr(r.KomplUhr_UD), TrimStr(ud));
+    EXPECT_EQ(r.KomplUhr_Rad, line);
+    EXPECT_DOUBLE_EQ(r.KomplUhr_Uhr, amount);
+    EXPECT_EQ(ToUtf8(TrimStr(r.KomplUhr_MFa)), currency);
+  }
+  long long HeadersOfKind(std::uint16_t kind) {
+    test::tStation u(Dir("U"));
+    return u.Value("SELECT count(*) FROM \"UDHL2024\" WHERE substr(IDENTIFIKACE,7,4)='" +
+                   ToUtf8(WordToStrZ(kind, 4)) + "'");
+  }
+  // Two USD payments, a EUR payment with its evidence line, an empty line
+  // and a pair of equivalent lines. Saved numbers: USD 1 and 4, EUR 2 with
+  // evidence 3, the pair 5 and 6.
+  std::vector<tEditUR> CurrencyLines() {
+    return {PaysInCurrency(4, 2300, 100, "USD"),
+            tEditUR{},
+            PaysInCurrency(6, 960, 40, "EUR"),
+            Evidence(6, 40),
+            PaysInCurrency(5, 1150, 50, "USD"),
+            Marked(Plain(221, 250, 0), 7, "EUR1"),
+            [] {
+              tEditUR l = Marked(Plain(999, 10, 0), 8, "EUR1");
+              l.UR_.AE = 1;
+              l.UR_.MENA = "EUR";
+              return l;
+            }(),
+            Plain(221, 4410, 0),
+            Plain(324, 0, 250)};
+  }
+  TAcctDocument& SaveCurrencyDocument() {
+    TAcctDocument& d = DocWith(CurrencyLines());
+    UsdEntry(d);
+    Defer(4, 100, 2300);
+    Defer(5, 50, 1150);
+    EXPECT_TRUE(d.Save());
+    return d;
+  }
+
+  str20 savedConfig;
+};
+
+const str15 kOffBalanceDoc = test::DocIdentOf(1, 3, "0077");
+
+TEST_F(GeneratedDocuments, PaymentsInAnotherCurrencyShareOneOffBalanceDocumentAndPairsAreLinked) {
+  TAcctDocument& d = SaveCurrencyDocument();
+  const str15 ident = test::DocIdentOf(1, 3, "0012");
+  EXPECT_EQ(HeadersOfKind(kOffBalanceKind), 1) << "one document for USD, none for EUR";
+  EXPECT_EQ(TrimStr(L(d).PaymentCurrencies.Entries[0].Identifikace), TrimStr(kOffBalanceDoc));
+
+  const TAcctDocHeaderRec off = StoredHeader(d, kOffBalanceDoc);
+  EXPECT_EQ(ToUtf8(off.POPIS), "Podrozvahová evidence k úhradám faktur [USD]");
+  EXPECT_EQ(off.POZNAMKA.view(),
+            (Str("na dokladu "_w) + FormatDocIdentByMask(ident.view(), "*").view()).view());
+  EXPECT_EQ(TrimStr(off.VS), TrimStr(ident));
+  EXPECT_EQ(ToUtf8(off.MENA), "USD");
+  EXPECT_EQ(off.KURZ, 23);
+  EXPECT_EQ(off.DATUM.view(), std::string_view(kDate));
+  EXPECT_EQ(off.POCET_RADKU, 2);
+
+  // The off-balance lines and the payment lines name each other.
+  const struct {
+    std::int32_t offLine, paymentLine;
+    int invoice;
+    double usd, home;
+  } links[] = {{1, 1, 4, 100, 2300}, {2, 4, 5, 50, 1150}};
+  for (const auto& c : links) {
+    SCOPED_TRACE("off-balance line " + std::to_string(c.offLine));
+    const TAcctDocLineRec o = StoredLine(d, kOffBalanceDoc, c.offLine);
+    EXPECT_EQ(o.DAL, c.usd);
+    EXPECT_EQ(o.KLICVSTUPU.view(), test::Ident(c.invoice).view());
+    ExpectLink(o, ident, c.paymentLine, c.home, "");
+    ExpectLink(StoredLine(d, ident, c.paymentLine), kOffBalanceDoc, c.offLine, c.usd, "USD");
+  }
+  // The EUR payment and its evidence; the equivalent pair.
+  ExpectLink(StoredLine(d, ident, 2), ident, 3, 40, "EUR");
+  ExpectLink(StoredLine(d, ident, 3), ident, 2, 40, "");
+  ExpectLink(StoredLine(d, ident, 5), ident, 6, 10, "EUR");
+  ExpectLink(StoredLine(d, ident, 6), ident, 5, 250, "");
+  test::ExpectSaveInvariants(Tables(), 0, IdentOf(1));
+}
+
+TEST_F(GeneratedDocuments, AFullSeriesLeavesOnlyThatPaymentWithoutRecord) {
+  {
+    const TAcctDocHeaderRec last = test::HeaderOf(0, test::DocIdentOf(99999, 3, "0077"));
+    ASSERT_TRUE(headers->AddRecord(&last));
+  }
+  TAcctDocument& d = DocWith({PaysInCurrency(4, 2300, 100, "USD"), PaysInCurrency(6, 960, 40, "EUR"),
+                              Evidence(6, 40), Plain(221, 3260, 0)});
+  UsdEntry(d);
+  Defer(4, 100, 2300);
+  ui.log.clear();
+  ASSERT_TRUE(d.Save());
+  const std::string wanted =
+      "CHYBA: V číselné řadě druhu dokladu 0077 není možné přidělit další číslo dokladu.\r\r"
+      "K úhradě faktury " +
+      ToUtf8(test::Ident(4).view()) + " nebude automaticky vygenerována podrozvahová evidence úhrady.";
+  EXPECT_EQ(std::count(ui.log.begin(), ui.log.end(), wanted), 1) << ::testing::PrintToString(ui.log);
+  EXPECT_EQ(HeadersOfKind(kOffBalanceKind), 1) << "only the one that filled the series";
+  const str15 ident = test::DocIdentOf(1, 3, "0012");
+  EXPECT_TRUE(TrimStr(StoredLine(d, ident, 1).KomplUhr_UD).empty());
+  ExpectLink(StoredLine(d, ident, 2), ident, 3, 40, "EUR");
+  test::ExpectSaveInvariants(Tables(), 0, IdentOf(1));
+}
+
+// Deleting a payment whose evidence lies in the off-balance document: the
+// link goes to vault group 45, the payment's deferred record is zeroed, and
+// the save releases the off-balance line to UCTO_ZRUSENA_PODROZVAHA_UCET.
+TEST_F(GeneratedDocuments, ADeletedPaymentReleasesItsOffBalanceLine) {
+  SaveCurrencyDocument();
+  std::ofstream("QIR.CFG", std::ios::binary) << "UCTO_ZRUSENA_PODROZVAHA_UCET=998 005\r\n";
+  const auto t = Tables();
+  const std::string offIdent = ToUtf8(kOffBalanceDoc.view());
+  const auto offHistory = test::HistoryState(t, 0, offIdent);
+
+  TAcctDocument& d = Edit(KeyOf(1));
+  Defer(4, 1, 23);  // records of payments made in this edit
+  Defer(5, 2, 46);
+  L(d).SetCurrent(1, 1);
+  {
+    tGuiScript script;
+    script.Expect("je úhradou faktury").Click("ANO, zrušit");
+    EXPECT_TRUE(L(d).ConfirmDeleteInvoiceLines());
+  }
+  tVaultFile* vault = DocumentVault.get();
+  ASSERT_EQ(VaultCountBlobs(vault, MakeVaultKey(kCancelledLinkGroup, kAllItems)), 1);
+  tCancelledLink link{};
+  ASSERT_TRUE(VaultRead(vault, MakeVaultKey(kCancelledLinkGroup, 0), &link, sizeof link));
+  EXPECT_EQ(TrimStr(link.KomplUhr_UD), TrimStr(kOffBalanceDoc));
+  EXPECT_EQ(link.KomplUhr_Rad, 1);
+  EXPECT_EQ(link.KomplUhr_Uhr, 100);
+  EXPECT_EQ(ToUtf8(link.KomplUhr_MFa), "USD");
+  TAcctDocLineRec deferred[2]{};
+  for (std::uint16_t i = 0; i < 2; ++i)
+    ASSERT_TRUE(
+        VaultRead(vault, MakeVaultKey(kDeferredOffBalanceGroup, i), &deferred[i], sizeof deferred[i]));
+  EXPECT_TRUE(TrimStr(deferred[0].KLICVSTUPU).empty()) << "the deleted payment's record is zeroed";
+  EXPECT_EQ(deferred[0].DAL, 0);
+  EXPECT_EQ(deferred[1].KLICVSTUPU.view(), test::Ident(5).view()) << "the other stays";
+
+  // The balancing line follows the deleted payment.
+  for (std::int32_t k = 1; k <= L(d).LineCount; ++k) {
+    L(d).LoadLine(k);
+    if (L(d).Line.UR_.MA_DATI == 4410) {
+      L(d).Line.UR_.MA_DATI = 2110;
+      L(d).StoreLine(k);
+    }
+  }
+  L(d).RecalcTotals();
+  L(d).LoadLine(1);
+  ASSERT_TRUE(d.Save());
+
+  const TAcctDocLineRec released = StoredLine(d, kOffBalanceDoc, 1);
+  EXPECT_EQ(released.SU, 998);
+  EXPECT_EQ(released.AE, 5);
+  EXPECT_EQ(released.MA_DATI, 0);
+  EXPECT_EQ(released.DAL, 0);
+  EXPECT_EQ(released.DRUH_VSTUPU, 0);
+  EXPECT_TRUE(TrimStr(released.VS1).empty());
+  EXPECT_TRUE(TrimStr(released.POZNAMKA).empty());
+  EXPECT_TRUE(TrimStr(released.KomplUhr_UD).empty()) << "no link to a payment that is gone";
+  // The other USD payment is now line 3 of the document: its off-balance
+  // line follows.
+  const str15 ident = test::DocIdentOf(1, 3, "0012");
+  ExpectLink(StoredLine(d, kOffBalanceDoc, 2), ident, 3, 1150, "");
+  ExpectLink(StoredLine(d, ident, 3), kOffBalanceDoc, 2, 50, "USD");
+  test::ExpectOneMoreHistory(offHistory, test::HistoryState(t, 0, offIdent), 2);
+  test::ExpectSaveInvariants(t, 0, IdentOf(1));
+}
+
+TEST_F(GeneratedDocuments, AVatPayerGetsATaxDocumentPerPaidAdvance) {
+  DataInstallRecord.PlatceDPH = true;
+  // A tax document issued earlier, in April.
+  const str15 earlier = test::DocIdentOf(500, 4, "0078");
+  {
+    const TAcctDocHeaderRec h = test::HeaderOf(0, earlier);
+    ASSERT_TRUE(headers->AddRecord(&h));
+  }
+  tEditUR issuedBefore = Advance(PaysIssued(7, 100), {{100, 100, 17.36}});
+  issuedBefore.UR_.DAN_DOK_PL_ZAL = earlier.view();
+  TAcctDocument& d = DocWith({Advance(PaysIssued(7, 2330), {{1210, 1210, 210}, {1120, 1120, 120}}),
+                              Advance(PaysInCurrency(8, 2500, 70, "EUR"), {{70, 2500, 433.88}}), issuedBefore,
+                              PaysIssued(1, 100), Plain(221, 5030, 0)});
+  ASSERT_TRUE(d.Save());
+  const str15 ident = test::DocIdentOf(1, 3, "0012");
+  const str15 home = test::DocIdentOf(1, 3, "0078"), euro = test::DocIdentOf(2, 3, "0078");
+  EXPECT_EQ(HeadersOfKind(kTaxKind), 3) << "two new ones";
+
+  const TAcctDocHeaderRec h1 = StoredHeader(d, home);
+  EXPECT_EQ(h1.POPIS.view(), (Str("DD k platbě zál. "_w) +
+                              FormatDocIdentByMask(test::Ident(7).view(), "*").view() + " VS 240007")
+                                 .view());
+  EXPECT_EQ(h1.POZNAMKA.view(), "Odběratel"_w);
+  EXPECT_EQ(TrimStr(h1.VS), Str("240007"));
+  EXPECT_EQ(h1.KURZ, 1);
+  EXPECT_EQ(h1.CELKEM_MD, 330);
+  EXPECT_EQ(h1.CELKEM_DAL, 330);
+  EXPECT_EQ(h1.POCET_RADKU, 4);
+  EXPECT_EQ(TrimStr(h1.CISLO_DD), TrimStr(home));
+  EXPECT_EQ(h1.OBDOBI_DPH_MM, 3);
+  const TAcctDocHeaderRec h2 = StoredHeader(d, euro);
+  EXPECT_EQ(ToUtf8(h2.MENA), "EUR");
+  EXPECT_DOUBLE_EQ(h2.KURZ, 35.714286) << "2500 / 70 to 6 decimals";
+  EXPECT_EQ(h2.CELKEM_MD, 433.88);
+
+  const struct {
+    str15 doc;
+    std::int32_t line;
+    std::uint16_t su;
+    double md, dal, base;
+    std::uint16_t vatKind;
+  } lines[] = {
+      {home, 1, 343, 0, 210, 1000, 7},       {home, 2, 324, 210, 0, 0, 0},
+      {home, 3, 343, 0, 120, 1000, 7},       {home, 4, 324, 120, 0, 0, 0},
+      {euro, 1, 343, 0, 433.88, 2066.12, 7}, {euro, 2, 324, 433.88, 0, 70, 0},
+  };
+  for (const auto& c : lines) {
+    SCOPED_TRACE(ToUtf8(c.doc.view()) + " line " + std::to_string(c.line));
+    const TAcctDocLineRec r = StoredLine(d, c.doc, c.line);
+    EXPECT_EQ(r.SU, c.su);
+    EXPECT_DOUBLE_EQ(r.MA_DATI, c.md);
+    EXPECT_DOUBLE_EQ(r.DAL, c.dal);
+    EXPECT_DOUBLE_EQ(r.ZAKLAD_DAL, c.base);
+    EXPECT_EQ(r.TYP_DPH, c.vatKind);
+    EXPECT_EQ(r.KURZ, 1);
+  }
+  // The lines and their payment records name the tax documents.
+  EXPECT_EQ(StoredLine(d, ident, 1).DAN_DOK_PL_ZAL.view(), home.view());
+  EXPECT_EQ(StoredLine(d, ident, 2).DAN_DOK_PL_ZAL.view(), euro.view());
+  EXPECT_EQ(StoredLine(d, ident, 3).DAN_DOK_PL_ZAL.view(), earlier.view()) << "no second one";
+  EXPECT_TRUE(TrimStr(StoredLine(d, ident, 4).DAN_DOK_PL_ZAL).empty()) << "no advance";
+  TIssuedInvoicePaymentRec p{};
+  p.IdentifikaceFa = test::Ident(7).view();
+  p.IdentifikaceUD = ident.view();
+  p.RadekUD = 1;
+  std::int32_t recNo = 0;
+  ASSERT_TRUE(L(d).IssuedPayments->FindKey(1, recNo, L(d).IssuedPayments->BuildKey(1, &p)));
+  ASSERT_TRUE(L(d).IssuedPayments->GetRec(recNo, &p));
+  EXPECT_EQ(p.DD_ZFa.Pasmo[0].Identifikace.view(), home.view());
+  EXPECT_EQ(p.DD_ZFa.Pasmo[0].Radek, 1);
+  EXPECT_EQ(p.DD_ZFa.Pasmo[1].Identifikace.view(), home.view());
+  EXPECT_EQ(p.DD_ZFa.Pasmo[1].Radek, 3);
+  EXPECT_EQ(p.DD_ZFa.Pasmo[0].DatumDPH.view(), std::string_view(kDate));
+  test::ExpectSaveInvariants(Tables(), 0, IdentOf(1));
+
+  // The rate's decimals from the setting.
+  std::ofstream("QIR.CFG", std::ios::binary) << "UCTO_PLATBAZALOHY_DANDOKLAD_ZAOKURZU=2\r\n";
+  TAcctDocument& e =
+      DocWith({Advance(PaysInCurrency(8, 2500, 70, "EUR"), {{70, 2500, 433.88}}), Plain(221, 2500, 0)}, 2);
+  ASSERT_TRUE(e.Save());
+  EXPECT_DOUBLE_EQ(StoredHeader(e, test::DocIdentOf(3, 3, "0078")).KURZ, 35.71);
+}
+
+// A payment in advance without an invoice: its tax document takes the payer
+// from the payment's record, which names the tax document in its band.
+TEST_F(GeneratedDocuments, APaymentInAdvanceGetsItsTaxDocument) {
+  DataInstallRecord.PlatceDPH = true;
+  tEditUR pre = Advance(Plain(324, 0, 121), {{121, 121, 21}});
+  pre.BEZ_ZALOHY = 1;
+  pre.UR_.VS1 = "777";
+  pre.SUBJEKT_DD_NAZ_FIRM[0] = "Plátce"_w;
+  pre.SUBJEKT_DD_MATCH_CODE = "PLATCE";
+  TAcctDocument& d = DocWith({pre, Plain(221, 121, 0)});
+  ASSERT_TRUE(d.Save());
+  const str15 ident = test::DocIdentOf(1, 3, "0012"), tax = test::DocIdentOf(1, 3, "0078");
+  const TAcctDocLineRec line = StoredLine(d, ident, 1);
+  EXPECT_EQ(line.DAN_DOK_PL_ZAL.view(), tax.view());
+  const TAcctDocHeaderRec h = StoredHeader(d, tax);
+  EXPECT_EQ(
+      h.POPIS.view(),
+      (Str("Daňový doklad k platbě předem "_w) + PrepaymentNumberText(line.PLATBA_PREDEM.view())).view());
+  EXPECT_EQ(h.POZNAMKA.view(), "Plátce"_w);
+  EXPECT_EQ(TrimStr(h.SUBJEKT_DD_MATCH_CODE), Str("PLATCE"));
+  EXPECT_EQ(TrimStr(h.VS), Str("777"));
+  EXPECT_EQ(h.CELKEM_MD, 21);
+  TPrepaymentFile f;
+  ASSERT_TRUE(f.Init(2, 0));
+  TPrepaymentRec p{};
+  std::int32_t recNo = 0;
+  ASSERT_TRUE(f.FindKey(1, recNo, TrimRightStr(line.PLATBA_PREDEM)));
+  ASSERT_TRUE(f.GetRec(recNo, &p));
+  EXPECT_EQ(p.Dph.Pasmo[0].Identifikace.view(), tax.view());
+  EXPECT_EQ(p.Dph.Pasmo[0].Radek, 1);
+  test::ExpectSaveInvariants(Tables(), 0, IdentOf(1));
+}
+
+// A reversal (0x0020) of the USD payment: its off-balance line comes from the
+// stored off-balance document, reversed in sign, into a new document that
+// reverses that one; each payment stays linked with its own off-balance line.
+TEST_F(GeneratedDocuments, AReversalReversesTheOffBalanceDocumentAndKeepsBothLinks) {
+  TAcctDocument& original = SaveCurrencyDocument();
+  const str15 ident = test::DocIdentOf(1, 3, "0012"), reversalIdent = test::DocIdentOf(2, 3, "0012");
+  tEditUR payment = PaysInCurrency(4, -2300, -100, "USD");
+  payment.UR_.KomplUhr_UD = kOffBalanceDoc.view();
+  payment.UR_.KomplUhr_Rad = 1;
+  payment.UR_.KomplUhr_Uhr = 100;
+  payment.UR_.KomplUhr_MFa = "USD";
+  TAcctDocument& d = DocWith({payment, Plain(221, -2300, 0)}, 2);
+  d.SetFlags(d.Flags | dfReadOnlySavable);
+  // As a loaded document enters it: the currency with its document.
+  ASSERT_TRUE(L(d).PaymentCurrencies.Enter("USD", kOffBalanceDoc.view()));
+  ASSERT_TRUE(d.Save());
+
+  const str15 reversedOff = test::DocIdentOf(2, 3, "0077");
+  const TAcctDocHeaderRec oldHeader = StoredHeader(d, kOffBalanceDoc),
+                          newHeader = StoredHeader(d, reversedOff);
+  EXPECT_EQ(oldHeader.STORNO, 1);
+  EXPECT_EQ(TrimStr(oldHeader.STORNO_IDENTIFIKACE), TrimStr(reversedOff));
+  EXPECT_EQ(newHeader.STORNO, 2);
+  EXPECT_EQ(TrimStr(newHeader.STORNO_IDENTIFIKACE), TrimStr(kOffBalanceDoc));
+  EXPECT_EQ(newHeader.KURZ, 23);
+  EXPECT_EQ(newHeader.POCET_RADKU, 1);
+  const TAcctDocLineRec reversed = StoredLine(d, reversedOff, 1);
+  EXPECT_EQ(reversed.DAL, -100);
+  ExpectLink(reversed, reversalIdent, 1, -2300, "");
+  ExpectLink(StoredLine(d, reversalIdent, 1), reversedOff, 1, -100, "USD");
+  // The original pair is untouched.
+  ExpectLink(StoredLine(original, kOffBalanceDoc, 1), ident, 1, 2300, "");
+  ExpectLink(StoredLine(original, ident, 1), kOffBalanceDoc, 1, 100, "USD");
+  test::ExpectSaveInvariants(Tables(), 0, IdentOf(2));
+  test::ExpectSaveInvariants(Tables(), 0, IdentOf(1));
+}
+
+// The saved document opened again: its window with the USD payment linked
+// to the off-balance document, the EUR payment with its evidence and the
+// equivalent pair, rendered for a look.
+TEST_F(GeneratedDocuments, TheReopenedDocumentShowsItsLinkedLines) {
+  {
+    // The new document at its own size, before the save.
+    TAcctDocument& n = DocWith(CurrencyLines());
+    L(n).ShowAllRows();
+    n.Window->show();
+    QApplication::processEvents();
+    n.Window->grab().save(QString::fromStdString(test::TestOutputDir() + "/acctdoc-new-lines.png"));
+    n.Window->hide();
+    UsdEntry(n);
+    Defer(4, 100, 2300);
+    Defer(5, 50, 1150);
+    ASSERT_TRUE(n.Save());
+  }
+  TAcctDocument& d = Edit(KeyOf(1));
+  ASSERT_EQ(L(d).LineCount, 8);
+  const std::uint8_t marks[] = {1, 1, 2, 1, 7, 8, 0, 0};
+  for (std::int32_t k = 1; k <= 8; ++k) {
+    L(d).LoadLine(k);
+    EXPECT_EQ(L(d).Line.JeUhradou, marks[k - 1]) << "line " << k;
+  }
+  EXPECT_EQ(TrimStr(L(d).PaymentCurrencies.Entries[0].Identifikace), TrimStr(kOffBalanceDoc));
+  L(d).LoadLine(1);
+  L(d).SetCurrent(1, 1);
+  L(d).ShowAllRows();
+  L(d).ShowTotals();
+  d.Window->resize(1000, 520);
+  d.Window->show();
+  QApplication::processEvents();
+  EXPECT_NE(ToUtf8(L(d).LineStatusText()).find("Podrozvahová evidence úhrady [USD]"), std::string::npos)
+      << ToUtf8(L(d).LineStatusText());
+  d.Window->grab().save(QString::fromStdString(test::TestOutputDir() + "/acctdoc-linked-lines.png"));
+  d.Window->hide();
+}
+
+// A write fault anywhere in the save of a document that generates an
+// off-balance document, links pairs and issues advance tax documents: every
+// table as before; the save that passes generates them all.
+TEST_F(GeneratedDocuments, AWriteFaultAnywhereInTheGenerationLeavesNothingOfTheSave) {
+  DataInstallRecord.PlatceDPH = true;
+  std::vector<tEditUR> ls = CurrencyLines();
+  for (tEditUR& l : ls)
+    if (l.UR_.MA_DATI == 4410) l.UR_.MA_DATI += 2330;
+  ls.insert(ls.begin() + 2, Advance(PaysIssued(7, 2330), {{1210, 1210, 210}, {1120, 1120, 120}}));
+  const auto before = Snapshot();
+  int n = 1;
+  for (;; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    TAcctDocument& d = DocWith(ls);
+    UsdEntry(d);
+    VaultDelete(DocumentVault.get(), MakeVaultKey(kDeferredOffBalanceGroup, kAllItems));
+    Defer(4, 100, 2300);
+    Defer(5, 50, 1150);
+    tEngine::Get().SetWriteFault(n);
+    bool ok = false;
+    try {
+      ok = d.Save();
+    } catch (const test::tTerminated&) {
+      d.UnlockFiles();
+      d.CloseFiles();
+    }
+    tEngine::Get().SetWriteFault(0);
+    if (ok) break;
+    test::ExpectSameTables(before, Snapshot());
+    ASSERT_LT(n, 500);
+  }
+  EXPECT_EQ(HeadersOfKind(kOffBalanceKind), 1);
+  EXPECT_EQ(HeadersOfKind(kTaxKind), 1);
+  test::ExpectSaveInvariants(Tables(), 0, IdentOf(1));
 }
 
 // ---------------------------------------------------------------------------

@@ -114,6 +114,22 @@ TEST_F(WindowTest, ReadOnlyWindowLetsOnlyTheViewingKeysThrough) {
   doc->Done();
 }
 
+// An editable window asks the lines' filter first, then their dispatcher.
+TEST_F(WindowTest, EditableWindowAsksTheFilterThenTheDispatcher) {
+  auto doc = tTestDocument::New(*files);
+  ASSERT_TRUE(doc);
+  doc->FillLines({{"a", 1}, {"b", 2}});
+  const std::string f8 = std::to_string(vkF1 + 7);
+  tGuiScript script;
+  script.Inspect([&](QDialog&) { doc->Lines->Row(1)->FocusFirstField(); });
+  script.Key(Qt::Key_F8).Inspect([&](QDialog&) {
+    EXPECT_EQ(doc->L().Keys, (std::vector<std::string>{"F:" + f8, "D:" + f8}));
+  });
+  script.Key(Qt::Key_F3);
+  EXPECT_EQ(doc->Run(), 2);
+  doc->Done();
+}
+
 TEST_F(WindowTest, AltF7InTheHeaderTellsWhereTheImportWorks) {
   auto doc = tTestDocument::New(*files);
   ASSERT_TRUE(doc);

@@ -90,11 +90,9 @@ std::vector<tLine> LinesOf(tReader& r, int flag, const std::string& ident) {
   return lines;
 }
 
-}  // namespace
-
-void ExpectSaveInvariants(const tSaveTables& t, int flag, const std::string& ident) {
-  SCOPED_TRACE("save invariants of " + std::to_string(flag) + ident);
-  tReader r(t);
+// One header; the lines numbered 1..POCET_RADKU; the totals over the lines
+// that are not off-balance balanced and equal to CELKEM_MD and CELKEM_DAL.
+void ExpectWholeDocument(tReader& r, const tSaveTables& t, int flag, const std::string& ident) {
   const auto headers = r.Query("SELECT CELKEM_MD, CELKEM_DAL, POCET_RADKU FROM " + r.T("UDHL") +
                                    " WHERE PRIZNAK=?1 AND rtrim(IDENTIFIKACE)=rtrim(?2)",
                                {std::to_string(flag), ident});
@@ -121,6 +119,55 @@ void ExpectSaveInvariants(const tSaveTables& t, int flag, const std::string& ide
   // Lines 1..POCET_RADKU.
   ASSERT_EQ(static_cast<long long>(lines.size()), count) << "POCET_RADKU";
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].radek, static_cast<long long>(i + 1));
+}
+
+// The links of the lines (KomplUhr_UD, KomplUhr_Rad) both ways: a line that
+// names another line is named back by it, in this document or another one;
+// every other document linked or named as a tax document is whole.
+void ExpectLinks(tReader& r, const tSaveTables& t, int flag, const std::string& ident) {
+  const std::string lines = r.T("UDPO");
+  std::set<std::string> others;
+  for (const auto& row :
+       r.Query("SELECT RADEK, rtrim(KomplUhr_UD), KomplUhr_Rad, rtrim(DAN_DOK_PL_ZAL) FROM " + lines +
+                   " WHERE PRIZNAK=?1 AND rtrim(IDENTIFIKACE)=rtrim(?2)",
+               {std::to_string(flag), ident})) {
+    const std::string& ud = row[1];
+    if (row[3].size() == 15) others.insert(row[3]);
+    if (ud.empty() || L(row[2]) <= 0 || (ud == ident && row[2] == row[0])) continue;
+    SCOPED_TRACE("line " + row[0] + " linked to " + ud + " line " + row[2]);
+    const auto back = r.Query("SELECT rtrim(KomplUhr_UD), KomplUhr_Rad FROM " + lines +
+                                  " WHERE PRIZNAK=0 AND rtrim(IDENTIFIKACE)=?1 AND RADEK=?2",
+                              {ud, row[2]});
+    ASSERT_EQ(back.size(), 1u) << "the linked line exists";
+    EXPECT_EQ(back[0][0], ident) << "and names this document";
+    EXPECT_EQ(back[0][1], row[0]) << "and this line";
+    if (ud != ident) others.insert(ud);
+  }
+  for (const auto& row : r.Query("SELECT rtrim(IDENTIFIKACE), RADEK, KomplUhr_Rad FROM " + lines +
+                                     " WHERE rtrim(KomplUhr_UD)=rtrim(?1) AND rtrim(IDENTIFIKACE)<>rtrim(?1)",
+                                 {ident})) {
+    SCOPED_TRACE("line " + row[1] + " of " + row[0] + " linked to line " + row[2]);
+    const auto back = r.Query("SELECT rtrim(KomplUhr_UD), KomplUhr_Rad FROM " + lines +
+                                  " WHERE PRIZNAK=?1 AND rtrim(IDENTIFIKACE)=rtrim(?2) AND RADEK=?3",
+                              {std::to_string(flag), ident, row[2]});
+    ASSERT_EQ(back.size(), 1u) << "the line it names exists";
+    EXPECT_EQ(back[0][0], row[0]);
+    EXPECT_EQ(back[0][1], row[1]);
+  }
+  for (const std::string& other : others) {
+    SCOPED_TRACE("generated document " + other);
+    ExpectWholeDocument(r, t, 0, other);
+  }
+}
+
+}  // namespace
+
+void ExpectSaveInvariants(const tSaveTables& t, int flag, const std::string& ident) {
+  SCOPED_TRACE("save invariants of " + std::to_string(flag) + ident);
+  tReader r(t);
+  ExpectWholeDocument(r, t, flag, ident);
+  ExpectLinks(r, t, flag, ident);
+  const std::vector<tLine> lines = LinesOf(r, flag, ident);
 
   // Unique keys of UDHL.
   EXPECT_EQ(r.Query("SELECT count(*) - count(DISTINCT W_INDEX_01) FROM " + r.T("UDHL"), {})[0][0], "0")

@@ -17,7 +17,11 @@
 //   UHRADA = round2(MA_DATI − DAL), and no payment of the document names a
 //   line it does not have;
 // - every invoice its lines name: unpaid = converted total − Σ payments;
-// - a line with PLATBA_PREDEM has its UPLP record.
+// - a line with PLATBA_PREDEM has its UPLP record;
+// - the links of its lines (KomplUhr_UD, KomplUhr_Rad) hold both ways, with
+//   the lines of other documents that name it too, and every document they
+//   link to or name as a tax document (DAN_DOK_PL_ZAL) is whole: one header,
+//   lines 1..POCET_RADKU, totals balanced and equal to its CELKEM_*.
 // And around a re-save without changes (InvoiceState / HistoryState before
 // and after): paid, unpaid and CASTKA_PRIKAZU stay, and the history gains
 // one UDHH and POCET_RADKU UDPH records under the next PORADI.

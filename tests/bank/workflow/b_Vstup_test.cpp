@@ -276,7 +276,7 @@ class StatementImport : public test::tWorkflowWorld {
  protected:
   void SetUp() override {
     test::tWorkflowWorld::SetUp();
-    BuildStatementDocument = [this](TStatementHeaderFile&, TStatementLineFile& lines,
+    StatementDocumentStep = [this](TStatementHeaderFile&, TStatementLineFile& lines,
                                     const ShortStr<18>& account, std::string_view code, std::uint16_t number,
                                     const TBankParamBlock& block) {
       document = ToUtf8(account) + "|" + std::string(code) + "|" + std::to_string(number) + "|" +
@@ -285,7 +285,7 @@ class StatementImport : public test::tWorkflowWorld {
     };
   }
   void TearDown() override {
-    BuildStatementDocument = nullptr;
+    StatementDocumentStep = nullptr;
     test::tWorkflowWorld::TearDown();
   }
   std::string document;
@@ -303,10 +303,12 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
   const tCase cases[] = {
       {"a statement chosen", "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Down).Key(Qt::Key_Return); }, "",
        "000019-2000145399|0800|2|2|1"},
-      {"a statement chosen while no document step is installed", "0800/0",
-       [](tGuiScript& s) { s.Key(Qt::Key_Down).Key(Qt::Key_Return); },
-       "INFORMACE: Zaúčtování bankovního výpisu č.2 tato verze programu nezpracovává. | Funkce končí.", "",
-       false},
+      {"a statement chosen while no document step is installed: the accounting document, here without an "
+       "own address",
+       "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Down).Key(Qt::Key_Return); },
+       "INFORMACE: Pro práci s dokladem potřebujete aspoň jednu vlastní adresu k danému bankovnímu ústavu.\r\r"
+       "Doplňte/opravte číselník vlastních adres !",
+       "", false},
       {"Esc in the list", "0800/0", [](tGuiScript& s) { s.Key(Qt::Key_Escape); }, "", ""},
       {"a reader returning false", "0710/0", [](tGuiScript&) {},
        "CHYBA: Soubor s výpisem není v požadovaném formátu FV5. | Funkce končí.", ""},
@@ -314,10 +316,10 @@ TEST_F(StatementImport, EveryWayOutErasesTheWorkFiles) {
        "CHYBA: Není algoritmus pro zpracování vstupu 0100/9. | Funkce končí.", ""},
   };
   input = Write("vypis.gpc", TwoStatements());
-  const tStatementDocumentBuilder documentStep = BuildStatementDocument;
+  const tStatementDocumentBuilder documentStep = StatementDocumentStep;
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
-    BuildStatementDocument = c.documentStep ? documentStep : nullptr;
+    StatementDocumentStep = c.documentStep ? documentStep : nullptr;
     ui.log.clear();
     document.clear();
     filesDuringRun = 0;
@@ -349,7 +351,7 @@ class DemoStatementImport : public test::tDemoWorkflowWorld {
  protected:
   void TearDown() override {
     SetBankFileChooser({});
-    BuildStatementDocument = nullptr;
+    StatementDocumentStep = nullptr;
     tDemoWorkflowWorld::TearDown();
   }
 };
@@ -364,7 +366,7 @@ TEST_F(DemoStatementImport, MenuCommandReadsTheSampleGpcFileAndChoosesAStatement
     return true;
   });
   std::string document;
-  BuildStatementDocument = [&](TStatementHeaderFile&, TStatementLineFile& lines, const ShortStr<18>& account,
+  StatementDocumentStep = [&](TStatementHeaderFile&, TStatementLineFile& lines, const ShortStr<18>& account,
                                std::string_view code, std::uint16_t number, const TBankParamBlock&) {
     document = ToUtf8(account) + "|" + std::string(code) + "|" + std::to_string(number) + "|" +
                std::to_string(lines.UsedRecs());
