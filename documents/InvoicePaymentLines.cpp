@@ -191,9 +191,10 @@ struct tIssuedSide {
     row = line.UR;
     return true;
   }
-  static bool PartnerLine(TAcctDocLines&, const Header& h, tPostingLineGroup& row) {
+  // FAPO is opened for the call unless the caller holds it open.
+  static bool PartnerLine(TAcctDocLines&, const Header& h, tPostingLineGroup& row, tSoubor* lines = nullptr) {
     TIssuedInvoiceLineRec line{};
-    if (!ReadIssuedInvoiceLine(h.Identifikace.view(), nullptr, line)) return false;
+    if (!ReadIssuedInvoiceLine(h.Identifikace.view(), lines, line)) return false;
     row = line.UR;
     return true;
   }
@@ -236,7 +237,7 @@ struct tReceivedSide {
     row = line.VETA_UR;
     return true;
   }
-  static bool PartnerLine(TAcctDocLines& l, const Header& h, tPostingLineGroup& row) {
+  static bool PartnerLine(TAcctDocLines& l, const Header& h, tPostingLineGroup& row, tSoubor* = nullptr) {
     TReceivedInvoiceLineRec line{};
     if (!ReceivedInvoiceHasLineOfKind4(h.IDENTIFIKACE.view(), l.ReceivedAdvances.get(), line)) return false;
     row = line.VETA_UR;
@@ -387,10 +388,11 @@ tEvidenceAccount EvidenceAccount(TAcctDocLines& l, const typename Side::Header& 
 // The customer's or supplier's account of the payment line: the invoice's
 // partner line, else the book with the partner's name.
 template <class Side>
-void SetPartnerAccount(TAcctDocLines& l, const typename Side::Header& h, const typename Side::Book* book) {
+void SetPartnerAccount(TAcctDocLines& l, const typename Side::Header& h, const typename Side::Book* book,
+                       tSoubor* invoiceLines = nullptr) {
   auto& r = l.Line.UR_;
   tPostingLineGroup partner{};
-  if (Side::PartnerLine(l, h, partner)) {
+  if (Side::PartnerLine(l, h, partner, invoiceLines)) {
     r.SU = partner.Se;
     r.AE = partner.Ae;
     r.STREDISKO = partner.Stredisko;
@@ -405,6 +407,30 @@ void SetPartnerAccount(TAcctDocLines& l, const typename Side::Header& h, const t
   }
   r.POZNAMKA = Side::Name(h, 0);
   r.VS1 = h.VAR_SYM.view();
+}
+
+// The home-currency payment line of one invoice without the confirmation;
+// the book is read unless the caller has it.
+template <class Side>
+void FillHomePaymentLine(TAcctDocLines& l, const typename Side::Header& h, double amount,
+                         const typename Side::Book* known = nullptr, tSoubor* invoiceLines = nullptr) {
+  typename Side::Book book{};
+  const typename Side::Book* used = known;
+  if (!used && Side::ReadBook(h, book)) used = &book;
+  if constexpr (Side::kIssued) l.Line.FormaUhradyFa = h.FORM_UHR;
+  SetPartnerAccount<Side>(l, h, used, invoiceLines);
+  auto& r = l.Line.UR_;
+  r.DRUH_VSTUPU = Side::kPaymentKind;
+  r.KLICVSTUPU = Side::Ident(h);
+  if constexpr (Side::kIssued) {
+    r.DAL = amount;
+    r.MA_DATI = 0;
+  } else {
+    r.MA_DATI = amount;
+    r.DAL = 0;
+  }
+  FillPapData<Side>(l, h, h.TYP == 2 ? 4 : 1);
+  l.Line.UhradaFa = amount;
 }
 
 template <class Side>
@@ -696,6 +722,13 @@ bool PayInvoices(TAcctDocLines& l) {
 // ---- the members of the lines ---------------------------------------------------------
 
 bool TAcctDocLines::PayIssuedInvoices() { return PayInvoices<tIssuedSide>(*this); }
+void TAcctDocLines::FillInvoicePaymentLine(const TIssuedInvoiceHeaderRec& h, double amount,
+                                           const TIssuedInvoiceBookRecord* book, tSoubor* invoiceLines) {
+  FillHomePaymentLine<tIssuedSide>(*this, h, amount, book, invoiceLines);
+}
+void TAcctDocLines::FillInvoicePaymentLine(const TReceivedInvoiceHeaderRec& h, double amount) {
+  FillHomePaymentLine<tReceivedSide>(*this, h, amount);
+}
 bool TAcctDocLines::PayReceivedInvoices() { return PayInvoices<tReceivedSide>(*this); }
 
 bool TAcctDocLines::IssuedInvoiceNotInCompensation(const TIssuedInvoiceHeaderRec& header) {

@@ -554,6 +554,8 @@ bool HeaderToolButton(TAcctDocHeader& header, std::string_view hint) {
     lines->RateCalculatorButton();
   } else if (hint == "PAP, státní zakázka pro účty: "_w) {
     lines->EditStateOrder();
+  } else if (hint == "předplnění SIPO"_w) {
+    if (!lines->IsReadOnly()) lines->ImportSipo();
   } else if (hint == "připojené dokumenty"_w) {
     tAttachmentList list;
     for (std::size_t i = 0; i < list.Paths.size(); ++i) list.Paths[i] = header.Rec.DOKUMENTY[i];

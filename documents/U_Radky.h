@@ -40,6 +40,8 @@ class TCompensationHeaderFile;
 class TCompensationLineFile;
 struct TIssuedInvoiceHeaderRec;
 struct TReceivedInvoiceHeaderRec;
+struct TPaymentOrderRec;
+struct TIssuedInvoiceBookRecord;
 struct tInvoicePaymentConfirmation;
 
 // What the column layout depends on: the company settings (cost centres and
@@ -214,6 +216,16 @@ class TAcctDocLines : public TDocLines {
   // payment line was written.
   bool PayIssuedInvoices();
   bool PayReceivedInvoices();
+  // The home-currency payment line of one invoice in the line buffer, in the
+  // form of F9 and Alt F9 without their confirmation: the partner's account
+  // (the invoice's partner line, else the book's), kind 1 or 3, the invoice
+  // as key, the amount on DAL (issued) or MA_DATI and as UhradaFa, the PAP
+  // code of an invoice or advance invoice. A caller that holds the book or
+  // the open FAPO passes them.
+  void FillInvoicePaymentLine(const TIssuedInvoiceHeaderRec& header, double amount,
+                              const TIssuedInvoiceBookRecord* book = nullptr,
+                              tSoubor* invoiceLines = nullptr);
+  void FillInvoicePaymentLine(const TReceivedInvoiceHeaderRec& header, double amount);
   // False when the user leaves the invoice out because a compensation
   // proposal offsets it; true without compensation files.
   virtual bool IssuedInvoiceNotInCompensation(const TIssuedInvoiceHeaderRec& header);
@@ -278,6 +290,8 @@ class TAcctDocLines : public TDocLines {
   bool TransferToOffBalance();
 
   // ---- prefills and copies (documents/DocPrefill.cpp) ----------------------------
+  // Alt F7: a document of the current fiscal year copied into the lines.
+  void CopyDocument() override;
   // Ctrl F7: a document of another fiscal year copied into the lines.
   void CopyDocumentFromYear();
   // Shift F7: header and lines from the picked accounting case.
@@ -286,6 +300,21 @@ class TAcctDocLines : public TDocLines {
   bool PrefillFromCompensation();
   // Shift F5: lines from the invoice payments of a chosen payment order.
   bool PrefillFromPaymentOrder();
+  // The line of one payment-order item that pays a home-currency invoice;
+  // false when the item makes none.
+  bool PaymentOrderItemLine(const TPaymentOrderRec& item);
+  // The document counts as empty: at most one line and that without data,
+  // no description, note or variable symbol in the header.
+  bool DocumentIsEmpty();
+  // The extended log-in 1 of Ctrl F7's year directory and its end (unset:
+  // LoginExtraPath and LogoutExtraPath; tests put their own here).
+  std::function<bool(std::string_view path)> YearLogin;
+  std::function<void()> YearLogout;
+
+  // ---- SIPO import (documents/SipoImport.cpp) -------------------------------------
+  // The "předplnění SIPO" button: the payments of a SIPO file as invoice
+  // payment lines.
+  void ImportSipo();
 
   // ---- checks and save of the lines (AcctLineSave.cpp) ----------------------
   // Clears the marks and the payments counted by the pass.
@@ -358,5 +387,10 @@ class TAcctDocLines : public TDocLines {
   void ReportMissing(const Str& text);
   void EmptyLine(std::int32_t n);
 };
+
+// The year of Ctrl F7: "Zadejte rok z nějž má být provedena kopie účetního
+// dokladu" over the configured fiscal years (1..30, the last first), the
+// current one preselected; true on F2 with the chosen definition's number.
+bool AskCopyYear(std::uint8_t& fiscalYear);
 
 }  // namespace qir
