@@ -34,13 +34,6 @@ namespace qir {
 
 namespace {
 
-template <class... Parts>
-std::string Join(const Parts&... parts) {
-  std::string out;
-  (out.append(std::string_view(parts)), ...);
-  return out;
-}
-
 // The marks of the chooser (multiple choice, unpaid invoices by variable
 // symbol, any currency, no partner and no document left out); the chooser
 // and its selection are released whatever happens.
@@ -138,10 +131,10 @@ tPaymentCurrency* CurrencyEntry(TAcctDocLines& l, std::string_view currency) {
 // An invoice whose header is gone since it was marked: its share is not
 // written, and the user is told which one.
 std::string VanishedInvoiceMessage(const tUhrady& e, const tBulkInvoiceRow& row, std::string_view currency) {
-  return Join("Faktura "_w, FormatDocIdentByMask(e.Identifikace.view(), "*").view(), " (VS ",
-              TrimStr(row.VarSym).view(), ") již není v evidenci faktur."_w, "\r\rJejí dílčí úhrada "_w,
-              TrimStr(FormatAmount(14, 2, e.Castka)).view(), " ", NormalizeCurrencyCode(currency).view(),
-              " nebude zapsána, ostatní úhrady budou zapsány."_w);
+  return JoinText("Faktura "_w, FormatDocIdentByMask(e.Identifikace.view(), "*").view(), " (VS ",
+                  TrimStr(row.VarSym).view(), ") již není v evidenci faktur."_w, "\r\rJejí dílčí úhrada "_w,
+                  TrimStr(FormatAmount(14, 2, e.Castka)).view(), " ", NormalizeCurrencyCode(currency).view(),
+                  " nebude zapsána, ostatní úhrady budou zapsány."_w);
 }
 
 template <class Side>
@@ -173,8 +166,8 @@ bool WritePayments(TAcctDocLines& l, TAcctDocHeader& header, const tBulkPaymentS
     if constexpr (Side::kIssued) {
       if (h.TYP == 2 && DataInstallRecord.PlatceDPH && !SameReal(2, home, 0) &&
           !EditPaymentAdvanceVat(l, h, book, false, e.Castka, header.Rec.DATUM.view(), month, year, home)) {
-        ShowInfoMessage(Join("K úhradě zálohové faktury "_w, TrimStr(h.VAR_SYM).view(),
-                             " nebyly korektně definovány daňové údaje. \r\rÚhrada nebude zapsána !"_w));
+        ShowInfoMessage(JoinText("K úhradě zálohové faktury "_w, TrimStr(h.VAR_SYM).view(),
+                                 " nebyly korektně definovány daňové údaje. \r\rÚhrada nebude zapsána !"_w));
         l.ClearLine(l.CurrentLine);
         continue;
       }

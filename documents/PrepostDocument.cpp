@@ -145,13 +145,7 @@ bool TPrepostHeader::StampSource() {
 // TPrepostLines
 
 std::unique_ptr<TPrepostLines> TPrepostLines::Create(TOknoDokladu& window) {
-  tAcctLineSettings s;
-  s.CostCentres = DataInstallRecord.CostCentresUsed;
-  s.Orders = ModuleDataRecord.Zakazky_v_UcDok;
-  s.Pap = DataInstallRecord.PAP;
-  s.MayResize = DocumentMayResize(ConfigSwitchOn("QIR_ZAKAZ_RESIZE_DOKLADU"), ScreenSize().width(),
-                                  ScreenSize().height());
-  return Create(window, s);
+  return Create(window, CompanyAcctLineSettings());
 }
 
 std::unique_ptr<TPrepostLines> TPrepostLines::Create(TOknoDokladu& window,

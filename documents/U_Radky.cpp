@@ -328,14 +328,18 @@ TAcctDocLines::~TAcctDocLines() {
   if (filesOpen_) TAcctDocLines::CloseFiles();
 }
 
-std::unique_ptr<TAcctDocLines> TAcctDocLines::Create(TOknoDokladu& window) {
+tAcctLineSettings CompanyAcctLineSettings() {
   tAcctLineSettings s;
   s.CostCentres = DataInstallRecord.CostCentresUsed;
   s.Orders = ModuleDataRecord.Zakazky_v_UcDok;
   s.Pap = DataInstallRecord.PAP;
   s.MayResize = DocumentMayResize(ConfigSwitchOn("QIR_ZAKAZ_RESIZE_DOKLADU"), ScreenSize().width(),
                                   ScreenSize().height());
-  return Create(window, s);
+  return s;
+}
+
+std::unique_ptr<TAcctDocLines> TAcctDocLines::Create(TOknoDokladu& window) {
+  return Create(window, CompanyAcctLineSettings());
 }
 
 std::unique_ptr<TAcctDocLines> TAcctDocLines::Create(TOknoDokladu& window,

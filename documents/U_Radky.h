@@ -53,6 +53,8 @@ struct tAcctLineSettings {
   bool Pap = false;          // PAP
   bool MayResize = true;     // QIR_ZAKAZ_RESIZE_DOKLADU off on a large screen
 };
+// The company's settings and the window switch.
+tAcctLineSettings CompanyAcctLineSettings();
 
 // The column-width table of the lines (characters, entries 0 to 12).
 struct tAcctLineLayout {

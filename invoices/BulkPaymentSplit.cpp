@@ -26,13 +26,6 @@ namespace qir {
 
 namespace {
 
-template <class... Parts>
-std::string Join(const Parts&... parts) {
-  std::string out;
-  (out.append(std::string_view(parts)), ...);
-  return out;
-}
-
 std::string Home() { return NormalizeCurrencyCode("").str(); }
 std::string CodeOf(std::string_view currency) { return NormalizeCurrencyCode(currency).str(); }
 std::string Units(double units) { return TrimStr(RealToStr(0, 0, units)).str(); }
@@ -67,18 +60,18 @@ double tBulkPaymentSplit::ShareHome(double share) const {
 }
 
 std::string BulkSplitCaption(bool issued) {
-  return Join("Hromadná úhrada faktur "_w, issued ? " vydaných"_w : " došlých"_w);
+  return JoinText("Hromadná úhrada faktur "_w, issued ? " vydaných"_w : " došlých"_w);
 }
 
 std::string BulkSplitSumText(const tBulkPaymentSplit& s) {
-  return Join("Celkem ", FormatAmount(18, 2, s.Shares[0].Castka), "  ", CodeOf(s.InvoiceCurrency.view()));
+  return JoinText("Celkem ", FormatAmount(18, 2, s.Shares[0].Castka), "  ", CodeOf(s.InvoiceCurrency.view()));
 }
 
 std::string BulkSplitBalanceText(const tBulkPaymentSplit& s) {
   if (s.SameCurrency())
-    return Join("Rozdíl "_w, FormatAmount(18, 2, s.Difference()), "  ", CodeOf(s.InvoiceCurrency.view()));
-  return Join("Kurz ", TrimStr(RealToStrComma(0, 6, s.ImpliedRate())), " ", Home(), " za ",
-              Units(s.InvoiceUnits), " ", CodeOf(s.InvoiceCurrency.view()));
+    return JoinText("Rozdíl "_w, FormatAmount(18, 2, s.Difference()), "  ", CodeOf(s.InvoiceCurrency.view()));
+  return JoinText("Kurz ", TrimStr(RealToStrComma(0, 6, s.ImpliedRate())), " ", Home(), " za ",
+                  Units(s.InvoiceUnits), " ", CodeOf(s.InvoiceCurrency.view()));
 }
 
 // ---- THromadnaUhradaFaktur ---------------------------------------------------------------
@@ -122,9 +115,9 @@ class THromadnaUhradaFaktur : public TDialogQIR {
     tVetaRozvrh record{};
     GetAccount(su, ae, record);  // a missing account comes back zeroed: no currency
     if (SameCurrencyCode(record.MENA.view(), currency)) return false;
-    ShowInfoMessage(Join("Účet "_w, WordToStrZ(su, 3), " ", WordToStrZ(ae, 3), " ", TrimStr(record.NAZ_UCT),
-                         " není určen k evidenci záznamů v měně ["_w, CodeOf(currency),
-                         "].\x0e\x0eOPRAVTE."_w));
+    ShowInfoMessage(JoinText("Účet "_w, WordToStrZ(su, 3), " ", WordToStrZ(ae, 3), " ",
+                             TrimStr(record.NAZ_UCT), " není určen k evidenci záznamů v měně ["_w,
+                             CodeOf(currency), "].\x0e\x0eOPRAVTE."_w));
     if (field) SetFocusControl(field);
     return true;
   }
@@ -151,9 +144,9 @@ class THromadnaUhradaFaktur : public TDialogQIR {
     if (!s.SameCurrency()) {
       TDocumentKindRecord record{};
       if (s.DocumentKind == 0 || !GetDocumentKind(static_cast<std::int16_t>(s.DocumentKind), record)) {
-        ShowInfoMessage(
-            Join("Druh dokladu "_w, WordToStrZ(s.DocumentKind, 4),
-                 " není v příslušném číselníku nebo je nulový !\r\rDoplňte číselník nebo volte jinak."_w));
+        ShowInfoMessage(JoinText(
+            "Druh dokladu "_w, WordToStrZ(s.DocumentKind, 4),
+            " není v příslušném číselníku nebo je nulový !\r\rDoplňte číselník nebo volte jinak."_w));
         SetFocusControl(kindField);
         return false;
       }
@@ -213,11 +206,11 @@ bool EditBulkPaymentSplit(tBulkPaymentSplit& split) {
   d.InsertLabel(37, 1, lineCode, "");
   GridText(d, nullptr, 44, 1, 18, FormatAmount(18, 2, s.TotalHome()).view(), true);
   d.InsertLabel(63, 1, Home(), "");
-  d.InsertLabel(2, 2, Join("Kurz ", lineCode), "");
-  d.InsertLabel(
-      18, 2,
-      Join(TrimStr(RealToStrComma(0, 6, s.LineRate)), " ", Home(), " za ", Units(s.LineUnits), " ", lineCode),
-      "");
+  d.InsertLabel(2, 2, JoinText("Kurz ", lineCode), "");
+  d.InsertLabel(18, 2,
+                JoinText(TrimStr(RealToStrComma(0, 6, s.LineRate)), " ", Home(), " za ", Units(s.LineUnits),
+                         " ", lineCode),
+                "");
 
   // The grid: headings, then one row per invoice in a scrolled area.
   struct tColumn {
@@ -256,7 +249,7 @@ bool EditBulkPaymentSplit(tBulkPaymentSplit& split) {
     GridText(d, grid, 49, row, 4, invoiceCode);
     d.suFields.push_back(InsertAccountPair(
         d, grid, 53, row, d.pairs[i],
-        Join("účet pro podrozvahovou evidenci úhrady v měně faktury [ "_w, invoiceCode, " ]")));
+        JoinText("účet pro podrozvahovou evidenci úhrady v měně faktury [ "_w, invoiceCode, " ]")));
     GridText(d, grid, 64, row, 22, r.Partner.view().substr(0, std::min<std::size_t>(22, r.Partner.size())));
     GridText(d, grid, 86, row, 14, FormatAmount(14, 2, r.Unpaid).view(), true);
     GridText(d, grid, 101, row, 4, invoiceCode);
@@ -274,14 +267,14 @@ bool EditBulkPaymentSplit(tBulkPaymentSplit& split) {
     d.bankPair = {s.BankAe, s.BankSu};
     d.InsertLabel(2, belowGrid + 3, "Podrozvahová evidence úhrady - banka"_w, "");
     bottom.push_back(d.LastLabel);
-    d.bankSu =
-        InsertAccountPair(d, nullptr, 40, belowGrid + 3, d.bankPair,
-                          Join("účet pro podrozvahovou evidenci úhrady v měně dokladu [ "_w, lineCode, " ]"));
+    d.bankSu = InsertAccountPair(
+        d, nullptr, 40, belowGrid + 3, d.bankPair,
+        JoinText("účet pro podrozvahovou evidenci úhrady v měně dokladu [ "_w, lineCode, " ]"));
     bottom.push_back(d.SuField);
     bottom.push_back(d.AeField);
   }
   if (!s.SameCurrency()) {
-    const std::string hint = Join("Druh dokladu pro podrozvahovou \revidenci úhrady v "_w, invoiceCode);
+    const std::string hint = JoinText("Druh dokladu pro podrozvahovou \revidenci úhrady v "_w, invoiceCode);
     d.InsertLabel(60, belowGrid + 3, "Druh dokladu pro podrozvahovou evide"_w, hint);
     bottom.push_back(d.LastLabel);
     d.InsertField(nullptr, nullptr, 98, belowGrid + 3, 4, 0, dtWord, "", &s.DocumentKind,
