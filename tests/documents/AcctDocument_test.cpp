@@ -8,16 +8,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <tuple>
 
 #include "base/Numbers.h"
 #include "base/Rounding.h"
 #include "base/Text.h"
 #include "codelists/a_FiDrDo.h"
+#include "codelists/a_FiUcPr.h"
 #include "codelists/a_FiZaka.h"
 #include "codelists/a_Fi_DPH.h"
 #include "codelists/a_ZakList.h"
+#include "documents/Compensations.h"
 #include "documents/DocWindow.h"
 #include "documents/Prepayments.h"
+#include "documents/SipoImport.h"
 #include "documents/U_Radky.h"
 #include "documents/U_Zahlav.h"
 #include "invoices/InvoiceFiles.h"
@@ -30,6 +35,7 @@
 #include "shell/UserLogin.h"
 #include "shell/a_QirCfg.h"
 #include "tests/documents/AcctDocWorld.h"
+#include "tests/documents/PrefillBuilders.h"
 #include "tests/invoices/InvoiceWorld.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SaveInvariants.h"
@@ -1191,6 +1197,234 @@ TEST_F(GeneratedDocuments, AWriteFaultAnywhereInTheGenerationLeavesNothingOfTheS
   EXPECT_EQ(HeadersOfKind(kOffBalanceKind), 1);
   EXPECT_EQ(HeadersOfKind(kTaxKind), 1);
   test::ExpectSaveInvariants(Tables(), 0, IdentOf(1));
+}
+
+// ---------------------------------------------------------------------------
+// Documents filled by the prefills and the SIPO import, saved
+
+class FilledDocuments : public AcctDocument {
+ protected:
+  void SetUp() override {
+    AcctDocument::SetUp();
+    {
+      tFileFKFV books;
+      ASSERT_TRUE(books.Init(2, 0));
+      TIssuedInvoiceBookRecord b{};
+      b.Cislo = 1;
+      b.ODB.Su = 311;
+      ASSERT_TRUE(books.AddRecord(&b));
+      tFileLKFD receivedBooks;
+      ASSERT_TRUE(receivedBooks.Init(2, 0));
+      TReceivedInvoiceBookRecord r{};
+      r.CISLO = 1;
+      r.DODAVATELE.Su = 321;
+      ASSERT_TRUE(receivedBooks.AddRecord(&r));
+    }
+    {
+      tZahlFakt issued;
+      ASSERT_TRUE(issued.Init(2, 0));
+      const struct {
+        int n;
+        double total;
+        const char* partner;
+        const char* name;
+      } invoices[] = {{11, 480, "P1", "Odběratel Jedna"},
+                      {12, 300, "P2", "Odběratel Dva"},
+                      {13, 300, "", "Odběratel"},
+                      {14, 1000, "", "Odběratel"}};
+      for (const auto& i : invoices) {
+        TIssuedInvoiceHeaderRec h = test::IssuedHeader(i.n, i.total);
+        h.KnihaVF = 1;
+        h.Partner = i.partner;
+        h.ODB1a = FromUtf8(i.name);
+        h.NezaplacenaCastka = i.total;
+        ASSERT_TRUE(issued.AddRecord(&h));
+      }
+      tFileLH received;
+      ASSERT_TRUE(received.Init(2, 0));
+      for (const auto& [n, total] : {std::pair{11, 800.0}, std::pair{12, 500.0}}) {
+        TReceivedInvoiceHeaderRec h = test::ReceivedHeader(n, total);
+        h.KFD = 1;
+        h.CASTKA_NEZAPL = total;
+        ASSERT_TRUE(received.AddRecord(&h));
+      }
+    }
+    // The SIPO import wants invoice lines and partners to exist.
+    ASSERT_NO_FATAL_FAILURE(test::AddIssuedInvoiceLine(test::Ident(99).view(), 1, 0, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(test::AddSipoPartner("P1", "Odběratel Jedna"_w, "1111"));
+    ASSERT_NO_FATAL_FAILURE(test::AddSipoPartner("P2", "Odběratel Dva"_w, "2222"));
+  }
+
+  // A home-currency proposal of an issued payment against a received one.
+  static void WriteHomeProposal() {
+    TCompensationHeaderFile ch;
+    ASSERT_TRUE(ch.Init(2, 0));
+    TAcctDocHeaderRec h{};
+    h.IDENTIFIKACE = kProposal;
+    h.KURZ = h.MNOZSTVI = 1;
+    h.POZNAMKA = "Partner";
+    ASSERT_TRUE(ch.AddRecord(&h));
+    ch.Done();
+    TCompensationLineFile cl;
+    ASSERT_TRUE(cl.Init(2, 0));
+    TAcctDocLineRec issued = test::LineOf(0, kProposal, 1, 311, 0, 0, 100);
+    issued.DRUH_VSTUPU = 1;
+    issued.KLICVSTUPU = test::Ident(14).view();
+    issued.KURZ = issued.MNOZSTVI = 1;
+    TAcctDocLineRec received = test::LineOf(0, kProposal, 2, 321, 0, 100, 0);
+    received.DRUH_VSTUPU = 3;
+    received.KLICVSTUPU = test::Ident(12).view();
+    received.KURZ = received.MNOZSTVI = 1;
+    ASSERT_TRUE(cl.AddRecord(&issued));
+    ASSERT_TRUE(cl.AddRecord(&received));
+    cl.Done();
+  }
+  static bool ProposalStored() {
+    TCompensationHeaderFile proposals;
+    EXPECT_TRUE(proposals.Init(2, 0));
+    const Str key = PadRight(kProposal, 15);
+    std::int32_t recNo = 0;
+    const bool found = proposals.FindKey(1, recNo, key.view());
+    proposals.Done();
+    return found;
+  }
+  // The balancing line after the filled ones.
+  static void Append(TAcctDocument& d, const tEditUR& line) {
+    TAcctDocLines& l = L(d);
+    std::int32_t n = l.LineCount;
+    if (n == 0 || l.IsLineToSave(n)) ++n;
+    l.Line = line;
+    l.Line.UR_.RADEK = n;
+    l.NoteText.clear();
+    l.LoadLineAccount();
+    l.StoreLine(n);
+    l.RecalcTotals();
+    l.LoadLine(1);
+    l.SetCurrent(1, 1);
+  }
+  static std::int32_t FilledLines(TAcctDocLines& l) {
+    std::int32_t count = 0;
+    for (std::int32_t n = 1; n <= l.LineCount; ++n) count += l.IsLineToSave(n) ? 1 : 0;
+    return count;
+  }
+  static double Unpaid(bool issued, int n) {
+    if (issued) {
+      TIssuedInvoiceHeaderRec h{};
+      EXPECT_TRUE(ReadIssuedInvoiceHeader(test::Ident(n).view(), nullptr, h)) << n;
+      return h.NezaplacenaCastka;
+    }
+    TReceivedInvoiceHeaderRec h{};
+    EXPECT_TRUE(ReadReceivedInvoiceHeader(test::Ident(n).view(), nullptr, h)) << n;
+    return h.CASTKA_NEZAPL;
+  }
+  std::string SipoFile(const std::vector<std::string>& lines) const {
+    const std::string name = root + "/SIPO.txt";
+    std::ofstream out(name, std::ios::binary);
+    for (const auto& line : lines) out << line << "\r\n";
+    return name;
+  }
+
+  static constexpr std::string_view kProposal = "2024030Komp0001";
+};
+
+// Each operation fills a new document, a bank line balances it where needed,
+// and the save leaves what another station reads whole: one payment record per
+// payment line and the invoices' unpaid amounts lowered by the lines.
+TEST_F(FilledDocuments, TheSavedResultKeepsTheInvariants) {
+  struct Owed {
+    bool issued;
+    int invoice;
+    double after;
+  };
+  struct Row {
+    const char* name;
+    std::function<void(TAcctDocument&)> fill;
+    std::int32_t filled;  // lines written by the operation
+    tEditUR bank;         // the balancing line
+    std::vector<Owed> unpaid;
+  };
+  const Row rows[] = {
+      {"copy (Alt F7)",
+       [this](TAcctDocument& d) {
+         ASSERT_TRUE(DocWith({Plain(518, 60, 0), Plain(221, 0, 60)}, 9).Save());
+         ui.log.clear();
+         tGuiScript script;
+         script.Expect("Zadejte parametry výběru účetních dokladů ke zpracování").Key(Qt::Key_F2);
+         script.Expect("Vyberte doklad pro kopírování").Key(Qt::Key_Return);
+         L(d).CopyDocument();
+       },
+       2,
+       {},
+       {}},
+      {"accounting case (Shift F7)",
+       [](TAcctDocument& d) {
+         TAccountingCaseRecord c{};
+         c.Cislo = 12;
+         c.Popis = "Nájem"_w;
+         std::unique_ptr<tCodeListFile> ch, cl;
+         ASSERT_TRUE(OpenAccountingCaseFiles(ch, cl));
+         ASSERT_TRUE(ch->AddRecord(&c));
+         for (const auto& [n, su, md, dal] :
+              {std::tuple{1, 518, 100.0, 0.0}, std::tuple{2, 221, 0.0, 100.0}}) {
+           TAccountingCaseLineRecord line{};
+           line.Cislo = 12;
+           line.Radek = n;
+           line.SU = static_cast<std::uint16_t>(su);
+           line.MD = md;
+           line.DAL = dal;
+           ASSERT_TRUE(cl->AddRecord(&line));
+         }
+         CloseAccountingCaseFiles(ch, cl);
+         L(d).PrefillFromAccountingCase(c);
+       },
+       2,
+       {},
+       {}},
+      {"SIPO import",
+       [this](TAcctDocument& d) {
+         ImportSipoFile(L(d),
+                        FromUtf8(SipoFile({test::SipoLine("000002", "2222", "300,00", "05.03.2024"),
+                                           test::SipoLine("000001", "1111", "480,00", "05.03.2024")})),
+                        20240301, 20240331);
+       },
+       2,
+       Plain(221, 780, 0),
+       {{true, 11, 0}, {true, 12, 0}}},
+      {"payment order (Shift F5)",
+       [](TAcctDocument& d) {
+         ASSERT_NO_FATAL_FAILURE(test::AddPaymentOrderItem(1, 4, test::Ident(11).view(), 500));
+         ASSERT_NO_FATAL_FAILURE(test::AddPaymentOrderItem(2, 3, test::Ident(13).view(), -200));
+         tGuiScript script;
+         script.Expect("Vyberte PŘÍKAZ K ÚHRADĚ k dalšímu zpracování").Key(Qt::Key_Return);
+         EXPECT_TRUE(L(d).PrefillFromPaymentOrder());
+       },
+       2,
+       Plain(221, 0, 300),
+       {{false, 11, 300}, {true, 13, 100}}},
+      {"compensation (Shift F9)",
+       [](TAcctDocument& d) {
+         ASSERT_NO_FATAL_FAILURE(WriteHomeProposal());
+         ASSERT_TRUE(ProposalStored());
+         tGuiScript script;
+         script.Expect("Návrhy kompenzací").Key(Qt::Key_Return);
+         EXPECT_TRUE(L(d).PrefillFromCompensation());
+       },
+       2,
+       {},
+       {{true, 14, 900}, {false, 12, 400}}},
+  };
+  int number = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    TAcctDocument& d = DocWith({tEditUR{}}, ++number);
+    ASSERT_NO_FATAL_FAILURE(r.fill(d));
+    ASSERT_EQ(FilledLines(L(d)), r.filled);
+    if (r.bank.UR_.SU != 0) Append(d, r.bank);
+    ASSERT_TRUE(d.Save()) << ::testing::PrintToString(ui.log);
+    test::ExpectSaveInvariants(Tables(), 0, IdentOf(number));
+    for (const Owed& u : r.unpaid) EXPECT_DOUBLE_EQ(Unpaid(u.issued, u.invoice), u.after) << u.invoice;
+  }
+  EXPECT_FALSE(ProposalStored()) << "the settled proposal is deleted with the save";
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "records/PaymentOrderRecords.h"
 #include "shell/a_QirCfg.h"
 #include "tests/documents/AcctDocHost.h"
+#include "tests/documents/PrefillBuilders.h"
 #include "tests/support_gui/GuiScript.h"
 
 namespace qir {
@@ -474,20 +475,9 @@ TEST_F(CompensationPrefill, CurrencyPairsGetTheirMarksAndHomeLinesThePayment) {
 
 class OrderPrefill : public Prefill {
  protected:
-  void AddItem(int line, std::uint8_t kind, std::string_view invoice, double amount,
-               std::string_view mena = {}) {
-    tFileLBPU orders;
-    ASSERT_TRUE(orders.Init(2, 0));
-    TPaymentOrderRec r{};
-    r.CISLO_BPU = "20240001";
-    r.RADEK_BPU = line;
-    r.IDENTIFIKACE_FA = invoice;
-    r.DRUH_VSTUPU = kind;
-    r.UHRADA = amount;
-    r.MENA = mena;
-    r.NAZ_FIRM1_DOD = "Dodavatel";
-    ASSERT_TRUE(orders.AddRecord(&r));
-    orders.Done();
+  static void AddItem(int line, std::uint8_t kind, std::string_view invoice, double amount,
+                      std::string_view mena = {}) {
+    test::AddPaymentOrderItem(line, kind, invoice, amount, mena);
   }
   bool Run(TAcctDocLines& l) {
     tGuiScript script;

@@ -21,6 +21,7 @@
 #include "records/InvoiceBookRecords.h"
 #include "records/InvoiceRecords.h"
 #include "tests/documents/AcctDocHost.h"
+#include "tests/documents/PrefillBuilders.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/a_Anc_EA.h"
@@ -36,13 +37,7 @@ using test::tGuiScript;
 std::string U8(std::string_view cp1250) { return ToUtf8(cp1250); }
 str15 Invoice(int n) { return test::DocIdentOf(n, 2, "0301"); }
 
-// One line of the file: first field, SIPO number, period, unused, amount, date.
-std::string SipoLine(std::string_view f6, std::string_view sipo, std::string_view amount,
-                     std::string_view date, std::string_view period = "032024") {
-  return std::string(PadRight(f6, 6).view()) + std::string(PadRight(sipo, 10).view()) +
-         std::string(PadRight(period, 6).view()) + "001" + std::string(PadLeft(amount, 9).view()) +
-         std::string(PadRight(date, 10).view()) + "   rest";
-}
+using test::SipoLine;
 
 TEST(SipoLines, FixedColumns) {
   struct Row {
@@ -116,30 +111,11 @@ class Sipo : public test::tAcctHostWorld {
     tAcctHostWorld::TearDown();
   }
   static void AddPartner(std::string_view code, std::string_view name, std::string_view sipo) {
-    tExtAdresy addresses;
-    ASSERT_TRUE(addresses.Init(2, 0));
-    tVetaExtAdresa a{};
-    a.MATCH_CODE = code;
-    a.NAZ_FIRM[0] = name;
-    a.SIPO = sipo;
-    ASSERT_TRUE(addresses.AddRecord(&a));
-    addresses.Done();
+    test::AddSipoPartner(code, name, sipo);
   }
   static void AddInvoiceLine(std::string_view ident, int radek, std::uint16_t vatKind, double withVat,
                              double vat) {
-    tFileFAPO fapo;
-    ASSERT_TRUE(fapo.Init(2, 0));
-    TIssuedInvoiceLineRec line{};
-    line.Identifikace = ident;
-    line.Radek = radek;
-    line.TypDPH = vatKind;
-    line.Sazba = 21;
-    line.PasmoDPH = 2;
-    line.CenaSDani = withVat;
-    line.Dan = vat;
-    line.CenaBezDane = withVat - vat;
-    ASSERT_TRUE(fapo.AddRecord(&line));
-    fapo.Done();
+    test::AddIssuedInvoiceLine(ident, radek, vatKind, withVat, vat);
   }
   static void AddInvoice(TAcctDocLines& l, int n, std::string_view partner, std::string_view name,
                          double total, std::string_view currency = {}, std::uint8_t typ = 1) {
