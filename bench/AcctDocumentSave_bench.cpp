@@ -18,6 +18,7 @@
 #include "base/DocIdent.h"
 #include "base/RunState.h"
 #include "base/Text.h"
+#include "bench/BenchApp.h"
 #include "codelists/CodeListFrame.h"
 #include "codelists/a_FiDrDo.h"
 #include "codelists/a_FiRozv.h"
@@ -43,16 +44,7 @@ namespace {
 constexpr int kPayingLines = 1000;
 constexpr double kAmount = 10;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "AcctDocumentSave_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("AcctDocumentSave_bench"); }
 
 str15 Ident(int number, int month, std::string_view series) {
   tDocIdentParts p;

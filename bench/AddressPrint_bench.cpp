@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/RunState.h"
+#include "bench/BenchApp.h"
 #include "partners/a_FiExAd.h"
 #include "records/Engine.h"
 #include "records/Paths.h"
@@ -25,16 +26,7 @@ namespace {
 
 constexpr int kAddresses = 100000;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "AddressPrint_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("AddressPrint_bench"); }
 
 // A listing that counts its lines and keeps none.
 class tNullListing final : public TTextListing {

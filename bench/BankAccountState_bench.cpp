@@ -19,6 +19,7 @@
 #include "base/Cp1250.h"
 #include "base/DocIdent.h"
 #include "base/RunState.h"
+#include "bench/BenchApp.h"
 #include "documents/AcctDocFiles.h"
 #include "documents/BankAccountState.h"
 #include "records/Engine.h"
@@ -31,16 +32,7 @@ namespace {
 constexpr int kStatements = 2000;
 constexpr int kLinesPerStatement = 50;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "BankAccountState_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("BankAccountState_bench"); }
 
 struct tWorld {
   std::string root;

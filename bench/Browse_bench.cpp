@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "bench/BenchApp.h"
 #include "records/Engine.h"
 #include "records/Files.h"
 #include "records/Paths.h"
@@ -59,16 +60,7 @@ class tBenchBrowser : public test::tItemRows<TBrowser> {
   tSoubor& file_;
 };
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "Browse_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("Browse_bench"); }
 
 // One data directory for the run, with one table per size.
 struct tWorld {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchApp.h"
 #include "records/Engine.h"
 #include "records/Paths.h"
 #include "tests/documents/TestDocument.h"
@@ -21,16 +22,7 @@ namespace {
 constexpr int kLines = 10000;
 
 // The window layer needs an application object; made once, offscreen.
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "Doc_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("Doc_bench"); }
 
 struct tWorld {
   tWorld() {

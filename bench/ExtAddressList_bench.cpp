@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/RunState.h"
+#include "bench/BenchApp.h"
 #include "partners/a_FiExAd.h"
 #include "records/Engine.h"
 #include "records/Paths.h"
@@ -24,16 +25,7 @@ namespace {
 constexpr int kAddresses = 100000;
 constexpr int kNotesEvery = 100;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ExtAddressList_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("ExtAddressList_bench"); }
 
 struct tWorld {
   std::string dir;

@@ -25,6 +25,7 @@
 #include "base/Cp1250.h"
 #include "base/RunState.h"
 #include "base/Text.h"
+#include "bench/BenchApp.h"
 #include "invoices/IssuedInvoices.h"
 #include "invoices/ReceivedInvoices.h"
 #include "records/Engine.h"
@@ -38,16 +39,7 @@ namespace {
 constexpr int kInvoicesPerSide = 50000;
 constexpr int kItems = 100000;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "InvoicePairing_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("InvoicePairing_bench"); }
 
 double ResidentMiB() {
   long pages = 0, resident = 0;

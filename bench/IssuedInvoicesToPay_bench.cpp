@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/RunState.h"
+#include "bench/BenchApp.h"
 #include "invoices/InvoicePayments.h"
 #include "invoices/IssuedInvoicesToPay.h"
 #include "records/Engine.h"
@@ -36,16 +37,7 @@ str15 IdentOf(int n) {
   return str15("202403  12" + std::string(5 - digits.size(), '0') + digits);
 }
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "IssuedInvoicesToPay_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("IssuedInvoicesToPay_bench"); }
 
 void AddPayment(tSoubor& payments, int n, std::string_view doc, double amount) {
   TIssuedInvoicePaymentRec p{};

@@ -15,6 +15,8 @@
 #include "base/DocIdent.h"
 #include "base/RunState.h"
 #include "base/Text.h"
+#include "bench/BenchAcctDocument.h"
+#include "bench/BenchApp.h"
 #include "codelists/CodeListFrame.h"
 #include "codelists/a_FiRozv.h"
 #include "documents/A_DokOkn.h"
@@ -38,42 +40,9 @@ namespace {
 
 constexpr int kLines = 5000;
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "LoadDocument_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("LoadDocument_bench"); }
 
-class tHeader : public TAcctDocHeader {
- public:
-  void BuildPanel(TOknoDokladu&) override {}
-};
-
-class tDocument : public TDocument {
- public:
-  static std::unique_ptr<tDocument> New(tSoubor* headers, tSoubor* lines) {
-    auto doc = std::make_unique<tDocument>();
-    if (!doc->Create(headers, lines, "", " Účetní doklad "_w)) return nullptr;
-    return doc;
-  }
-  bool CreateHeader(TOknoDokladu& window) override {
-    window.setFixedSize(79 * 8 + 10, 27 * 21);
-    return MakeHeader<tHeader>(window);
-  }
-  bool CreateLines(TOknoDokladu& window) override {
-    auto lines = TAcctDocLines::Create(window, tAcctLineSettings{});
-    if (!lines) return false;
-    lines->Owner = this;
-    Lines = std::move(lines);
-    return true;
-  }
-  TAcctDocLines& L() { return *static_cast<TAcctDocLines*>(Lines.get()); }
-};
+using tDocument = bench::tBareAcctDocument;
 
 str15 Ident(int number, int month, std::string_view series) {
   tDocIdentParts p;

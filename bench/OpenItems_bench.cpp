@@ -16,6 +16,7 @@
 
 #include "base/Cp1250.h"
 #include "base/RunState.h"
+#include "bench/BenchApp.h"
 #include "codelists/CodeListFrame.h"
 #include "codelists/a_FiRozv.h"
 #include "documents/AcctDocFiles.h"
@@ -31,16 +32,7 @@ constexpr int kLines = 200000;
 constexpr int kAccounts = 50;
 constexpr std::string_view kPrefix = "311007";
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "OpenItems_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("OpenItems_bench"); }
 
 struct tWorld {
   std::string root;

@@ -16,6 +16,7 @@
 #include "base/Cp1250.h"
 #include "base/DocIdent.h"
 #include "base/RunState.h"
+#include "bench/BenchApp.h"
 #include "documents/AcctDocFiles.h"
 #include "documents/U_Zahlav.h"
 #include "records/Engine.h"
@@ -28,16 +29,7 @@ namespace {
 constexpr int kLines = 100000;
 constexpr std::string_view kPrefix = "221001";
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "OpeningBalance_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("OpeningBalance_bench"); }
 
 struct tWorld {
   std::string root;

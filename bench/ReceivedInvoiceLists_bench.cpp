@@ -17,6 +17,7 @@
 
 #include "base/AcctValues.h"
 #include "base/RunState.h"
+#include "bench/BenchApp.h"
 #include "invoices/ReceivedInvoiceList.h"
 #include "invoices/ReceivedInvoicesToPay.h"
 #include "records/Engine.h"
@@ -39,16 +40,7 @@ str15 IdentOf(int n) {
   return str15("202403  12" + std::string(5 - digits.size(), '0') + digits);
 }
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ReceivedInvoiceLists_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("ReceivedInvoiceLists_bench"); }
 
 void AddPayment(tSoubor& payments, int n, int line, std::string_view doc, double amount) {
   TReceivedInvoicePaymentRec p{};

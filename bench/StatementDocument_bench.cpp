@@ -23,6 +23,7 @@
 #include "base/Cp1250.h"
 #include "base/RunState.h"
 #include "base/UiPort.h"
+#include "bench/BenchApp.h"
 #include "codelists/CodeListFrame.h"
 #include "codelists/a_FiDrDo.h"
 #include "codelists/a_FiRozv.h"
@@ -44,16 +45,7 @@ namespace {
 constexpr int kItems = 10000;
 constexpr const char* kAccount = "0000192000145399";
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "StatementDocument_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp("StatementDocument_bench"); }
 
 // Messages are counted, decisions answered "go on": nothing waits.
 class tQuietUi : public tUiPort {
