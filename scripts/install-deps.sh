@@ -3,7 +3,7 @@
 # Idempotent: only what is missing is installed.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev qt6-base-dev qt6-translations-l10n libgl-dev
   qt6-svg-dev

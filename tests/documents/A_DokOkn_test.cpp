@@ -9,6 +9,7 @@
 
 #include "base/Cp1250.h"
 #include "tests/documents/DocFixture.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/ModalRun.h"
 #include "ui/QtText.h"
@@ -23,7 +24,7 @@ using test::tDocTable;
 using test::tGuiScript;
 using test::tTestDocument;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-docs-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-docs-XXXXXX"));
 
 constexpr std::string_view kIdent = "202403 ZKU00007";
 constexpr std::string_view kKey = "D202403 ZKU00007";

@@ -22,6 +22,7 @@
 #include "shell/UserLogin.h"
 #include "tests/documents/AcctDocWorld.h"
 #include "tests/support/Station.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
@@ -32,7 +33,7 @@ using test::LineOf;
 using test::tStation;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-acctdocs-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-acctdocs-XXXXXX"));
 
 // ---------------------------------------------------------------------------
 // The key

@@ -23,6 +23,7 @@
 #include "reports/NotesFiles.h"
 #include "shell/a_QirCfg.h"
 #include "tests/documents/AcctDocHost.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
@@ -31,7 +32,7 @@ namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-udlist-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-udlist-XXXXXX"));
 
 using test::DocIdentOf;
 using test::HeaderOf;

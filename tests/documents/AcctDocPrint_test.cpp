@@ -27,6 +27,7 @@
 #include "shell/UserLogin.h"
 #include "tests/documents/AcctDocWorld.h"
 #include "tests/reports/FormsWorld.h"
+#include "tests/support/TestProgram.h"
 #include "ui/a_Anc_EA.h"
 
 namespace qir {
@@ -37,7 +38,7 @@ using test::HeaderOf;
 using test::LineOf;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-acctprint-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-acctprint-XXXXXX"));
 
 // The form: a header line, one line per record and the totals, each value
 // between bars.

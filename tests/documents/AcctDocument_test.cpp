@@ -40,6 +40,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SaveInvariants.h"
 #include "tests/support/Station.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Screen.h"
 
@@ -47,7 +48,7 @@ namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-acctdoc-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-acctdoc-XXXXXX"));
 
 using test::tGuiScript;
 

@@ -13,6 +13,7 @@
 #include "base/RunState.h"
 #include "base/Text.h"
 #include "tests/documents/AcctDocHost.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/DialogControls.h"
 #include "ui/Keys.h"
@@ -22,7 +23,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-udrow-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-udrow-XXXXXX"));
 
 using test::tGuiScript;
 

@@ -13,6 +13,7 @@
 #include "base/Cp1250.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/DialogControls.h"
 #include "ui/Prvek.h"
@@ -24,7 +25,7 @@ using test::tGuiScript;
 using test::tTempWorld;
 namespace fs = std::filesystem;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld("/tmp/qir-attach-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new tTempWorld("/tmp/qir-attach-XXXXXX"));
 
 // Records what would have been started (UTF-8 for readable failures).
 struct tRecordingViewer final : tDocumentViewer {

@@ -16,6 +16,7 @@
 #include "partners/a_FiMaAd.h"
 #include "tests/documents/AcctDocHost.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "tests/ui/FakeListing.h"
 
@@ -28,7 +29,7 @@ using test::LineOf;
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-bankstate-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-bankstate-XXXXXX"));
 
 // The listing's lines with its box-drawing codes as the characters they draw.
 std::vector<std::string> Drawn(const std::vector<std::string>& lines) {

@@ -26,13 +26,14 @@
 #include "shell/Trezor.h"
 #include "shell/UserLogin.h"
 #include "tests/documents/AcctDocHost.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 
 namespace qir {
 namespace {
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-bulk-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-bulk-XXXXXX"));
 
 using test::tAcctHostDocument;
 

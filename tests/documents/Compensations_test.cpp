@@ -18,6 +18,7 @@
 #include "documents/AcctDocPrint.h"
 #include "reports/PrintJob.h"
 #include "tests/documents/AcctDocWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/QtText.h"
 #include "ui/Screen.h"
@@ -29,7 +30,7 @@ namespace {
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-compensations-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-compensations-XXXXXX"));
 
 str15 ProposalIdent(int number, int month = 3) { return test::DocIdentOf(number, month, "Komp"); }
 

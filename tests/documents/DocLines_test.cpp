@@ -9,6 +9,7 @@
 
 #include "base/Cp1250.h"
 #include "tests/documents/DocFixture.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 
 namespace qir {
@@ -19,7 +20,7 @@ using test::tGuiScript;
 using test::tTestDocument;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-doclines-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-doclines-XXXXXX"));
 
 using LinesTest = DocFixture;
 

@@ -16,6 +16,7 @@
 #include "shell/FiscalYear.h"
 #include "shell/InstallFiles.h"
 #include "tests/documents/DocFixture.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 
 namespace qir {
@@ -27,7 +28,7 @@ using test::tTestDocument;
 namespace fs = std::filesystem;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-docnotes-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-docnotes-XXXXXX"));
 
 constexpr std::string_view kIdent = "D0202403001200007";
 constexpr std::string_view kLonger = "D02024030012000071";

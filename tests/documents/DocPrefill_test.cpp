@@ -24,13 +24,14 @@
 #include "shell/a_QirCfg.h"
 #include "tests/documents/AcctDocHost.h"
 #include "tests/documents/PrefillBuilders.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 
 namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-prefill-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-prefill-XXXXXX"));
 
 using test::DocIdentOf;
 using test::HeaderOf;

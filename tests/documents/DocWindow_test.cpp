@@ -12,6 +12,7 @@
 #include "base/Cp1250.h"
 #include "shell/SuiteModules.h"
 #include "tests/documents/DocFixture.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Keys.h"
 #include "ui/ParamStore.h"
@@ -25,7 +26,7 @@ using test::tGuiScript;
 using test::tTestDocument;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-docwin-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-docwin-XXXXXX"));
 
 using WindowTest = DocFixture;
 

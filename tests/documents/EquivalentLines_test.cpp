@@ -9,12 +9,13 @@
 #include "base/Text.h"
 #include "partners/a_FiMaAd.h"
 #include "tests/documents/AcctDocHost.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-udequiv-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-udequiv-XXXXXX"));
 
 using test::tAcctHostDocument;
 

@@ -17,12 +17,13 @@
 #include "shell/Trezor.h"
 #include "shell/UserLogin.h"
 #include "tests/documents/AcctDocHost.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 
 namespace qir {
 namespace {
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-udpay-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-udpay-XXXXXX"));
 
 using test::tAcctHostDocument;
 

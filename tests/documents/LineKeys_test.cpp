@@ -19,6 +19,7 @@
 #include "partners/a_FiMaAd.h"
 #include "shell/a_QirCfg.h"
 #include "tests/documents/AcctDocHost.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Keys.h"
 #include "ui/Prvek.h"
@@ -28,7 +29,7 @@ namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-linekeys-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-linekeys-XXXXXX"));
 
 using test::tAcctHostDocument;
 using test::tGuiScript;

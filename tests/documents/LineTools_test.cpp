@@ -16,6 +16,7 @@
 #include "shell/InstallFiles.h"
 #include "shell/a_QirCfg.h"
 #include "tests/documents/AcctDocHost.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
@@ -24,7 +25,7 @@ namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-linetools-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-linetools-XXXXXX"));
 
 using test::tAcctHostDocument;
 using test::tGuiScript;

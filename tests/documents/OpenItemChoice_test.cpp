@@ -14,6 +14,7 @@
 
 #include "documents/AcctDocFiles.h"
 #include "tests/documents/AcctDocWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
@@ -27,7 +28,7 @@ using test::LineOf;
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-openitems-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-openitems-XXXXXX"));
 
 // What the user changes in the filter dialog before F2: the six fields in
 // tab order (nullptr keeps one) and the combo item (-1 keeps it).

@@ -25,6 +25,7 @@
 #include "records/InvoicePaymentRecords.h"
 #include "records/InvoiceRecords.h"
 #include "tests/documents/AcctDocHost.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
@@ -33,7 +34,7 @@ namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-openitemlines-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-openitemlines-XXXXXX"));
 
 using test::tAcctHostDocument;
 using test::tGuiScript;

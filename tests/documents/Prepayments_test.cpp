@@ -10,6 +10,7 @@
 
 #include "tests/documents/AcctDocWorld.h"
 #include "tests/support/Station.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
@@ -19,7 +20,7 @@ using test::LineOf;
 using test::tStation;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-prepay-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-prepay-XXXXXX"));
 
 class Prepayments : public test::tAcctDocWorld {
  protected:

@@ -23,6 +23,7 @@
 #include "tests/documents/AcctDocWorld.h"
 #include "tests/documents/DocFixture.h"
 #include "tests/documents/TestDocument.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Keys.h"
 #include "ui/Prvek.h"
@@ -34,7 +35,7 @@ namespace {
 
 using test::tGuiScript;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-d10pp-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-d10pp-XXXXXX"));
 
 constexpr std::string_view kIdent = "202403 ZKU00007";
 constexpr const char* kDate = " 6. 3.2024";

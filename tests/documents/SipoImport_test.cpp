@@ -22,6 +22,7 @@
 #include "records/InvoiceRecords.h"
 #include "tests/documents/AcctDocHost.h"
 #include "tests/documents/PrefillBuilders.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/a_Anc_EA.h"
@@ -29,7 +30,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-sipo-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-sipo-XXXXXX"));
 
 using test::tAcctHostDocument;
 using test::tGuiScript;

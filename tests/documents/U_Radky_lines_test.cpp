@@ -15,6 +15,7 @@
 #include "records/InvoicePaymentRecords.h"
 #include "shell/InstallFiles.h"
 #include "tests/documents/AcctDocHost.h"
+#include "tests/support/TestProgram.h"
 #include "ui/DialogControls.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
@@ -23,7 +24,7 @@ namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-udlines-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-udlines-XXXXXX"));
 
 using test::tAcctHostDocument;
 

@@ -20,6 +20,7 @@
 #include "shell/a_QirCfg.h"
 #include "tests/documents/AcctDocWorld.h"
 #include "tests/documents/TestDocument.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/ModalRun.h"
 #include "ui/Prvek.h"
@@ -29,7 +30,7 @@ namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-acctheader-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-acctheader-XXXXXX"));
 
 using test::tGuiScript;
 

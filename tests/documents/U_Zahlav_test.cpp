@@ -5,12 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/documents/AcctDocWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-header-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-header-XXXXXX"));
 
 TDocumentKey Key(int year, int month, std::string_view series, int number = 0) {
   TDocumentKey k;

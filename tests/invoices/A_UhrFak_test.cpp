@@ -15,6 +15,7 @@
 #include "shell/a_QirCfg.h"
 #include "tests/codelists/CodeListWorld.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 
 namespace qir {
@@ -23,7 +24,7 @@ namespace {
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-uhrfak-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-uhrfak-XXXXXX"));
 
 constexpr const char* kIssuedCaption = " Potvrďte výši úhrady faktury  vydané";
 

@@ -22,6 +22,7 @@
 #include "shell/a_QirCfg.h"
 #include "tests/codelists/CodeListWorld.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/DialogControls.h"
 #include "ui/Prvek.h"
@@ -33,7 +34,7 @@ namespace {
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-advance-vat-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-advance-vat-XXXXXX"));
 
 constexpr const char* kNewTitle = " Doplnění daňových údajů při úhradě zálohové faktury vydané";
 constexpr const char* kEditTitle = " Doplnění daňových údajů k úhradě zálohové faktury vydané";

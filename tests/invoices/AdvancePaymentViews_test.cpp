@@ -23,6 +23,7 @@
 #include "tests/codelists/CodeListWorld.h"
 #include "tests/invoices/InvoiceWorld.h"
 #include "tests/support/Station.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "tests/ui/FakeListing.h"
 #include "ui/Screen.h"
@@ -34,7 +35,7 @@ using test::Ident;
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-v04views-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-v04views-XXXXXX"));
 
 // tests/invoices/golden/<name>, found above the test program (build/tests/...).
 std::vector<std::string> Golden(const std::string& name) {

@@ -14,12 +14,13 @@
 #include "records/InvoiceRecords.h"
 #include "tests/invoices/InvoiceWorld.h"
 #include "tests/reports/CodeListPrintCheck.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-bookprint-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-bookprint-XXXXXX"));
 
 using ::testing::ElementsAre;
 

@@ -8,12 +8,13 @@
 #include "invoices/BookDialogKit.h"
 #include "invoices/CashDesks.h"
 #include "tests/invoices/BookWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-cashdesks-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-cashdesks-XXXXXX"));
 
 using test::tGuiScript;
 

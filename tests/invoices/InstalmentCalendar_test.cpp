@@ -16,6 +16,7 @@
 #include "base/RunState.h"
 #include "base/Text.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
@@ -27,7 +28,7 @@ using test::Ident;
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-instalments-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-instalments-XXXXXX"));
 
 std::string Iso(std::string_view date) { return std::to_string(DateToLong(date)); }
 

@@ -17,6 +17,7 @@
 #include "records/Engine.h"
 #include "tests/invoices/InvoiceWorld.h"
 #include "tests/support/Station.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
@@ -25,7 +26,7 @@ using test::Ident;
 using test::tInvoiceWorld;
 using test::tStation;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-invfiles-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-invfiles-XXXXXX"));
 
 // ---------------------------------------------------------------------------
 // Where the files lie

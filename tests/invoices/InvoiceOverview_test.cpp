@@ -15,6 +15,7 @@
 #include "invoices/InvoicePaymentList.h"
 #include "invoices/IssuedInvoices.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/DialogControls.h"
 #include "ui/Prvek.h"
@@ -28,7 +29,7 @@ using test::IssuedHeader;
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-v04view-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-v04view-XXXXXX"));
 
 bool HasLabel(QWidget& w, const std::string& text) {
   for (QLabel* l : w.findChildren<QLabel*>())

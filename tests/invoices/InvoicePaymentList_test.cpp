@@ -22,6 +22,7 @@
 #include "records/Engine.h"
 #include "tests/invoices/InvoiceWorld.h"
 #include "tests/support/Station.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/DialogControls.h"
 #include "ui/Prvek.h"
@@ -35,7 +36,7 @@ using test::IssuedHeader;
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-v04list-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-v04list-XXXXXX"));
 
 constexpr const char* kDoc = "202403002100001";
 

@@ -25,6 +25,7 @@
 #include "tests/invoices/InvoiceWorld.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Station.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
@@ -37,7 +38,7 @@ std::string WorldPattern() {
   const char* parent = std::getenv("QIR_TEST_PARENT_ROOT");
   return std::string(parent ? parent : "/tmp") + "/qir-payments-XXXXXX";
 }
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld(WorldPattern()));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld(WorldPattern()));
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);

@@ -9,6 +9,7 @@
 
 #include "base/Text.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 
 namespace qir {
@@ -19,7 +20,7 @@ using test::tGuiScript;
 using test::tInvoiceWorld;
 using test::tRealWindows;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-views-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-views-XXXXXX"));
 
 std::string Pad(std::string_view utf8, int width) { return ToUtf8(PadRight(FromUtf8(utf8), width)); }
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }

@@ -12,12 +12,13 @@
 #include "invoices/IssuedInvoices.h"
 #include "shell/UserLogin.h"
 #include "tests/invoices/BookWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-issuedbooks-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-issuedbooks-XXXXXX"));
 
 using test::tGuiScript;
 

@@ -19,6 +19,7 @@
 #include "reports/NotesFiles.h"
 #include "shell/a_QirCfg.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
@@ -33,7 +34,7 @@ using test::tGuiScript;
 using test::tInvoiceWorld;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-fhlist-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-fhlist-XXXXXX"));
 
 std::string U8(std::string_view cp1250) { return ToUtf8(cp1250); }
 

@@ -19,6 +19,7 @@
 #include "invoices/InvoiceListPort.h"
 #include "shell/a_QirCfg.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Screen.h"
 
@@ -30,7 +31,7 @@ using test::IssuedHeader;
 using test::tGuiScript;
 using test::tInvoiceWorld;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-fvpay-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-fvpay-XXXXXX"));
 
 constexpr std::string_view kThisDocument =
     "2024030221"

@@ -11,6 +11,7 @@
 
 #include "records/FieldDict.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 
 namespace qir {
@@ -23,7 +24,7 @@ using test::tGuiScript;
 using test::tInvoiceWorld;
 using test::tRealWindows;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-issued-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-issued-XXXXXX"));
 
 class IssuedTest : public tInvoiceWorld {
  protected:

@@ -20,6 +20,7 @@
 #include "shell/InstallFiles.h"
 #include "tests/codelists/CodeListWorld.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
@@ -30,7 +31,7 @@ namespace {
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-received-advance-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-received-advance-XXXXXX"));
 
 constexpr const char* kTitle = " Doplnění daňových údajů k úhradě zálohové faktury došlé";
 

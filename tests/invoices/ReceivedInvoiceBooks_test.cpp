@@ -5,12 +5,13 @@
 #include "invoices/IssuedInvoiceBooks.h"
 #include "invoices/ReceivedInvoiceBooks.h"
 #include "tests/invoices/BookWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-receivedbooks-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-receivedbooks-XXXXXX"));
 
 using test::tGuiScript;
 

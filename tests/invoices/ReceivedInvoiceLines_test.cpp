@@ -9,6 +9,7 @@
 
 #include "base/Text.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 
 namespace qir {
@@ -19,7 +20,7 @@ using test::tGuiScript;
 using test::tInvoiceWorld;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-received-lines-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-received-lines-XXXXXX"));
 
 std::vector<std::string> Rows(QDialog& d) {
   std::vector<std::string> rows;

@@ -22,6 +22,7 @@
 #include "reports/NotesFiles.h"
 #include "shell/a_QirCfg.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
@@ -36,7 +37,7 @@ using test::tGuiScript;
 using test::tInvoiceWorld;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-lfdlist-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-lfdlist-XXXXXX"));
 
 std::string U8(std::string_view cp1250) { return ToUtf8(cp1250); }
 

@@ -25,6 +25,7 @@
 #include "invoices/ReceivedInvoices.h"
 #include "records/CodeListRecords.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/DialogControls.h"
 #include "ui/Prvek.h"
@@ -39,7 +40,7 @@ using test::ReceivedHeader;
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-v05view-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-v05view-XXXXXX"));
 
 using Overview = received::TDialogUhrad;
 

@@ -25,6 +25,7 @@
 #include "records/Engine.h"
 #include "tests/invoices/InvoiceWorld.h"
 #include "tests/support/Station.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/DialogControls.h"
 #include "ui/Prvek.h"
@@ -38,7 +39,7 @@ using test::ReceivedHeader;
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-v05list-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-v05list-XXXXXX"));
 
 constexpr const char* kDoc = "202403002100001";
 
@@ -72,7 +73,7 @@ tDialogUF& Detail(QDialog& d) {
   return *dialog;
 }
 
-class ReceivedListTest : public test::tInvoiceWorld {
+class ReceivedPaymentListTest : public test::tInvoiceWorld {
  protected:
   void SetUp() override {
     tInvoiceWorld::SetUp();
@@ -168,7 +169,7 @@ class ReceivedListTest : public test::tInvoiceWorld {
 // ---------------------------------------------------------------------------
 // Texts
 
-TEST_F(ReceivedListTest, WidthHeaderQuestionsAndLinesOfTheReceivedSide) {
+TEST_F(ReceivedPaymentListTest, WidthHeaderQuestionsAndLinesOfTheReceivedSide) {
   struct tWidth {
     const char* currency;
     int columns;
@@ -208,14 +209,14 @@ TEST_F(ReceivedListTest, WidthHeaderQuestionsAndLinesOfTheReceivedSide) {
 // ---------------------------------------------------------------------------
 // View mode
 
-TEST_F(ReceivedListTest, ViewModeWithoutPaymentsOnlySaysSo) {
+TEST_F(ReceivedPaymentListTest, ViewModeWithoutPaymentsOnlySaysSo) {
   Store(Invoice(1000), {});
   Run(false, [](tGuiScript&) {});
   EXPECT_TRUE(Logged("INFORMACE: Tato faktura dosud nebyla hrazena."));
   EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(ReceivedListTest, ViewModeLetterHeaderAndRefusedInsertAndDelete) {
+TEST_F(ReceivedPaymentListTest, ViewModeLetterHeaderAndRefusedInsertAndDelete) {
   Store(Invoice(1000, "EUR", 25), {Paid(1, 25500, 1000, "EUR"), test::ReceivedPayment(2, 1, 100, 100)});
   std::string header;
   int byKey2 = 0;
@@ -268,7 +269,7 @@ TEST_F(ReceivedListTest, ViewModeLetterHeaderAndRefusedInsertAndDelete) {
 // ---------------------------------------------------------------------------
 // Edit mode
 
-TEST_F(ReceivedListTest, ANewPaymentTakesTheReceivedDefaultsAndTheHeaderFollows) {
+TEST_F(ReceivedPaymentListTest, ANewPaymentTakesTheReceivedDefaultsAndTheHeaderFollows) {
   TReceivedInvoiceHeaderRec h = Invoice(1000, "EUR", 25);
   h.VAR_SYM = "1234567890";
   Store(h, {});
@@ -304,7 +305,7 @@ TEST_F(ReceivedListTest, ANewPaymentTakesTheReceivedDefaultsAndTheHeaderFollows)
   EXPECT_DOUBLE_EQ(after.NEZAPLACENO_CIZI_MENA, 600);
 }
 
-TEST_F(ReceivedListTest, F10InAnExistingPaymentOrItsYearMakesTheInvoiceWhole) {
+TEST_F(ReceivedPaymentListTest, F10InAnExistingPaymentOrItsYearMakesTheInvoiceWhole) {
   struct tRow {
     const char* name;
     bool inYear;
@@ -335,7 +336,7 @@ TEST_F(ReceivedListTest, F10InAnExistingPaymentOrItsYearMakesTheInvoiceWhole) {
 
 // F10 compared the currency sums in whole units, so an EUR invoice paid
 // 999,60 of 1 000,00 counted as paid.
-TEST_F(ReceivedListTest, F10ComparesTheCurrencySumsAtTwoDecimals) {
+TEST_F(ReceivedPaymentListTest, F10ComparesTheCurrencySumsAtTwoDecimals) {
   Store(Invoice(1000, "EUR", 25), {Paid(1, 25000, 999.60, "EUR")});
   double home = -1, foreign = -1;
   Run(true, [&](tGuiScript& s) {
@@ -357,7 +358,7 @@ TEST_F(ReceivedListTest, F10ComparesTheCurrencySumsAtTwoDecimals) {
   EXPECT_EQ(opened.size(), 1u) << "no dialog";
 }
 
-TEST_F(ReceivedListTest, EditAndDeleteKeepTheHeaderInStepAndOverpaymentAsks) {
+TEST_F(ReceivedPaymentListTest, EditAndDeleteKeepTheHeaderInStepAndOverpaymentAsks) {
   Store(Invoice(1000), {Paid(1, 300, 300), Paid(2, 200, 200)});
   Run(true, [&](tGuiScript& s) {
     s.Key(Qt::Key_Return)
@@ -398,7 +399,7 @@ class tRacedList : public tEditujUhradyLFD {
   int raced = 0;
 };
 
-TEST_F(ReceivedListTest, AKeyStoredElsewhereBeforeTheWriteIsRefused) {
+TEST_F(ReceivedPaymentListTest, AKeyStoredElsewhereBeforeTheWriteIsRefused) {
   Store(Invoice(1000), {});
   tGuiScript script;
   script.Key(Qt::Key_Insert)
@@ -417,7 +418,7 @@ TEST_F(ReceivedListTest, AKeyStoredElsewhereBeforeTheWriteIsRefused) {
 }
 
 // The list ran over a payment file that failed to open; now it does not start.
-TEST_F(ReceivedListTest, TheEditListDoesNotStartWhenItsPaymentFileCannotOpen) {
+TEST_F(ReceivedPaymentListTest, TheEditListDoesNotStartWhenItsPaymentFileCannotOpen) {
   Store(Invoice(1000), {Paid(1, 300, 300)});
   payments.reset();
   headers.reset();
@@ -438,7 +439,7 @@ class tWriter : public tEditujUhradyLFD {
   using tEditujUhradyLFD::WriteWithHeader;
 };
 
-TEST_F(ReceivedListTest, AFailedWriteOrALockedHeaderChangesNothing) {
+TEST_F(ReceivedPaymentListTest, AFailedWriteOrALockedHeaderChangesNothing) {
   struct tRow {
     const char* name;
     const char* trigger;  // nullptr: the header locked elsewhere
@@ -498,7 +499,7 @@ TEST_F(ReceivedListTest, AFailedWriteOrALockedHeaderChangesNothing) {
 
 // It was offered in view mode too and closed the dialog as confirmed, so a
 // list that only shows stored a payment; now edit mode only.
-TEST_F(ReceivedListTest, TheVatBreakdownIsOfferedForAnUntaxedExistingPaymentInEditMode) {
+TEST_F(ReceivedPaymentListTest, TheVatBreakdownIsOfferedForAnUntaxedExistingPaymentInEditMode) {
   DataInstallRecord.PlatceDPH = true;
   TReceivedInvoiceHeaderRec h = Invoice(1000);
   h.TYP = 2;
@@ -538,7 +539,7 @@ TEST_F(ReceivedListTest, TheVatBreakdownIsOfferedForAnUntaxedExistingPaymentInEd
   }
 }
 
-TEST_F(ReceivedListTest, AConfirmedBreakdownStoresThePaymentAtOnce) {
+TEST_F(ReceivedPaymentListTest, AConfirmedBreakdownStoresThePaymentAtOnce) {
   DataInstallRecord.PlatceDPH = true;
   TReceivedInvoiceHeaderRec h = Invoice(1000);
   h.TYP = 2;

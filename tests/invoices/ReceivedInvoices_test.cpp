@@ -10,6 +10,7 @@
 
 #include "records/FieldDict.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
@@ -21,7 +22,7 @@ using test::tFakeUi;
 using test::tInvoiceWorld;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-received-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-received-XXXXXX"));
 
 class ReceivedTest : public tInvoiceWorld {
  protected:

@@ -11,6 +11,7 @@
 #include "partners/Partners.h"
 #include "records/Paths.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_net/LoopbackServer.h"
 
 namespace qir {
@@ -21,7 +22,7 @@ using test::tHit;
 using test::tLoopbackServer;
 using test::tServedAnswer;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-net-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-net-XXXXXX"));
 
 std::string Path(const std::string& name) { return test::tTempWorld::root + "/" + name; }
 

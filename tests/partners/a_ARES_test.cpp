@@ -14,6 +14,7 @@
 #include "shell/a_QirCfg.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_net/LoopbackServer.h"
 
 namespace qir {
@@ -21,7 +22,7 @@ namespace {
 
 using test::tLoopbackServer;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-ares-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-ares-XXXXXX"));
 
 constexpr const char* kSubject = "/ekonomicke-subjekty-v-be/rest/ekonomicke-subjekty/25596641";
 

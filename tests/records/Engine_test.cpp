@@ -24,6 +24,7 @@
 #include "tests/support/FakeUi.h"
 #include "tests/support/Station.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
@@ -41,7 +42,7 @@ std::string WorldPattern() {
   const char* parent = std::getenv("QIR_TEST_PARENT_ROOT");
   return std::string(parent ? parent : "/tmp") + "/qir-engine-XXXXXX";
 }
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld(WorldPattern()));
+const auto* const gWorld = test::AddFileEnvironment(new tTempWorld(WorldPattern()));
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);

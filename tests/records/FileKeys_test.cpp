@@ -20,6 +20,7 @@
 #include "tests/support/FakeUi.h"
 #include "tests/support/RecordCheck.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
@@ -36,7 +37,7 @@ class tKeysWorld : public tTempWorld {
     fs::create_directory(root + "/data");
   }
 };
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tKeysWorld);
+const auto* const gWorld = test::AddFileEnvironment(new tKeysWorld);
 
 // --- records with known fields ------------------------------------------------------
 

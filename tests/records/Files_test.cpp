@@ -30,6 +30,7 @@
 #include "tests/support/FakeUi.h"
 #include "tests/support/Station.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
@@ -62,7 +63,7 @@ std::string WorldPattern() {
   const char* parent = std::getenv("QIR_TEST_PARENT_ROOT");
   return std::string(parent ? parent : "/tmp") + "/qir-files-XXXXXX";
 }
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld(WorldPattern()));
+const auto* const gWorld = test::AddFileEnvironment(new tTempWorld(WorldPattern()));
 
 std::string NewDir(const std::string& name) {
   const std::string dir = tTempWorld::root + "/" + name + std::to_string(::getpid()) + "_" +

@@ -11,11 +11,12 @@
 #include "tests/support/FakeUi.h"
 #include "tests/support/Station.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-notes-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-notes-XXXXXX"));
 
 TEST(NoteRecords, TableTakesTheFieldsOfTheOtherModulesByName) {
   test::tFakeUi ui;

@@ -20,6 +20,7 @@
 #include "tests/support/FakeUi.h"
 #include "tests/support/Station.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
@@ -30,7 +31,7 @@ using test::tStation;
 using test::tTempWorld;
 using test::tTerminated;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld("/tmp/qir-rebuild-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new tTempWorld("/tmp/qir-rebuild-XXXXXX"));
 
 #pragma pack(push, 1)
 struct tRow {

@@ -16,6 +16,7 @@
 #include "records/Paths.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 using test::tFakeUi;
 using test::tTempWorld;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld("/tmp/qir-workfiles-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new tTempWorld("/tmp/qir-workfiles-XXXXXX"));
 
 // True when the work database holds the table.
 bool InWorkDatabase(std::string_view name) {

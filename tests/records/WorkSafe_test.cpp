@@ -14,6 +14,7 @@
 #include "records/Paths.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir {
 namespace {
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 using test::tFakeUi;
 using test::tTempWorld;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld("/tmp/qir-worksafe-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new tTempWorld("/tmp/qir-worksafe-XXXXXX"));
 
 bool InWorkDatabase(const std::string& name) {
   sqlite3_stmt* s = nullptr;

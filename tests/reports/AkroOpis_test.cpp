@@ -18,6 +18,7 @@
 #include "shell/UserLogin.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 #include "ui/ListingPort.h"
 
 namespace qir {
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-forms-XXXXXX"));
+const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-forms-XXXXXX"));
 
 const std::string kFF = "\r\n\f";
 

@@ -12,6 +12,7 @@
 #include "shell/InstallFiles.h"
 #include "tests/reports/FormsWorld.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 #include "ui/SelectionFile.h"
 
 namespace qir {
@@ -21,7 +22,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-columns-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-columns-XXXXXX"));
 
 #pragma pack(push, 1)
 struct tLabelRecord {

@@ -11,7 +11,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Screen.h"
 
@@ -55,7 +57,9 @@ class tHangGuard final : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::vector<std::string> args(argv, argv + argc);
   ::testing::InitGoogleTest(&argc, argv);
+  if (const int apart = qir::test::RunFilesApart(args); apart >= 0) return apart;
   QApplication app(argc, argv);
   qir::SetColorScheme(1);
   qir::test::FailUnscriptedWindows();

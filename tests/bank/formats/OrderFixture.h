@@ -27,6 +27,7 @@
 #include "records/FileKeys.h"
 #include "records/Paths.h"
 #include "tests/support/FakeUi.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir::test {
 
@@ -46,7 +47,8 @@ class tOrderWorld : public ::testing::Environment {
   }
   static inline std::string root;
 };
-inline const auto* const gOrderWorld = ::testing::AddGlobalTestEnvironment(new tOrderWorld);
+// One per test file that includes this header: set up for that file's tests.
+const auto* const gOrderWorld = test::AddFileEnvironment(new tOrderWorld);
 
 // The payment-order file as the export walks it: key 1 is the order number
 // of CISLO_BPU and the line number.

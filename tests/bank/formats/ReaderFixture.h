@@ -23,12 +23,14 @@
 #include "records/Paths.h"
 #include "tests/support/FakeUi.h"
 #include "tests/support/TempWorld.h"
+#include "tests/support/TestProgram.h"
 
 namespace qir::test {
 
 // In memory where the system offers it: the readings commit often, and a
-// disk makes every commit wait for its sync.
-inline const auto* const gTempWorld = ::testing::AddGlobalTestEnvironment(new tTempWorld(
+// disk makes every commit wait for its sync. One per test file that
+// includes this header: it is set up for that file's tests.
+const auto* const gTempWorld = test::AddFileEnvironment(new tTempWorld(
     std::filesystem::is_directory("/dev/shm") ? "/dev/shm/qir-bank-XXXXXX" : "/tmp/qir-bank-XXXXXX"));
 
 // Writes bytes to a file of the work directory; returns its path.

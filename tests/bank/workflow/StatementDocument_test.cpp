@@ -35,6 +35,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SaveInvariants.h"
 #include "tests/support/Station.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/Screen.h"
@@ -45,7 +46,7 @@ namespace {
 using test::Ident;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-stmtdoc-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-stmtdoc-XXXXXX"));
 
 constexpr std::uint16_t kKind = 221;
 constexpr const char* kAccount = "19-2000145399";

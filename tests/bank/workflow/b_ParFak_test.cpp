@@ -18,6 +18,7 @@
 #include "shell/a_QirCfg.h"
 #include "tests/documents/AcctDocWorld.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Screen.h"
 
@@ -30,7 +31,7 @@ using test::IssuedPayment;
 using test::ReceivedHeader;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-parfak-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-parfak-XXXXXX"));
 
 // The invoice files of a statement document (FAHL and LFHL held open as the
 // document's lines hold them), the files their readers open per call, and

@@ -20,6 +20,7 @@
 #include "invoices/InvoiceFiles.h"
 #include "invoices/ReceivedInvoices.h"
 #include "tests/invoices/InvoiceWorld.h"
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Dial_Anc.h"
 #include "ui/Screen.h"
@@ -33,7 +34,7 @@ using test::ReceivedHeader;
 using test::tGuiScript;
 
 const auto* const gWorld =
-    ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-vyberfa-XXXXXX"));
+    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-vyberfa-XXXXXX"));
 
 class ChooserTest : public test::tInvoiceWorld {
  protected:
