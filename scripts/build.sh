@@ -12,6 +12,8 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 # A miss compiles once: the dependencies come from the compiler's own -MD
 # output, not from a second run of the preprocessor.
 export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
+# Room for the plain and the sanitizer flavour together.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
 # QIR_CXX_FLAGS and QIR_LINK_FLAGS add compiler and linker flags (the
 # sanitizer run uses them).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${QIR_BUILD_TYPE:-RelWithDebInfo} \
