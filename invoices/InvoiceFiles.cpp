@@ -141,4 +141,20 @@ bool tInvoiceHeaderFile::RewriteRecord(const void* buffer) {
   return change.Commit();
 }
 
+bool tInvoiceHeaderFile::RewriteRecord(const void* buffer, const tPaymentSums& moved) {
+  // Key 1 of both headers is the identification.
+  movedIdent_ = BuildKey(1, buffer);
+  moved_ = &moved;
+  const bool saved = RewriteRecord(buffer);
+  moved_ = nullptr;
+  movedIdent_.clear();
+  return saved;
+}
+
+const tPaymentSums* tInvoiceHeaderFile::Moved(std::string_view ident) const {
+  if (!moved_) return nullptr;
+  const bool same = TrimRightStr(ident.substr(0, 15)).view() == TrimRightStr(movedIdent_.view()).view();
+  return same ? moved_ : nullptr;
+}
+
 }  // namespace qir

@@ -28,7 +28,10 @@
 // again through AddRecord, which first sums the invoice's payments (key 1 of
 // the payment file begins with the 15-character identification) and stores
 // the unpaid amounts from them. RewriteRecord does both as one change, so a
-// failure between them cannot lose the invoice.
+// failure between them cannot lose the invoice. A writer that has just
+// written, changed or deleted one payment passes what that moved instead:
+// the header's stored amounts move by it and the payments are not summed
+// again, so the cost of a payment does not grow with the invoice's others.
 #pragma once
 
 #include <cstdint>
@@ -134,6 +137,12 @@ class tInvoiceHeaderFile : public tInvoiceDataFile {
   // `buffer` through AddRecord, as one change: false, with nothing changed,
   // when the header is not there or cannot be deleted or appended.
   bool RewriteRecord(const void* buffer);
+  // The same for a header read from the file whose payments have since moved
+  // by `moved` inside the caller's change (the amounts of the payment
+  // written, less those of the one it replaced or removed): its paid and
+  // unpaid amounts are the stored ones moved by that, each rounded to 2
+  // decimals, without summing the payments.
+  bool RewriteRecord(const void* buffer, const tPaymentSums& moved);
 
  protected:
   using tSumIn = tPaymentSums (*)(tSoubor& payments, std::string_view ident);
@@ -146,10 +155,17 @@ class tInvoiceHeaderFile : public tInvoiceDataFile {
   // payments.
   bool SumPayments(std::string_view ident, tPaymentSums& sums);
   bool SumPayments(std::string_view ident, double& paid, double& paidInCurrency);
-  // Puts the recomputed amounts into a header record; false as SumPayments.
+  // Puts the recomputed amounts into a header record: moved by Moved() when
+  // the rewrite in progress passed what moved, else from the sums of the
+  // payments; false as SumPayments.
   virtual bool Recompute(void* record) = 0;
+  // What moved the payments of the header being rewritten, when its writer
+  // passed it and `ident` is that header's; else nullptr.
+  const tPaymentSums* Moved(std::string_view ident) const;
 
  private:
+  const tPaymentSums* moved_ = nullptr;
+  Str movedIdent_;
   str4 paymentCode_;
   tSumIn sumIn_;
   Str objectName_;

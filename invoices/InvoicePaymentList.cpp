@@ -455,6 +455,15 @@ bool tInvoicePaymentList::WriteWithHeader(int op, const void* old, const void* p
       locked = true;
     }
     bool ok = false;
+    tPaymentSums moved;
+    if (payment) {
+      const tPaymentView p = ViewOf(payment);
+      moved = {p.Uhrada, p.UHRADA_MENA, 1};
+    }
+    if (old) {
+      const tPaymentView o = ViewOf(old);
+      moved = {moved.Paid - o.Uhrada, moved.PaidInCurrency - o.UHRADA_MENA, moved.Count - 1};
+    }
     switch (op) {
       case 0:
         ok = DataFile->AddRecord(payment);
@@ -466,7 +475,7 @@ bool tInvoicePaymentList::WriteWithHeader(int op, const void* old, const void* p
         ok = DataFile->DeleteByKey(old);
         break;
     }
-    if (ok && found) ok = headers->RewriteRecord(header.data());
+    if (ok && found) ok = headers->RewriteRecord(header.data(), moved);
     if (ok) {
       if (locked) headers->UnLockAllRecs();
       saved = change.Commit();

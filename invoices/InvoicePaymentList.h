@@ -12,7 +12,8 @@
 // View mode only looks. Edit mode adds (Insert, F10 "Dopočet" for the unpaid
 // rest), edits (Enter) and deletes (Delete) payments. Each change is one
 // change of the data: the payment and the header's delete and append through
-// the header file's write hook, which recounts the paid and unpaid amounts,
+// the header file's write hook, which moves the paid and unpaid amounts by
+// the payment added, changed or deleted,
 // under the header's single-try lock; a refused lock or a failed write
 // changes nothing. Orders, settlements and CASTKA_PRIKAZU stay untouched.
 //

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "base/Cp1250.h"
 #include "base/Dates.h"
@@ -121,6 +123,27 @@ void RelinkAdvances(tSoubor& links, int index, std::string_view ident, std::stri
   }
 }
 
+std::pair<double, double> AmountsOf(const TIssuedInvoicePaymentRec& p) { return {p.Uhrada, p.UHRADA_MENA}; }
+std::pair<double, double> AmountsOf(const TReceivedInvoicePaymentRec& p) { return {p.UHRADA, p.UHRADA_MENA}; }
+
+// What storing payment `p` under its key moves the invoice's paid amounts
+// by: its own amounts, less those of the payment of the same document and
+// line that it replaces.
+template <class Payment>
+tPaymentSums MovedByStoring(tSoubor& payments, const Payment& p) {
+  tPaymentSums moved;
+  std::tie(moved.Paid, moved.PaidInCurrency) = AmountsOf(p);
+  moved.Count = 1;
+  Payment old{};
+  if (FindByKey1(payments, &p, &old)) {
+    const auto [paid, inCurrency] = AmountsOf(old);
+    moved.Paid -= paid;
+    moved.PaidInCurrency -= inCurrency;
+    moved.Count = 0;
+  }
+  return moved;
+}
+
 template <class Rec>
 void ClearBands(Rec& p) {
   p.DD_ZFa = tPaymentVatGroup{};
@@ -214,9 +237,10 @@ bool WriteIssuedInvoicePayment(tZahlFakt* headers, tSoubor* payments, std::strin
           [](TAdvanceSettlementRec& r) -> std::int32_t& { return r.RadekUhrady; });
   }
 
+  const tPaymentSums moved = MovedByStoring(*payments, p);
   if (!payments->StoreByKey(&p, &p)) return false;
   if (h.FORM_UHR == 2 && paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU - amount);
-  if (!headers->RewriteRecord(&h)) return false;
+  if (!headers->RewriteRecord(&h, moved)) return false;
   headers->UnLockAllRecs();
 
   if (!IsBlank(h.ZAKAZKOVY_LIST.view()) && OrderFile()) {
@@ -278,10 +302,11 @@ bool WriteReceivedInvoicePayment(tFileLH* headers, tSoubor* payments, std::strin
         [](const TReceivedInvoiceLineRec& r) { return r.ZALOHA_DOKLADUHRADY.view(); },
         [](TReceivedInvoiceLineRec& r) -> std::int32_t& { return r.ZALOHA_RADEKUHRADY; });
 
+  const tPaymentSums moved = MovedByStoring(*payments, p);
   if (!payments->StoreByKey(&p, &p)) return false;
   if (line == 0 && inputKind == 9) ReportIncorrectReceivedPayment(p, h.NAZ_FIRM_DOD[0].view());
   if (paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU + amount);
-  if (!headers->RewriteRecord(&h)) return false;
+  if (!headers->RewriteRecord(&h, moved)) return false;
   headers->UnLockAllRecs();
   return Commit(change, locks);
 }
@@ -341,7 +366,8 @@ bool CancelPayment(const tCancelSide<Header, Payment>& side, std::string_view in
   if (!payments->DeleteByKey(&p)) return false;
   payments->UnLockAllRecs();
   side.takeBack(h, p, paymentOrder);
-  if (!headers->RewriteRecord(&h)) return false;
+  const auto [paid, inCurrency] = AmountsOf(p);
+  if (!headers->RewriteRecord(&h, tPaymentSums{-paid, -inCurrency, -1})) return false;
   headers->UnLockAllRecs();
   return Commit(change, locks);
 }

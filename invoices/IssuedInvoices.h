@@ -22,7 +22,8 @@ namespace qir {
 //   NezaplacenaCastka     = round2(ConvertByRate(CastkaCelkem, MnozstviKurzu, Kurz) - paid)
 //   NEZAPLACENO_CIZI_MENA = round2(CastkaCelkem - paid in currency)
 // and a DRUH 3 invoice loses ZAKAZKOVY_LIST. PLNE_UHRAZENO and CASTKA_PRIKAZU
-// are the caller's; PutRec recomputes nothing.
+// are the caller's; PutRec recomputes nothing. A rewrite told what moved
+// takes both unpaid amounts down by it instead.
 class tZahlFakt : public tInvoiceHeaderFile {
  public:
   tZahlFakt();

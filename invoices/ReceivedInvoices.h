@@ -18,7 +18,8 @@ namespace qir {
 //   CASTKA_NEZAPL         = round2(ConvertByRate(CASTKA_CELKEM, MNOZSTVI_KURZU, KURZ) - paid)
 //   NEZAPLACENO_CIZI_MENA = round2(CASTKA_CELKEM - paid in currency)
 // and an invoice of TYP 0 loses its currency code (after the amounts, which
-// use its rate and units as stored).
+// use its rate and units as stored). A rewrite told what moved adds it to
+// CASTKA_UHRAD and takes it from both unpaid amounts instead.
 class tFileLH : public tInvoiceHeaderFile {
  public:
   tFileLH();
