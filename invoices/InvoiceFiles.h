@@ -38,6 +38,7 @@
 #include <string_view>
 
 #include "base/Str.h"
+#include "invoices/InvoiceRoles.h"
 #include "records/FileKeys.h"
 
 namespace qir {
@@ -172,8 +173,33 @@ class tInvoiceHeaderFile : public tInvoiceDataFile {
 };
 
 // The payments of identification `ident` (its first 15 characters) in an open
-// payment file of the invoicing (FaUF) or liquidation module (LFUF).
+// payment file of a side: FaUF of the invoicing module, LFUF of the
+// liquidation module.
+template <class Role>
+tPaymentSums SumInvoicePaymentsIn(tSoubor& payments, std::string_view ident);
 tPaymentSums SumIssuedInvoicePaymentsIn(tSoubor& payments, std::string_view ident);
 tPaymentSums SumReceivedInvoicePaymentsIn(tSoubor& payments, std::string_view ident);
+
+// The header object of a side: the Part's SumaUhrad over the side's header
+// record and the write hook's amounts.
+template <class Role>
+class tInvoiceHeaderFileOf : public tInvoiceHeaderFile {
+ public:
+  using Header = typename Role::Header;
+
+  // The sums of the invoice's payments in FileUF, or in the side's payment
+  // file opened for the call. False (sums 0, after the message) when that
+  // file exists but cannot be opened.
+  bool SumaUhrad(const Header& header, double& paid, double& paidInCurrency) {
+    return SumPayments((header.*Role::Ident).view(), paid, paidInCurrency);
+  }
+
+ protected:
+  tInvoiceHeaderFileOf(std::string_view code, std::string_view paymentCode, std::string_view objectName)
+      : tInvoiceHeaderFile(code, paymentCode, &SumInvoicePaymentsIn<Role>, objectName) {}
+  bool Recompute(void* record) override;
+};
+extern template class tInvoiceHeaderFileOf<tIssuedInvoiceRole>;
+extern template class tInvoiceHeaderFileOf<tReceivedInvoiceRole>;
 
 }  // namespace qir

@@ -24,17 +24,9 @@ namespace qir {
 // and a DRUH 3 invoice loses ZAKAZKOVY_LIST. PLNE_UHRAZENO and CASTKA_PRIKAZU
 // are the caller's; PutRec recomputes nothing. A rewrite told what moved
 // takes both unpaid amounts down by it instead.
-class tZahlFakt : public tInvoiceHeaderFile {
+class tZahlFakt : public tInvoiceHeaderFileOf<tIssuedInvoiceRole> {
  public:
   tZahlFakt();
-
-  // The sums of the invoice's payments in FileUF, or in FaUF opened for the
-  // call. False (sums 0, after the message) when FaUF exists but cannot be
-  // opened.
-  bool SumaUhrad(const TIssuedInvoiceHeaderRec& header, double& paid, double& paidInCurrency);
-
- protected:
-  bool Recompute(void* record) override;
 };
 
 // FaZF shared, created when missing. False with nothing, after the message
