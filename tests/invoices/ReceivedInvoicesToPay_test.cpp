@@ -213,10 +213,10 @@ TEST_F(ReceivedToPayTest, WithoutADocumentOrdersThreeAndSixKeepToUnpaidKeysUntil
       EXPECT_EQ(s.KeyPrefixIndex, bySymbol ? 6 : 3);
       indexCaption = s.AktualniIndex->text().toStdString();
       counts.push_back(s.ListBox->count());
-      s.UnpaidToggleButton->click();
+      s.UnpaidButton->click();
       counts.push_back(s.ListBox->count());
-      hint = s.UnpaidToggleButton->toolTip().toStdString();
-      s.UnpaidToggleButton->click();
+      hint = s.UnpaidButton->toolTip().toStdString();
+      s.UnpaidButton->click();
       counts.push_back(s.ListBox->count());
     });
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 1}));
