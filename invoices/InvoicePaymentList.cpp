@@ -934,14 +934,12 @@ bool tPaymentListOf<Role>::SetLength_BufferOfRecord_BufferOfHash() {
 
 template <class Role>
 void tPaymentListOf<Role>::LoadRow(int n) {
-  DataFile->GetRec(CurrentRecNo, &Rows[static_cast<std::size_t>(n)]);
-  BufferOfHash[static_cast<std::size_t>(n)] = CurrentRecNo;
+  LoadListRecord(*this, Rows, n);
 }
 
 template <class Role>
 void tPaymentListOf<Role>::CopyRow(int from, int to) {
-  Rows[static_cast<std::size_t>(to)] = Rows[static_cast<std::size_t>(from)];
-  BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
+  CopyListRow(*this, Rows, from, to);
 }
 
 template class tPaymentListOf<tIssuedInvoiceRole>;

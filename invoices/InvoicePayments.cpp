@@ -82,27 +82,40 @@ int FindAndLockHeader(tSoubor& headers, std::string_view ident, Header& header, 
   return 0;
 }
 
-// Finds and locks the header of `invoiceKey` and links the payment file to
-// its object: true to go on. False when the change ended without a write:
-// `result` is then `missing` for a missing invoice, or false after the
-// message refused() of a lock held elsewhere.
-template <class Header, class Refused>
-bool TakeHeader(tInvoiceHeaderFile& headers, tSoubor& payments, std::string_view invoiceKey, Header& h,
-                tChange& change, tLocksOfChange& locks, bool missing, Refused refused, bool& result) {
-  std::int32_t recNo = 0;
-  switch (FindAndLockHeader(headers, invoiceKey, h, recNo, locks)) {
-    case 1:
-      result = EndUnchanged(change, locks, missing);
-      return false;
-    case 2:
-      ShowInfoMessage(refused());
-      result = EndUnchanged(change, locks, false);
-      return false;
-    default:
-      headers.FileUF = &payments;
-      return true;
+// One write or cancel of a payment: its change, the record locks it takes
+// and the invoice header it found and locked.
+template <class Role>
+struct tPaymentChange {
+  tLocksOfChange locks;
+  tChange change;
+  typename Role::Header header{};
+  bool result = false;
+
+  // Finds and locks the header of `invoiceKey` and links the payment file
+  // to its object: true to go on. False when the change ended without a
+  // write: `result` is then `missing` for a missing invoice, or false after
+  // the message refused() of a lock held elsewhere.
+  template <class Refused>
+  bool Begin(tInvoiceHeaderFile& headers, tSoubor& payments, std::string_view invoiceKey, bool missing,
+             Refused refused) {
+    std::int32_t recNo = 0;
+    switch (FindAndLockHeader(headers, invoiceKey, header, recNo, locks)) {
+      case 1:
+        result = EndUnchanged(change, locks, missing);
+        return false;
+      case 2:
+        ShowInfoMessage(refused());
+        result = EndUnchanged(change, locks, false);
+        return false;
+      default:
+        headers.FileUF = &payments;
+        return true;
+    }
   }
-}
+  // Ends the change without a write, answering `answer`.
+  bool Unchanged(bool answer) { return EndUnchanged(change, locks, answer); }
+  bool Saved() { return Commit(change, locks); }
+};
 
 // Band 0 of an issued advance payment reads "nevystaven" when no tax
 // document was issued for it: band 0 has no VAT kind, its identification is
@@ -211,41 +224,34 @@ struct tPaymentSide;
 
 template <>
 struct tPaymentSide<tIssuedInvoiceRole> {
-  using Header = TIssuedInvoiceHeaderRec;
-  using Payment = TIssuedInvoicePaymentRec;
-  static constexpr std::size_t NumberLength = 10;
-
   static std::string WriteLocked(std::string_view ident) {
     return InvoiceLockedMessage<tIssuedInvoiceRole>(ident, false);
   }
-  // The VAT bands of an advance payment (zero otherwise) and the settlements
-  // of the paying document moved onto its line.
-  static void Bands(Payment& p, const Header& h, const tPaymentWrite& a) {
-    if (a.paymentKind == 3 || a.paymentKind == 4 || h.TYP != 2) return;
-    p.DD_ZFa = a.bands;
-    if (a.bands.Pasmo[0].Identifikace.empty()) {
-      p.DD_ZFa = tPaymentVatGroup{};
-      p.DD_ZFa.Pasmo[0].Uhrada_EUR = p.UHRADA_MENA;
-      p.DD_ZFa.Pasmo[0].Uhrada_VcDPH_Kc = a.amount;
-    } else {
-      p.DATUM_VYSTAVENI_DD = a.taxDocDate;
-      ApplyNotIssuedRule(p.DD_ZFa);
-    }
-    if (DataInstallRecord.PlatceDPH && a.advanceLinks)
-      RelinkAdvances<TAdvanceSettlementRec>(
-          *a.advanceLinks, 3, h.Identifikace.view(), a.docIdent, a.line, true,
-          [](const TAdvanceSettlementRec& r) { return r.DokladUhrady.view(); },
-          [](TAdvanceSettlementRec& r) -> std::int32_t& { return r.RadekUhrady; });
+  // Only an advance payment stores its VAT bands (zero otherwise); a band 0
+  // without a tax document is cleared with the others first, and one with a
+  // tax document follows the "nevystaven" rule.
+  static bool StoresBands(const TIssuedInvoiceHeaderRec& h, const tPaymentWrite& a) {
+    return a.paymentKind != 3 && a.paymentKind != 4 && h.TYP == 2;
   }
-  static void Stored(const Payment&, const Header&, const tPaymentWrite&) {}
-  static void PutOrderAmount(Header& h, double amount, bool paymentOrder) {
+  static constexpr bool ClearsUntaxedBands = true;
+  static void TaxDocumentBands(tPaymentVatGroup& bands) { ApplyNotIssuedRule(bands); }
+  // The settlements of the paying document moved onto its line.
+  static void Relink(const TIssuedInvoiceHeaderRec& h, const tPaymentWrite& a) {
+    if (!StoresBands(h, a) || !DataInstallRecord.PlatceDPH || !a.advanceLinks) return;
+    RelinkAdvances<TAdvanceSettlementRec>(
+        *a.advanceLinks, 3, h.Identifikace.view(), a.docIdent, a.line, true,
+        [](const TAdvanceSettlementRec& r) { return r.DokladUhrady.view(); },
+        [](TAdvanceSettlementRec& r) -> std::int32_t& { return r.RadekUhrady; });
+  }
+  static void Stored(const TIssuedInvoicePaymentRec&, const TIssuedInvoiceHeaderRec&, const tPaymentWrite&) {}
+  static void PutOrderAmount(TIssuedInvoiceHeaderRec& h, double amount, bool paymentOrder) {
     if (h.FORM_UHR == 2 && paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU - amount);
   }
-  static void TakeBackOrderAmount(Header& h, double amount, bool paymentOrder) {
+  static void TakeBackOrderAmount(TIssuedInvoiceHeaderRec& h, double amount, bool paymentOrder) {
     if (h.FORM_UHR == 2 && paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU + amount);
   }
   // The billing of the invoice's order: paid (TYP 1) or advances paid (TYP 2).
-  static void AddOrderTotals(const Header& h, double amount, bool orderLocked) {
+  static void AddOrderTotals(const TIssuedInvoiceHeaderRec& h, double amount, bool orderLocked) {
     if (IsBlank(h.ZAKAZKOVY_LIST.view()) || !OrderFile()) return;
     if (h.TYP == 1) AddOrderBillingAmounts(h.ZAKAZKOVY_LIST.view(), orderLocked, 0, amount, 0, 0);
     if (h.TYP == 2) AddOrderBillingAmounts(h.ZAKAZKOVY_LIST.view(), orderLocked, 0, 0, 0, amount);
@@ -254,58 +260,49 @@ struct tPaymentSide<tIssuedInvoiceRole> {
 
 template <>
 struct tPaymentSide<tReceivedInvoiceRole> {
-  using Header = TReceivedInvoiceHeaderRec;
-  using Payment = TReceivedInvoicePaymentRec;
-  static constexpr std::size_t NumberLength = 15;
-
   static std::string WriteLocked(std::string_view ident) {
     return JoinText("UPOZORNĚNÍ ! ^N Vybranou fakturu ("_w, DisplayIdent(ident),
                     ") nelze zamknout, úhradu faktury nelze provést. ^C"_w);
   }
-  // The bands as passed; a payment without a tax document carries its amount
-  // in band 0. The advance lines of the paying document move onto its line.
-  static void Bands(Payment& p, const Header& h, const tPaymentWrite& a) {
-    p.DD_ZFa = a.bands;
-    if (a.bands.Pasmo[0].Identifikace.empty()) {
-      p.DD_ZFa.Pasmo[0].Uhrada_EUR = p.UHRADA_MENA;
-      p.DD_ZFa.Pasmo[0].Uhrada_VcDPH_Kc = a.amount;
-      p.DD_ZFa.Pasmo[0].Uhrada_BezDPH_EUR = p.UHRADA_MENA;
-    } else {
-      p.DATUM_VYSTAVENI_DD = a.taxDocDate;
-    }
-    if (h.TYP == 2 && DataInstallRecord.PlatceDPH && a.advanceLinks)
-      RelinkAdvances<TReceivedInvoiceLineRec>(
-          *a.advanceLinks, 2, h.IDENTIFIKACE.view(), a.docIdent, a.line, false,
-          [](const TReceivedInvoiceLineRec& r) { return r.ZALOHA_DOKLADUHRADY.view(); },
-          [](TReceivedInvoiceLineRec& r) -> std::int32_t& { return r.ZALOHA_RADEKUHRADY; });
+  // The bands as passed, always; without a tax document band 0 also carries
+  // the amount in currency without VAT.
+  static bool StoresBands(const TReceivedInvoiceHeaderRec&, const tPaymentWrite&) { return true; }
+  static constexpr bool ClearsUntaxedBands = false;
+  static void TaxDocumentBands(tPaymentVatGroup&) {}
+  // The advance lines of the paying document moved onto its line.
+  static void Relink(const TReceivedInvoiceHeaderRec& h, const tPaymentWrite& a) {
+    if (h.TYP != 2 || !DataInstallRecord.PlatceDPH || !a.advanceLinks) return;
+    RelinkAdvances<TReceivedInvoiceLineRec>(
+        *a.advanceLinks, 2, h.IDENTIFIKACE.view(), a.docIdent, a.line, false,
+        [](const TReceivedInvoiceLineRec& r) { return r.ZALOHA_DOKLADUHRADY.view(); },
+        [](TReceivedInvoiceLineRec& r) -> std::int32_t& { return r.ZALOHA_RADEKUHRADY; });
   }
   // A payment by line 0 of input kind 9 is stored, and reported.
-  static void Stored(const Payment& p, const Header& h, const tPaymentWrite& a) {
+  static void Stored(const TReceivedInvoicePaymentRec& p, const TReceivedInvoiceHeaderRec& h,
+                     const tPaymentWrite& a) {
     if (a.line == 0 && a.inputKind == 9) ReportIncorrectReceivedPayment(p, h.NAZ_FIRM_DOD[0].view());
   }
-  static void PutOrderAmount(Header& h, double amount, bool paymentOrder) {
+  static void PutOrderAmount(TReceivedInvoiceHeaderRec& h, double amount, bool paymentOrder) {
     if (paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU + amount);
   }
-  static void TakeBackOrderAmount(Header& h, double amount, bool paymentOrder) {
+  static void TakeBackOrderAmount(TReceivedInvoiceHeaderRec& h, double amount, bool paymentOrder) {
     if (paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU - amount);
   }
-  static void AddOrderTotals(const Header&, double, bool) {}
+  static void AddOrderTotals(const TReceivedInvoiceHeaderRec&, double, bool) {}
 };
 
 template <class Role>
 bool WritePayment(typename Role::HeaderFile* headers, tSoubor* payments, const tPaymentWrite& a) {
   using Side = tPaymentSide<Role>;
   if (!headers || !payments) return false;
-  tLocksOfChange locks;
-  tChange change;
-  typename Role::Header h{};
-  bool result = false;
-  const auto refused = [&] { return Side::WriteLocked(a.invoiceKey); };
-  if (!TakeHeader(*headers, *payments, a.invoiceKey, h, change, locks, false, refused, result)) return result;
+  tPaymentChange<Role> c;
+  if (!c.Begin(*headers, *payments, a.invoiceKey, false, [&] { return Side::WriteLocked(a.invoiceKey); }))
+    return c.result;
+  auto& h = c.header;
 
   typename Role::Payment p{};
   p.*Role::PaidInvoice = h.*Role::Ident;
-  p.*Role::InvoiceNumber = a.variableSymbol.substr(0, Side::NumberLength);
+  p.*Role::InvoiceNumber = a.variableSymbol;  // cut to the field
   p.*Role::PayingDoc = a.docIdent;
   p.*Role::PayingLine = a.line;
   p.*Role::Paid = a.amount;
@@ -317,7 +314,20 @@ bool WritePayment(typename Role::HeaderFile* headers, tSoubor* payments, const t
   p.TYP = h.TYP;
   p.*Role::PayerCode = h.*Role::PartnerCode;
   p.*Role::PayerName = Role::PartnerName(h);
-  Side::Bands(p, h, a);
+  if (Side::StoresBands(h, a)) {
+    p.DD_ZFa = a.bands;
+    auto& band0 = p.DD_ZFa.Pasmo[0];
+    if (a.bands.Pasmo[0].Identifikace.empty()) {
+      if (Side::ClearsUntaxedBands) p.DD_ZFa = tPaymentVatGroup{};
+      band0.Uhrada_EUR = p.UHRADA_MENA;
+      band0.Uhrada_VcDPH_Kc = a.amount;
+      if (!Side::ClearsUntaxedBands) band0.Uhrada_BezDPH_EUR = p.UHRADA_MENA;
+    } else {
+      p.DATUM_VYSTAVENI_DD = a.taxDocDate;
+      Side::TaxDocumentBands(p.DD_ZFa);
+    }
+  }
+  Side::Relink(h, a);
 
   const tPaymentSums moved = MovedByStoring<Role>(*payments, p);
   if (!payments->StoreByKey(&p, &p)) return false;
@@ -326,7 +336,7 @@ bool WritePayment(typename Role::HeaderFile* headers, tSoubor* payments, const t
   if (!headers->RewriteRecord(&h, moved)) return false;
   headers->UnLockAllRecs();
   Side::AddOrderTotals(h, a.amount, a.orderLocked);
-  return Commit(change, locks);
+  return c.Saved();
 }
 
 template <class Role>
@@ -334,12 +344,11 @@ bool CancelPayment(std::string_view invoiceKey, std::string_view docIdent, std::
                    bool paymentOrder, tSoubor* payments, typename Role::HeaderFile* headers) {
   using Side = tPaymentSide<Role>;
   if (!headers || !payments) return false;
-  tLocksOfChange locks;
-  tChange change;
-  typename Role::Header h{};
-  bool result = false;
-  const auto refused = [&] { return InvoiceLockedMessage<Role>(invoiceKey, true); };
-  if (!TakeHeader(*headers, *payments, invoiceKey, h, change, locks, true, refused, result)) return result;
+  tPaymentChange<Role> c;
+  if (!c.Begin(*headers, *payments, invoiceKey, true,
+               [&] { return InvoiceLockedMessage<Role>(invoiceKey, true); }))
+    return c.result;
+  auto& h = c.header;
 
   typename Role::Payment p{};
   p.*Role::PaidInvoice = h.*Role::Ident;
@@ -348,15 +357,15 @@ bool CancelPayment(std::string_view invoiceKey, std::string_view docIdent, std::
   std::int32_t payNo = 0;
   if (!payments->FindKey(1, payNo, payments->BuildKey(1, &p).view())) {
     headers->UnLockAllRecs();
-    return EndUnchanged(change, locks, true);
+    return c.Unchanged(true);
   }
   if (!payments->LockRec(1, payNo)) {
     headers->UnLockAllRecs();
     ShowInfoMessage(JoinText("UPOZORNĚNÍ !\r"_w, Role::LockedPayment, FormatDocIdentByMaskW(invoiceKey, "*"),
                              ") nelze zamknout.\rZrušení úhrady faktury nebude provedeno."_w));
-    return EndUnchanged(change, locks, false);
+    return c.Unchanged(false);
   }
-  locks.Add(*payments, payNo);
+  c.locks.Add(*payments, payNo);
   if (!payments->GetRec(payNo, &p)) return false;
   if (!payments->DeleteByKey(&p)) return false;
   payments->UnLockAllRecs();
@@ -365,7 +374,7 @@ bool CancelPayment(std::string_view invoiceKey, std::string_view docIdent, std::
   h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU);
   if (!headers->RewriteRecord(&h, tPaymentSums{-(p.*Role::Paid), -p.UHRADA_MENA, -1})) return false;
   headers->UnLockAllRecs();
-  return Commit(change, locks);
+  return c.Saved();
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class tFileLFPO;
   X(HEADER, Storno, Storno, STORNO)                                      \
   X(HEADER, StornoIdent, IdStorno, STORNO_IDENTIFIKACE)                  \
   X(HEADER, PartnerCode, Partner, MATCH_DODAV)                           \
+  X(HEADER, Integrated, ImportUcto, IMPORT_UCTO)                         \
   X(PAYMENT, PaidInvoice, IdentifikaceFa, IDENTIFIKACE_FA)               \
   X(PAYMENT, InvoiceNumber, CisloFa, CISLO_FA)                           \
   X(PAYMENT, PayingDoc, IdentifikaceUD, IDENTIFIKACE_UD)                 \

@@ -167,23 +167,27 @@ bool tSelekceFV_Uhrada::OpenApartFromDocument(const TIssuedInvoiceHeaderRec& h) 
 
 bool tSelekceFV_Uhrada::AcceptRecord() {
   if (!tSelekceFH::AcceptRecord()) return false;
-  if (CurrencyRestriction != "***" && !SameCurrencyCode(ReadCurrent().NazevMeny, CurrencyRestriction))
-    return false;
+  if (CurrencyRestriction != "***") {
+    const tHeader* h = ReadCurrent();
+    if (!h || !SameCurrencyCode(h->NazevMeny, CurrencyRestriction)) return false;
+  }
   if (!UnpaidOnly) return true;
   const bool keyFlag = (CurrentIndex == 3 || CurrentIndex == 5) && !CurrentKey.empty();
   if (DocumentIdent.empty()) {
     if (keyFlag && CurrentIndex == StartOrder) return CurrentKey[0] == '0';
-    return OpenApartFromDocument(ReadCurrent()) && RecordRead;
+    const tHeader* h = ReadCurrent();
+    return h && OpenApartFromDocument(*h);
   }
   // An invoice the document does not pay is open exactly as its stored
   // amounts (and its key's paid flag) say.
   if (keyFlag && !paidByDocument_.contains(IdentOfKey(CurrentKey.view()))) return CurrentKey[0] == '0';
-  const tHeader& h = ReadCurrent();
-  if (!RecordRead) return false;
-  if (!paidByDocument_.contains(Ident15(h).view())) {
-    return !h.PLNE_UHRAZENO && !AmountIsZero(h.NazevMeny, 0, h.NEZAPLACENO_CIZI_MENA, h.NezaplacenaCastka);
+  const tHeader* h = ReadCurrent();
+  if (!h) return false;
+  if (!paidByDocument_.contains(Ident15(*h).view())) {
+    return !h->PLNE_UHRAZENO &&
+           !AmountIsZero(h->NazevMeny, 0, h->NEZAPLACENO_CIZI_MENA, h->NezaplacenaCastka);
   }
-  return OpenApartFromDocument(h);
+  return OpenApartFromDocument(*h);
 }
 
 Str tSelekceFV_Uhrada::InvoiceLine(const TIssuedInvoiceHeaderRec& h) {
