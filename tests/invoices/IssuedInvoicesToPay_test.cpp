@@ -1,6 +1,6 @@
-// The choice of issued invoices to pay: what is offered as unpaid with and
-// without the document being written, the captions and messages, the
-// totals of the marks, the unpaid/all switch and what the entry returns.
+// The choice of issued invoices to pay, where it differs from the received
+// side (the cases of both sides are in InvoicesToPay_test): the line of an
+// advance invoice in a currency and the parameters dialog.
 #include "invoices/IssuedInvoicesToPay.h"
 
 #include <gtest/gtest.h>
@@ -117,103 +117,6 @@ class ToPayTest : public tInvoiceWorld {
   std::vector<std::string> rows;
 };
 
-TEST_F(ToPayTest, WithoutTheInvoiceFileNothingRuns) {
-  std::uint8_t order = 3;
-  TSelectionFile* file = reinterpret_cast<TSelectionFile*>(1);
-  EXPECT_FALSE(
-      SelectIssuedInvoicesToPay("", nullptr, nullptr, order, 0, selector, file, true, false, 0, "***", ""));
-  EXPECT_EQ(file, nullptr);
-  EXPECT_FALSE(selector);
-  ASSERT_EQ(ui.log.size(), 1u);
-  EXPECT_EQ(ui.log[0], "INFORMACE: Soubor faktur vydaných neexistuje nebo neobsahuje jediný záznam.");
-}
-
-TEST_F(ToPayTest, UnpaidModeOffersWhatIsOpen) {
-  TIssuedInvoiceHeaderRec open = IssuedHeader(1, 1000), paid = IssuedHeader(2, 500),
-                          flagged = IssuedHeader(3, 800), partly = IssuedHeader(4, 900),
-                          byThis = IssuedHeader(5, 700);
-  flagged.PLNE_UHRAZENO = true;  // open by its amounts, yet marked as paid in full
-  Store({PaidBy("202403021100001", 2, 500, 500), PaidBy("202403021100001", 4, 100, 100),
-         PaidBy(kThisDocument, 5, 700, 700), PaidBy(kThisDocument, 3, 100, 100)},
-        {open, paid, flagged, partly, byThis});
-  struct tRow {
-    const char* name;
-    bool bySymbol;
-    std::string_view doc;
-    std::vector<std::string> symbols;
-  };
-  const tRow cases[] = {
-      {"by symbol, no document", true, "", {"240001", "240004"}},
-      {"by name, no document", false, "", {"240001", "240004"}},
-      // The document's own payments do not count: the invoice it paid in full
-      // is offered again.
-      {"by symbol, the document being written", true, kThisDocument, {"240001", "240004", "240005"}},
-      {"by name, the document being written", false, kThisDocument, {"240001", "240004", "240005"}},
-  };
-  for (const tRow& c : cases) {
-    SCOPED_TRACE(c.name);
-    rows.clear();
-    EXPECT_EQ(Run(c.bySymbol, false, c.doc), c.symbols);
-    EXPECT_FALSE(result);
-    EXPECT_FALSE(selector);
-    EXPECT_EQ(caption, " Úhrada faktur vydaných - vyberte neuhrazené faktury");
-  }
-  rows.clear();
-  EXPECT_EQ(Run(true, true, "").size(), 5u);
-  EXPECT_EQ(caption, " Úhrada faktur vydaných - vyberte faktury k úhradě");
-}
-
-// The mend: the unpaid start order limits the list to keys beginning "0",
-// which an invoice paid in full by the document being written (paid flag
-// "1") never has; with a document identification it is offered, after the
-// unpaid ones in the order of its key.
-TEST_F(ToPayTest, InvoicePaidInFullByTheDocumentIsOfferedInItsStartOrder) {
-  Store({PaidBy(kThisDocument, 1, 1000, 1000)}, {IssuedHeader(1, 1000), IssuedHeader(2, 300)});
-  rows.clear();
-  EXPECT_EQ(Run(true, false, kThisDocument), (std::vector<std::string>{"240002", "240001"}));
-  rows.clear();
-  EXPECT_EQ(Run(true, false, ""), (std::vector<std::string>{"240002"}));
-}
-
-TEST_F(ToPayTest, NothingToOfferIsTold) {
-  Store({PaidBy("202403021100001", 1, 1000, 1000)}, {IssuedHeader(1, 1000)});
-  tGuiScript script;
-  test::tRealWindows real;
-  script.Expect("Vámi zadaným parametrům nevyhověly žádné faktury.")
-      .Expect("Úhradu faktur nelze provést.")
-      .Key(Qt::Key_Escape);
-  std::uint8_t order = 0;
-  EXPECT_FALSE(SelectIssuedInvoicesToPay("", headers.get(), payments.get(), order, 0, selector, selection,
-                                         true, false, 0, "***", ""));
-  EXPECT_EQ(script.Pending(), 0u);
-  EXPECT_FALSE(selector);
-  EXPECT_EQ(selection, nullptr);
-}
-
-TEST_F(ToPayTest, ConfirmedMarksComeBackAndEscOrNoMarkGiveNothing) {
-  Store({}, {IssuedHeader(1, 1000), IssuedHeader(2, 300)});
-  Run(
-      true, false, "", [](QDialog&) {}, Qt::Key_F2);
-  EXPECT_TRUE(result);
-  ASSERT_TRUE(selector);
-  ASSERT_NE(selection, nullptr);
-  EXPECT_EQ(selection->UsedRecs(), 1);
-  EXPECT_EQ(sortOrder, 5);
-  selector->ReleaseSelection();
-  selector.reset();
-
-  Run(true, false, "");
-  EXPECT_FALSE(result);
-  EXPECT_FALSE(selector);
-  EXPECT_EQ(selection, nullptr);
-
-  // Closed as confirmed while nothing is marked.
-  Run(
-      true, false, "", [](QDialog& d) { d.done(mrOk); }, Qt::Key_unknown);
-  EXPECT_FALSE(result);
-  EXPECT_FALSE(selector);
-}
-
 TEST_F(ToPayTest, LineShowsWhatIsOwedAndPaidElsewhere) {
   TIssuedInvoiceHeaderRec eur = IssuedHeader(1, 1000, "EUR", 25, 1);
   eur.TYP = 2;
@@ -228,88 +131,6 @@ TEST_F(ToPayTest, LineShowsWhatIsOwedAndPaidElsewhere) {
   for (const char* part :
        {" 900,00 EUR ", " 2.500,00 ", " 1.000,00 EUR ", " 25.000,00 CZK ", "12/00001   z  ALFA"})
     EXPECT_NE(r.find(part), std::string::npos) << part << " in " << r;
-}
-
-TEST_F(ToPayTest, InstalmentsDueBoundWhatTheLineAndTotalsOwe) {
-  TIssuedInvoiceHeaderRec h = IssuedHeader(1, 300);
-  h.PRSPLATNOST = true;
-  for (int i = 0; i < 3; ++i) h.PS[i].PS_CASTKA = 100;
-  Store({PaidBy("202403021100001", 1, 200, 200)}, {h});
-  instalments = 2;
-  std::string totals;
-  Run(true, false, "", [&](QDialog& d) {
-    QTest::keyClick(d.findChild<QListWidget*>(), Qt::Key_Return);
-    totals = Totals(d);
-  });
-  ASSERT_EQ(rows.size(), 1u) << "still open: 100,00 of the third instalment";
-  EXPECT_NE(rows[0].find("  0,00 CZK"), std::string::npos) << rows[0];
-  EXPECT_EQ(totals, " Nezaplaceno: 0,00 CZK ");
-}
-
-TEST_F(ToPayTest, TotalsPerCurrencyLeaveTheSixthForeignOneOut) {
-  const char* codes[] = {"", "EUR", "USD", "GBP", "CHF", "PLN", "HUF"};
-  std::vector<TIssuedInvoiceHeaderRec> invoices;
-  for (int i = 0; i < 7; ++i)
-    invoices.push_back(IssuedHeader(i + 1, 10 * (i + 1), codes[i], codes[i][0] ? 20 : 1, 1));
-  invoices.push_back(IssuedHeader(8, 5.5));
-  Store({}, invoices);
-  std::vector<std::string> seen;
-  Run(true, false, "", [&](QDialog& d) {
-    auto* list = d.findChild<QListWidget*>();
-    for (int i = 0; i < 8; ++i) QTest::keyClick(list, Qt::Key_Return);
-    seen.push_back(Totals(d));
-    d.grab().save(QString::fromStdString(test::TestOutputDir() + "/d08-to-pay.png"));
-    QTest::keyClick(list, Qt::Key_F4);  // unmark all
-    seen.push_back(Totals(d));
-    QTest::keyClick(list, Qt::Key_F5);  // invert: all marked again
-    seen.push_back(Totals(d));
-    QTest::keyClick(list, Qt::Key_Return);  // unmark the last one (5,50 CZK)
-    seen.push_back(Totals(d));
-  });
-  const std::string all = " Nezaplaceno: 15,50 CZK 20,00 EUR 30,00 USD 40,00 GBP 50,00 CHF 60,00 PLN ";
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0], all);
-  EXPECT_EQ(seen[1], " Nezaplaceno: 0,00 CZK ");
-  EXPECT_EQ(seen[2], all);
-  EXPECT_EQ(seen[3], " Nezaplaceno: 10,00 CZK 20,00 EUR 30,00 USD 40,00 GBP 50,00 CHF 60,00 PLN ");
-}
-
-TEST_F(ToPayTest, SwitchShowsAllInvoicesAndBack) {
-  Store({PaidBy("202403021100001", 2, 500, 500)}, {IssuedHeader(1, 1000), IssuedHeader(2, 500)});
-  std::vector<int> counts;
-  std::string hint;
-  Run(true, false, "", [&](QDialog& d) {
-    auto* s = dynamic_cast<tSelekceFV_Uhrada*>(&d);
-    ASSERT_NE(s, nullptr);
-    counts.push_back(s->ListBox->count());
-    s->UnpaidButton->click();
-    counts.push_back(s->ListBox->count());
-    hint = s->UnpaidButton->toolTip().toStdString();
-    s->UnpaidButton->click();
-    counts.push_back(s->ListBox->count());
-  });
-  EXPECT_EQ(counts, (std::vector<int>{1, 2, 1}));
-  EXPECT_EQ(hint.rfind("JSOU ZOBRAZENY VŠECHNY FAKTURY, bez ohledu na stav uhrazenosti", 0), 0u) << hint;
-}
-
-TEST_F(ToPayTest, DetailAndAttachmentsGoThroughThePort) {
-  TIssuedInvoiceHeaderRec h = IssuedHeader(1, 1000);
-  h.DOKUMENTY[0] = "/tmp/sken.pdf";
-  Store({}, {h});
-  std::string detail, attached;
-  InvoiceListPort.ShowIssuedInvoiceDetail = [&](const TIssuedInvoiceHeaderRec& r, tSoubor* p) {
-    detail = std::string(r.VAR_SYM.view());
-    EXPECT_EQ(p, payments.get());
-  };
-  InvoiceListPort.ShowIssuedInvoiceAttachments = [&](const TIssuedInvoiceHeaderRec& r) {
-    attached = std::string(r.DOKUMENTY[0].view());
-  };
-  Run(true, false, "", [&](QDialog& d) {
-    QTest::keyClick(d.findChild<QListWidget*>(), Qt::Key_Return, Qt::ControlModifier);
-    dynamic_cast<tSelekceFV_Uhrada&>(d).AttachmentsButton->click();
-  });
-  EXPECT_EQ(detail, "240001");
-  EXPECT_EQ(attached, "/tmp/sken.pdf");
 }
 
 // With the filters switch on, the parameters dialog does not move the list
