@@ -19,6 +19,7 @@
 
 #include "base/Rounding.h"
 #include "invoices/IssuedInvoices.h"
+#include "invoices/ReceivedInvoices.h"
 #include "records/Engine.h"
 #include "tests/invoices/InvoiceWorld.h"
 #include "tests/support/Station.h"
@@ -67,6 +68,26 @@ tDialogUF& Detail(QDialog& d) {
   auto* dialog = dynamic_cast<tDialogUF*>(&d);
   if (!dialog) throw std::runtime_error("not the detail dialog: " + d.windowTitle().toStdString());
   return *dialog;
+}
+
+// Sets the entry of the dialog on top and confirms it.
+std::function<void(QDialog&)> Enter(std::function<void(tDialogUF::tEntry&)> set) {
+  return [set](QDialog& d) {
+    tDialogUF& u = Detail(d);
+    u.ControlsToData();
+    set(u.Entry);
+    u.DataToControls();
+  };
+}
+void NewEntry(tDialogUF::tEntry& e, int line, double amount, double inCurrency = 0) {
+  e.Month = 3;
+  e.Year = 2024;
+  e.Series = 21;
+  e.Number = 1;
+  e.Line = line;
+  e.Date = "12.03.2024";
+  e.Amount = amount;
+  e.AmountInCurrency = inCurrency;
 }
 
 class PaymentListTest : public test::tInvoiceWorld {
@@ -124,25 +145,6 @@ class PaymentListTest : public test::tInvoiceWorld {
     EXPECT_EQ(script.Pending(), 0u);
     opened = script.Opened();
   }
-  // Sets the entry of the dialog on top and confirms it.
-  static std::function<void(QDialog&)> Enter(std::function<void(tDialogUF::tEntry&)> set) {
-    return [set](QDialog& d) {
-      tDialogUF& u = Detail(d);
-      u.ControlsToData();
-      set(u.Entry);
-      u.DataToControls();
-    };
-  }
-  static void NewEntry(tDialogUF::tEntry& e, int line, double amount, double inCurrency = 0) {
-    e.Month = 3;
-    e.Year = 2024;
-    e.Series = 21;
-    e.Number = 1;
-    e.Line = line;
-    e.Date = "12.03.2024";
-    e.Amount = amount;
-    e.AmountInCurrency = inCurrency;
-  }
   bool Logged(const std::string& line) const {
     for (const auto& l : ui.log)
       if (l == line) return true;
@@ -199,13 +201,6 @@ TEST_F(PaymentListTest, CaptionWidthHeaderAndLinesFollowTheCurrency) {
 
 // ---------------------------------------------------------------------------
 // View mode
-
-TEST_F(PaymentListTest, ViewModeWithoutPaymentsOnlySaysSo) {
-  Store(IssuedHeader(1, 1000), {});
-  Run(false, [](tGuiScript&) {});
-  EXPECT_TRUE(Logged("INFORMACE: Tato faktura dosud nebyla hrazena."));
-  EXPECT_TRUE(opened.empty());
-}
 
 TEST_F(PaymentListTest, ViewModeShowsTheDetailReadOnlyWithThePaymentRate) {
   Store(IssuedHeader(1, 1000, "EUR", 25, 1), {Paid(1, 25500, 1000, "EUR")});
@@ -427,42 +422,6 @@ TEST_F(PaymentListTest, AnotherPaymentsDocumentAndLineAreRefusedAndUnchangedOnes
   EXPECT_DOUBLE_EQ(StoredHeader().NezaplacenaCastka, 550);
 }
 
-// A second object stores the same key between the dialog and the write.
-class tRacedList : public tEditujUhradyFa {
- public:
-  using tEditujUhradyFa::tEditujUhradyFa;
-  bool EditPayment(bool newPayment) override {
-    if (!tEditujUhradyFa::EditPayment(newPayment)) return false;
-    if (raced++ == 0) {
-      tFileFaUF other;
-      other.Init(2, 0);
-      TIssuedInvoicePaymentRec copy = Work;
-      copy.Uhrada = 1;
-      other.AddRecord(&copy);
-    }
-    return true;
-  }
-  int raced = 0;
-};
-
-TEST_F(PaymentListTest, AKeyStoredElsewhereBeforeTheWriteIsRefused) {
-  Store(IssuedHeader(1, 1000), {});
-  tGuiScript script;
-  script.Key(Qt::Key_Insert)
-      .Inspect(Enter([](tDialogUF::tEntry& e) { NewEntry(e, 4, 100); }))
-      .Key(Qt::Key_F2)
-      .Expect("Úhrada faktury vydané")  // the dialog again
-      .Key(Qt::Key_Escape)
-      .Key(Qt::Key_Escape);
-  tRacedList list(invoice);
-  list.Run(list.InvoiceView(), payments.get(), true, 0, INT_MAX);
-  EXPECT_EQ(script.Pending(), 0u);
-  EXPECT_TRUE(Logged("CHYBA: Nelze zadat již existující číslo dokladu úhrady. ^C"));
-  const auto stored = StoredPayments();
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_DOUBLE_EQ(stored[0].Uhrada, 1) << "the other object's payment stays";
-}
-
 // ---------------------------------------------------------------------------
 // The detail dialog's rules
 
@@ -541,50 +500,224 @@ TEST_F(PaymentListTest, APaymentByTheCancellingDocumentShowsTheBanner) {
 // ---------------------------------------------------------------------------
 // One change
 
-// The list wrote FaUF alone and left the header's paid and unpaid amounts
-// stale; each change now rewrites the header with it, and a failure or a
-// header locked elsewhere leaves both as they were.
-class tWriter : public tEditujUhradyFa {
- public:
-  using tEditujUhradyFa::tEditujUhradyFa;
-  using tEditujUhradyFa::WriteWithHeader;
+// ---------------------------------------------------------------------------
+// Both sides, case by case
+
+// The issued side: its list, files and texts.
+struct tIssuedList {
+  using Header = TIssuedInvoiceHeaderRec;
+  using Payment = TIssuedInvoicePaymentRec;
+  using HeaderFile = tZahlFakt;
+  using PaymentFile = tFileFaUF;
+  using List = tEditujUhradyFa;
+  static constexpr const char* kArea = "F";
+  static constexpr const char* kTables[] = {"FaUF2024", "FAHL2024"};
+  static constexpr const char* kDialog = "Úhrada faktury vydané";
+  static constexpr const char* kDuplicate = "CHYBA: Nelze zadat již existující číslo dokladu úhrady. ^C";
+  static constexpr const char* kLockedInvoice = "Fakturu vydanou (";
+  static Header MakeHeader(double total) { return IssuedHeader(1, total); }
+  static Payment MakePaid(int line, double home) { return Paid(line, home, home); }
+  static double Unpaid(const Header& h) { return h.NezaplacenaCastka; }
+  static double Amount(const Payment& p) { return p.Uhrada; }
+  static void SetAmount(Payment& p, double amount) { p.Uhrada = amount; }
+  static void Run(List& list, HeaderFile&, PaymentFile& payments, bool edit) {
+    list.Run(list.InvoiceView(), &payments, edit, 100, INT_MAX);
+  }
 };
 
-TEST_F(PaymentListTest, AFailedWriteOrALockedHeaderChangesNothing) {
+// The received side.
+struct tReceivedList {
+  using Header = TReceivedInvoiceHeaderRec;
+  using Payment = TReceivedInvoicePaymentRec;
+  using HeaderFile = tFileLH;
+  using PaymentFile = tFileLFUF;
+  using List = tEditujUhradyLFD;
+  static constexpr const char* kArea = "L";
+  static constexpr const char* kTables[] = {"LFUF2024", "LFHL2024"};
+  static constexpr const char* kDialog = "Úhrada faktury došlé";
+  static constexpr const char* kDuplicate = "CHYBA: Nelze zadat již existující číslo dokladu úhrady.";
+  static constexpr const char* kLockedInvoice = "Fakturu došlou (";
+  static Header MakeHeader(double total) { return test::ReceivedHeader(1, total); }
+  static Payment MakePaid(int line, double home) {
+    Payment p = test::ReceivedPayment(1, line, home, home);
+    p.IDENTIFIKACE_UD = kDoc;
+    p.DATUM = "10.03.2024";
+    return p;
+  }
+  static double Unpaid(const Header& h) { return h.CASTKA_NEZAPL; }
+  static double Amount(const Payment& p) { return p.UHRADA; }
+  static void SetAmount(Payment& p, double amount) { p.UHRADA = amount; }
+  // Edit mode opens its own LFUF; view mode runs over the given one.
+  static void Run(List& list, HeaderFile& headers, PaymentFile& payments, bool edit) {
+    if (edit)
+      list.RunEdit(&headers, 700, 100);
+    else
+      list.RunView(&payments, 100, INT_MAX);
+  }
+};
+
+template <class Side>
+class PaymentListTwins : public test::tInvoiceWorld {
+ protected:
+  using Header = typename Side::Header;
+  using Payment = typename Side::Payment;
+
+  void SetUp() override {
+    tInvoiceWorld::SetUp();
+    SetScreenSize({1280, 800});
+    ProcessedPeriod = {3, 2024};
+    DataInstallRecord = tDataInstallRecord{};
+  }
+  void TearDown() override {
+    headers.reset();
+    payments.reset();
+    SetScreenSize({});
+    DataInstallRecord = tDataInstallRecord{};
+    ProcessedPeriod = {};
+    tInvoiceWorld::TearDown();
+  }
+  // A fresh invoice and its payments.
+  void Store(const Header& h, const std::vector<Payment>& paid) {
+    headers.reset();
+    payments.reset();
+    for (const char* table : Side::kTables)
+      test::tStation(this->Dir(Side::kArea)).Exec(std::string("DROP TABLE IF EXISTS \"") + table + "\"");
+    payments = std::make_unique<typename Side::PaymentFile>();
+    ASSERT_TRUE(payments->Init(2, 0));
+    for (const auto& p : paid) ASSERT_TRUE(payments->AddRecord(&p));
+    headers = std::make_unique<typename Side::HeaderFile>();
+    ASSERT_TRUE(headers->Init(2, 0));
+    headers->FileUF = payments.get();
+    ASSERT_TRUE(headers->AddRecord(&h));
+    invoice = h;
+  }
+  Header StoredHeader() {
+    Header h{};
+    std::int32_t recNo = 0;
+    EXPECT_TRUE(headers->FindKey(1, recNo, Ident(1).view()) && headers->GetRec(recNo, &h));
+    return h;
+  }
+  std::vector<Payment> StoredPayments() {
+    std::vector<Payment> all;
+    Str key;
+    std::int32_t recNo = 0;
+    for (bool f = payments->SearchKey(1, recNo, key); f; f = payments->NextKey(1, recNo, key)) {
+      Payment p{};
+      payments->GetRec(recNo, &p);
+      all.push_back(p);
+    }
+    return all;
+  }
+  bool Logged(const std::string& line) const {
+    for (const auto& l : this->ui.log)
+      if (l == line) return true;
+    return false;
+  }
+
+  std::unique_ptr<typename Side::PaymentFile> payments;
+  std::unique_ptr<typename Side::HeaderFile> headers;
+  Header invoice{};
+};
+
+using Sides = ::testing::Types<tIssuedList, tReceivedList>;
+TYPED_TEST_SUITE(PaymentListTwins, Sides);
+
+TYPED_TEST(PaymentListTwins, ViewModeWithoutPaymentsOnlySaysSo) {
+  using Side = TypeParam;
+  this->Store(Side::MakeHeader(1000), {});
+  tGuiScript script;
+  typename Side::List list(this->invoice);
+  Side::Run(list, *this->headers, *this->payments, false);
+  EXPECT_EQ(script.Pending(), 0u);
+  EXPECT_TRUE(this->Logged("INFORMACE: Tato faktura dosud nebyla hrazena."));
+  EXPECT_TRUE(script.Opened().empty());
+}
+
+// A second object stores the same key between the dialog and the write.
+template <class Side>
+class tRacedList : public Side::List {
+ public:
+  using Side::List::List;
+  bool EditPayment(bool newPayment) override {
+    if (!Side::List::EditPayment(newPayment)) return false;
+    if (raced++ == 0) {
+      typename Side::PaymentFile other;
+      other.Init(2, 0);
+      auto copy = this->Work;
+      Side::SetAmount(copy, 1);
+      other.AddRecord(&copy);
+    }
+    return true;
+  }
+  int raced = 0;
+};
+
+TYPED_TEST(PaymentListTwins, AKeyStoredElsewhereBeforeTheWriteIsRefused) {
+  using Side = TypeParam;
+  this->Store(Side::MakeHeader(1000), {});
+  tGuiScript script;
+  script.Key(Qt::Key_Insert)
+      .Inspect(Enter([](tDialogUF::tEntry& e) { NewEntry(e, 4, 100); }))
+      .Key(Qt::Key_F2)
+      .Expect(Side::kDialog)  // the dialog again
+      .Key(Qt::Key_Escape)
+      .Key(Qt::Key_Escape);
+  tRacedList<Side> list(this->invoice);
+  Side::Run(list, *this->headers, *this->payments, true);
+  EXPECT_EQ(script.Pending(), 0u);
+  EXPECT_TRUE(this->Logged(Side::kDuplicate));
+  const auto stored = this->StoredPayments();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_DOUBLE_EQ(Side::Amount(stored[0]), 1) << "the other object's payment stays";
+}
+
+// The list wrote the payment file alone and left the header's paid and
+// unpaid amounts stale; each change now rewrites the header with it, and a
+// failure or a header locked elsewhere leaves both as they were.
+template <class List>
+class tWriter : public List {
+ public:
+  using List::List;
+  using List::WriteWithHeader;
+};
+
+TYPED_TEST(PaymentListTwins, AFailedWriteOrALockedHeaderChangesNothing) {
+  using Side = TypeParam;
+  const std::string payments = Side::kTables[0], headers = Side::kTables[1];
   struct tRow {
     const char* name;
-    const char* trigger;  // nullptr: the header locked elsewhere
+    std::string trigger;  // empty: the header locked elsewhere
     int op;               // 0 insert, 1 edit, 2 delete
   };
   const tRow rows[] = {
-      {"insert, payment fails", "BEFORE INSERT ON \"FaUF2024\"", 0},
-      {"insert, header append fails", "BEFORE INSERT ON \"FAHL2024\"", 0},
-      {"edit, header delete fails", "BEFORE DELETE ON \"FAHL2024\"", 1},
-      {"delete, header append fails", "BEFORE INSERT ON \"FAHL2024\"", 2},
-      {"insert, header locked", nullptr, 0},
-      {"edit, header locked", nullptr, 1},
-      {"delete, header locked", nullptr, 2},
+      {"insert, payment fails", "BEFORE INSERT ON \"" + payments + "\"", 0},
+      {"insert, header append fails", "BEFORE INSERT ON \"" + headers + "\"", 0},
+      {"edit, header delete fails", "BEFORE DELETE ON \"" + headers + "\"", 1},
+      {"delete, header append fails", "BEFORE INSERT ON \"" + headers + "\"", 2},
+      {"insert, header locked", "", 0},
+      {"edit, header locked", "", 1},
+      {"delete, header locked", "", 2},
   };
   for (const tRow& r : rows) {
     SCOPED_TRACE(r.name);
-    ui.log.clear();
-    Store(IssuedHeader(1, 1000), {Paid(1, 300, 300)});
-    const TIssuedInvoicePaymentRec old = Paid(1, 300, 300);
-    TIssuedInvoicePaymentRec changed = r.op == 0 ? Paid(5, 100, 100) : Paid(1, 50, 50);
-    std::unique_ptr<tZahlFakt> other;
-    if (r.trigger) {
-      test::tStation(Dir("F")).Exec(std::string("CREATE TRIGGER fail ") + r.trigger +
-                                    " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    this->ui.log.clear();
+    this->Store(Side::MakeHeader(1000), {Side::MakePaid(1, 300)});
+    const auto old = Side::MakePaid(1, 300);
+    auto changed = r.op == 0 ? Side::MakePaid(5, 100) : Side::MakePaid(1, 50);
+    std::unique_ptr<typename Side::HeaderFile> other;
+    if (!r.trigger.empty()) {
+      test::tStation(this->Dir(Side::kArea))
+          .Exec("CREATE TRIGGER fail " + r.trigger + " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     } else {
-      other = std::make_unique<tZahlFakt>();
+      other = std::make_unique<typename Side::HeaderFile>();
       ASSERT_TRUE(other->Init(2, 0));
       std::int32_t recNo = 0;
       ASSERT_TRUE(other->FindKey(1, recNo, Ident(1).view()));
       ASSERT_TRUE(other->LockRec(1, recNo));
     }
-    tWriter writer(invoice);
+    tWriter<typename Side::List> writer(this->invoice);
     writer.Invoice = writer.InvoiceView();
-    writer.DataFile = payments.get();
+    writer.DataFile = this->payments.get();
     bool result = true;
     try {
       result = writer.WriteWithHeader(r.op, r.op == 0 ? nullptr : &old, r.op == 2 ? nullptr : &changed);
@@ -593,18 +726,18 @@ TEST_F(PaymentListTest, AFailedWriteOrALockedHeaderChangesNothing) {
     }
     writer.DataFile = nullptr;
     EXPECT_FALSE(result);
-    if (r.trigger) test::tStation(Dir("F")).Exec("DROP TRIGGER fail");
-    if (!r.trigger)
-      EXPECT_TRUE(Logged(
-          "INFORMACE: UPOZORNĚNÍ !\x0e"
-          "Fakturu vydanou (03/2024 12/00001) nelze zamknout !\r" +
+    if (!r.trigger.empty()) test::tStation(this->Dir(Side::kArea)).Exec("DROP TRIGGER fail");
+    if (r.trigger.empty())
+      EXPECT_TRUE(this->Logged(
+          "INFORMACE: UPOZORNĚNÍ !\x0e" + std::string(Side::kLockedInvoice) +
+          "03/2024 12/00001) nelze zamknout !\r" +
           std::string(r.op == 2 ? "Úhrada faktury nebude zrušena." : "Úhrada faktury nebude provedena.")))
-          << (ui.log.empty() ? "" : ui.log.back());
+          << (this->ui.log.empty() ? "" : this->ui.log.back());
     other.reset();
-    const auto after = StoredPayments();
+    const auto after = this->StoredPayments();
     ASSERT_EQ(after.size(), 1u);
-    EXPECT_DOUBLE_EQ(after[0].Uhrada, 300);
-    EXPECT_DOUBLE_EQ(StoredHeader().NezaplacenaCastka, 700);
+    EXPECT_DOUBLE_EQ(Side::Amount(after[0]), 300);
+    EXPECT_DOUBLE_EQ(Side::Unpaid(this->StoredHeader()), 700);
   }
 }
 
