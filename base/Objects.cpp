@@ -1,5 +1,6 @@
 #include "base/Objects.h"
 
+#include <cassert>
 #include <string>
 
 #include "base/Cp1250.h"
@@ -29,81 +30,55 @@ tCollection::tCollection(int, int) {}
 
 tCollection::~tCollection() { FreeAll(); }
 
-tCollection::tNode* tCollection::NodeAt(int index) const {
-  if (index < 0 || index >= count_) return nullptr;
-  tNode* node = head_;
-  for (int i = 0; i < index; ++i) node = node->next;
-  return node;
-}
-
 tCollection::Item tCollection::At(int index) const {
-  const tNode* node = NodeAt(index);
-  return node ? node->item : nullptr;
+  if (index < 0 || index >= Count()) return nullptr;
+  return items_[static_cast<std::size_t>(index)];
 }
 
-void tCollection::Insert(Item item) { AtInsert(count_, item); }
+void tCollection::Insert(Item item) { AtInsert(Count(), item); }
 
 void tCollection::AtInsert(int index, Item item) {
   if (index < 0) {
     ShowUsageError(IndexBelowZero("tCollection.AtInsert"));
     return;
   }
-  if (index > count_) {
+  if (index > Count()) {
     ShowUsageError(IndexAboveCount("tCollection.AtInsert", index));
     return;
   }
-  auto* node = new tNode{item, nullptr, nullptr};
-  if (index < count_) {
-    tNode* at = NodeAt(index);
-    node->prev = at->prev;
-    node->next = at;
-    if (at->prev)
-      at->prev->next = node;
-    else
-      head_ = node;
-    at->prev = node;
-  } else if (head_) {
-    tNode* last = NodeAt(count_ - 1);
-    last->next = node;
-    node->prev = last;
-  } else {
-    head_ = node;
-  }
-  ++count_;
+  items_.insert(items_.begin() + index, item);
 }
 
-void tCollection::Unlink(tNode* node) {
-  if (node->prev)
-    node->prev->next = node->next;
-  else
-    head_ = node->next;
-  if (node->next) node->next->prev = node->prev;
-  --count_;
+tCollection::Item tCollection::Remove(int index) {
+  assert(index >= 0 && index < Count());
+  const auto at = items_.begin() + index;
+  Item item = *at;
+  items_.erase(at);
+  return item;
 }
 
 void tCollection::FreeAll() {
-  tNode* node = head_;
-  // Unlink first, so that a FreeItem that looks at the list sees it empty.
-  head_ = nullptr;
-  count_ = 0;
-  while (node) {
-    tNode* next = node->next;
-    FreeItem(node->item);
-    delete node;
-    node = next;
-  }
+  // Emptied first, so that a FreeItem that looks at the list sees it empty.
+  std::vector<Item> items;
+  items.swap(items_);
+  for (Item item : items) FreeItem(item);
 }
 
 void tCollection::FreeItem(Item item) { delete static_cast<Str*>(item); }
 
 bool tSortedCollection::Search(Key key, int& index) const {
-  index = 0;
-  for (const tNode* node = head_; node; node = node->next, ++index) {
-    const int order = Compare(key, KeyOf(node->item));
-    if (order == 0) return true;
-    if (order < 0) return false;
+  // The first item whose key is not below key; the list is in key order.
+  int low = 0;
+  int high = Count();
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    if (Compare(key, KeyOf(At(mid))) > 0)
+      low = mid + 1;
+    else
+      high = mid;
   }
-  return false;
+  index = low;
+  return low < Count() && Compare(key, KeyOf(At(low))) == 0;
 }
 
 void tSortedCollection::Insert(Item item) {
@@ -117,14 +92,11 @@ void tSortedCollection::AtFree(int index) {
     ShowUsageError(IndexBelowZero("tSortedCollection.AtFree"));
     return;
   }
-  if (index >= count_) {
+  if (index >= Count()) {
     ShowUsageError(IndexAboveCount("tSortedCollection.AtFree", index));
     return;
   }
-  tNode* node = NodeAt(index);
-  Unlink(node);
-  FreeItem(node->item);
-  delete node;
+  FreeItem(Remove(index));
 }
 
 tSortedCollection::Key tSortedCollection::KeyOf(Item item) const { return item; }

@@ -1,14 +1,15 @@
 // The list container of the system: an ordered, owning list of untyped items
 // addressed by a zero-based index, and its sorted variant.
 //
-// The lists are small (lines of a listing, variables of a print form), so they
-// are a plain doubly linked list walked from the head on every access.
-// Descendants supply their own item disposal (FreeItem) and, for sorted lists,
-// their own key (KeyOf) and order (Compare). By default an item is a text
-// made by NewStr.
+// The items sit in one contiguous array: At is constant time, appending is
+// amortised constant and a sorted list searches by bisection, so walking a
+// list by index stays linear however long it grows. Descendants supply their
+// own item disposal (FreeItem) and, for sorted lists, their own key (KeyOf)
+// and order (Compare). By default an item is a text made by NewStr.
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "base/Str.h"
 
@@ -31,7 +32,7 @@ class tCollection {
   tCollection(const tCollection&) = delete;
   tCollection& operator=(const tCollection&) = delete;
 
-  int Count() const { return count_; }
+  int Count() const { return static_cast<int>(items_.size()); }
   // The item at index, or nullptr outside 0..Count()-1.
   Item At(int index) const;
   // Appends at the end (a sorted list inserts in key order instead).
@@ -46,16 +47,11 @@ class tCollection {
   virtual void FreeItem(Item item);
 
  protected:
-  struct tNode {
-    Item item;
-    tNode* prev;
-    tNode* next;
-  };
-  tNode* NodeAt(int index) const;
-  void Unlink(tNode* node);
+  // Takes the item at a valid index out of the list without releasing it.
+  Item Remove(int index);
 
-  tNode* head_ = nullptr;
-  int count_ = 0;
+ private:
+  std::vector<Item> items_;
 };
 
 class tSortedCollection : public tCollection {
@@ -70,7 +66,7 @@ class tSortedCollection : public tCollection {
   // Inserts before the first item of an equal or greater key: equal keys are
   // kept, the newest first among them.
   void Insert(Item item) override;
-  // Unlinks the item at index and releases it through FreeItem. A wrong
+  // Removes the item at index and releases it through FreeItem. A wrong
   // index is a program error: it is shown and nothing changes.
   void AtFree(int index);
 

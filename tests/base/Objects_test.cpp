@@ -113,6 +113,52 @@ TEST(SortedCollection, SearchGivesTheFirstEqualOrTheInsertPlace) {
   }
 }
 
+TEST(SortedCollection, LongListsWithRunsOfEqualKeysKeepTheNewestFirst) {
+  // Keys from a small range, so each key recurs in a long run; the expected
+  // order puts every new item before the first equal one already there.
+  struct tTagged {
+    int key;
+    int serial;
+  };
+  struct tTaggedList : tSortedCollection {
+    ~tTaggedList() override { FreeAll(); }
+    void FreeItem(Item item) override { delete static_cast<tTagged*>(item); }
+    Key KeyOf(Item item) const override { return &static_cast<tTagged*>(item)->key; }
+    int Compare(Key a, Key b) const override {
+      const int x = *static_cast<const int*>(a), y = *static_cast<const int*>(b);
+      return x < y ? -1 : x > y ? 1 : 0;
+    }
+  };
+  for (const int range : {1, 3, 17, 1000}) {
+    SCOPED_TRACE(range);
+    tTaggedList list;
+    std::vector<std::pair<int, int>> expected;
+    unsigned seed = 12345;
+    for (int serial = 0; serial < 600; ++serial) {
+      seed = seed * 1103515245u + 12345u;
+      const int key = static_cast<int>((seed >> 8) % static_cast<unsigned>(range));
+      list.Insert(new tTagged{key, serial});
+      auto at = expected.begin();
+      while (at != expected.end() && at->first < key) ++at;
+      expected.insert(at, {key, serial});
+    }
+    std::vector<std::pair<int, int>> got;
+    for (int i = 0; i < list.Count(); ++i) {
+      const auto* item = static_cast<const tTagged*>(list.At(i));
+      got.emplace_back(item->key, item->serial);
+    }
+    ASSERT_EQ(got, expected);
+    for (const int key : {-1, 0, range / 2, range - 1, range}) {
+      int index = -7;
+      const bool found = list.Search(&key, index);
+      auto first = expected.begin();
+      while (first != expected.end() && first->first < key) ++first;
+      EXPECT_EQ(index, first - expected.begin()) << key;
+      EXPECT_EQ(found, first != expected.end() && first->first == key) << key;
+    }
+  }
+}
+
 TEST(SortedCollection, DefaultCompareIsByteWiseUnsigned) {
   // "Č" (C8h) must sort after "Z"; a signed compare would put it first.
   tSortedCollection list;
