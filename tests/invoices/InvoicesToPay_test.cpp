@@ -22,7 +22,7 @@
 #include "invoices/IssuedInvoicesToPay.h"
 #include "invoices/ReceivedInvoicesToPay.h"
 #include "shell/a_QirCfg.h"
-#include "tests/invoices/InvoiceWorld.h"
+#include "tests/invoices/ToPayWorld.h"
 #include "tests/support/Station.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Screen.h"
@@ -32,225 +32,18 @@ namespace qir {
 namespace {
 
 using test::Ident;
+using test::kOtherDocument;
+using test::kThisDocument;
 using test::tGuiScript;
-using test::tInvoiceWorld;
+using test::tIssuedToPay;
+using test::tReceivedToPay;
+using test::tRunArgs;
 
 const auto* const gWorld = ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-topay-XXXXXX"));
 
-constexpr std::string_view kThisDocument =
-    "2024030221"
-    "00007";
-constexpr std::string_view kOtherDocument =
-    "2024030211"
-    "00001";
-
-// What a case runs: by symbol (else by the partner's name), all invoices
-// (else the unpaid ones), the document being written, the currency the
-// caller passes.
-struct tRunArgs {
-  bool bySymbol = true;
-  bool all = false;
-  std::string_view doc;
-  std::string_view currency = "***";
-  std::string_view partner;
-};
-
-// The issued side: the entry, its files and texts.
-struct tIssuedToPay {
-  using Role = tIssuedInvoiceRole;
-  using Header = TIssuedInvoiceHeaderRec;
-  using Payment = TIssuedInvoicePaymentRec;
-  using HeaderFile = tZahlFakt;
-  using PaymentFile = tFileFaUF;
-  using Window = tSelekceFV_Uhrada;
-  static constexpr const char* kName = "issued";
-  static constexpr const char* kMissingFile =
-      "INFORMACE: Soubor faktur vydaných neexistuje nebo neobsahuje jediný záznam.";
-  static constexpr const char* kNothing = "Vámi zadaným parametrům nevyhověly žádné faktury.";
-  static constexpr const char* kUnpaidCaption = " Úhrada faktur vydaných - vyberte neuhrazené faktury";
-  static constexpr const char* kAllCaption = " Úhrada faktur vydaných - vyberte faktury k úhradě";
-  static constexpr const char* kByNameCaption = "tříděno dle názvu odběratele";
-  static constexpr int kSymbolOrder = 5;
-  static constexpr std::size_t kSymbolColumn = 15;  // where VAR_SYM stands in a row
-  static constexpr std::string_view kSymbolPrefix = "24000";
-  static constexpr const char* kArea = "F";
-  static constexpr const char* kTables[] = {"FAHL2024", "FaUF2024"};
-  // What the line shows for 700,00 owed and nothing paid by other documents.
-  static constexpr const char* kOwedThenPaid = "     700,00 CZK              0,00 ";
-  // The end of the line of a TYP 1 invoice of the partner ALFA.
-  static constexpr const char* kPartnerTail = "12/00001      ALFA";
-  // The order of the offer by name with the document being written.
-  static constexpr int kByNameWithDocument[] = {1, 4, 5, 6};
-  // A currency the caller passes: it limits the issued list.
-  static constexpr std::string_view kCurrency = "***";
-  static Header MakeHeader(int n, double total, std::string_view currency = {}, double rate = 1) {
-    return test::IssuedHeader(n, total, currency, rate, 1);
-  }
-  static Payment PaidBy(std::string_view doc, int n, double amount, double inCurrency) {
-    Payment p = test::IssuedPayment(n, 1, amount, inCurrency);
-    p.IdentifikaceFa = Ident(n);
-    p.IdentifikaceUD = doc;
-    return p;
-  }
-  static bool Select(HeaderFile* headers, PaymentFile* payments, const tRunArgs& a, std::uint8_t instalments,
-                     std::uint8_t& order, std::unique_ptr<TSelector>& selector, TSelectionFile*& selection) {
-    std::unique_ptr<tSelekceFV_Uhrada> window;
-    const bool result = SelectIssuedInvoicesToPay(a.partner, headers, payments, order, instalments, window,
-                                                  selection, a.bySymbol, a.all, 0, a.currency, a.doc);
-    selector = std::move(window);
-    return result;
-  }
-  static void Ports(std::string& detail, std::string& attached, tSoubor* expectedHeaders,
-                    tSoubor* expectedPayments) {
-    InvoiceListPort.ShowIssuedInvoiceDetail = [&detail, expectedPayments](const Header& r, tSoubor* p) {
-      detail = std::string(r.VAR_SYM.view());
-      EXPECT_EQ(p, expectedPayments);
-    };
-    InvoiceListPort.ShowIssuedInvoiceAttachments = [&attached](const Header& r) {
-      attached = std::string(r.DOKUMENTY[0].view());
-    };
-  }
-};
-
-// The received side.
-struct tReceivedToPay {
-  using Role = tReceivedInvoiceRole;
-  using Header = TReceivedInvoiceHeaderRec;
-  using Payment = TReceivedInvoicePaymentRec;
-  using HeaderFile = tFileLH;
-  using PaymentFile = tFileLFUF;
-  using Window = tSelekceFD_Uhrada;
-  static constexpr const char* kName = "received";
-  static constexpr const char* kMissingFile =
-      "INFORMACE: Soubor faktur došlých neexistuje nebo neobsahuje žádný záznam.";
-  static constexpr const char* kNothing = "Vámi zadaným parametrům nevyhověla žádná data.";
-  static constexpr const char* kUnpaidCaption = " Úhrada faktur došlých - vyberte neuhrazené faktury";
-  static constexpr const char* kAllCaption = " Úhrada faktur došlých - vyberte faktury k úhradě";
-  static constexpr const char* kByNameCaption = "tříděno dle názvu dodavatele";
-  static constexpr int kSymbolOrder = 6;
-  static constexpr std::size_t kSymbolColumn = 17;
-  static constexpr std::string_view kSymbolPrefix = "25000";
-  static constexpr const char* kArea = "L";
-  static constexpr const char* kTables[] = {"LFHL2024", "LFUF2024"};
-  static constexpr const char* kOwedThenPaid = "     700,00 CZK             0,00 ";
-  static constexpr const char* kPartnerTail = "12/00001    ALFA";
-  static constexpr int kByNameWithDocument[] = {1, 4, 6, 5};
-  // The received list is never limited by the caller's currency.
-  static constexpr std::string_view kCurrency = "USD";
-  static Header MakeHeader(int n, double total, std::string_view currency = {}, double rate = 1) {
-    return test::ReceivedHeader(n, total, currency, rate, 1);
-  }
-  static Payment PaidBy(std::string_view doc, int n, double amount, double inCurrency) {
-    Payment p = test::ReceivedPayment(n, 1, amount, inCurrency);
-    p.IDENTIFIKACE_UD = doc;
-    return p;
-  }
-  static bool Select(HeaderFile* headers, PaymentFile* payments, const tRunArgs& a, std::uint8_t instalments,
-                     std::uint8_t& order, std::unique_ptr<TSelector>& selector, TSelectionFile*& selection) {
-    str15 chosen;
-    return SelectReceivedInvoicesToPay(a.partner, false, headers, payments, a.doc, a.currency, 0, 3, a.all,
-                                       a.bySymbol, chosen, selection, selector, instalments, order);
-  }
-  static void Ports(std::string& detail, std::string& attached, tSoubor* expectedHeaders,
-                    tSoubor* expectedPayments) {
-    InvoiceListPort.ShowReceivedInvoiceDetail = [&detail, expectedHeaders, expectedPayments](
-                                                    const Header& r, tSoubor* f, tSoubor* p) {
-      detail = std::string(r.VAR_SYM.view());
-      EXPECT_EQ(f, expectedHeaders);
-      EXPECT_EQ(p, expectedPayments);
-    };
-    InvoiceListPort.ShowReceivedInvoiceAttachments = [&attached](const Header& r) {
-      attached = std::string(r.DOKUMENTY[0].view());
-    };
-  }
-};
 
 template <class Side>
-class ToPayTwins : public tInvoiceWorld {
- protected:
-  using Header = typename Side::Header;
-  using Payment = typename Side::Payment;
-
-  void SetUp() override {
-    tInvoiceWorld::SetUp();
-    SetScreenSize({1280, 800});
-    ConfigSwitches = tConfigSwitches{};
-  }
-  void TearDown() override {
-    if (selector) {
-      selector->ReleaseSelection();
-      selector.reset();
-    }
-    headers.reset();
-    payments.reset();
-    SetScreenSize({});
-    InvoiceListPort = tInvoiceListPort{};
-    tInvoiceWorld::TearDown();
-  }
-  // Fresh files with the payments first, so that the headers' unpaid
-  // amounts count them.
-  void Store(const std::vector<Payment>& paid, const std::vector<Header>& invoices) {
-    headers.reset();
-    payments.reset();
-    for (const char* table : Side::kTables)
-      test::tStation(this->Dir(Side::kArea)).Exec(std::string("DROP TABLE IF EXISTS \"") + table + "\"");
-    payments = std::make_unique<typename Side::PaymentFile>();
-    ASSERT_TRUE(payments->Init(2, 0));
-    for (const auto& p : paid) {
-      std::int32_t recNo = 0;
-      ASSERT_TRUE(payments->AddRec(recNo, &p));
-    }
-    headers = std::make_unique<typename Side::HeaderFile>();
-    ASSERT_TRUE(headers->Init(2, 0));
-    headers->FileUF = payments.get();
-    for (const auto& h : invoices) ASSERT_TRUE(headers->AddRecord(&h));
-  }
-  // Runs the choice; `inList` acts in the list, after which the script
-  // presses `end`. The variable symbols of the rows come back.
-  std::vector<std::string> Run(const tRunArgs& a, std::function<void(QDialog&)> inList = {},
-                               Qt::Key end = Qt::Key_Escape) {
-    std::vector<std::string> symbols;
-    rows.clear();
-    tGuiScript script;
-    script.Inspect([&](QDialog& d) {
-      caption = d.windowTitle().toStdString();
-      auto* list = d.findChild<QListWidget*>();
-      for (int i = 0; list && i < list->count(); ++i) {
-        rows.push_back(list->item(i)->text().toStdString());
-        symbols.push_back(Trim(rows.back().substr(Side::kSymbolColumn, 10)));
-      }
-      if (inList) inList(d);
-    });
-    if (end != Qt::Key_unknown) script.Key(end);
-    selection = nullptr;
-    std::uint8_t order = 0;
-    result = Side::Select(headers.get(), payments.get(), a, instalments, order, selector, selection);
-    sortOrder = order;
-    EXPECT_EQ(script.Pending(), 0u);
-    return symbols;
-  }
-  static std::string Trim(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-    return s;
-  }
-  static std::string Totals(QDialog& d) {
-    for (QLabel* l : d.findChildren<QLabel*>())
-      if (l->text().startsWith(" Nezaplaceno:")) return l->text().toStdString();
-    return {};
-  }
-  static std::string Symbol(int n) { return std::string(Side::kSymbolPrefix) + std::to_string(n); }
-
-  std::unique_ptr<typename Side::PaymentFile> payments;
-  std::unique_ptr<typename Side::HeaderFile> headers;
-  std::unique_ptr<TSelector> selector;
-  TSelectionFile* selection = nullptr;
-  std::uint8_t instalments = 0;
-  std::uint8_t sortOrder = 0;
-  bool result = false;
-  std::string caption;
-  std::vector<std::string> rows;
-};
+class ToPayTwins : public test::tToPayWorld<Side> {};
 
 using Sides = ::testing::Types<tIssuedToPay, tReceivedToPay>;
 TYPED_TEST_SUITE(ToPayTwins, Sides);

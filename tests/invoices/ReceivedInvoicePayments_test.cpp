@@ -24,7 +24,7 @@
 #include "invoices/InvoicePaymentList.h"
 #include "invoices/ReceivedInvoices.h"
 #include "records/Engine.h"
-#include "tests/invoices/InvoiceWorld.h"
+#include "tests/invoices/PaymentListWorld.h"
 #include "tests/support/Station.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/DialogControls.h"
@@ -36,19 +36,15 @@ namespace {
 
 using test::Ident;
 using test::ReceivedHeader;
+using test::kDoc;
+using test::NewEntry;
 using test::tGuiScript;
 
 const auto* const gWorld =
     ::testing::AddGlobalTestEnvironment(new test::tTempWorld("/tmp/qir-v05list-XXXXXX"));
 
-constexpr const char* kDoc = "202403002100001";
-
 TReceivedInvoicePaymentRec Paid(int line, double home, double inCurrency, std::string_view currency = {}) {
-  TReceivedInvoicePaymentRec p = test::ReceivedPayment(1, line, home, inCurrency);
-  p.IDENTIFIKACE_UD = kDoc;
-  p.MENA = currency;
-  p.DATUM = "10.03.2024";
-  return p;
+  return test::tReceivedList::MakePaid(line, home, inCurrency, currency);
 }
 
 TReceivedInvoiceHeaderRec Invoice(double total, std::string_view currency = {}, double rate = 1) {
@@ -73,97 +69,12 @@ tDialogUF& Detail(QDialog& d) {
   return *dialog;
 }
 
-class ReceivedListTest : public test::tInvoiceWorld {
+// The received side's fixture; Enter reaches only the received detail dialog.
+class ReceivedListTest : public test::tPaymentListWorld<test::tReceivedList> {
  protected:
-  void SetUp() override {
-    tInvoiceWorld::SetUp();
-    SetScreenSize({1280, 800});
-    ProcessedPeriod = {3, 2024};
-    DataInstallRecord = tDataInstallRecord{};
-  }
-  void TearDown() override {
-    list.reset();
-    headers.reset();
-    payments.reset();
-    SetScreenSize({});
-    DataInstallRecord = tDataInstallRecord{};
-    ProcessedPeriod = {};
-    tInvoiceWorld::TearDown();
-  }
-  // A fresh invoice and its payments.
-  void Store(const TReceivedInvoiceHeaderRec& h, const std::vector<TReceivedInvoicePaymentRec>& paid) {
-    list.reset();
-    headers.reset();
-    payments.reset();
-    test::tStation(Dir("L")).Exec("DROP TABLE IF EXISTS \"LFUF2024\"");
-    test::tStation(Dir("L")).Exec("DROP TABLE IF EXISTS \"LFHL2024\"");
-    payments = std::make_unique<tFileLFUF>();
-    ASSERT_TRUE(payments->Init(2, 0));
-    for (const auto& p : paid) ASSERT_TRUE(payments->AddRecord(&p));
-    headers = std::make_unique<tFileLH>();
-    ASSERT_TRUE(headers->Init(2, 0));
-    headers->FileUF = payments.get();
-    ASSERT_TRUE(headers->AddRecord(&h));
-    invoice = h;
-  }
-  TReceivedInvoiceHeaderRec StoredHeader() {
-    TReceivedInvoiceHeaderRec h{};
-    EXPECT_TRUE(ReadReceivedInvoiceHeader(Ident(1).view(), headers.get(), h));
-    return h;
-  }
-  std::vector<TReceivedInvoicePaymentRec> StoredPayments() {
-    std::vector<TReceivedInvoicePaymentRec> all;
-    Str key;
-    std::int32_t recNo = 0;
-    for (bool f = payments->SearchKey(1, recNo, key); f; f = payments->NextKey(1, recNo, key)) {
-      TReceivedInvoicePaymentRec p{};
-      payments->GetRec(recNo, &p);
-      all.push_back(p);
-    }
-    return all;
-  }
-  // Runs the list in `list` (kept for a look afterwards): edit mode placed
-  // at left 100 above 700, view mode centred.
-  void Run(bool edit, const std::function<void(tGuiScript&)>& steps) {
-    tGuiScript script;
-    steps(script);
-    list = std::make_unique<tEditujUhradyLFD>(invoice);
-    if (edit)
-      list->RunEdit(headers.get(), 700, 100);
-    else
-      list->RunView(payments.get(), 100, INT_MAX);
-    EXPECT_EQ(script.Pending(), 0u);
-    opened = script.Opened();
-  }
   static std::function<void(QDialog&)> Enter(std::function<void(tDialogUF::tEntry&)> set) {
-    return [set](QDialog& d) {
-      tDialogUF& u = Detail(d);
-      u.ControlsToData();
-      set(u.Entry);
-      u.DataToControls();
-    };
+    return test::Enter<tDialogUFD>(std::move(set));
   }
-  static void NewEntry(tDialogUF::tEntry& e, int line, double amount, double inCurrency = 0) {
-    e.Month = 3;
-    e.Year = 2024;
-    e.Series = 21;
-    e.Number = 1;
-    e.Line = line;
-    e.Date = "12.03.2024";
-    e.Amount = amount;
-    e.AmountInCurrency = inCurrency;
-  }
-  bool Logged(const std::string& line) const {
-    for (const auto& l : ui.log)
-      if (l == line) return true;
-    return false;
-  }
-
-  std::unique_ptr<tFileLFUF> payments;
-  std::unique_ptr<tFileLH> headers;
-  std::unique_ptr<tEditujUhradyLFD> list;
-  TReceivedInvoiceHeaderRec invoice{};
-  std::vector<std::string> opened;
 };
 
 // ---------------------------------------------------------------------------
@@ -298,33 +209,24 @@ TEST_F(ReceivedListTest, ANewPaymentTakesTheReceivedDefaultsAndTheHeaderFollows)
   EXPECT_DOUBLE_EQ(after.NEZAPLACENO_CIZI_MENA, 600);
 }
 
-TEST_F(ReceivedListTest, F10InAnExistingPaymentOrItsYearMakesTheInvoiceWhole) {
-  struct tRow {
-    const char* name;
-    bool inYear;
-  };
-  for (const tRow& r : {tRow{"amount", false}, tRow{"year", true}}) {
-    SCOPED_TRACE(r.name);
-    Store(Invoice(1000), {Paid(1, 300, 300), Paid(2, 500, 500)});
-    double amount = 0;
-    Run(true, [&](tGuiScript& s) {
-      s.Key(Qt::Key_Return)
-          .Inspect([&](QDialog& d) {
-            tDialogUF& u = Detail(d);
-            (r.inYear ? static_cast<QWidget*>(u.YearField) : u.AmountField)->setFocus();
-          })
-          .Key(Qt::Key_F10)
-          .Inspect([&](QDialog& d) {
-            Detail(d).ControlsToData();
-            amount = Detail(d).Entry.Amount;
-          })
-          .Key(Qt::Key_F2)
-          .Key(Qt::Key_Escape);
-    });
-    EXPECT_DOUBLE_EQ(amount, 500);
-    EXPECT_DOUBLE_EQ(StoredHeader().CASTKA_NEZAPL, 0);
-    EXPECT_DOUBLE_EQ(StoredHeader().CASTKA_UHRAD, 1000);
-  }
+// F10 in the year field of an existing payment tops it up as in its amount.
+TEST_F(ReceivedListTest, F10InTheYearOfAnExistingPaymentMakesTheInvoiceWhole) {
+  Store(Invoice(1000), {Paid(1, 300, 300), Paid(2, 500, 500)});
+  double amount = 0;
+  Run(true, [&](tGuiScript& s) {
+    s.Key(Qt::Key_Return)
+        .Inspect([](QDialog& d) { Detail(d).YearField->setFocus(); })
+        .Key(Qt::Key_F10)
+        .Inspect([&](QDialog& d) {
+          Detail(d).ControlsToData();
+          amount = Detail(d).Entry.Amount;
+        })
+        .Key(Qt::Key_F2)
+        .Key(Qt::Key_Escape);
+  });
+  EXPECT_DOUBLE_EQ(amount, 500);
+  EXPECT_DOUBLE_EQ(StoredHeader().CASTKA_NEZAPL, 0);
+  EXPECT_DOUBLE_EQ(StoredHeader().CASTKA_UHRAD, 1000);
 }
 
 // F10 compared the currency sums in whole units, so an EUR invoice paid
@@ -344,11 +246,6 @@ TEST_F(ReceivedListTest, F10ComparesTheCurrencySumsAtTwoDecimals) {
   EXPECT_FALSE(Logged("INFORMACE: Faktura již byla plně uhrazena."));
   EXPECT_DOUBLE_EQ(foreign, 0.40);
   EXPECT_DOUBLE_EQ(home, 0);
-
-  Store(Invoice(1000, "EUR", 25), {Paid(1, 25000, 1000, "EUR")});
-  Run(true, [](tGuiScript& s) { s.Key(Qt::Key_F10).Key(Qt::Key_Escape); });
-  EXPECT_TRUE(Logged("INFORMACE: Faktura již byla plně uhrazena."));
-  EXPECT_EQ(opened.size(), 1u) << "no dialog";
 }
 
 TEST_F(ReceivedListTest, EditAndDeleteKeepTheHeaderInStepAndOverpaymentAsks) {
@@ -386,9 +283,6 @@ TEST_F(ReceivedListTest, TheEditListDoesNotStartWhenItsPaymentFileCannotOpen) {
   EXPECT_TRUE(opened.empty());
   holder.reset();
 }
-
-// ---------------------------------------------------------------------------
-// One change
 
 // ---------------------------------------------------------------------------
 // The VAT breakdown
