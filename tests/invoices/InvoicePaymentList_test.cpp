@@ -53,21 +53,8 @@ std::string LabelTexts(QDialog& d) {
   return all;
 }
 
-// Saves the window on top for people to look at.
-std::function<void(QDialog&)> Shot(const std::string& name) {
-  return [name](QDialog& d) {
-    const std::string path = test::TestOutputDir() + "/" + name;
-    EXPECT_TRUE(d.grab().save(QString::fromStdString(path)));
-    std::filesystem::copy_file(path, std::string("/tmp/v04-") + name,
-                               std::filesystem::copy_options::overwrite_existing);
-  };
-}
-
-tDialogUF& Detail(QDialog& d) {
-  auto* dialog = dynamic_cast<tDialogUF*>(&d);
-  if (!dialog) throw std::runtime_error("not the detail dialog: " + d.windowTitle().toStdString());
-  return *dialog;
-}
+std::function<void(QDialog&)> Shot(const std::string& name) { return test::SaveShot(name, "/tmp/v04-" + name); }
+tDialogUF& Detail(QDialog& d) { return test::DetailOf(d); }
 
 using PaymentListTest = test::tPaymentListWorld<test::tIssuedList>;
 
@@ -337,24 +324,38 @@ TYPED_TEST(PaymentListTwins, F10RefusesAPaidInvoiceAndOtherwiseOffersTheRest) {
 }
 
 // F10 in the amount of an existing payment counted that payment as paid and
-// so shrank it to the rest beyond itself.
+// so shrank it to the rest beyond itself. The received side tops up from
+// the year field too; the issued side's year field leaves F10 alone.
 TYPED_TEST(PaymentListTwins, F10InAnExistingPaymentLeavesThatPaymentOutOfTheSums) {
   using Side = TypeParam;
-  this->Store(Side::MakeHeader(1000), {Side::MakePaid(1, 300, 300), Side::MakePaid(2, 500, 500)});
-  double amount = 0;
-  this->Run(true, [&](tGuiScript& s) {
-    s.Key(Qt::Key_Return)
-        .Inspect([](QDialog& d) { Detail(d).AmountField->setFocus(); })
-        .Key(Qt::Key_F10)
-        .Inspect([&](QDialog& d) {
-          Detail(d).ControlsToData();
-          amount = Detail(d).Entry.Amount;
-        })
-        .Key(Qt::Key_F2)
-        .Key(Qt::Key_Escape);
-  });
-  EXPECT_DOUBLE_EQ(amount, 500);
-  EXPECT_DOUBLE_EQ(Side::Unpaid(this->StoredHeader()), 0);
+  struct tRow {
+    const char* name;
+    bool inYear;
+    bool topsUp;
+  };
+  for (const tRow& r : {tRow{"amount", false, true}, tRow{"year", true, Side::kTopUpInYear}}) {
+    SCOPED_TRACE(r.name);
+    this->Store(Side::MakeHeader(1000), {Side::MakePaid(1, 300, 300), Side::MakePaid(2, 500, 500)});
+    double amount = 0;
+    this->Run(true, [&](tGuiScript& s) {
+      s.Key(Qt::Key_Return)
+          .Inspect([&](QDialog& d) {
+            tDialogUF& u = Detail(d);
+            (r.inYear ? static_cast<QWidget*>(u.YearField) : u.AmountField)->setFocus();
+          })
+          .Key(Qt::Key_F10)
+          .Inspect([&](QDialog& d) {
+            Detail(d).ControlsToData();
+            amount = Detail(d).Entry.Amount;
+          })
+          .Key(Qt::Key_F2)
+          .Key(Qt::Key_Escape);
+    });
+    EXPECT_DOUBLE_EQ(amount, r.topsUp ? 500 : 300);
+    const auto h = this->StoredHeader();
+    EXPECT_DOUBLE_EQ(Side::Unpaid(h), r.topsUp ? 0 : 200);
+    if constexpr (!Side::Role::Issued) EXPECT_DOUBLE_EQ(h.CASTKA_UHRAD, r.topsUp ? 1000 : 800);
+  }
 }
 
 TYPED_TEST(PaymentListTwins, AnOverpaymentAsksAndCorrectingRunsTheListAgain) {
@@ -494,7 +495,7 @@ class tWriter : public List {
 
 TYPED_TEST(PaymentListTwins, AFailedWriteOrALockedHeaderChangesNothing) {
   using Side = TypeParam;
-  const std::string payments = Side::kTables[0], headers = Side::kTables[1];
+  const std::string payments = Side::kPaymentTable, headers = Side::kHeaderTable;
   struct tRow {
     const char* name;
     std::string trigger;  // empty: the header locked elsewhere

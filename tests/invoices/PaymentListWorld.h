@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "invoices/InvoicePaymentList.h"
 #include "invoices/IssuedInvoices.h"
 #include "invoices/ReceivedInvoices.h"
+#include "tests/invoices/InvoiceSides.h"
 #include "tests/invoices/InvoiceWorld.h"
 #include "tests/support/Station.h"
 #include "tests/support_gui/GuiScript.h"
@@ -28,17 +30,35 @@ namespace qir::test {
 // The paying document of the payments.
 inline constexpr const char* kDoc = "202403002100001";
 
+// The detail dialog on top, of type Dialog.
+template <class Dialog = tDialogUF>
+Dialog& DetailOf(QDialog& d) {
+  auto* dialog = dynamic_cast<Dialog*>(&d);
+  if (!dialog) throw std::runtime_error("not the detail dialog: " + d.windowTitle().toStdString());
+  return *dialog;
+}
+
 // Sets the entry of the detail dialog on top (of type Dialog) and confirms it.
 template <class Dialog = tDialogUF>
 std::function<void(QDialog&)> Enter(std::function<void(tDialogUF::tEntry&)> set) {
   return [set](QDialog& d) {
-    auto* u = dynamic_cast<Dialog*>(&d);
-    if (!u) throw std::runtime_error("not the detail dialog: " + d.windowTitle().toStdString());
-    u->ControlsToData();
-    set(u->Entry);
-    u->DataToControls();
+    Dialog& u = DetailOf<Dialog>(d);
+    u.ControlsToData();
+    set(u.Entry);
+    u.DataToControls();
   };
 }
+
+// Saves the window on top for people to look at, in the test output and as
+// `copy`.
+inline std::function<void(QDialog&)> SaveShot(const std::string& name, const std::string& copy) {
+  return [name, copy](QDialog& d) {
+    const std::string path = TestOutputDir() + "/" + name;
+    EXPECT_TRUE(d.grab().save(QString::fromStdString(path)));
+    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+  };
+}
+
 inline void NewEntry(tDialogUF::tEntry& e, int line, double amount, double inCurrency = 0) {
   e.Month = 3;
   e.Year = 2024;
@@ -51,24 +71,17 @@ inline void NewEntry(tDialogUF::tEntry& e, int line, double amount, double inCur
 }
 
 // The issued side: its list, files and texts.
-struct tIssuedList {
-  using Role = tIssuedInvoiceRole;
-  using Header = TIssuedInvoiceHeaderRec;
-  using Payment = TIssuedInvoicePaymentRec;
-  using HeaderFile = tZahlFakt;
-  using PaymentFile = tFileFaUF;
+struct tIssuedList : tIssuedFiles {
   using List = tEditujUhradyFa;
   using Dialog = tDialogUF;
-  static constexpr const char* kArea = "F";
-  static constexpr const char* kTables[] = {"FaUF2024", "FAHL2024"};
   static constexpr const char* kDialog = "Úhrada faktury vydané";
   static constexpr const char* kDuplicate = "CHYBA: Nelze zadat již existující číslo dokladu úhrady. ^C";
   static constexpr const char* kLockedInvoice = "Fakturu vydanou (";
-  static constexpr const char* kName = "issued";
   static constexpr const char* kViewDialog = " Zobrazení detailu úhrady faktury vydané";
   static constexpr const char* kOverpayment = "Celková úhrada v CZK přesahuje celkovou částku k úhradě.";
   static constexpr std::uint8_t kNewInputKind = 3;
   static constexpr bool kVsRow = true;  // the dialog shows the variable symbol
+  static constexpr bool kTopUpInYear = false;  // F10 tops up from the year field
   static Header MakeHeader(double total, std::string_view currency = {}, double rate = 1) {
     return IssuedHeader(1, total, currency, rate, 1);
   }
@@ -88,24 +101,17 @@ struct tIssuedList {
 };
 
 // The received side.
-struct tReceivedList {
-  using Role = tReceivedInvoiceRole;
-  using Header = TReceivedInvoiceHeaderRec;
-  using Payment = TReceivedInvoicePaymentRec;
-  using HeaderFile = tFileLH;
-  using PaymentFile = tFileLFUF;
+struct tReceivedList : tReceivedFiles {
   using List = tEditujUhradyLFD;
   using Dialog = tDialogUFD;
-  static constexpr const char* kArea = "L";
-  static constexpr const char* kTables[] = {"LFUF2024", "LFHL2024"};
   static constexpr const char* kDialog = "Úhrada faktury došlé";
   static constexpr const char* kDuplicate = "CHYBA: Nelze zadat již existující číslo dokladu úhrady.";
   static constexpr const char* kLockedInvoice = "Fakturu došlou (";
-  static constexpr const char* kName = "received";
   static constexpr const char* kViewDialog = " Zobrazení detailu úhrady faktury došlé";
   static constexpr const char* kOverpayment = "Celková úhrada přesahuje celkovou částku k úhradě.";
   static constexpr std::uint8_t kNewInputKind = 4;
   static constexpr bool kVsRow = false;
+  static constexpr bool kTopUpInYear = true;
   static Header MakeHeader(double total, std::string_view currency = {}, double rate = 1) {
     return ReceivedHeader(1, total, currency, rate, 1);
   }
@@ -129,40 +135,31 @@ struct tReceivedList {
 };
 
 template <class Side>
-class tPaymentListWorld : public tInvoiceWorld {
+class tPaymentListWorld : public tSideFilesWorld<Side> {
  protected:
   using Header = typename Side::Header;
   using Payment = typename Side::Payment;
 
+  using tSideFilesWorld<Side>::headers;
+  using tSideFilesWorld<Side>::payments;
+
   void SetUp() override {
-    tInvoiceWorld::SetUp();
+    tSideFilesWorld<Side>::SetUp();
     SetScreenSize({1280, 800});
     ProcessedPeriod = {3, 2024};
     DataInstallRecord = tDataInstallRecord{};
   }
   void TearDown() override {
     list.reset();
-    headers.reset();
-    payments.reset();
     SetScreenSize({});
     DataInstallRecord = tDataInstallRecord{};
     ProcessedPeriod = {};
-    tInvoiceWorld::TearDown();
+    tSideFilesWorld<Side>::TearDown();
   }
   // A fresh invoice and its payments.
   void Store(const Header& h, const std::vector<Payment>& paid) {
     list.reset();
-    headers.reset();
-    payments.reset();
-    for (const char* table : Side::kTables)
-      test::tStation(this->Dir(Side::kArea)).Exec(std::string("DROP TABLE IF EXISTS \"") + table + "\"");
-    payments = std::make_unique<typename Side::PaymentFile>();
-    ASSERT_TRUE(payments->Init(2, 0));
-    for (const auto& p : paid) ASSERT_TRUE(payments->AddRecord(&p));
-    headers = std::make_unique<typename Side::HeaderFile>();
-    ASSERT_TRUE(headers->Init(2, 0));
-    headers->FileUF = payments.get();
-    ASSERT_TRUE(headers->AddRecord(&h));
+    this->StoreFiles(paid, {h}, true);
     invoice = h;
   }
   Header StoredHeader() {
@@ -198,8 +195,6 @@ class tPaymentListWorld : public tInvoiceWorld {
     return false;
   }
 
-  std::unique_ptr<typename Side::PaymentFile> payments;
-  std::unique_ptr<typename Side::HeaderFile> headers;
   std::unique_ptr<typename Side::List> list;
   Header invoice{};
   std::vector<std::string> opened;

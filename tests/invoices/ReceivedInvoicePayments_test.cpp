@@ -55,22 +55,12 @@ TReceivedInvoiceHeaderRec Invoice(double total, std::string_view currency = {}, 
 }
 
 std::function<void(QDialog&)> Shot(const char* name) {
-  return [name](QDialog& d) {
-    const std::string path = test::TestOutputDir() + "/" + name;
-    EXPECT_TRUE(d.grab().save(QString::fromStdString(path)));
-    std::filesystem::copy_file(path, std::string("/tmp/v05-received-") + name,
-                               std::filesystem::copy_options::overwrite_existing);
-  };
+  return test::SaveShot(name, std::string("/tmp/v05-received-") + name);
 }
-
-tDialogUF& Detail(QDialog& d) {
-  auto* dialog = dynamic_cast<tDialogUFD*>(&d);
-  if (!dialog) throw std::runtime_error("not the detail dialog: " + d.windowTitle().toStdString());
-  return *dialog;
-}
+tDialogUF& Detail(QDialog& d) { return test::DetailOf<tDialogUFD>(d); }
 
 // The received side's fixture; Enter reaches only the received detail dialog.
-class ReceivedListTest : public test::tPaymentListWorld<test::tReceivedList> {
+class ReceivedPaymentListTest : public test::tPaymentListWorld<test::tReceivedList> {
  protected:
   static std::function<void(QDialog&)> Enter(std::function<void(tDialogUF::tEntry&)> set) {
     return test::Enter<tDialogUFD>(std::move(set));
@@ -80,7 +70,7 @@ class ReceivedListTest : public test::tPaymentListWorld<test::tReceivedList> {
 // ---------------------------------------------------------------------------
 // Texts
 
-TEST_F(ReceivedListTest, WidthHeaderQuestionsAndLinesOfTheReceivedSide) {
+TEST_F(ReceivedPaymentListTest, WidthHeaderQuestionsAndLinesOfTheReceivedSide) {
   struct tWidth {
     const char* currency;
     int columns;
@@ -120,7 +110,7 @@ TEST_F(ReceivedListTest, WidthHeaderQuestionsAndLinesOfTheReceivedSide) {
 // ---------------------------------------------------------------------------
 // View mode
 
-TEST_F(ReceivedListTest, ViewModeLetterHeaderAndRefusedInsertAndDelete) {
+TEST_F(ReceivedPaymentListTest, ViewModeLetterHeaderAndRefusedInsertAndDelete) {
   Store(Invoice(1000, "EUR", 25), {Paid(1, 25500, 1000, "EUR"), test::ReceivedPayment(2, 1, 100, 100)});
   std::string header;
   int byKey2 = 0;
@@ -173,7 +163,7 @@ TEST_F(ReceivedListTest, ViewModeLetterHeaderAndRefusedInsertAndDelete) {
 // ---------------------------------------------------------------------------
 // Edit mode
 
-TEST_F(ReceivedListTest, ANewPaymentTakesTheReceivedDefaultsAndTheHeaderFollows) {
+TEST_F(ReceivedPaymentListTest, ANewPaymentTakesTheReceivedDefaultsAndTheHeaderFollows) {
   TReceivedInvoiceHeaderRec h = Invoice(1000, "EUR", 25);
   h.VAR_SYM = "1234567890";
   Store(h, {});
@@ -209,29 +199,9 @@ TEST_F(ReceivedListTest, ANewPaymentTakesTheReceivedDefaultsAndTheHeaderFollows)
   EXPECT_DOUBLE_EQ(after.NEZAPLACENO_CIZI_MENA, 600);
 }
 
-// F10 in the year field of an existing payment tops it up as in its amount.
-TEST_F(ReceivedListTest, F10InTheYearOfAnExistingPaymentMakesTheInvoiceWhole) {
-  Store(Invoice(1000), {Paid(1, 300, 300), Paid(2, 500, 500)});
-  double amount = 0;
-  Run(true, [&](tGuiScript& s) {
-    s.Key(Qt::Key_Return)
-        .Inspect([](QDialog& d) { Detail(d).YearField->setFocus(); })
-        .Key(Qt::Key_F10)
-        .Inspect([&](QDialog& d) {
-          Detail(d).ControlsToData();
-          amount = Detail(d).Entry.Amount;
-        })
-        .Key(Qt::Key_F2)
-        .Key(Qt::Key_Escape);
-  });
-  EXPECT_DOUBLE_EQ(amount, 500);
-  EXPECT_DOUBLE_EQ(StoredHeader().CASTKA_NEZAPL, 0);
-  EXPECT_DOUBLE_EQ(StoredHeader().CASTKA_UHRAD, 1000);
-}
-
 // F10 compared the currency sums in whole units, so an EUR invoice paid
 // 999,60 of 1 000,00 counted as paid.
-TEST_F(ReceivedListTest, F10ComparesTheCurrencySumsAtTwoDecimals) {
+TEST_F(ReceivedPaymentListTest, F10ComparesTheCurrencySumsAtTwoDecimals) {
   Store(Invoice(1000, "EUR", 25), {Paid(1, 25000, 999.60, "EUR")});
   double home = -1, foreign = -1;
   Run(true, [&](tGuiScript& s) {
@@ -248,7 +218,7 @@ TEST_F(ReceivedListTest, F10ComparesTheCurrencySumsAtTwoDecimals) {
   EXPECT_DOUBLE_EQ(home, 0);
 }
 
-TEST_F(ReceivedListTest, EditAndDeleteKeepTheHeaderInStepAndOverpaymentAsks) {
+TEST_F(ReceivedPaymentListTest, EditAndDeleteKeepTheHeaderInStepAndOverpaymentAsks) {
   Store(Invoice(1000), {Paid(1, 300, 300), Paid(2, 200, 200)});
   Run(true, [&](tGuiScript& s) {
     s.Key(Qt::Key_Return)
@@ -272,7 +242,7 @@ TEST_F(ReceivedListTest, EditAndDeleteKeepTheHeaderInStepAndOverpaymentAsks) {
 }
 
 // The list ran over a payment file that failed to open; now it does not start.
-TEST_F(ReceivedListTest, TheEditListDoesNotStartWhenItsPaymentFileCannotOpen) {
+TEST_F(ReceivedPaymentListTest, TheEditListDoesNotStartWhenItsPaymentFileCannotOpen) {
   Store(Invoice(1000), {Paid(1, 300, 300)});
   payments.reset();
   headers.reset();
@@ -289,7 +259,7 @@ TEST_F(ReceivedListTest, TheEditListDoesNotStartWhenItsPaymentFileCannotOpen) {
 
 // It was offered in view mode too and closed the dialog as confirmed, so a
 // list that only shows stored a payment; now edit mode only.
-TEST_F(ReceivedListTest, TheVatBreakdownIsOfferedForAnUntaxedExistingPaymentInEditMode) {
+TEST_F(ReceivedPaymentListTest, TheVatBreakdownIsOfferedForAnUntaxedExistingPaymentInEditMode) {
   DataInstallRecord.PlatceDPH = true;
   TReceivedInvoiceHeaderRec h = Invoice(1000);
   h.TYP = 2;
@@ -329,7 +299,7 @@ TEST_F(ReceivedListTest, TheVatBreakdownIsOfferedForAnUntaxedExistingPaymentInEd
   }
 }
 
-TEST_F(ReceivedListTest, AConfirmedBreakdownStoresThePaymentAtOnce) {
+TEST_F(ReceivedPaymentListTest, AConfirmedBreakdownStoresThePaymentAtOnce) {
   DataInstallRecord.PlatceDPH = true;
   TReceivedInvoiceHeaderRec h = Invoice(1000);
   h.TYP = 2;

@@ -18,6 +18,7 @@
 #include "invoices/IssuedInvoicesToPay.h"
 #include "invoices/ReceivedInvoicesToPay.h"
 #include "shell/a_QirCfg.h"
+#include "tests/invoices/InvoiceSides.h"
 #include "tests/invoices/InvoiceWorld.h"
 #include "tests/support/Station.h"
 #include "tests/support_gui/GuiScript.h"
@@ -49,14 +50,8 @@ struct tRunArgs {
 };
 
 // The issued side: the entry, its files and texts.
-struct tIssuedToPay {
-  using Role = tIssuedInvoiceRole;
-  using Header = TIssuedInvoiceHeaderRec;
-  using Payment = TIssuedInvoicePaymentRec;
-  using HeaderFile = tZahlFakt;
-  using PaymentFile = tFileFaUF;
+struct tIssuedToPay : tIssuedFiles {
   using Window = tSelekceFV_Uhrada;
-  static constexpr const char* kName = "issued";
   static constexpr const char* kMissingFile =
       "INFORMACE: Soubor faktur vydaných neexistuje nebo neobsahuje jediný záznam.";
   static constexpr const char* kNothing = "Vámi zadaným parametrům nevyhověly žádné faktury.";
@@ -66,8 +61,6 @@ struct tIssuedToPay {
   static constexpr int kSymbolOrder = 5;
   static constexpr std::size_t kSymbolColumn = 15;  // where VAR_SYM stands in a row
   static constexpr std::string_view kSymbolPrefix = "24000";
-  static constexpr const char* kArea = "F";
-  static constexpr const char* kTables[] = {"FAHL2024", "FaUF2024"};
   // What the line shows for 700,00 owed and nothing paid by other documents.
   static constexpr const char* kOwedThenPaid = "     700,00 CZK              0,00 ";
   // The end of the line of a TYP 1 invoice of the partner ALFA.
@@ -106,14 +99,8 @@ struct tIssuedToPay {
 };
 
 // The received side.
-struct tReceivedToPay {
-  using Role = tReceivedInvoiceRole;
-  using Header = TReceivedInvoiceHeaderRec;
-  using Payment = TReceivedInvoicePaymentRec;
-  using HeaderFile = tFileLH;
-  using PaymentFile = tFileLFUF;
+struct tReceivedToPay : tReceivedFiles {
   using Window = tSelekceFD_Uhrada;
-  static constexpr const char* kName = "received";
   static constexpr const char* kMissingFile =
       "INFORMACE: Soubor faktur došlých neexistuje nebo neobsahuje žádný záznam.";
   static constexpr const char* kNothing = "Vámi zadaným parametrům nevyhověla žádná data.";
@@ -123,8 +110,6 @@ struct tReceivedToPay {
   static constexpr int kSymbolOrder = 6;
   static constexpr std::size_t kSymbolColumn = 17;
   static constexpr std::string_view kSymbolPrefix = "25000";
-  static constexpr const char* kArea = "L";
-  static constexpr const char* kTables[] = {"LFHL2024", "LFUF2024"};
   static constexpr const char* kOwedThenPaid = "     700,00 CZK             0,00 ";
   static constexpr const char* kPartnerTail = "12/00001    ALFA";
   static constexpr int kByNameWithDocument[] = {1, 4, 6, 5};
@@ -162,13 +147,15 @@ struct tReceivedToPay {
 };
 
 template <class Side>
-class tToPayWorld : public tInvoiceWorld {
+class tToPayWorld : public tSideFilesWorld<Side> {
  protected:
   using Header = typename Side::Header;
   using Payment = typename Side::Payment;
+  using tSideFilesWorld<Side>::headers;
+  using tSideFilesWorld<Side>::payments;
 
   void SetUp() override {
-    tInvoiceWorld::SetUp();
+    tSideFilesWorld<Side>::SetUp();
     SetScreenSize({1280, 800});
     ConfigSwitches = tConfigSwitches{};
   }
@@ -177,29 +164,14 @@ class tToPayWorld : public tInvoiceWorld {
       selector->ReleaseSelection();
       selector.reset();
     }
-    headers.reset();
-    payments.reset();
     SetScreenSize({});
     InvoiceListPort = tInvoiceListPort{};
-    tInvoiceWorld::TearDown();
+    tSideFilesWorld<Side>::TearDown();
   }
   // Fresh files with the payments first, so that the headers' unpaid
   // amounts count them.
   void Store(const std::vector<Payment>& paid, const std::vector<Header>& invoices) {
-    headers.reset();
-    payments.reset();
-    for (const char* table : Side::kTables)
-      test::tStation(this->Dir(Side::kArea)).Exec(std::string("DROP TABLE IF EXISTS \"") + table + "\"");
-    payments = std::make_unique<typename Side::PaymentFile>();
-    ASSERT_TRUE(payments->Init(2, 0));
-    for (const auto& p : paid) {
-      std::int32_t recNo = 0;
-      ASSERT_TRUE(payments->AddRec(recNo, &p));
-    }
-    headers = std::make_unique<typename Side::HeaderFile>();
-    ASSERT_TRUE(headers->Init(2, 0));
-    headers->FileUF = payments.get();
-    for (const auto& h : invoices) ASSERT_TRUE(headers->AddRecord(&h));
+    this->StoreFiles(paid, invoices, false);
   }
   // Runs the choice; `inList` acts in the list, after which the script
   // presses `end`. The variable symbols of the rows come back.
@@ -237,8 +209,6 @@ class tToPayWorld : public tInvoiceWorld {
   }
   static std::string Symbol(int n) { return std::string(Side::kSymbolPrefix) + std::to_string(n); }
 
-  std::unique_ptr<typename Side::PaymentFile> payments;
-  std::unique_ptr<typename Side::HeaderFile> headers;
   std::unique_ptr<TSelector> selector;
   TSelectionFile* selection = nullptr;
   std::uint8_t instalments = 0;
