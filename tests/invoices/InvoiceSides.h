@@ -14,6 +14,7 @@
 #include "invoices/ReceivedInvoices.h"
 #include "tests/invoices/InvoiceWorld.h"
 #include "tests/support/Station.h"
+#include "ui/Screen.h"
 
 namespace qir::test {
 
@@ -47,13 +48,18 @@ void DropSideTables(const std::string& dir) {
     tStation(dir).Exec(std::string("DROP TABLE IF EXISTS \"") + table + "\"");
 }
 
-// The side's header and payment files of a test.
+// The side's header and payment files of a test, on a screen of 1280 x 800.
 template <class Side>
 class tSideFilesWorld : public tInvoiceWorld {
  protected:
+  void SetUp() override {
+    tInvoiceWorld::SetUp();
+    SetScreenSize({1280, 800});
+  }
   void TearDown() override {
     headers.reset();
     payments.reset();
+    SetScreenSize({});
     tInvoiceWorld::TearDown();
   }
   // Fresh tables with the payments first (through the file's own append

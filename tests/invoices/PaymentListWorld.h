@@ -145,13 +145,11 @@ class tPaymentListWorld : public tSideFilesWorld<Side> {
 
   void SetUp() override {
     tSideFilesWorld<Side>::SetUp();
-    SetScreenSize({1280, 800});
     ProcessedPeriod = {3, 2024};
     DataInstallRecord = tDataInstallRecord{};
   }
   void TearDown() override {
     list.reset();
-    SetScreenSize({});
     DataInstallRecord = tDataInstallRecord{};
     ProcessedPeriod = {};
     tSideFilesWorld<Side>::TearDown();

@@ -156,7 +156,6 @@ class tToPayWorld : public tSideFilesWorld<Side> {
 
   void SetUp() override {
     tSideFilesWorld<Side>::SetUp();
-    SetScreenSize({1280, 800});
     ConfigSwitches = tConfigSwitches{};
   }
   void TearDown() override {
@@ -164,7 +163,6 @@ class tToPayWorld : public tSideFilesWorld<Side> {
       selector->ReleaseSelection();
       selector.reset();
     }
-    SetScreenSize({});
     InvoiceListPort = tInvoiceListPort{};
     tSideFilesWorld<Side>::TearDown();
   }
