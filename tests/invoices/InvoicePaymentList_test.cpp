@@ -33,10 +33,9 @@
 namespace qir {
 namespace {
 
+using test::Enter;
 using test::Ident;
 using test::IssuedHeader;
-using test::Enter;
-using test::kDoc;
 using test::NewEntry;
 using test::tGuiScript;
 
