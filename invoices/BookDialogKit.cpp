@@ -8,11 +8,15 @@
 #include "base/Cp1250.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "codelists/PartnerPort.h"
+#include "codelists/a_FiDrDo.h"
 #include "codelists/a_FiMena.h"
 #include "codelists/a_FiRozv.h"
 #include "codelists/a_FiStre.h"
+#include "invoices/CashDesks.h"
 #include "ui/Dialog.h"
 #include "ui/DialogControls.h"
+#include "ui/ModalRun.h"
 #include "ui/PairFields.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
@@ -252,6 +256,105 @@ void OffBalanceCurrencyRows(TDialogQIR& d, std::array<std::int32_t, 10>& currenc
     centre->HelpRoutine = [](void* data, void*) {
       return SelectCostCentre(*static_cast<std::int32_t*>(data));
     };
+  }
+}
+
+}  // namespace kit
+// ---------------------------------------------------------------------------
+// The paged dialog
+
+TPrvek* tPagedDialog::NamedField(std::string_view name) const {
+  for (const auto& [n, f] : Named)
+    if (n == name) return f;
+  return nullptr;
+}
+
+void tPagedDialog::KeyDownHook(QObject*, int& key, Qt::KeyboardModifiers shift) {
+  if (Pages) PageControlHotKey(*Pages, key, shift);
+}
+
+bool tPagedDialog::Refuse(std::string_view message, std::string_view field, int page) {
+  ShowErrorMessage(message);
+  Valid = false;
+  if (page >= 0) Pages->setCurrentIndex(page);
+  if (TPrvek* f = NamedField(field)) {
+    for (int i = 0; i < Pages->count(); ++i)
+      if (Pages->widget(i)->isAncestorOf(f)) Pages->setCurrentIndex(i);
+    RefocusQuietly(f);
+  }
+  return false;
+}
+
+std::vector<QWidget*> tBookDialog::SetupPages(int cols, int pageRows, std::string_view caption, bool insert,
+                                              std::initializer_list<std::string_view> pages) {
+  Setup(0, 0, static_cast<std::uint16_t>(cols), static_cast<std::uint16_t>(pageRows + 3),
+        UpperStrCz(caption) + (insert ? " - pořízení"_w : " - oprava"_w), "");
+  Pages = new QTabWidget(this);
+  Pages->setGeometry(0, 0, cols * kGridColumn, pageRows * kGridRow + 28);
+  Pages->setFocusPolicy(Qt::NoFocus);
+  std::vector<QWidget*> made;
+  for (std::string_view page : pages) made.push_back(kit::AddPage(*Pages, page));
+  return made;
+}
+
+bool tBookDialog::Confirmed() {
+  if (LastModalResult != mrOk) return false;
+  ControlsToData();
+  return true;
+}
+
+namespace kit {
+
+tHelpRoutine DocumentKindHelp(std::int16_t module) {
+  return [module](void* data, void*) {
+    auto& k = *static_cast<std::uint16_t*>(data);
+    TDocumentKindRecord chosen{};
+    if (!SelectDocumentKind(module, k, chosen)) return false;
+    k = chosen.CIS_DR_DOKL;
+    return true;
+  };
+}
+
+tHelpRoutine PartnerHelp() {
+  return [](void* data, void*) { return ChoosePartnerByCode(*static_cast<str10*>(data), nullptr); };
+}
+
+tHelpRoutine CashDeskHelp() {
+  return [](void* data, void*) { return PickCashDesk(*static_cast<std::uint16_t*>(data)); };
+}
+
+void ValidityRow(TDialogQIR& d, std::uint16_t row, std::string_view label, std::int32_t& fromMonth,
+                 std::int32_t& fromYear, std::int32_t& toMonth, std::int32_t& toYear,
+                 std::string_view yearPicture) {
+  Label(d, 2, row, label);
+  Field(d, 22, row, "", 2, dtLongint, &fromMonth, sizeof(std::int32_t));
+  Label(d, 26, row, "/");
+  Field(d, 28, row, "", 4, dtLongint, &fromYear, sizeof(std::int32_t), yearPicture);
+  Label(d, 35, row, "do ");
+  Field(d, 39, row, "", 2, dtLongint, &toMonth, sizeof(std::int32_t));
+  Label(d, 43, row, "/");
+  Field(d, 45, row, "", 4, dtLongint, &toYear, sizeof(std::int32_t), yearPicture);
+}
+
+void DueCheckRow(TDialogQIR& d, std::uint16_t row, std::string_view label, std::uint16_t col,
+                 std::uint16_t* days, std::string_view between, std::string_view after) {
+  Label(d, 2, row, label);
+  for (int i = 0; i < 4; ++i) {
+    const auto c = static_cast<std::uint16_t>(col + i * 9);
+    Field(d, c, row, "", 3, dtWord, &days[i], sizeof(std::uint16_t));
+    Label(d, static_cast<std::uint16_t>(c + 5), row, i < 3 ? between : after);
+  }
+}
+
+void CashDeskFields(tPagedDialog& d, const tFieldPlace& cash, std::uint16_t& cashDesk,
+                    const tFieldPlace& card, std::uint16_t& cardDesk) {
+  const std::pair<const tFieldPlace*, std::uint16_t*> desks[] = {{&cash, &cashDesk}, {&card, &cardDesk}};
+  const char* names[] = {"POKLADNA_CASH", "POKLADNA_CARD"};
+  for (int i = 0; i < 2; ++i) {
+    const tFieldPlace& p = *desks[i].first;
+    TPrvek* f = Field(d, p.Col, p.Row, p.Label, 4, dtWord, desks[i].second, sizeof(std::uint16_t));
+    f->HelpRoutine = CashDeskHelp();
+    d.Named.emplace_back(names[i], f);
   }
 }
 

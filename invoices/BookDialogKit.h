@@ -6,7 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/ComboItems.h"
 #include "base/RunState.h"
@@ -15,13 +18,14 @@
 #include "records/FieldDict.h"
 #include "records/Groups.h"
 #include "records/InvoiceBookRecords.h"
+#include "ui/Dialog.h"
+#include "ui/Prvek.h"
 
 class QWidget;
 class QTabWidget;
 
 namespace qir {
 
-class TDialogQIR;
 class TPrvek;
 class TLabelQIR;
 class TComboBoxQIR;
@@ -80,7 +84,48 @@ inline std::uint16_t WorkYear() { return ProcessedPeriod.Year; }
 // A number as text without leading zeros or blanks.
 Str PlainNumber(std::int64_t value);
 
+// A dialog of tab pages (the books of invoices) whose checks name the field
+// they refuse.
+class tPagedDialog : public TDialogQIR {
+ public:
+  QTabWidget* Pages = nullptr;
+  // The fields a check may name.
+  std::vector<std::pair<Str, TPrvek*>> Named;
+
+  TPrvek* NamedField(std::string_view name) const;
+  // The page keys switch the pages.
+  void KeyDownHook(QObject* sender, int& key, Qt::KeyboardModifiers shift) override;
+  // Shows the error `message`, turns to `page` (none for -1) and then to the
+  // page of the named field, which takes the focus without a new check; the
+  // dialog stays open (false).
+  bool Refuse(std::string_view message, std::string_view field, int page);
+};
+
 // Builders on the dialog's character grid.
+namespace kit {
+struct tAccountRow;
+}
+
+// The dialog of a book of invoices: its pages, the controls that the
+// advance type shows and hides, and the account rows of the rounding.
+class tBookDialog : public tPagedDialog {
+ public:
+  // The dialog of `cols` columns, its caption " - pořízení" or " - oprava"
+  // after the book's caption in capitals, and a page of `pageRows` rows for
+  // each caption.
+  std::vector<QWidget*> SetupPages(int cols, int pageRows, std::string_view caption, bool insert,
+                                   std::initializer_list<std::string_view> pages);
+  // The checks of ExecuteDone run only after O.K., on the controls' values.
+  bool Confirmed();
+
+  TCheckBoxQIR* AdvanceCheck = nullptr;
+  TCheckBoxQIR* PrefillCheck = nullptr;
+  TComboBoxQIR* KindCombo = nullptr;
+  TComboBoxQIR* CurrencyCombo = nullptr;
+  // Shown for an advance book only, and for the others only.
+  std::vector<QWidget*> TaxDocKind, NotAdvance;
+};
+
 namespace kit {
 
 // Controls built after the mark move onto the page (and keep their place).
@@ -119,6 +164,30 @@ void ShowRow(const tAccountRow& row, bool shown, bool centreShown = true);
 
 // Visible and enabled together.
 void Show(QWidget* control, bool shown);
+
+// The F7 helps of a document-kind field (the kinds of a module), of a
+// partner code and of a cash-desk number.
+tHelpRoutine DocumentKindHelp(std::int16_t module);
+tHelpRoutine PartnerHelp();
+tHelpRoutine CashDeskHelp();
+
+// "Platnost knihy od" mm / yyyy "do" mm / yyyy in `row`, the label from
+// column 2; the year fields take `yearPicture`.
+void ValidityRow(TDialogQIR& dialog, std::uint16_t row, std::string_view label, std::int32_t& fromMonth,
+                 std::int32_t& fromYear, std::int32_t& toMonth, std::int32_t& toYear,
+                 std::string_view yearPicture = {});
+// The four checked due days in `row` from column `col`, nine columns apart,
+// each followed by `between`, the last by `after`.
+void DueCheckRow(TDialogQIR& dialog, std::uint16_t row, std::string_view label, std::uint16_t col,
+                 std::uint16_t* days, std::string_view between, std::string_view after);
+// The cash desks of cash and card payments of a book, named
+// "POKLADNA_CASH" and "POKLADNA_CARD" for the checks.
+struct tFieldPlace {
+  std::uint16_t Col, Row;
+  std::string_view Label;
+};
+void CashDeskFields(tPagedDialog& dialog, const tFieldPlace& cash, std::uint16_t& cashDesk,
+                    const tFieldPlace& card, std::uint16_t& cardDesk);
 
 // The page of the ten off-balance currencies of a book: each row's currency
 // combo, its SU and AE (F7 the chart for the row's currency) and its cost

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/AcctValues.h"
 #include "base/Rounding.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
@@ -31,28 +32,6 @@ str79 DirectoryOf(std::string_view code) {
   return dir;
 }
 
-// Walks key 1 of a payment file from the identification while its first 15
-// characters are the identification's.
-template <class Rec, class Amounts>
-tPaymentSums SumPaymentsIn(tSoubor& payments, std::string_view ident, Amounts amounts) {
-  tPaymentSums sums;
-  ident = ident.substr(0, 15);
-  Str key = ident;
-  std::int32_t recNo = 0;
-  bool found = payments.SearchKey(1, recNo, key);
-  while (found && key.view().substr(0, 15) == ident) {
-    Rec rec{};
-    if (payments.GetRec(recNo, &rec)) {
-      const auto [paid, inCurrency] = amounts(rec);
-      sums.Paid = Rounded(2, sums.Paid + paid);
-      sums.PaidInCurrency = Rounded(2, sums.PaidInCurrency + inCurrency);
-      ++sums.Count;
-    }
-    found = payments.NextKey(1, recNo, key);
-  }
-  return sums;
-}
-
 }  // namespace
 
 tInvoiceDataFile::tInvoiceDataFile(std::string_view code) : tKeyedFile(code, DirectoryOf(code).view()) {}
@@ -63,16 +42,35 @@ void tInvoicePaymentFile::DefineFile(Str& name, Str& description, std::int32_t& 
   tInvoiceDataFile::DefineFile(name, description, recordLength, keyCount, keys);
 }
 
+// Walks key 1 of a payment file from the identification while its first 15
+// characters are the identification's.
+template <class Role>
+tPaymentSums SumInvoicePaymentsIn(tSoubor& payments, std::string_view ident) {
+  tPaymentSums sums;
+  ident = ident.substr(0, 15);
+  Str key = ident;
+  std::int32_t recNo = 0;
+  bool found = payments.SearchKey(1, recNo, key);
+  while (found && key.view().substr(0, 15) == ident) {
+    typename Role::Payment rec{};
+    if (payments.GetRec(recNo, &rec)) {
+      sums.Paid = Rounded(2, sums.Paid + rec.*Role::Paid);
+      sums.PaidInCurrency = Rounded(2, sums.PaidInCurrency + rec.UHRADA_MENA);
+      ++sums.Count;
+    }
+    found = payments.NextKey(1, recNo, key);
+  }
+  return sums;
+}
+template tPaymentSums SumInvoicePaymentsIn<tIssuedInvoiceRole>(tSoubor&, std::string_view);
+template tPaymentSums SumInvoicePaymentsIn<tReceivedInvoiceRole>(tSoubor&, std::string_view);
+
 tPaymentSums SumIssuedInvoicePaymentsIn(tSoubor& payments, std::string_view ident) {
-  return SumPaymentsIn<TIssuedInvoicePaymentRec>(payments, ident, [](const TIssuedInvoicePaymentRec& p) {
-    return std::pair<double, double>(p.Uhrada, p.UHRADA_MENA);
-  });
+  return SumInvoicePaymentsIn<tIssuedInvoiceRole>(payments, ident);
 }
 
 tPaymentSums SumReceivedInvoicePaymentsIn(tSoubor& payments, std::string_view ident) {
-  return SumPaymentsIn<TReceivedInvoicePaymentRec>(payments, ident, [](const TReceivedInvoicePaymentRec& p) {
-    return std::pair<double, double>(p.UHRADA, p.UHRADA_MENA);
-  });
+  return SumInvoicePaymentsIn<tReceivedInvoiceRole>(payments, ident);
 }
 
 // ---------------------------------------------------------------------------
@@ -140,5 +138,51 @@ bool tInvoiceHeaderFile::RewriteRecord(const void* buffer) {
   if (!AddRecord(buffer)) return false;
   return change.Commit();
 }
+
+bool tInvoiceHeaderFile::RewriteRecord(const void* buffer, const tPaymentSums& moved) {
+  // Key 1 of both headers is the identification.
+  movedIdent_ = BuildKey(1, buffer);
+  moved_ = &moved;
+  const bool saved = RewriteRecord(buffer);
+  moved_ = nullptr;
+  movedIdent_.clear();
+  return saved;
+}
+
+const tPaymentSums* tInvoiceHeaderFile::Moved(std::string_view ident) const {
+  if (!moved_) return nullptr;
+  const bool same = TrimRightStr(ident.substr(0, 15)).view() == TrimRightStr(movedIdent_.view()).view();
+  return same ? moved_ : nullptr;
+}
+
+// The amounts of both headers: the unpaid amount in national currency
+// (NezaplacenaCastka, CASTKA_NEZAPL) and NEZAPLACENO_CIZI_MENA, on the
+// received side also the paid amount CASTKA_UHRAD. Then an issued invoice of
+// DRUH 3 loses ZAKAZKOVY_LIST, a received invoice of TYP 0 its currency code
+// (after the amounts, which use its rate and units as stored).
+template <class Role>
+bool tInvoiceHeaderFileOf<Role>::Recompute(void* record) {
+  auto& h = *static_cast<Header*>(record);
+  if (const tPaymentSums* moved = Moved((h.*Role::Ident).view())) {
+    h.*Role::Unpaid = Rounded(2, h.*Role::Unpaid - moved->Paid);
+    h.NEZAPLACENO_CIZI_MENA = Rounded(2, h.NEZAPLACENO_CIZI_MENA - moved->PaidInCurrency);
+    if constexpr (!Role::Issued) h.CASTKA_UHRAD = Rounded(2, h.CASTKA_UHRAD + moved->Paid);
+  } else {
+    double paid = 0, paidInCurrency = 0;
+    if (!SumaUhrad(h, paid, paidInCurrency)) return false;
+    h.*Role::Unpaid = Rounded(2, ConvertByRate(h.*Role::Total, h.*Role::Units, h.*Role::Rate) - paid);
+    h.NEZAPLACENO_CIZI_MENA = Rounded(2, h.*Role::Total - paidInCurrency);
+    if constexpr (!Role::Issued) h.CASTKA_UHRAD = paid;
+  }
+  if constexpr (Role::Issued) {
+    if (h.DRUH == 3) h.ZAKAZKOVY_LIST.clear();
+  } else {
+    if (h.TYP == 0 && !h.NAZEV_MENY.empty()) h.NAZEV_MENY.clear();
+  }
+  return true;
+}
+
+template class tInvoiceHeaderFileOf<tIssuedInvoiceRole>;
+template class tInvoiceHeaderFileOf<tReceivedInvoiceRole>;
 
 }  // namespace qir

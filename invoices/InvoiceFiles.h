@@ -28,13 +28,17 @@
 // again through AddRecord, which first sums the invoice's payments (key 1 of
 // the payment file begins with the 15-character identification) and stores
 // the unpaid amounts from them. RewriteRecord does both as one change, so a
-// failure between them cannot lose the invoice.
+// failure between them cannot lose the invoice. A writer that has just
+// written, changed or deleted one payment passes what that moved instead:
+// the header's stored amounts move by it and the payments are not summed
+// again, so the cost of a payment does not grow with the invoice's others.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "base/Str.h"
+#include "invoices/InvoiceRoles.h"
 #include "records/FileKeys.h"
 
 namespace qir {
@@ -134,6 +138,12 @@ class tInvoiceHeaderFile : public tInvoiceDataFile {
   // `buffer` through AddRecord, as one change: false, with nothing changed,
   // when the header is not there or cannot be deleted or appended.
   bool RewriteRecord(const void* buffer);
+  // The same for a header read from the file whose payments have since moved
+  // by `moved` inside the caller's change (the amounts of the payment
+  // written, less those of the one it replaced or removed): its paid and
+  // unpaid amounts are the stored ones moved by that, each rounded to 2
+  // decimals, without summing the payments.
+  bool RewriteRecord(const void* buffer, const tPaymentSums& moved);
 
  protected:
   using tSumIn = tPaymentSums (*)(tSoubor& payments, std::string_view ident);
@@ -146,18 +156,50 @@ class tInvoiceHeaderFile : public tInvoiceDataFile {
   // payments.
   bool SumPayments(std::string_view ident, tPaymentSums& sums);
   bool SumPayments(std::string_view ident, double& paid, double& paidInCurrency);
-  // Puts the recomputed amounts into a header record; false as SumPayments.
+  // Puts the recomputed amounts into a header record: moved by Moved() when
+  // the rewrite in progress passed what moved, else from the sums of the
+  // payments; false as SumPayments.
   virtual bool Recompute(void* record) = 0;
+  // What moved the payments of the header being rewritten, when its writer
+  // passed it and `ident` is that header's; else nullptr.
+  const tPaymentSums* Moved(std::string_view ident) const;
 
  private:
+  const tPaymentSums* moved_ = nullptr;
+  Str movedIdent_;
   str4 paymentCode_;
   tSumIn sumIn_;
   Str objectName_;
 };
 
 // The payments of identification `ident` (its first 15 characters) in an open
-// payment file of the invoicing (FaUF) or liquidation module (LFUF).
+// payment file of a side: FaUF of the invoicing module, LFUF of the
+// liquidation module.
+template <class Role>
+tPaymentSums SumInvoicePaymentsIn(tSoubor& payments, std::string_view ident);
 tPaymentSums SumIssuedInvoicePaymentsIn(tSoubor& payments, std::string_view ident);
 tPaymentSums SumReceivedInvoicePaymentsIn(tSoubor& payments, std::string_view ident);
+
+// The header object of a side: the Part's SumaUhrad over the side's header
+// record and the write hook's amounts.
+template <class Role>
+class tInvoiceHeaderFileOf : public tInvoiceHeaderFile {
+ public:
+  using Header = typename Role::Header;
+
+  // The sums of the invoice's payments in FileUF, or in the side's payment
+  // file opened for the call. False (sums 0, after the message) when that
+  // file exists but cannot be opened.
+  bool SumaUhrad(const Header& header, double& paid, double& paidInCurrency) {
+    return SumPayments((header.*Role::Ident).view(), paid, paidInCurrency);
+  }
+
+ protected:
+  tInvoiceHeaderFileOf(std::string_view code, std::string_view paymentCode, std::string_view objectName)
+      : tInvoiceHeaderFile(code, paymentCode, &SumInvoicePaymentsIn<Role>, objectName) {}
+  bool Recompute(void* record) override;
+};
+extern template class tInvoiceHeaderFileOf<tIssuedInvoiceRole>;
+extern template class tInvoiceHeaderFileOf<tReceivedInvoiceRole>;
 
 }  // namespace qir

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <span>
 #include <string_view>
@@ -31,8 +32,11 @@
 #include "base/Text.h"
 #include "base/UiPort.h"
 #include "codelists/a_FiMena.h"
+#include "invoices/InvoiceRoles.h"
+#include "invoices/ListBuffers.h"
 #include "ui/QtText.h"
 #include "ui/a_Browse.h"
+#include "ui/a_Select.h"
 
 namespace qir {
 
@@ -181,5 +185,96 @@ inline Str MaskPrefix(std::initializer_list<std::string_view> masks, std::size_t
   }
   return prefix.size() > limit ? Str(prefix.view().substr(0, limit)) : prefix;
 }
+
+// The header records of a side's list or selector (Window: TBrowser or
+// TSelector): the side's header file, the page buffer of whole records and
+// the current record, read once per record.
+template <class Role, class Window>
+class tInvoiceRowsOf : public Window {
+ public:
+  using Header = typename Role::Header;
+  using Window::Window;
+
+  bool SetLength_BufferOfRecord_BufferOfHash() override { return SizeListBuffers(*this, BufferOfRecord); }
+  // The walk's current record into row n; a record that cannot be read
+  // leaves the row as it was.
+  void LoadRow(int n) override {
+    if (this->CurrentRecNo <= 0) return;
+    const auto row = static_cast<std::size_t>(n);
+    if (const Header* h = ReadCurrent()) BufferOfRecord[row] = *h;
+    this->BufferOfHash[row] = this->CurrentRecNo;
+  }
+  void CopyRow(int from, int to) override { CopyListRow(*this, BufferOfRecord, from, to); }
+  // The side's header file (and what belongs with it), as DataFile.
+  virtual bool OpenInvoiceFiles() = 0;
+
+  std::unique_ptr<typename Role::HeaderFile> Headers;
+  std::vector<Header> BufferOfRecord;
+  Header CurrentRecord{};
+
+ protected:
+  // The header of CurrentRecNo, read once per record; null when it cannot be
+  // read. A row may be loaded for a record that no filter read (the entry
+  // record of a page filled around it).
+  const Header* ReadCurrent() {
+    if (!this->RecordRead || readRecNo_ != this->CurrentRecNo) {
+      this->RecordRead = this->DataFile && this->DataFile->GetRec(this->CurrentRecNo, &CurrentRecord);
+      readRecNo_ = this->CurrentRecNo;
+    }
+    return this->RecordRead ? &CurrentRecord : nullptr;
+  }
+  // The side's files opened and the buffers emptied.
+  bool OpenRows() {
+    if (!OpenInvoiceFiles()) return false;
+    BufferOfRecord.clear();
+    this->BufferOfHash.clear();
+    return true;
+  }
+  // The key of the buffered record of `row` in index `index`.
+  Str KeyOfBufferedRow(int row, std::uint16_t index) {
+    return this->DataFile ? this->DataFile->BuildKey(static_cast<std::int16_t>(index),
+                                                     &BufferOfRecord[static_cast<std::size_t>(row)])
+                          : Str();
+  }
+  // Enter in a list: the row's invoice becomes CurrentRecord, the row chosen.
+  void ChooseRow(int row, Str& key, std::int32_t& recNo) {
+    key.clear();
+    recNo = this->BufferOfHash[static_cast<std::size_t>(row)];
+    CurrentRecord = BufferOfRecord[static_cast<std::size_t>(row)];
+    this->CurrentRecNo = recNo;
+    this->NothingDone = false;
+  }
+
+ private:
+  std::int32_t readRecNo_ = -1;
+};
+
+// A side's list (Window TBrowser: Enter picks the row's invoice into
+// CurrentRecord) or selector (Window TSelector: marks under the key of
+// Setup, the selection dialog before the list opens).
+template <class Role, class Window>
+class tInvoiceWindowOf;
+
+template <class Role>
+class tInvoiceWindowOf<Role, TBrowser> : public tInvoiceRowsOf<Role, TBrowser> {
+ public:
+  using tInvoiceRowsOf<Role, TBrowser>::tInvoiceRowsOf;
+  bool OpenFile() override { return this->OpenRows(); }
+  void KeyOfRow(int row, Str& key) override { key = this->KeyOfBufferedRow(row, this->CurrentIndex); }
+  void ZpracujRadek(int row, Str& key, std::int32_t& recNo) override { this->ChooseRow(row, key, recNo); }
+};
+
+template <class Role>
+class tInvoiceWindowOf<Role, TSelector> : public tInvoiceRowsOf<Role, TSelector> {
+ public:
+  using tInvoiceRowsOf<Role, TSelector>::tInvoiceRowsOf;
+  bool OpenSelectionFile() override { return TSelector::OpenSelectionFile() && this->OpenRows(); }
+  using TSelector::KeyOfRow;
+  void KeyOfRow(int row, std::uint16_t index, Str& key) override { key = this->KeyOfBufferedRow(row, index); }
+  bool CanExecute() override { return AskSelectionParameters(); }
+  // The selection dialog, and its form with "Měna faktury".
+  virtual bool AskSelectionParameters() = 0;
+  virtual bool AskSelectionParametersWithCurrency() = 0;
+};
 
 }  // namespace qir

@@ -455,6 +455,15 @@ bool tInvoicePaymentList::WriteWithHeader(int op, const void* old, const void* p
       locked = true;
     }
     bool ok = false;
+    tPaymentSums moved;
+    if (payment) {
+      const tPaymentView p = ViewOf(payment);
+      moved = {p.Uhrada, p.UHRADA_MENA, 1};
+    }
+    if (old) {
+      const tPaymentView o = ViewOf(old);
+      moved = {moved.Paid - o.Uhrada, moved.PaidInCurrency - o.UHRADA_MENA, moved.Count - 1};
+    }
     switch (op) {
       case 0:
         ok = DataFile->AddRecord(payment);
@@ -466,7 +475,7 @@ bool tInvoicePaymentList::WriteWithHeader(int op, const void* old, const void* p
         ok = DataFile->DeleteByKey(old);
         break;
     }
-    if (ok && found) ok = headers->RewriteRecord(header.data());
+    if (ok && found) ok = headers->RewriteRecord(header.data(), moved);
     if (ok) {
       if (locked) headers->UnLockAllRecs();
       saved = change.Commit();
@@ -817,104 +826,132 @@ bool tDialogUF::Run() {
 }
 
 // ---------------------------------------------------------------------------
-// The issued side
+// The sides
 
-tEditujUhradyFa::tEditujUhradyFa(const TIssuedInvoiceHeaderRec& invoice, QWidget* parent)
-    : tInvoicePaymentList(kIssuedPaymentSide, parent), Header(invoice) {}
+namespace {
 
-tEditujUhradyFa::~tEditujUhradyFa() = default;
+// Each field of a payment record that the view carries, with its place in
+// the view; `copy` is called as copy(view field, record field).
+template <class Role, class View, class Payment, class Copy>
+void EachPaymentField(View& v, Payment& r, Copy copy) {
+  copy(v.IdentifikaceFa, r.*Role::PaidInvoice);
+  copy(v.CisloFa, r.*Role::InvoiceNumber);
+  copy(v.IdentifikaceUD, r.*Role::PayingDoc);
+  copy(v.RadekUD, r.*Role::PayingLine);
+  copy(v.Uhrada, r.*Role::Paid);
+  copy(v.Datum, r.*Role::PaidOn);
+  copy(v.DRUH_VSTUPU, r.DRUH_VSTUPU);
+  copy(v.VS, r.VS);
+  copy(v.DRUH_UHRADY, r.DRUH_UHRADY);
+  copy(v.MENA, r.MENA);
+  copy(v.UHRADA_MENA, r.UHRADA_MENA);
+  copy(v.TYP, r.TYP);
+  copy(v.PartnerCode, r.*Role::PayerCode);
+  copy(v.PartnerName, r.*Role::PayerName);
+  copy(v.DATUM_VYSTAVENI_DD, r.DATUM_VYSTAVENI_DD);
+  copy(v.DD_ZFa, r.DD_ZFa);
+}
 
-tPaymentView tEditujUhradyFa::ViewOf(const void* payment) const {
-  const auto& r = *static_cast<const TIssuedInvoicePaymentRec*>(payment);
+}  // namespace
+
+template <class Role>
+tPaymentListOf<Role>::tPaymentListOf(const tPaymentListSide& side, const typename Role::Header& invoice,
+                                     QWidget* parent)
+    : tInvoicePaymentList(side, parent), Header(invoice) {}
+
+template <class Role>
+tPaymentListOf<Role>::~tPaymentListOf() = default;
+
+template <class Role>
+tPaymentView tPaymentListOf<Role>::ViewOf(const void* payment) const {
   tPaymentView v;
-  v.IdentifikaceFa = r.IdentifikaceFa;
-  v.CisloFa = r.CisloFa.view();
-  v.IdentifikaceUD = r.IdentifikaceUD;
-  v.RadekUD = r.RadekUD;
-  v.Uhrada = r.Uhrada;
-  v.Datum = r.Datum;
-  v.DRUH_VSTUPU = r.DRUH_VSTUPU;
-  v.VS = r.VS;
-  v.DRUH_UHRADY = r.DRUH_UHRADY;
-  v.MENA = r.MENA;
-  v.UHRADA_MENA = r.UHRADA_MENA;
-  v.TYP = r.TYP;
-  v.PartnerCode = r.ODBERATEL_MATCH_CODE;
-  v.PartnerName = r.ODBERATEL_NAZ_FIRM1;
-  v.DATUM_VYSTAVENI_DD = r.DATUM_VYSTAVENI_DD;
-  v.DD_ZFa = r.DD_ZFa;
+  EachPaymentField<Role>(v, *static_cast<const Payment*>(payment),
+                         [](auto& view, const auto& rec) { view = rec; });
   return v;
 }
 
-void tEditujUhradyFa::PutView(const tPaymentView& v, void* payment) const {
-  auto& r = *static_cast<TIssuedInvoicePaymentRec*>(payment);
-  r.IdentifikaceFa = v.IdentifikaceFa;
-  r.CisloFa = v.CisloFa.view().substr(0, std::min<std::size_t>(v.CisloFa.size(), 10));
-  r.IdentifikaceUD = v.IdentifikaceUD;
-  r.RadekUD = v.RadekUD;
-  r.Uhrada = v.Uhrada;
-  r.Datum = v.Datum;
-  r.DRUH_VSTUPU = v.DRUH_VSTUPU;
-  r.VS = v.VS;
-  r.DRUH_UHRADY = v.DRUH_UHRADY;
-  r.MENA = v.MENA;
-  r.UHRADA_MENA = v.UHRADA_MENA;
-  r.TYP = v.TYP;
-  r.ODBERATEL_MATCH_CODE = v.PartnerCode;
-  r.ODBERATEL_NAZ_FIRM1 = v.PartnerName;
-  r.DATUM_VYSTAVENI_DD = v.DATUM_VYSTAVENI_DD;
-  r.DD_ZFa = v.DD_ZFa;
+template <class Role>
+void tPaymentListOf<Role>::PutView(const tPaymentView& v, void* payment) const {
+  EachPaymentField<Role>(v, *static_cast<Payment*>(payment), [](const auto& view, auto& rec) { rec = view; });
 }
 
-tPaymentInvoiceView tEditujUhradyFa::InvoiceView() const {
-  const TIssuedInvoiceHeaderRec& h = Header;
+template <class Role>
+tPaymentInvoiceView tPaymentListOf<Role>::InvoiceView() const {
+  const typename Role::Header& h = Header;
   tPaymentInvoiceView v;
-  v.Identifikace = h.Identifikace;
+  v.Identifikace = h.*Role::Ident;
   v.VAR_SYM = h.VAR_SYM;
   v.TYP = h.TYP;
-  v.NazevMeny = h.NazevMeny;
-  v.CastkaCelkem = h.CastkaCelkem;
-  v.Kurz = h.Kurz;
-  v.MnozstviKurzu = h.MnozstviKurzu;
-  v.Storno = h.Storno;
-  v.IdStorno = h.IdStorno;
-  v.PartnerCode = h.Partner;
-  v.Name1 = h.ODB1a;
-  v.Name2 = h.ODB1b;
-  v.Name3 = h.ODB1c;
+  v.NazevMeny = h.*Role::Currency;
+  v.CastkaCelkem = h.*Role::Total;
+  v.Kurz = h.*Role::Rate;
+  v.MnozstviKurzu = h.*Role::Units;
+  v.Storno = h.*Role::Storno;
+  v.IdStorno = h.*Role::StornoIdent;
+  v.PartnerCode = h.*Role::PartnerCode;
+  v.Name1 = Role::PartnerName(h, 1);
+  v.Name2 = Role::PartnerName(h, 2);
+  v.Name3 = Role::PartnerName(h, 3);
   return v;
 }
 
-bool tEditujUhradyFa::OpenOwnPaymentsFile() {
-  if (!OpenIssuedInvoicePaymentsFile(own_)) return false;
+// The list runs only over a file that opened.
+template <class Role>
+bool tPaymentListOf<Role>::OpenOwnPaymentsFile() {
+  if (!OpenInto(own_, 2)) return false;
   DataFile = own_.get();
   return true;
 }
 
-void tEditujUhradyFa::FreeOwnPaymentsFile() {
+template <class Role>
+void tPaymentListOf<Role>::FreeOwnPaymentsFile() {
   if (DataFile == own_.get()) DataFile = nullptr;
   own_.reset();
 }
 
-std::unique_ptr<tInvoiceHeaderFile> tEditujUhradyFa::OpenHeaderFile() {
-  auto headers = std::make_unique<tZahlFakt>();
+template <class Role>
+std::unique_ptr<tInvoiceHeaderFile> tPaymentListOf<Role>::OpenHeaderFile() {
+  auto headers = std::make_unique<typename Role::HeaderFile>();
   if (!headers->Init(2, 2)) return nullptr;
   return headers;
 }
 
-tPaymentSums tEditujUhradyFa::SumAllPayments() {
-  tPaymentSums s;
-  if (DataFile) s.Paid = TotalIssuedInvoicePayments(DataFile, Header.Identifikace.view(), s.PaidInCurrency);
-  return s;
+template <class Role>
+tPaymentSums tPaymentListOf<Role>::SumAllPayments() {
+  if (!DataFile) return {};
+  return SumInvoicePaymentsIn<Role>(*DataFile, (Header.*Role::Ident).view());
 }
 
-Str tEditujUhradyFa::HeaderLockedMessage(bool cancel) const {
-  return Str(
-      JoinText("UPOZORNĚNÍ !\x0e"
-               "Fakturu vydanou ("_w,
-               FormatDocIdentByMask(Header.Identifikace.view(), "*"), ") nelze zamknout !\r"_w,
-               cancel ? "Úhrada faktury nebude zrušena."_w : "Úhrada faktury nebude provedena."_w));
+template <class Role>
+Str tPaymentListOf<Role>::HeaderLockedMessage(bool cancel) const {
+  return Str(InvoiceLockedMessage<Role>((Header.*Role::Ident).view(), cancel));
 }
+
+template <class Role>
+bool tPaymentListOf<Role>::SetLength_BufferOfRecord_BufferOfHash() {
+  return SizeListBuffers(*this, Rows);
+}
+
+template <class Role>
+void tPaymentListOf<Role>::LoadRow(int n) {
+  LoadListRecord(*this, Rows, n);
+}
+
+template <class Role>
+void tPaymentListOf<Role>::CopyRow(int from, int to) {
+  CopyListRow(*this, Rows, from, to);
+}
+
+template class tPaymentListOf<tIssuedInvoiceRole>;
+template class tPaymentListOf<tReceivedInvoiceRole>;
+
+// ---------------------------------------------------------------------------
+// The issued side
+
+tEditujUhradyFa::tEditujUhradyFa(const TIssuedInvoiceHeaderRec& invoice, QWidget* parent)
+    : tPaymentListOf(kIssuedPaymentSide, invoice, parent) {}
+
+tEditujUhradyFa::~tEditujUhradyFa() = default;
 
 bool tEditujUhradyFa::RunVatBreakdown(tDialogUF& d) {
   TIssuedInvoiceBookRecord book{};
@@ -933,117 +970,13 @@ bool tEditujUhradyFa::RunVatBreakdown(tDialogUF& d) {
   return true;
 }
 
-bool tEditujUhradyFa::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, Rows); }
-
-void tEditujUhradyFa::LoadRow(int n) {
-  DataFile->GetRec(CurrentRecNo, &Rows[static_cast<std::size_t>(n)]);
-  BufferOfHash[static_cast<std::size_t>(n)] = CurrentRecNo;
-}
-
-void tEditujUhradyFa::CopyRow(int from, int to) {
-  Rows[static_cast<std::size_t>(to)] = Rows[static_cast<std::size_t>(from)];
-  BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
-}
-
 // ---------------------------------------------------------------------------
 // The received side
 
 tEditujUhradyLFD::tEditujUhradyLFD(const TReceivedInvoiceHeaderRec& invoice, QWidget* parent)
-    : tInvoicePaymentList(kReceivedPaymentSide, parent), Header(invoice) {}
+    : tPaymentListOf(kReceivedPaymentSide, invoice, parent) {}
 
 tEditujUhradyLFD::~tEditujUhradyLFD() = default;
-
-tPaymentView tEditujUhradyLFD::ViewOf(const void* payment) const {
-  const auto& r = *static_cast<const TReceivedInvoicePaymentRec*>(payment);
-  tPaymentView v;
-  v.IdentifikaceFa = r.IDENTIFIKACE_FA;
-  v.CisloFa = r.CISLO_FA;
-  v.IdentifikaceUD = r.IDENTIFIKACE_UD;
-  v.RadekUD = r.RADEK_UD;
-  v.Uhrada = r.UHRADA;
-  v.Datum = r.DATUM;
-  v.DRUH_VSTUPU = r.DRUH_VSTUPU;
-  v.VS = r.VS;
-  v.DRUH_UHRADY = r.DRUH_UHRADY;
-  v.MENA = r.MENA;
-  v.UHRADA_MENA = r.UHRADA_MENA;
-  v.TYP = r.TYP;
-  v.PartnerCode = r.DODAVATEL_MATCH_CODE;
-  v.PartnerName = r.DODAVATEL_NAZ_FIRM1;
-  v.DATUM_VYSTAVENI_DD = r.DATUM_VYSTAVENI_DD;
-  v.DD_ZFa = r.DD_ZFa;
-  return v;
-}
-
-void tEditujUhradyLFD::PutView(const tPaymentView& v, void* payment) const {
-  auto& r = *static_cast<TReceivedInvoicePaymentRec*>(payment);
-  r.IDENTIFIKACE_FA = v.IdentifikaceFa;
-  r.CISLO_FA = v.CisloFa;
-  r.IDENTIFIKACE_UD = v.IdentifikaceUD;
-  r.RADEK_UD = v.RadekUD;
-  r.UHRADA = v.Uhrada;
-  r.DATUM = v.Datum;
-  r.DRUH_VSTUPU = v.DRUH_VSTUPU;
-  r.VS = v.VS;
-  r.DRUH_UHRADY = v.DRUH_UHRADY;
-  r.MENA = v.MENA;
-  r.UHRADA_MENA = v.UHRADA_MENA;
-  r.TYP = v.TYP;
-  r.DODAVATEL_MATCH_CODE = v.PartnerCode;
-  r.DODAVATEL_NAZ_FIRM1 = v.PartnerName;
-  r.DATUM_VYSTAVENI_DD = v.DATUM_VYSTAVENI_DD;
-  r.DD_ZFa = v.DD_ZFa;
-}
-
-tPaymentInvoiceView tEditujUhradyLFD::InvoiceView() const {
-  const TReceivedInvoiceHeaderRec& h = Header;
-  tPaymentInvoiceView v;
-  v.Identifikace = h.IDENTIFIKACE;
-  v.VAR_SYM = h.VAR_SYM;
-  v.TYP = h.TYP;
-  v.NazevMeny = h.NAZEV_MENY;
-  v.CastkaCelkem = h.CASTKA_CELKEM;
-  v.Kurz = h.KURZ;
-  v.MnozstviKurzu = h.MNOZSTVI_KURZU;
-  v.Storno = h.STORNO;
-  v.IdStorno = h.STORNO_IDENTIFIKACE;
-  v.PartnerCode = h.MATCH_DODAV;
-  v.Name1 = h.NAZ_FIRM_DOD[0];
-  v.Name2 = h.NAZ_FIRM_DOD[1];
-  v.Name3 = h.NAZ_FIRM_DOD[2];
-  return v;
-}
-
-// The list runs only over a file that opened.
-bool tEditujUhradyLFD::OpenOwnPaymentsFile() {
-  if (!OpenInto(own_, 2)) return false;
-  DataFile = own_.get();
-  return true;
-}
-
-void tEditujUhradyLFD::FreeOwnPaymentsFile() {
-  if (DataFile == own_.get()) DataFile = nullptr;
-  own_.reset();
-}
-
-std::unique_ptr<tInvoiceHeaderFile> tEditujUhradyLFD::OpenHeaderFile() {
-  auto headers = std::make_unique<tFileLH>();
-  if (!headers->Init(2, 2)) return nullptr;
-  return headers;
-}
-
-tPaymentSums tEditujUhradyLFD::SumAllPayments() {
-  if (!DataFile) return {};
-  return SumReceivedInvoicePaymentsIn(*DataFile, Header.IDENTIFIKACE.view());
-}
-
-Str tEditujUhradyLFD::HeaderLockedMessage(bool cancel) const {
-  return Str(
-      JoinText("UPOZORNĚNÍ !\x0e"
-               "Fakturu došlou ("_w,
-               FormatDocIdentByMask(Header.IDENTIFIKACE.view(), "*"), ") nelze zamknout !\r"_w,
-               cancel ? "Úhrada faktury nebude zrušena."_w : "Úhrada faktury nebude provedena."_w));
-}
 
 int tEditujUhradyLFD::WindowColumns() const { return Blank(Header.NAZEV_MENY.view()) ? 52 : 70; }
 
@@ -1101,18 +1034,6 @@ void tEditujUhradyLFD::ListSettlements() { ListReceivedAdvanceSettlements(*this)
 
 std::unique_ptr<tDialogUF> tEditujUhradyLFD::NewDetailDialog(bool newPayment) {
   return std::make_unique<tDialogUFD>(*this, newPayment, this);
-}
-
-bool tEditujUhradyLFD::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, Rows); }
-
-void tEditujUhradyLFD::LoadRow(int n) {
-  DataFile->GetRec(CurrentRecNo, &Rows[static_cast<std::size_t>(n)]);
-  BufferOfHash[static_cast<std::size_t>(n)] = CurrentRecNo;
-}
-
-void tEditujUhradyLFD::CopyRow(int from, int to) {
-  Rows[static_cast<std::size_t>(to)] = Rows[static_cast<std::size_t>(from)];
-  BufferOfHash[static_cast<std::size_t>(to)] = BufferOfHash[static_cast<std::size_t>(from)];
 }
 
 void tEditujUhradyLFD::RunEdit(tSoubor* headers, int top, int left) {

@@ -6,13 +6,15 @@
 // records share (tPaymentView) and both headers share (tPaymentInvoiceView);
 // a side supplies its records, files and the points where the issued and the
 // received list differ (tPaymentListSide and the virtual operations below).
+// tPaymentListOf is the frame over one side's records and files:
 // tEditujUhradyFa is the issued side over FAHL/FaUF, tEditujUhradyLFD the
 // received side over LFHL/LFUF.
 //
 // View mode only looks. Edit mode adds (Insert, F10 "Dopočet" for the unpaid
 // rest), edits (Enter) and deletes (Delete) payments. Each change is one
 // change of the data: the payment and the header's delete and append through
-// the header file's write hook, which recounts the paid and unpaid amounts,
+// the header file's write hook, which moves the paid and unpaid amounts by
+// the payment added, changed or deleted,
 // under the header's single-try lock; a refused lock or a failed write
 // changes nothing. Orders, settlements and CASTKA_PRIKAZU stay untouched.
 //
@@ -280,41 +282,51 @@ class tDialogUF : public TDialogQIR {
   void StoreInto(tPaymentView& work) const;
 };
 
-// ---- the issued side -------------------------------------------------------
+// ---- the sides ---------------------------------------------------------------
 
-class tEditujUhradyFa : public tInvoicePaymentList {
+// A side's list: the frame over the side's header, payment records and files.
+template <class Role>
+class tPaymentListOf : public tInvoicePaymentList {
  public:
-  explicit tEditujUhradyFa(const TIssuedInvoiceHeaderRec& invoice, QWidget* parent = nullptr);
-  ~tEditujUhradyFa() override;
+  using Payment = typename Role::Payment;
+  tPaymentListOf(const tPaymentListSide& side, const typename Role::Header& invoice, QWidget* parent);
+  ~tPaymentListOf() override;
 
   tPaymentView ViewOf(const void* payment) const override;
   void PutView(const tPaymentView& view, void* payment) const override;
   void* RowPayment(int row) override { return &Rows[static_cast<std::size_t>(row)]; }
   void* WorkPayment() override { return &Work; }
-  std::size_t PaymentSize() const override { return sizeof(TIssuedInvoicePaymentRec); }
+  std::size_t PaymentSize() const override { return sizeof(Payment); }
   tPaymentInvoiceView InvoiceView() const override;
   bool OpenOwnPaymentsFile() override;
   void FreeOwnPaymentsFile() override;
   std::unique_ptr<tInvoiceHeaderFile> OpenHeaderFile() override;
-  std::size_t HeaderSize() const override { return sizeof(TIssuedInvoiceHeaderRec); }
+  std::size_t HeaderSize() const override { return sizeof(typename Role::Header); }
   tPaymentSums SumAllPayments() override;
   Str HeaderLockedMessage(bool cancel) const override;
-  bool RunVatBreakdown(tDialogUF& dialog) override;
 
   bool SetLength_BufferOfRecord_BufferOfHash() override;
   void LoadRow(int n) override;
   void CopyRow(int from, int to) override;
 
-  std::vector<TIssuedInvoicePaymentRec> Rows;
+  std::vector<Payment> Rows;
   std::vector<std::int32_t>& RowRecordNumbers = BufferOfHash;
-  TIssuedInvoicePaymentRec Work{};
-  TIssuedInvoiceHeaderRec Header{};
+  Payment Work{};
+  typename Role::Header Header{};
 
  private:
-  std::unique_ptr<tFileFaUF> own_;
+  std::unique_ptr<typename Role::PaymentFile> own_;
 };
+extern template class tPaymentListOf<tIssuedInvoiceRole>;
+extern template class tPaymentListOf<tReceivedInvoiceRole>;
 
-// ---- the received side -----------------------------------------------------
+class tEditujUhradyFa : public tPaymentListOf<tIssuedInvoiceRole> {
+ public:
+  explicit tEditujUhradyFa(const TIssuedInvoiceHeaderRec& invoice, QWidget* parent = nullptr);
+  ~tEditujUhradyFa() override;
+
+  bool RunVatBreakdown(tDialogUF& dialog) override;
+};
 
 // The detail dialog of a received invoice's payment (the received side's
 // texts, sizes and rules come from kReceivedPaymentSide).
@@ -323,25 +335,13 @@ class tDialogUFD : public tDialogUF {
   using tDialogUF::tDialogUF;
 };
 
-class tEditujUhradyLFD : public tInvoicePaymentList {
+class tEditujUhradyLFD : public tPaymentListOf<tReceivedInvoiceRole> {
  public:
   explicit tEditujUhradyLFD(const TReceivedInvoiceHeaderRec& invoice, QWidget* parent = nullptr);
   ~tEditujUhradyLFD() override;
 
   bool ViewOnly() const { return !EditAllowed; }
 
-  tPaymentView ViewOf(const void* payment) const override;
-  void PutView(const tPaymentView& view, void* payment) const override;
-  void* RowPayment(int row) override { return &Rows[static_cast<std::size_t>(row)]; }
-  void* WorkPayment() override { return &Work; }
-  std::size_t PaymentSize() const override { return sizeof(TReceivedInvoicePaymentRec); }
-  tPaymentInvoiceView InvoiceView() const override;
-  bool OpenOwnPaymentsFile() override;
-  void FreeOwnPaymentsFile() override;
-  std::unique_ptr<tInvoiceHeaderFile> OpenHeaderFile() override;
-  std::size_t HeaderSize() const override { return sizeof(TReceivedInvoiceHeaderRec); }
-  tPaymentSums SumAllPayments() override;
-  Str HeaderLockedMessage(bool cancel) const override;
   void RestrictSortOrders() override {}
   int WindowColumns() const override;
   void PlaceWindow(int left, int top) override;
@@ -352,24 +352,13 @@ class tEditujUhradyLFD : public tInvoicePaymentList {
   tSoubor* InvoiceHeadersFile() const override { return InvoiceHeaders; }
   std::unique_ptr<tDialogUF> NewDetailDialog(bool newPayment) override;
 
-  bool SetLength_BufferOfRecord_BufferOfHash() override;
-  void LoadRow(int n) override;
-  void CopyRow(int from, int to) override;
-
   // The two modes as the entry points run them (the window is freed by the
   // caller): edit opens its own LFUF and always places the window; view
   // uses `payments` when given and centres the window when top is MaxInt.
   void RunEdit(tSoubor* headers, int top, int left);
   void RunView(tSoubor* payments, int left, int top);
 
-  std::vector<TReceivedInvoicePaymentRec> Rows;
-  std::vector<std::int32_t>& RowRecordNumbers = BufferOfHash;
-  TReceivedInvoicePaymentRec Work{};
-  TReceivedInvoiceHeaderRec Header{};
   tSoubor* InvoiceHeaders = nullptr;  // LFHL of the overview, for the settlements
-
- private:
-  std::unique_ptr<tFileLFUF> own_;
 };
 
 // The payment list of a received invoice, modal, in edit mode over its own

@@ -13,6 +13,7 @@
 #include "base/UiPort.h"
 #include "codelists/a_FiZaka.h"
 #include "invoices/InvoiceFiles_internal.h"
+#include "invoices/InvoiceRoles.h"
 #include "invoices/IssuedInvoices.h"
 #include "invoices/ReceivedInvoices.h"
 #include "records/Engine.h"
@@ -81,6 +82,41 @@ int FindAndLockHeader(tSoubor& headers, std::string_view ident, Header& header, 
   return 0;
 }
 
+// One write or cancel of a payment: its change, the record locks it takes
+// and the invoice header it found and locked.
+template <class Role>
+struct tPaymentChange {
+  tLocksOfChange locks;
+  tChange change;
+  typename Role::Header header{};
+  bool result = false;
+
+  // Finds and locks the header of `invoiceKey` and links the payment file
+  // to its object: true to go on. False when the change ended without a
+  // write: `result` is then `missing` for a missing invoice, or false after
+  // the message refused() of a lock held elsewhere.
+  template <class Refused>
+  bool Begin(tInvoiceHeaderFile& headers, tSoubor& payments, std::string_view invoiceKey, bool missing,
+             Refused refused) {
+    std::int32_t recNo = 0;
+    switch (FindAndLockHeader(headers, invoiceKey, header, recNo, locks)) {
+      case 1:
+        result = EndUnchanged(change, locks, missing);
+        return false;
+      case 2:
+        ShowInfoMessage(refused());
+        result = EndUnchanged(change, locks, false);
+        return false;
+      default:
+        headers.FileUF = &payments;
+        return true;
+    }
+  }
+  // Ends the change without a write, answering `answer`.
+  bool Unchanged(bool answer) { return EndUnchanged(change, locks, answer); }
+  bool Saved() { return Commit(change, locks); }
+};
+
 // Band 0 of an issued advance payment reads "nevystaven" when no tax
 // document was issued for it: band 0 has no VAT kind, its identification is
 // 4 characters long and no band with a VAT kind carries an amount.
@@ -121,9 +157,19 @@ void RelinkAdvances(tSoubor& links, int index, std::string_view ident, std::stri
   }
 }
 
-template <class Rec>
-void ClearBands(Rec& p) {
-  p.DD_ZFa = tPaymentVatGroup{};
+// What storing payment `p` under its key moves the invoice's paid amounts
+// by: its own amounts, less those of the payment of the same document and
+// line that it replaces.
+template <class Role>
+tPaymentSums MovedByStoring(tSoubor& payments, const typename Role::Payment& p) {
+  tPaymentSums moved{p.*Role::Paid, p.UHRADA_MENA, 1};
+  typename Role::Payment old{};
+  if (FindByKey1(payments, &p, &old)) {
+    moved.Paid -= old.*Role::Paid;
+    moved.PaidInCurrency -= old.UHRADA_MENA;
+    moved.Count = 0;
+  }
+  return moved;
 }
 
 // The amount in the invoice currency that a payment stores.
@@ -154,7 +200,184 @@ void ReportIncorrectReceivedPayment(const TReceivedInvoicePaymentRec& p, std::st
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Writes
+// Writes and cancels
+
+namespace {
+
+// The arguments of a payment write, as the callers pass them.
+struct tPaymentWrite {
+  std::string_view invoiceKey, variableSymbol, docIdent;
+  std::int32_t line = 0;
+  double amount = 0, amountInCurrency = 0;
+  std::string_view date;
+  std::uint8_t inputKind = 0, paymentKind = 0;
+  bool paymentOrder = false;
+  std::string_view taxDocDate;
+  const tPaymentVatGroup& bands;
+  tSoubor* advanceLinks = nullptr;
+  bool orderLocked = false;
+};
+
+// The steps in which a side's write and cancel differ.
+template <class Role>
+struct tPaymentSide;
+
+template <>
+struct tPaymentSide<tIssuedInvoiceRole> {
+  static std::string WriteLocked(std::string_view ident) {
+    return InvoiceLockedMessage<tIssuedInvoiceRole>(ident, false);
+  }
+  // Only an advance payment stores its VAT bands (zero otherwise); a band 0
+  // without a tax document is cleared with the others first, and one with a
+  // tax document follows the "nevystaven" rule.
+  static bool StoresBands(const TIssuedInvoiceHeaderRec& h, const tPaymentWrite& a) {
+    return a.paymentKind != 3 && a.paymentKind != 4 && h.TYP == 2;
+  }
+  static constexpr bool ClearsUntaxedBands = true;
+  static void TaxDocumentBands(tPaymentVatGroup& bands) { ApplyNotIssuedRule(bands); }
+  // The settlements of the paying document moved onto its line.
+  static void Relink(const TIssuedInvoiceHeaderRec& h, const tPaymentWrite& a) {
+    if (!StoresBands(h, a) || !DataInstallRecord.PlatceDPH || !a.advanceLinks) return;
+    RelinkAdvances<TAdvanceSettlementRec>(
+        *a.advanceLinks, 3, h.Identifikace.view(), a.docIdent, a.line, true,
+        [](const TAdvanceSettlementRec& r) { return r.DokladUhrady.view(); },
+        [](TAdvanceSettlementRec& r) -> std::int32_t& { return r.RadekUhrady; });
+  }
+  static void Stored(const TIssuedInvoicePaymentRec&, const TIssuedInvoiceHeaderRec&, const tPaymentWrite&) {}
+  static void PutOrderAmount(TIssuedInvoiceHeaderRec& h, double amount, bool paymentOrder) {
+    if (h.FORM_UHR == 2 && paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU - amount);
+  }
+  static void TakeBackOrderAmount(TIssuedInvoiceHeaderRec& h, double amount, bool paymentOrder) {
+    if (h.FORM_UHR == 2 && paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU + amount);
+  }
+  // The billing of the invoice's order: paid (TYP 1) or advances paid (TYP 2).
+  static void AddOrderTotals(const TIssuedInvoiceHeaderRec& h, double amount, bool orderLocked) {
+    if (IsBlank(h.ZAKAZKOVY_LIST.view()) || !OrderFile()) return;
+    if (h.TYP == 1) AddOrderBillingAmounts(h.ZAKAZKOVY_LIST.view(), orderLocked, 0, amount, 0, 0);
+    if (h.TYP == 2) AddOrderBillingAmounts(h.ZAKAZKOVY_LIST.view(), orderLocked, 0, 0, 0, amount);
+  }
+};
+
+template <>
+struct tPaymentSide<tReceivedInvoiceRole> {
+  static std::string WriteLocked(std::string_view ident) {
+    return JoinText("UPOZORNĚNÍ ! ^N Vybranou fakturu ("_w, DisplayIdent(ident),
+                    ") nelze zamknout, úhradu faktury nelze provést. ^C"_w);
+  }
+  // The bands as passed, always; without a tax document band 0 also carries
+  // the amount in currency without VAT.
+  static bool StoresBands(const TReceivedInvoiceHeaderRec&, const tPaymentWrite&) { return true; }
+  static constexpr bool ClearsUntaxedBands = false;
+  static void TaxDocumentBands(tPaymentVatGroup&) {}
+  // The advance lines of the paying document moved onto its line.
+  static void Relink(const TReceivedInvoiceHeaderRec& h, const tPaymentWrite& a) {
+    if (h.TYP != 2 || !DataInstallRecord.PlatceDPH || !a.advanceLinks) return;
+    RelinkAdvances<TReceivedInvoiceLineRec>(
+        *a.advanceLinks, 2, h.IDENTIFIKACE.view(), a.docIdent, a.line, false,
+        [](const TReceivedInvoiceLineRec& r) { return r.ZALOHA_DOKLADUHRADY.view(); },
+        [](TReceivedInvoiceLineRec& r) -> std::int32_t& { return r.ZALOHA_RADEKUHRADY; });
+  }
+  // A payment by line 0 of input kind 9 is stored, and reported.
+  static void Stored(const TReceivedInvoicePaymentRec& p, const TReceivedInvoiceHeaderRec& h,
+                     const tPaymentWrite& a) {
+    if (a.line == 0 && a.inputKind == 9) ReportIncorrectReceivedPayment(p, h.NAZ_FIRM_DOD[0].view());
+  }
+  static void PutOrderAmount(TReceivedInvoiceHeaderRec& h, double amount, bool paymentOrder) {
+    if (paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU + amount);
+  }
+  static void TakeBackOrderAmount(TReceivedInvoiceHeaderRec& h, double amount, bool paymentOrder) {
+    if (paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU - amount);
+  }
+  static void AddOrderTotals(const TReceivedInvoiceHeaderRec&, double, bool) {}
+};
+
+template <class Role>
+bool WritePayment(typename Role::HeaderFile* headers, tSoubor* payments, const tPaymentWrite& a) {
+  using Side = tPaymentSide<Role>;
+  if (!headers || !payments) return false;
+  tPaymentChange<Role> c;
+  if (!c.Begin(*headers, *payments, a.invoiceKey, false, [&] { return Side::WriteLocked(a.invoiceKey); }))
+    return c.result;
+  auto& h = c.header;
+
+  typename Role::Payment p{};
+  p.*Role::PaidInvoice = h.*Role::Ident;
+  p.*Role::InvoiceNumber = a.variableSymbol;  // cut to the field
+  p.*Role::PayingDoc = a.docIdent;
+  p.*Role::PayingLine = a.line;
+  p.*Role::Paid = a.amount;
+  p.*Role::PaidOn = a.date;
+  p.DRUH_VSTUPU = a.inputKind;
+  p.DRUH_UHRADY = a.paymentKind;
+  p.MENA = h.*Role::Currency;
+  p.UHRADA_MENA = AmountInCurrency((h.*Role::Currency).view(), a.paymentKind, a.amount, a.amountInCurrency);
+  p.TYP = h.TYP;
+  p.*Role::PayerCode = h.*Role::PartnerCode;
+  p.*Role::PayerName = Role::PartnerName(h);
+  if (Side::StoresBands(h, a)) {
+    p.DD_ZFa = a.bands;
+    auto& band0 = p.DD_ZFa.Pasmo[0];
+    if (a.bands.Pasmo[0].Identifikace.empty()) {
+      if (Side::ClearsUntaxedBands) p.DD_ZFa = tPaymentVatGroup{};
+      band0.Uhrada_EUR = p.UHRADA_MENA;
+      band0.Uhrada_VcDPH_Kc = a.amount;
+      if (!Side::ClearsUntaxedBands) band0.Uhrada_BezDPH_EUR = p.UHRADA_MENA;
+    } else {
+      p.DATUM_VYSTAVENI_DD = a.taxDocDate;
+      Side::TaxDocumentBands(p.DD_ZFa);
+    }
+  }
+  Side::Relink(h, a);
+
+  const tPaymentSums moved = MovedByStoring<Role>(*payments, p);
+  if (!payments->StoreByKey(&p, &p)) return false;
+  Side::Stored(p, h, a);
+  Side::PutOrderAmount(h, a.amount, a.paymentOrder);
+  if (!headers->RewriteRecord(&h, moved)) return false;
+  headers->UnLockAllRecs();
+  Side::AddOrderTotals(h, a.amount, a.orderLocked);
+  return c.Saved();
+}
+
+template <class Role>
+bool CancelPayment(std::string_view invoiceKey, std::string_view docIdent, std::int32_t line,
+                   bool paymentOrder, tSoubor* payments, typename Role::HeaderFile* headers) {
+  using Side = tPaymentSide<Role>;
+  if (!headers || !payments) return false;
+  tPaymentChange<Role> c;
+  if (!c.Begin(*headers, *payments, invoiceKey, true,
+               [&] { return InvoiceLockedMessage<Role>(invoiceKey, true); }))
+    return c.result;
+  auto& h = c.header;
+
+  typename Role::Payment p{};
+  p.*Role::PaidInvoice = h.*Role::Ident;
+  p.*Role::PayingDoc = docIdent;
+  p.*Role::PayingLine = line;
+  std::int32_t payNo = 0;
+  if (!payments->FindKey(1, payNo, payments->BuildKey(1, &p).view())) {
+    headers->UnLockAllRecs();
+    return c.Unchanged(true);
+  }
+  if (!payments->LockRec(1, payNo)) {
+    headers->UnLockAllRecs();
+    ShowInfoMessage(JoinText("UPOZORNĚNÍ !\r"_w, Role::LockedPayment, FormatDocIdentByMaskW(invoiceKey, "*"),
+                             ") nelze zamknout.\rZrušení úhrady faktury nebude provedeno."_w));
+    return c.Unchanged(false);
+  }
+  c.locks.Add(*payments, payNo);
+  if (!payments->GetRec(payNo, &p)) return false;
+  if (!payments->DeleteByKey(&p)) return false;
+  payments->UnLockAllRecs();
+  Side::AddOrderTotals(h, -(p.*Role::Paid), false);
+  Side::TakeBackOrderAmount(h, p.*Role::Paid, paymentOrder);
+  h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU);
+  if (!headers->RewriteRecord(&h, tPaymentSums{-(p.*Role::Paid), -p.UHRADA_MENA, -1})) return false;
+  headers->UnLockAllRecs();
+  return c.Saved();
+}
+
+}  // namespace
 
 bool WriteIssuedInvoicePayment(tZahlFakt* headers, tSoubor* payments, std::string_view invoiceKey,
                                std::string_view variableSymbol, std::string_view docIdent, std::int32_t line,
@@ -162,68 +385,10 @@ bool WriteIssuedInvoicePayment(tZahlFakt* headers, tSoubor* payments, std::strin
                                std::string_view date, std::uint8_t inputKind, std::uint8_t paymentKind,
                                bool paymentOrder, std::string_view taxDocDate, const tPaymentVatGroup& bands,
                                tSoubor* advanceLinks, bool orderLocked) {
-  if (!headers || !payments) return false;
-  tLocksOfChange locks;
-  tChange change;
-  TIssuedInvoiceHeaderRec h{};
-  std::int32_t recNo = 0;
-  switch (FindAndLockHeader(*headers, invoiceKey, h, recNo, locks)) {
-    case 1:
-      return EndUnchanged(change, locks, false);
-    case 2:
-      ShowInfoMessage(
-          JoinText("UPOZORNĚNÍ !\x0e"
-                   "Fakturu vydanou ("_w,
-                   DisplayIdent(invoiceKey), ") nelze zamknout !\rÚhrada faktury nebude provedena."_w));
-      return EndUnchanged(change, locks, false);
-    default:
-      break;
-  }
-  headers->FileUF = payments;
-
-  TIssuedInvoicePaymentRec p{};
-  p.IdentifikaceFa = h.Identifikace;
-  p.CisloFa = variableSymbol.substr(0, 10);
-  p.IdentifikaceUD = docIdent;
-  p.RadekUD = line;
-  p.Uhrada = amount;
-  p.Datum = date;
-  p.DRUH_VSTUPU = inputKind;
-  p.DRUH_UHRADY = paymentKind;
-  p.MENA = h.NazevMeny;
-  p.UHRADA_MENA = AmountInCurrency(h.NazevMeny.view(), paymentKind, amount, amountInCurrency);
-  p.TYP = h.TYP;
-  p.ODBERATEL_MATCH_CODE = h.Partner;
-  p.ODBERATEL_NAZ_FIRM1 = h.ODB1a;
-
-  const bool advance = paymentKind != 3 && paymentKind != 4 && h.TYP == 2;
-  if (advance) {
-    p.DD_ZFa = bands;
-    if (bands.Pasmo[0].Identifikace.empty()) {
-      ClearBands(p);
-      p.DD_ZFa.Pasmo[0].Uhrada_EUR = p.UHRADA_MENA;
-      p.DD_ZFa.Pasmo[0].Uhrada_VcDPH_Kc = amount;
-    } else {
-      p.DATUM_VYSTAVENI_DD = taxDocDate;
-      ApplyNotIssuedRule(p.DD_ZFa);
-    }
-    if (DataInstallRecord.PlatceDPH && advanceLinks)
-      RelinkAdvances<TAdvanceSettlementRec>(
-          *advanceLinks, 3, h.Identifikace.view(), docIdent, line, true,
-          [](const TAdvanceSettlementRec& r) { return r.DokladUhrady.view(); },
-          [](TAdvanceSettlementRec& r) -> std::int32_t& { return r.RadekUhrady; });
-  }
-
-  if (!payments->StoreByKey(&p, &p)) return false;
-  if (h.FORM_UHR == 2 && paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU - amount);
-  if (!headers->RewriteRecord(&h)) return false;
-  headers->UnLockAllRecs();
-
-  if (!IsBlank(h.ZAKAZKOVY_LIST.view()) && OrderFile()) {
-    if (h.TYP == 1) AddOrderBillingAmounts(h.ZAKAZKOVY_LIST.view(), orderLocked, 0, amount, 0, 0);
-    if (h.TYP == 2) AddOrderBillingAmounts(h.ZAKAZKOVY_LIST.view(), orderLocked, 0, 0, 0, amount);
-  }
-  return Commit(change, locks);
+  return WritePayment<tIssuedInvoiceRole>(
+      headers, payments,
+      {invoiceKey, variableSymbol, docIdent, line, amount, amountInCurrency, date, inputKind, paymentKind,
+       paymentOrder, taxDocDate, bands, advanceLinks, orderLocked});
 }
 
 bool WriteReceivedInvoicePayment(tFileLH* headers, tSoubor* payments, std::string_view invoiceKey,
@@ -232,160 +397,20 @@ bool WriteReceivedInvoicePayment(tFileLH* headers, tSoubor* payments, std::strin
                                  std::string_view /*currency*/, std::string_view date, std::uint8_t inputKind,
                                  std::uint8_t paymentKind, bool paymentOrder, std::string_view taxDocDate,
                                  const tPaymentVatGroup& bands, tSoubor* advanceLinks) {
-  if (!headers || !payments) return false;
-  tLocksOfChange locks;
-  tChange change;
-  TReceivedInvoiceHeaderRec h{};
-  std::int32_t recNo = 0;
-  switch (FindAndLockHeader(*headers, invoiceKey, h, recNo, locks)) {
-    case 1:
-      return EndUnchanged(change, locks, false);
-    case 2:
-      ShowInfoMessage(JoinText("UPOZORNĚNÍ ! ^N Vybranou fakturu ("_w, DisplayIdent(invoiceKey),
-                               ") nelze zamknout, úhradu faktury nelze provést. ^C"_w));
-      return EndUnchanged(change, locks, false);
-    default:
-      break;
-  }
-  headers->FileUF = payments;
-
-  TReceivedInvoicePaymentRec p{};
-  p.IDENTIFIKACE_FA = h.IDENTIFIKACE;
-  p.CISLO_FA = variableSymbol.substr(0, 15);
-  p.IDENTIFIKACE_UD = docIdent;
-  p.RADEK_UD = line;
-  p.UHRADA = amount;
-  p.DATUM = date;
-  p.DRUH_VSTUPU = inputKind;
-  p.DRUH_UHRADY = paymentKind;
-  p.MENA = h.NAZEV_MENY;
-  p.UHRADA_MENA = AmountInCurrency(h.NAZEV_MENY.view(), paymentKind, amount, amountInCurrency);
-  p.TYP = h.TYP;
-  p.DODAVATEL_MATCH_CODE = h.MATCH_DODAV;
-  p.DODAVATEL_NAZ_FIRM1 = h.NAZ_FIRM_DOD[0];
-
-  p.DD_ZFa = bands;
-  if (bands.Pasmo[0].Identifikace.empty()) {
-    p.DD_ZFa.Pasmo[0].Uhrada_EUR = p.UHRADA_MENA;
-    p.DD_ZFa.Pasmo[0].Uhrada_VcDPH_Kc = amount;
-    p.DD_ZFa.Pasmo[0].Uhrada_BezDPH_EUR = p.UHRADA_MENA;
-  } else {
-    p.DATUM_VYSTAVENI_DD = taxDocDate;
-  }
-  if (h.TYP == 2 && DataInstallRecord.PlatceDPH && advanceLinks)
-    RelinkAdvances<TReceivedInvoiceLineRec>(
-        *advanceLinks, 2, h.IDENTIFIKACE.view(), docIdent, line, false,
-        [](const TReceivedInvoiceLineRec& r) { return r.ZALOHA_DOKLADUHRADY.view(); },
-        [](TReceivedInvoiceLineRec& r) -> std::int32_t& { return r.ZALOHA_RADEKUHRADY; });
-
-  if (!payments->StoreByKey(&p, &p)) return false;
-  if (line == 0 && inputKind == 9) ReportIncorrectReceivedPayment(p, h.NAZ_FIRM_DOD[0].view());
-  if (paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU + amount);
-  if (!headers->RewriteRecord(&h)) return false;
-  headers->UnLockAllRecs();
-  return Commit(change, locks);
+  return WritePayment<tReceivedInvoiceRole>(
+      headers, payments,
+      {invoiceKey, variableSymbol, docIdent, line, amount, amountInCurrency, date, inputKind, paymentKind,
+       paymentOrder, taxDocDate, bands, advanceLinks, false});
 }
-
-// ---------------------------------------------------------------------------
-// Cancels
-
-namespace {
-
-// What the two cancels differ in: the records, the messages and what the
-// removed payment takes back from the header and the order.
-template <class Header, class Payment>
-struct tCancelSide {
-  const char* headerLocked;   // UTF-8, before the identification
-  const char* paymentLocked;  // UTF-8, before the identification
-  void (*buildKey)(Payment& p, const Header& h, std::string_view docIdent, std::int32_t line);
-  void (*takeBack)(Header& h, const Payment& p, bool paymentOrder);
-};
-
-template <class Header, class Payment, class HeaderFile>
-bool CancelPayment(const tCancelSide<Header, Payment>& side, std::string_view invoiceKey,
-                   std::string_view docIdent, std::int32_t line, bool paymentOrder, tSoubor* payments,
-                   HeaderFile* headers) {
-  if (!headers || !payments) return false;
-  tLocksOfChange locks;
-  tChange change;
-  Header h{};
-  std::int32_t recNo = 0;
-  switch (FindAndLockHeader(*headers, invoiceKey, h, recNo, locks)) {
-    case 1:
-      return EndUnchanged(change, locks, true);
-    case 2:
-      ShowInfoMessage(JoinText("UPOZORNĚNÍ !\x0e"_w, FromUtf8(side.headerLocked), DisplayIdent(invoiceKey),
-                               ") nelze zamknout !\rÚhrada faktury nebude zrušena."_w));
-      return EndUnchanged(change, locks, false);
-    default:
-      break;
-  }
-  headers->FileUF = payments;
-
-  Payment p{};
-  side.buildKey(p, h, docIdent, line);
-  std::int32_t payNo = 0;
-  if (!payments->FindKey(1, payNo, payments->BuildKey(1, &p).view())) {
-    headers->UnLockAllRecs();
-    return EndUnchanged(change, locks, true);
-  }
-  if (!payments->LockRec(1, payNo)) {
-    headers->UnLockAllRecs();
-    ShowInfoMessage(JoinText("UPOZORNĚNÍ !\r"_w, FromUtf8(side.paymentLocked),
-                             FormatDocIdentByMaskW(invoiceKey, "*"),
-                             ") nelze zamknout.\rZrušení úhrady faktury nebude provedeno."_w));
-    return EndUnchanged(change, locks, false);
-  }
-  locks.Add(*payments, payNo);
-  if (!payments->GetRec(payNo, &p)) return false;
-  if (!payments->DeleteByKey(&p)) return false;
-  payments->UnLockAllRecs();
-  side.takeBack(h, p, paymentOrder);
-  if (!headers->RewriteRecord(&h)) return false;
-  headers->UnLockAllRecs();
-  return Commit(change, locks);
-}
-
-const tCancelSide<TIssuedInvoiceHeaderRec, TIssuedInvoicePaymentRec> kIssuedCancel{
-    "Fakturu vydanou (", "Úhradu faktury vydané (",
-    [](TIssuedInvoicePaymentRec& p, const TIssuedInvoiceHeaderRec& h, std::string_view docIdent,
-       std::int32_t line) {
-      p.IdentifikaceFa = h.Identifikace;
-      p.IdentifikaceUD = docIdent;
-      p.RadekUD = line;
-    },
-    [](TIssuedInvoiceHeaderRec& h, const TIssuedInvoicePaymentRec& p, bool paymentOrder) {
-      if (!IsBlank(h.ZAKAZKOVY_LIST.view()) && OrderFile()) {
-        if (h.TYP == 1) AddOrderBillingAmounts(h.ZAKAZKOVY_LIST.view(), false, 0, -p.Uhrada, 0, 0);
-        if (h.TYP == 2) AddOrderBillingAmounts(h.ZAKAZKOVY_LIST.view(), false, 0, 0, 0, -p.Uhrada);
-      }
-      if (h.FORM_UHR == 2 && paymentOrder) h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU + p.Uhrada);
-      h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU);
-    }};
-
-const tCancelSide<TReceivedInvoiceHeaderRec, TReceivedInvoicePaymentRec> kReceivedCancel{
-    "Fakturu došlou (", "Úhradu faktury došlé (",
-    [](TReceivedInvoicePaymentRec& p, const TReceivedInvoiceHeaderRec& h, std::string_view docIdent,
-       std::int32_t line) {
-      p.IDENTIFIKACE_FA = h.IDENTIFIKACE;
-      p.IDENTIFIKACE_UD = docIdent;
-      p.RADEK_UD = line;
-    },
-    [](TReceivedInvoiceHeaderRec& h, const TReceivedInvoicePaymentRec& p, bool paymentOrder) {
-      if (paymentOrder) h.CASTKA_PRIKAZU = h.CASTKA_PRIKAZU - p.UHRADA;
-      h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU);
-    }};
-
-}  // namespace
 
 bool CancelIssuedInvoicePayment(std::string_view invoiceKey, std::string_view docIdent, std::int32_t line,
                                 bool paymentOrder, tSoubor* payments, tZahlFakt* headers) {
-  return CancelPayment(kIssuedCancel, invoiceKey, docIdent, line, paymentOrder, payments, headers);
+  return CancelPayment<tIssuedInvoiceRole>(invoiceKey, docIdent, line, paymentOrder, payments, headers);
 }
 
 bool CancelReceivedInvoicePayment(std::string_view invoiceKey, std::string_view docIdent, std::int32_t line,
                                   bool paymentOrder, tSoubor* payments, tFileLH* headers) {
-  return CancelPayment(kReceivedCancel, invoiceKey, docIdent, line, paymentOrder, payments, headers);
+  return CancelPayment<tReceivedInvoiceRole>(invoiceKey, docIdent, line, paymentOrder, payments, headers);
 }
 
 // ---------------------------------------------------------------------------

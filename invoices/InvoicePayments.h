@@ -5,9 +5,10 @@
 // invoice.
 //
 // A write or a cancel is one change: the payment record, the header's
-// delete and append through the write hook of its file object (which sums
-// the payments again), CASTKA_PRIKAZU, the advance links and the order totals
-// are saved whole or not at all. Inside a change of the caller (a document
+// delete and append through the write hook of its file object (which moves
+// the stored paid and unpaid amounts by the payment written, replaced or
+// removed), CASTKA_PRIKAZU, the advance links and the order totals are saved
+// whole or not at all. Inside a change of the caller (a document
 // save) they join it, and a failure throws that change away. The invoice
 // header, and for a cancel the payment, are locked with one try before the
 // first write; a refusal is told in its message and changes nothing. No

@@ -27,6 +27,7 @@
 #include "invoices/CashDesks.h"
 #include "invoices/InvoiceFiles.h"
 #include "invoices/IssuedInvoices.h"
+#include "invoices/ReceivedInvoiceBooks.h"
 #include "records/InvoiceRecords.h"
 #include "reports/r_ForFil.h"
 #include "shell/InstallFiles.h"
@@ -41,6 +42,18 @@
 #include "ui/Screen.h"
 
 namespace qir {
+
+const tBookListSide<TIssuedInvoiceBookRecord> kIssuedBookSide{"Opis číselníku knih faktur vydaných"_w,
+                                                              IssuedBookRow,
+                                                              StartNewIssuedBook,
+                                                              StartIssuedBookCopy,
+                                                              IssuedBookUse,
+                                                              PrintIssuedBookListWithForm,
+                                                              &TIssuedInvoiceBookRecord::Cislo,
+                                                              &TIssuedInvoiceBookRecord::PoslDoklad,
+                                                              &TIssuedInvoiceBookRecord::ZeDne,
+                                                              &TIssuedInvoiceBookRecord::PlatiOd,
+                                                              &TIssuedInvoiceBookRecord::PlatiDo};
 
 const tCodeListDef kIssuedBookList{
     .FileCode = "FKFV",
@@ -109,17 +122,10 @@ Str IssuedBookRow(const TIssuedInvoiceBookRecord& book) {
 void StartNewIssuedBook(TIssuedInvoiceBookRecord& book) {
   book = TIssuedInvoiceBookRecord{};
   book.PredplnVynosy = true;
-  book.ZeDne = " 1. 1.1990";
-  book.PlatiOd = 199001;
-  book.PlatiDo = 999999;
+  StartBookNumbering(kIssuedBookSide, book);
 }
 
-void StartIssuedBookCopy(TIssuedInvoiceBookRecord& book) {
-  book.PoslDoklad = 0;
-  book.ZeDne = " 1. 1.1990";
-  book.PlatiOd = 199001;
-  book.PlatiDo = 999999;
-}
+void StartIssuedBookCopy(TIssuedInvoiceBookRecord& book) { StartBookNumbering(kIssuedBookSide, book); }
 
 void ApplyIssuedBookInsertDefaults(TIssuedInvoiceBookRecord& book) {
   if (book.Cislo == 0) {
@@ -139,27 +145,21 @@ void ApplyIssuedBookInsertDefaults(TIssuedInvoiceBookRecord& book) {
   book.KontrolaSpl[3] = 60;
 }
 
-tIssuedBookItems LoadIssuedBookItems(const TIssuedInvoiceBookRecord& book) {
-  tIssuedBookItems items;
+template <class Rec>
+void LoadBookItems(const tBookListSide<Rec>& side, const Rec& book, tBookItems& items) {
   items.Currency = TrimStr(book.ImplicitniMena).empty() ? 0 : CheckForeignCurrency(book.ImplicitniMena);
-  SplitValidity(book.PlatiOd, items.FromMonth, items.FromYear);
-  SplitValidity(book.PlatiDo, items.ToMonth, items.ToYear);
-  items.TotalRounding = TotalRoundingItem(book.Zao);
   items.Advance = book.TYP == 2;
-  items.VatRounding = static_cast<std::uint8_t>(RoundingCodeToItem(book.JakZaoDPH));
-  items.ReverseCharge = ReverseChargeBandItem(book.IMPLICITNI_PASMO_PDP);
+  SplitValidity(book.*side.From, items.FromMonth, items.FromYear);
+  SplitValidity(book.*side.To, items.ToMonth, items.ToYear);
   for (std::size_t i = 0; i < items.OffBalanceCurrency.size(); ++i)
     items.OffBalanceCurrency[i] =
         TrimStr(book.POD[i].Mena).empty() ? 0 : CheckForeignCurrency(book.POD[i].Mena);
-  SplitLines(book.UvodPolozkoveCasti, items.Intro);
-  return items;
 }
 
-void StoreIssuedBookItems(const tIssuedBookItems& items, TIssuedInvoiceBookRecord& book) {
-  book.PlatiOd = JoinValidity(items.FromMonth, items.FromYear);
-  book.PlatiDo = JoinValidity(items.ToMonth, items.ToYear);
-  book.Zao = TotalRoundingCode(items.TotalRounding);
-  book.JakZaoDPH = RoundingItemToCode(items.VatRounding);
+template <class Rec>
+void StoreBookItems(const tBookListSide<Rec>& side, const tBookItems& items, Rec& book) {
+  book.*side.From = JoinValidity(items.FromMonth, items.FromYear);
+  book.*side.To = JoinValidity(items.ToMonth, items.ToYear);
   book.TYP = items.Advance ? 2 : 1;
   book.ImplicitniMena = CurrencyCodeOfItem(items.Currency);
   for (std::size_t i = 0; i < items.OffBalanceCurrency.size(); ++i) {
@@ -168,6 +168,31 @@ void StoreIssuedBookItems(const tIssuedBookItems& items, TIssuedInvoiceBookRecor
     else
       book.POD[i] = {};
   }
+}
+
+template void LoadBookItems(const tBookListSide<TIssuedInvoiceBookRecord>&, const TIssuedInvoiceBookRecord&,
+                            tBookItems&);
+template void LoadBookItems(const tBookListSide<TReceivedInvoiceBookRecord>&,
+                            const TReceivedInvoiceBookRecord&, tBookItems&);
+template void StoreBookItems(const tBookListSide<TIssuedInvoiceBookRecord>&, const tBookItems&,
+                             TIssuedInvoiceBookRecord&);
+template void StoreBookItems(const tBookListSide<TReceivedInvoiceBookRecord>&, const tBookItems&,
+                             TReceivedInvoiceBookRecord&);
+
+tIssuedBookItems LoadIssuedBookItems(const TIssuedInvoiceBookRecord& book) {
+  tIssuedBookItems items;
+  LoadBookItems(kIssuedBookSide, book, items);
+  items.TotalRounding = TotalRoundingItem(book.Zao);
+  items.VatRounding = static_cast<std::uint8_t>(RoundingCodeToItem(book.JakZaoDPH));
+  items.ReverseCharge = ReverseChargeBandItem(book.IMPLICITNI_PASMO_PDP);
+  SplitLines(book.UvodPolozkoveCasti, items.Intro);
+  return items;
+}
+
+void StoreIssuedBookItems(const tIssuedBookItems& items, TIssuedInvoiceBookRecord& book) {
+  StoreBookItems(kIssuedBookSide, items, book);
+  book.Zao = TotalRoundingCode(items.TotalRounding);
+  book.JakZaoDPH = RoundingItemToCode(items.VatRounding);
   if (!DataInstallRecord.PlatceDPH) {
     book.DPH = {};
     book.DPH_Naklad = {};
@@ -201,22 +226,27 @@ Str CheckIssuedBookVatKinds(const TIssuedInvoiceBookRecord& book, Str* field) {
 }
 
 Str CheckIssuedBookDocumentKinds(const TIssuedInvoiceBookRecord& book, bool advance, Str* field) {
-  TDocumentKindRecord r{};
-  if (DataInstallRecord.PlatceDPH && advance) {
-    if (field) *field = "DD_UhradZaloh";
-    if (!GetDocumentKind(static_cast<std::int16_t>(book.DD_UhradZaloh), r))
-      return "Vámi zadaný druh dokladu neexistuje !"_w;
-    if (r.DRUH_VSTUPU != 0)
-      return "Pro daňové doklady úhrad zálohových faktur je přípustný pouze druh dokladu se zadaným druhem "
-             "vstupu "
-             "ÚČETNICTVÍ !"_w;
-  }
+  Str r = CheckAdvanceTaxDocumentKind(book.DD_UhradZaloh, advance, field);
+  if (!r.empty()) return r;
+  TDocumentKindRecord k{};
   if (field) *field = "DruhDokladu";
-  if (book.DruhDokladu == 0 || !GetDocumentKind(static_cast<std::int16_t>(book.DruhDokladu), r))
+  if (book.DruhDokladu == 0 || !GetDocumentKind(static_cast<std::int16_t>(book.DruhDokladu), k))
     return "Vámi zadaný druh dokladu neexistuje !"_w;
-  if (r.DRUH_VSTUPU != 3)
+  if (k.DRUH_VSTUPU != 3)
     return "Pro knihu faktur vydaných je přípustný pouze druh dokladu se zadaným druhem vstupu FAKTURACE !"_w;
   if (field) field->clear();
+  return {};
+}
+
+Str CheckAdvanceTaxDocumentKind(std::uint16_t kind, bool advance, Str* field) {
+  if (!DataInstallRecord.PlatceDPH || !advance) return {};
+  if (field) *field = "DD_UhradZaloh";
+  TDocumentKindRecord r{};
+  if (!GetDocumentKind(static_cast<std::int16_t>(kind), r)) return "Vámi zadaný druh dokladu neexistuje !"_w;
+  if (r.DRUH_VSTUPU != 0)
+    return "Pro daňové doklady úhrad zálohových faktur je přípustný pouze druh dokladu se zadaným druhem "
+           "vstupu "
+           "ÚČETNICTVÍ !"_w;
   return {};
 }
 
@@ -262,7 +292,8 @@ Str BookInUseRefusal(tBookUse use, bool renumber) {
 // ---------------------------------------------------------------------------
 // The list
 
-tEditCisKnihyFV::tEditCisKnihyFV(QWidget* parent) : tInvoiceBookList(kIssuedBookList, parent) {}
+tEditCisKnihyFV::tEditCisKnihyFV(QWidget* parent)
+    : tInvoiceBookList(kIssuedBookList, kIssuedBookSide, parent) {}
 
 bool tEditCisKnihyFV::OpenFile() {
   AdmittedKinds.reset();
@@ -283,12 +314,6 @@ bool tVyberKFV_Druh_Typ::AcceptRecord() {
   if (!File || !File->GetRec(CurrentRecNo, &r)) return false;
   return r.TYP < 8 && AdmittedTypes.test(r.TYP);
 }
-
-void tEditCisKnihyFV::FormatRecord(const void* record, Str& line) {
-  line = IssuedBookRow(*static_cast<const TIssuedInvoiceBookRecord*>(record));
-}
-
-void tEditCisKnihyFV::GetTitle(Str& title) { title = "Opis číselníku knih faktur vydaných"_w; }
 
 template <class Rec>
 bool tInvoiceBookList<Rec>::MayAct(const QPushButton* button) const {
@@ -311,7 +336,7 @@ void tInvoiceBookList<Rec>::PridejVetu(Str& key, std::int32_t& recNo) {
     // The copy is prepared in the scratch row, where the frame takes it from.
     const int saved = this->CurrentRow;
     this->Row(0) = this->Row(saved);
-    StartCopy(this->Row(0));
+    Side.StartCopy(this->Row(0));
     this->BufferOfHash[0] = this->RowNumber(saved);
     this->CurrentRow = 0;
     tCodeListOf<Rec>::PridejVetu(key, recNo);
@@ -328,7 +353,7 @@ void tInvoiceBookList<Rec>::ZrusVetu(int row) {
     return;
   }
   this->Current() = this->Row(row);
-  const Str refusal = BookInUseRefusal(UseOf(this->Current()), false);
+  const Str refusal = BookInUseRefusal(Side.Use(this->Current().*Side.Number), false);
   if (!refusal.empty()) {
     ShowInfoMessage(refusal);
     this->NothingDone = true;
@@ -344,6 +369,28 @@ void tInvoiceBookList<Rec>::ZrusVetu(int row) {
   file->UnLock();
 }
 
+template <class Rec>
+bool tInvoiceBookList<Rec>::PickInto(bool initialised, Str& text, Rec* record) {
+  bool chosen = false;
+  if (initialised) {
+    this->StartKey = WordToStrZ(static_cast<std::uint16_t>(StrToWordInt(TrimStr(text))), 4);
+    chosen = this->Execute() == mrOk;
+  }
+  if (chosen) {
+    text = WordToStrZ(this->Current().*Side.Number, 4);
+    if (record) *record = this->Current();
+  }
+  this->Done();
+  return chosen;
+}
+
+template <class Rec>
+void tInvoiceBookList<Rec>::PrintList() {
+  std::memcpy(this->CurrentRecord(), this->RowRecord(this->CurrentRow), sizeof(Rec));
+  if (Side.PrintWithForm(this->File.get(), this->CurrentIndex)) return;
+  tCodeListOf<Rec>::PrintList();
+}
+
 template class tInvoiceBookList<TIssuedInvoiceBookRecord>;
 template class tInvoiceBookList<TReceivedInvoiceBookRecord>;
 
@@ -353,20 +400,6 @@ void tEditCisKnihyFV::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
       !Picking || Command == cmCtrlEnter || (EnterEditsInModeA && ModeLetters.view().starts_with('A'));
   if (editing && !Allowed(ButtonOprava, key, recNo)) return;
   tCodeListOf::ZpracujRadek(row, key, recNo);
-}
-
-void tEditCisKnihyFV::StartNewRecord(void* record) {
-  StartNewIssuedBook(*static_cast<TIssuedInvoiceBookRecord*>(record));
-}
-
-void tEditCisKnihyFV::StartCopy(TIssuedInvoiceBookRecord& copy) { StartIssuedBookCopy(copy); }
-
-tBookUse tEditCisKnihyFV::UseOf(const TIssuedInvoiceBookRecord& book) { return IssuedBookUse(book.Cislo); }
-
-void tEditCisKnihyFV::PrintList() {
-  std::memcpy(CurrentRecord(), RowRecord(CurrentRow), sizeof(TIssuedInvoiceBookRecord));
-  if (PrintIssuedBookListWithForm(File.get(), CurrentIndex)) return;
-  tCodeListOf::PrintList();
 }
 
 bool tEditCisKnihyFV::EditDialog(bool insert) { return EditIssuedInvoiceBook(*this, insert); }
@@ -387,18 +420,9 @@ void EditIssuedInvoiceBooks(std::uint16_t book) {
 
 bool PickIssuedInvoiceBook(Str& text, TIssuedInvoiceBookRecord* record) {
   tVyberKnihuFV picker;
-  bool chosen = false;
-  if (picker.Init(32, 0, " Vyberte knihu faktur vydaných "_w, IssuedBookHeader(), CodeListPickerMode("I"),
-                  0)) {
-    picker.StartKey = WordToStrZ(static_cast<std::uint16_t>(StrToWordInt(TrimStr(text))), 4);
-    chosen = picker.Execute() == mrOk;
-  }
-  if (chosen) {
-    text = WordToStrZ(picker.Current().Cislo, 4);
-    if (record) *record = picker.Current();
-  }
-  picker.Done();
-  return chosen;
+  return picker.PickInto(
+      picker.Init(32, 0, " Vyberte knihu faktur vydaných "_w, IssuedBookHeader(), CodeListPickerMode("I"), 0),
+      text, record);
 }
 
 bool SelectIssuedInvoiceBookOfKind(std::bitset<8> kinds, std::bitset<8> types, std::uint16_t& book,
@@ -448,32 +472,19 @@ namespace {
 constexpr int kCols = 78;
 constexpr int kPageRows = 22;
 
-class tDialogKnihaFV : public TDialogQIR {
+class tDialogKnihaFV : public tBookDialog {
  public:
   tDialogKnihaFV(bool insert, TIssuedInvoiceBookRecord& work) : Insert(insert), Work(work) {}
 
   const bool Insert;
   TIssuedInvoiceBookRecord& Work;
   tIssuedBookItems Items;
-  QTabWidget* Pages = nullptr;
-  TCheckBoxQIR* AdvanceCheck = nullptr;
-  TComboBoxQIR* KindCombo = nullptr;
-  TComboBoxQIR* CurrencyCombo = nullptr;
-  TCheckBoxQIR* PrefillCheck = nullptr;
   TPrvek* NumberField = nullptr;
   TPrvek* DocKindField = nullptr;
-  std::vector<QWidget*> TaxDocKind, NotAdvance;
   kit::tAccountRow Revenue, RoundCost, RoundRevenue;
-  std::vector<std::pair<Str, TPrvek*>> Named;
   bool AdvanceBefore = false;
 
-  TPrvek* NamedField(std::string_view name) const {
-    for (const auto& [n, f] : Named)
-      if (n == name) return f;
-    return nullptr;
-  }
-
-  void UpdateBookDialogState() {
+  void UpdateState() {
     if (CurrencyCombo) Items.Currency = CurrencyCombo->currentIndex();
     const bool use = KindCombo && KindCombo->currentIndex() == 3;
     if (use) {
@@ -498,29 +509,11 @@ class tDialogKnihaFV : public TDialogQIR {
 
   void FocusPassing(QWidget* from, QWidget* to) override {
     (void)to;
-    if (from && (from == AdvanceCheck || from == KindCombo || from == CurrencyCombo)) UpdateBookDialogState();
-  }
-
-  void KeyDownHook(QObject* sender, int& key, Qt::KeyboardModifiers shift) override {
-    (void)sender;
-    if (Pages) PageControlHotKey(*Pages, key, shift);
-  }
-
-  bool Refuse(std::string_view message, std::string_view field, int page) {
-    ShowErrorMessage(message);
-    Valid = false;
-    if (page >= 0) Pages->setCurrentIndex(page);
-    if (TPrvek* f = NamedField(field)) {
-      for (int i = 0; i < Pages->count(); ++i)
-        if (Pages->widget(i)->isAncestorOf(f)) Pages->setCurrentIndex(i);
-      RefocusQuietly(f);
-    }
-    return false;
+    if (from && (from == AdvanceCheck || from == KindCombo || from == CurrencyCombo)) UpdateState();
   }
 
   bool ExecuteDone() override {
-    if (LastModalResult != mrOk) return true;
-    ControlsToData();
+    if (!Confirmed()) return true;
     Items.Advance = AdvanceCheck->isChecked();
     if (Work.Cislo == 0) return Refuse("Doplňte prosím číslo KFV."_w, "Cislo", 0);
     Str field;
@@ -548,15 +541,11 @@ bool EditIssuedInvoiceBook(tEditCisKnihyFV& list, bool insert) {
     d.Items = LoadIssuedBookItems(work);
     if (!DataInstallRecord.PlatceDPH) work.JakaFaCastka = 1;
     d.AdvanceBefore = d.Items.Advance;
-    d.Setup(0, 0, kCols, kPageRows + 3,
-            UpperStrCz(kIssuedBookList.DialogCaption) + (insert ? " - pořízení"_w : " - oprava"_w), "");
-    d.Pages = new QTabWidget(&d);
-    d.Pages->setGeometry(0, 0, kCols * kGridColumn, kPageRows * kGridRow + 28);
-    d.Pages->setFocusPolicy(Qt::NoFocus);
-    QWidget* p1 = kit::AddPage(*d.Pages, "    Evidenční údaje "_w);
-    QWidget* p2 = kit::AddPage(*d.Pages, " Definice zaúčtování, DPH a tisk.formulář "_w);
-    QWidget* p3 = kit::AddPage(*d.Pages, " Podrozvahová evidence k cizím měnám "_w);
-    QWidget* p4 = kit::AddPage(*d.Pages, " Text pro úvod položkové části faktury a zaokrouhlení "_w);
+    const std::vector<QWidget*> pages =
+        d.SetupPages(kCols, kPageRows, kIssuedBookList.DialogCaption, insert,
+                     {"    Evidenční údaje "_w, " Definice zaúčtování, DPH a tisk.formulář "_w,
+                      " Podrozvahová evidence k cizím měnám "_w,
+                      " Text pro úvod položkové části faktury a zaokrouhlení "_w});
 
     // ---- tab 1
     std::size_t mark = kit::Mark(d);
@@ -579,23 +568,14 @@ bool EditIssuedInvoiceBook(tEditCisKnihyFV& list, bool insert) {
     d.DocKindField = kit::Field(d, 2, 5, "Druh dokladu", 4, dtWord, &work.DruhDokladu, sizeof(std::uint16_t),
                                 "", "číselná řada faktur"_w);
     d.Named.emplace_back("DruhDokladu", d.DocKindField);
-    auto kindHelp = [](std::int16_t module) {
-      return [module](void* data, void*) {
-        auto& k = *static_cast<std::uint16_t*>(data);
-        TDocumentKindRecord chosen{};
-        if (!SelectDocumentKind(module, k, chosen)) return false;
-        k = chosen.CIS_DR_DOKL;
-        return true;
-      };
-    };
-    d.DocKindField->HelpRoutine = kindHelp(3);
+    d.DocKindField->HelpRoutine = kit::DocumentKindHelp(3);
     kit::Field(d, 24, 5, "Poslední doklad číslo"_w, 5, dtLongint, &work.PoslDoklad, sizeof(std::int32_t));
     if (TrimStr(work.ZeDne) != "1. 1.1990") kit::Label(d, 58, 5, "ze dne " + Str(work.ZeDne));
     if (DataInstallRecord.PlatceDPH) {
       TLabelQIR* l = kit::Label(d, 2, 6, "Druh pro daňový doklad plateb zálohových faktur"_w,
                                 "číselná řada daňových dokladů plateb zálohových faktur"_w);
       TPrvek* f = kit::Field(d, 50, 6, "", 4, dtWord, &work.DD_UhradZaloh, sizeof(std::uint16_t));
-      f->HelpRoutine = kindHelp(0);
+      f->HelpRoutine = kit::DocumentKindHelp(0);
       d.Named.emplace_back("DD_UhradZaloh", f);
       d.TaxDocKind = {l, f};
     }
@@ -611,38 +591,18 @@ bool EditIssuedInvoiceBook(tEditCisKnihyFV& list, bool insert) {
     kit::Label(d, 30, 10, "dní  "_w);
     TPrvek* customer = kit::Field(d, 40, 10, "Implicitní odběratel"_w, 10, dtString,
                                   &work.ImplicitniExtAdresa, sizeof(work.ImplicitniExtAdresa), "/C");
-    customer->HelpRoutine = [](void* data, void*) {
-      return ChoosePartnerByCode(*static_cast<str10*>(data), nullptr);
-    };
-    kit::Label(d, 2, 11, "Splatnost kontrolovat    po "_w);
-    for (int i = 0; i < 4; ++i) {
-      const auto col = static_cast<std::uint16_t>(30 + i * 9);
-      kit::Field(d, col, 11, "", 3, dtWord, &work.KontrolaSpl[i], sizeof(std::uint16_t));
-      kit::Label(d, static_cast<std::uint16_t>(col + 5), 11, i < 3 ? "ti," : "ti dnech.");
-    }
-    kit::Label(d, 2, 12, "Platnost knihy  od "_w);
-    kit::Field(d, 22, 12, "", 2, dtLongint, &d.Items.FromMonth, sizeof(std::int32_t));
-    kit::Label(d, 26, 12, "/");
-    kit::Field(d, 28, 12, "", 4, dtLongint, &d.Items.FromYear, sizeof(std::int32_t), "/R");
-    kit::Label(d, 35, 12, "do ");
-    kit::Field(d, 39, 12, "", 2, dtLongint, &d.Items.ToMonth, sizeof(std::int32_t));
-    kit::Label(d, 43, 12, "/");
-    kit::Field(d, 45, 12, "", 4, dtLongint, &d.Items.ToYear, sizeof(std::int32_t), "/R");
+    customer->HelpRoutine = kit::PartnerHelp();
+    kit::DueCheckRow(d, 11, "Splatnost kontrolovat    po "_w, 30, work.KontrolaSpl, "ti,", "ti dnech.");
+    kit::ValidityRow(d, 12, "Platnost knihy  od "_w, d.Items.FromMonth, d.Items.FromYear, d.Items.ToMonth,
+                     d.Items.ToYear, "/R");
     kit::Combo(d, 2, 13, 18, TotalRoundingItems(), &d.Items.TotalRounding, 1,
                "Zaokrouhlení celkové částky faktury"_w);
     kit::Combo(d, 58, 13, 14, RoundingDirectionItems(), &work.JakZao, 1);
-    auto deskHelp = [](void* data, void*) { return PickCashDesk(*static_cast<std::uint16_t*>(data)); };
-    TPrvek* cash = kit::Field(d, 2, 14, "Pokladna hotovostních plateb  "_w, 4, dtWord, &work.POKLADNA_CASH,
-                              sizeof(std::uint16_t));
-    cash->HelpRoutine = deskHelp;
-    d.Named.emplace_back("POKLADNA_CASH", cash);
-    TPrvek* card = kit::Field(d, 40, 14, "bezhotovostních plateb"_w, 4, dtWord, &work.POKLADNA_CARD,
-                              sizeof(std::uint16_t));
-    card->HelpRoutine = deskHelp;
-    d.Named.emplace_back("POKLADNA_CARD", card);
+    kit::CashDeskFields(d, {2, 14, "Pokladna hotovostních plateb  "_w}, work.POKLADNA_CASH,
+                        {40, 14, "bezhotovostních plateb"_w}, work.POKLADNA_CARD);
     kit::Check(d, 2, 15, 70, &work.NeciselneZnakyVS,
                "Povolit na faktuře zadávat nečíselné znaky ve variabilním symbolu?"_w);
-    kit::MoveToPage(d, p1, mark);
+    kit::MoveToPage(d, pages[0], mark);
 
     // ---- tab 2
     mark = kit::Mark(d);
@@ -737,12 +697,12 @@ bool EditIssuedInvoiceBook(tEditCisKnihyFV& list, bool insert) {
     preview->HelpRoutine = formHelp(true);
     d.NotAdvance.push_back(previewLabel);
     d.NotAdvance.push_back(preview);
-    kit::MoveToPage(d, p2, mark);
+    kit::MoveToPage(d, pages[1], mark);
 
     // ---- tab 3
     mark = kit::Mark(d);
     kit::OffBalanceCurrencyRows(d, d.Items.OffBalanceCurrency, work.POD);
-    kit::MoveToPage(d, p3, mark);
+    kit::MoveToPage(d, pages[2], mark);
 
     // ---- tab 4
     mark = kit::Mark(d);
@@ -752,7 +712,7 @@ bool EditIssuedInvoiceBook(tEditCisKnihyFV& list, bool insert) {
                  "/C");
     kit::Field(d, 4, 8, "Text zaokrouhlení"_w, 50, dtString, &work.TEXT_ZAOKROUHLENI,
                sizeof(work.TEXT_ZAOKROUHLENI), "/C");
-    kit::MoveToPage(d, p4, mark);
+    kit::MoveToPage(d, pages[3], mark);
 
     // ---- buttons
     d.InsertButtons(44, kPageRows + 1, "", "", 58, kPageRows + 1, "", "");
@@ -765,7 +725,7 @@ bool EditIssuedInvoiceBook(tEditCisKnihyFV& list, bool insert) {
       });
     }
     d.DataToControls();
-    d.UpdateBookDialogState();
+    d.UpdateState();
     d.Pages->setCurrentIndex(0);
     d.SetFocusControl(d.NumberField);
     if (!d.Execute()) return false;

@@ -39,15 +39,28 @@ void StartIssuedBookCopy(TIssuedInvoiceBookRecord& book);
 // defaults; for every insert the due days 14 and the checks 14, 30, 45, 60.
 void ApplyIssuedBookInsertDefaults(TIssuedInvoiceBookRecord& book);
 
-// The dialog's own values of a book.
-struct tIssuedBookItems {
-  std::int32_t Currency = 0;  // 0 domestic
-  bool Advance = false;       // TYP 2
+// The dialog's own values of a book of either side: the item of its
+// currency (0 domestic), the advance type (TYP 2), the validity and the items
+// of the off-balance currencies.
+struct tBookItems {
+  std::int32_t Currency = 0;
+  bool Advance = false;
   std::int32_t FromMonth = 0, FromYear = 0, ToMonth = 0, ToYear = 0;
+  std::array<std::int32_t, 10> OffBalanceCurrency{};
+};
+// From a book record of a side and back into it; a side adds its own.
+template <class Rec>
+struct tBookListSide;
+template <class Rec>
+void LoadBookItems(const tBookListSide<Rec>& side, const Rec& book, tBookItems& items);
+template <class Rec>
+void StoreBookItems(const tBookListSide<Rec>& side, const tBookItems& items, Rec& book);
+
+// The dialog's own values of a book.
+struct tIssuedBookItems : tBookItems {
   std::uint8_t TotalRounding = 0;  // TotalRoundingItem of Zao
   std::uint8_t VatRounding = 0;    // RoundingCodeToItem of JakZaoDPH
   std::uint8_t ReverseCharge = 3;  // ReverseChargeBandItem of IMPLICITNI_PASMO_PDP
-  std::array<std::int32_t, 10> OffBalanceCurrency{};
   std::array<str50, 5> Intro{};
 };
 tIssuedBookItems LoadIssuedBookItems(const TIssuedInvoiceBookRecord& book);
@@ -57,6 +70,9 @@ void StoreIssuedBookItems(const tIssuedBookItems& items, TIssuedInvoiceBookRecor
 // all pass) and the failing field's name.
 Str CheckIssuedBookVatKinds(const TIssuedInvoiceBookRecord& book, Str* field = nullptr);
 Str CheckIssuedBookDocumentKinds(const TIssuedInvoiceBookRecord& book, bool advance, Str* field = nullptr);
+// The kind of the tax documents of advance payments (DD_UhradZaloh) of an
+// advance book of a VAT payer (issued or received).
+Str CheckAdvanceTaxDocumentKind(std::uint16_t kind, bool advance, Str* field = nullptr);
 // The two cash desks of a book (issued or received).
 Str CheckBookCashDesks(std::uint16_t cash, std::uint16_t card, Str* field = nullptr);
 
@@ -71,23 +87,66 @@ Str BookInUseRefusal(tBookUse use, bool renumber);
 // Whether the code-list passwords bind the current user.
 bool CodeListPasswordsBind();
 
+// What sets the list of a side's books apart: the title of its printed
+// list, the row of a book, a new book and a copy, whether invoices name a
+// book, the print with a form, and the fields of the book's number, its
+// last document number and date, and its validity.
+template <class Rec>
+struct tBookListSide {
+  std::string_view Title;
+  Str (*Row)(const Rec& book);
+  void (*StartNew)(Rec& book);
+  void (*StartCopy)(Rec& book);
+  tBookUse (*Use)(std::uint16_t book);
+  bool (*PrintWithForm)(tSoubor* file, std::uint16_t sortIndex);
+  std::uint16_t Rec::*Number;
+  std::int32_t Rec::*LastNumber;
+  str10 Rec::*LastDate;
+  std::int32_t Rec::*From;
+  std::int32_t Rec::*To;
+};
+extern const tBookListSide<TIssuedInvoiceBookRecord> kIssuedBookSide;
+extern const tBookListSide<TReceivedInvoiceBookRecord> kReceivedBookSide;
+
+// A new book or a copy starts without a last document (number 0, dated
+// " 1. 1.1990"), valid from 199001 to 999999.
+template <class Rec>
+void StartBookNumbering(const tBookListSide<Rec>& side, Rec& book) {
+  book.*side.LastNumber = 0;
+  book.*side.LastDate = " 1. 1.1990";
+  book.*side.From = 199001;
+  book.*side.To = 999999;
+}
+
 // What the lists of issued and received books do alike: an action runs only
 // while the access mode and its visible button allow it; Alt F7 adds a copy
 // of the current book, prepared in the scratch row; a book that invoices of
-// the fiscal year name is not deleted.
+// the fiscal year name is not deleted; the rows, titles, new books and
+// printouts of the side.
 template <class Rec>
 class tInvoiceBookList : public tCodeListOf<Rec> {
  public:
-  using tCodeListOf<Rec>::tCodeListOf;
+  tInvoiceBookList(const tCodeListDef& def, const tBookListSide<Rec>& side, QWidget* parent)
+      : tCodeListOf<Rec>(def, parent), Side(side) {}
   bool MayAct(const QPushButton* button) const;
+  // Runs the list as the picker of a book-number field (when `initialised`),
+  // from the number in `text`: on a choice `text` becomes the chosen number
+  // in four digits and the book goes to `record` when asked for.
+  bool PickInto(bool initialised, Str& text, Rec* record);
   void PridejVetu(Str& key, std::int32_t& recNo) override;
   void ZrusVetu(int row) override;
+  void FormatRecord(const void* record, Str& line) override {
+    line = Side.Row(*static_cast<const Rec*>(record));
+  }
+  void GetTitle(Str& title) override { title = Side.Title; }
+  void StartNewRecord(void* record) override { Side.StartNew(*static_cast<Rec*>(record)); }
+  void PrintList() override;
+
+  const tBookListSide<Rec>& Side;
 
  protected:
   // False, with no row chosen and nothing done, when the action is not allowed.
   bool Allowed(const QPushButton* button, Str& key, std::int32_t& recNo);
-  virtual void StartCopy(Rec& copy) = 0;
-  virtual tBookUse UseOf(const Rec& book) = 0;
 };
 extern template class tInvoiceBookList<TIssuedInvoiceBookRecord>;
 extern template class tInvoiceBookList<TReceivedInvoiceBookRecord>;
@@ -101,16 +160,8 @@ class tEditCisKnihyFV : public tInvoiceBookList<TIssuedInvoiceBookRecord> {
 
   bool OpenFile() override;
   bool AcceptRecord() override;
-  void FormatRecord(const void* record, Str& line) override;
   void ZpracujRadek(int row, Str& key, std::int32_t& recNo) override;
-  void PrintList() override;
-  void GetTitle(Str& title) override;
   bool EditDialog(bool insert) override;
-  void StartNewRecord(void* record) override;
-
- protected:
-  void StartCopy(TIssuedInvoiceBookRecord& copy) override;
-  tBookUse UseOf(const TIssuedInvoiceBookRecord& book) override;
 };
 
 class tVyberKnihuFV : public tEditCisKnihyFV {

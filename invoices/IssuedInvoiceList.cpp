@@ -1,7 +1,5 @@
 #include "invoices/IssuedInvoiceList.h"
 
-#include "invoices/ListBuffers.h"
-
 #include "base/AcctValues.h"
 #include "base/Cp1250.h"
 #include "base/Dates.h"
@@ -11,6 +9,7 @@
 #include "base/Text.h"
 #include "codelists/a_FiDrDo.h"
 #include "codelists/a_FiMena.h"
+#include "invoices/InvoiceLists_internal.h"
 #include "invoices/IssuedInvoiceBooks.h"
 #include "partners/a_FiExAd.h"
 #include "reports/NotesFiles.h"
@@ -24,16 +23,7 @@ namespace {
 
 using tHeader = TIssuedInvoiceHeaderRec;
 
-// ---- column contents ------------------------------------------------------
-
-Str DateColumn(std::string_view date, int width) {
-  return width == 8 ? Str(DateByMask(date, "RR").view()) : Str(date);
-}
-Str AmountColumn(double amount) { return TrimStr(FormatAmount(14, 2, amount)); }
-char StornoMark(const tHeader& h) { return h.Storno == 1 ? '*' : h.Storno == 2 ? '#' : ' '; }
-std::string_view IntegratedMark(const tHeader& h) { return h.ImportUcto != 0 ? "ú"_w : " "; }
-// The identification padded to its 15 characters.
-Str Ident15(const tHeader& h) { return PadRight(h.Identifikace, 15); }
+using Role = tIssuedInvoiceRole;
 
 Str RateColumn(const tHeader& h) {
   if (TrimStr(h.NazevMeny).empty()) return {};
@@ -41,9 +31,6 @@ Str RateColumn(const tHeader& h) {
          RealToStr(6, 0, h.MnozstviKurzu) + " " + h.NazevMeny;
 }
 
-#define QIR_TEXT_COLUMN(field) [](const tHeader& h, int) { return Str(h.field.view()); }
-#define QIR_DATE_COLUMN(field) [](const tHeader& h, int w) { return DateColumn(h.field, w); }
-#define QIR_AMOUNT_COLUMN(field) [](const tHeader& h, int) { return AmountColumn(h.field); }
 #define QIR_INSTALMENT_DATE(n) \
   [](const tHeader& h, int w) { return h.PRSPLATNOST ? DateColumn(h.PS[n - 1].PS_DATUM, w) : Str(); }
 #define QIR_INSTALMENT_AMOUNT(n) \
@@ -54,12 +41,12 @@ Str RateColumn(const tHeader& h) {
 const std::array<tInvoiceColumn<TIssuedInvoiceHeaderRec>, kIssuedInvoiceColumnCount> kIssuedInvoiceColumns{{
     {1, 13, "Doklad", false,
      [](const tHeader& h, int) {
-       return IntegratedMark(h) + PadRight(FormatDocIdentByMaskW(h.Identifikace, ""), 10) + StornoMark(h) +
-              IssuedInvoiceStatusMark(h);
+       return IntegratedMark<Role>(h) + PadRight(FormatDocIdentByMaskW(h.Identifikace, ""), 10) +
+              StornoMark<Role>(h) + IssuedInvoiceStatusMark(h);
      }},
     {2, 7, "Úč.obd."_w, false,
      [](const tHeader& h, int w) {
-       const Str id = Ident15(h);
+       const Str id = Ident15<Role>(h);
        return Str(id.view().substr(4, 2)) + "/" + id.view().substr(w == 5 ? 2 : 0, w == 5 ? 2 : 4);
      }},
     {3, 4, "KFV", true, [](const tHeader& h, int w) { return WordToStrZ(h.KnihaVF, w); }},
@@ -77,9 +64,9 @@ const std::array<tInvoiceColumn<TIssuedInvoiceHeaderRec>, kIssuedInvoiceColumnCo
     {15, 10, "PSČ"_w, false, QIR_TEXT_COLUMN(ODB_PSC)},
     {16, 30, "Stát"_w, false, QIR_TEXT_COLUMN(ODB_STAT)},
     {17, 4, "Dealer", false, QIR_TEXT_COLUMN(DEALER)},
-    {18, 20, "Příjemce 1"_w, false, [](const tHeader& h, int) { return Str(h.PRIJEM[0].view()); }},
-    {19, 20, "Příjemce 2"_w, false, [](const tHeader& h, int) { return Str(h.PRIJEM[1].view()); }},
-    {20, 20, "Příjemce 3"_w, false, [](const tHeader& h, int) { return Str(h.PRIJEM[2].view()); }},
+    {18, 20, "Příjemce 1"_w, false, QIR_ARRAY_COLUMN(PRIJEM, 0)},
+    {19, 20, "Příjemce 2"_w, false, QIR_ARRAY_COLUMN(PRIJEM, 1)},
+    {20, 20, "Příjemce 3"_w, false, QIR_ARRAY_COLUMN(PRIJEM, 2)},
     {21, 20, "Příjemce 4"_w, false, QIR_TEXT_COLUMN(PRIJEM4)},
     {22, 20, "Konečný příjemce 1"_w, false, QIR_TEXT_COLUMN(KON_PRIJM1)},
     {23, 20, "Konečný příjemce 2"_w, false, QIR_TEXT_COLUMN(KON_PRIJM2)},
@@ -126,6 +113,7 @@ const std::array<tInvoiceColumn<TIssuedInvoiceHeaderRec>, kIssuedInvoiceColumnCo
 #undef QIR_TEXT_COLUMN
 #undef QIR_DATE_COLUMN
 #undef QIR_AMOUNT_COLUMN
+#undef QIR_ARRAY_COLUMN
 #undef QIR_INSTALMENT_DATE
 #undef QIR_INSTALMENT_AMOUNT
 
@@ -165,10 +153,10 @@ Str IssuedInvoiceColumnsHeading(const tInvoiceColumnLayout& layout) {
 }
 
 Str IssuedInvoiceDefaultLine(const TIssuedInvoiceHeaderRec& h) {
-  const Str shown = PadRight(FormatDocIdentByMask(Ident15(h), "*"), 18);
+  const Str shown = PadRight(FormatDocIdentByMask(Ident15<Role>(h), "*"), 18);
   const Str currency = TrimStr(h.NazevMeny).empty() ? Str(NationalCurrencyCode) : Str(h.NazevMeny);
-  Str line = " " + WordToStrZ(h.KnihaVF, 4) + IntegratedMark(h) + shown.view().substr(0, 7) + StornoMark(h) +
-             shown.view().substr(8, 10) + IssuedInvoiceStatusMark(h);
+  Str line = " " + WordToStrZ(h.KnihaVF, 4) + IntegratedMark<Role>(h) + shown.view().substr(0, 7) +
+             StornoMark<Role>(h) + shown.view().substr(8, 10) + IssuedInvoiceStatusMark(h);
   line += " " + PadRight(h.VAR_SYM, 10) + (h.PriznakPenale == 'P' ? "~" : " ");
   line += PadRight(h.DRUH == 3 ? h.MIST_URC.view() : h.ODB1a.view(), 30) + " ";
   line += FormatAmount(14, 2, h.CastkaCelkem) + " " + PadRight(currency, 4).view();
@@ -182,34 +170,13 @@ Str IssuedInvoiceListLine(const tInvoiceColumnLayout& layout, const TIssuedInvoi
 }
 
 Str IssuedInvoiceSortCaption(std::uint16_t index, bool unpaidModeSet) {
-  switch (index) {
-    case 1:
-      return Str("tříděno dle identifikace dokladu (RRRRMMDDDDCCCCC)"_w);
-    case 2:
-      return Str("tříděno dle příznaku roku (0001-aktuální, 0000-ostatní), druhu a čísla dokladu"_w);
-    case 3:
-      return Str(unpaidModeSet ? "tříděno dle názvu odběratele"_w
-                               : "tříděno dle nezaplacenosti faktury (0,1) a názvu odběratele"_w);
-    case 4:
-      return Str("tříděno dle čísla faktury"_w);
-    case 5:
-      return Str(unpaidModeSet ? "tříděno dle variabilního symbolu"_w
-                               : "tříděno dle nezaplacenosti faktury (0,1) a variabilního symbolu"_w);
-    case 6:
-      return Str("tříděno dle názvu a zatřídění odběratele"_w);
-    case 7:
-      return "tříděno dle výše nezaplacené částky v "_w + TrimStr(NationalCurrencyCode);
-    default:
-      return {};
-  }
+  return InvoiceSortCaption(kIssuedSortCaptions, index, unpaidModeSet);
 }
 
 // ---------------------------------------------------------------------------
 // Filters
 
 namespace {
-
-bool Fits(std::string_view mask, std::string_view text) { return MaskIsOpen(mask) || MatchMask(mask, text); }
 
 bool UnpaidAmountIsZero(const tHeader& h) {
   return AmountIsZero(h.NazevMeny, 0, h.NEZAPLACENO_CIZI_MENA, h.NezaplacenaCastka);
@@ -293,20 +260,6 @@ namespace {
 constexpr int kLabel = 28;
 constexpr int kShortLabel = 15;
 
-template <std::size_t N>
-void WithoutMarks(ShortStr<N>& text) {
-  text = RemoveChar(text.view(), '?');
-}
-
-// A mask field with its F7 help; the help sees the field's variable.
-TPrvek* MaskField(TDialogQIR& d, std::uint16_t col, std::uint16_t row, std::uint16_t length, void* data,
-                  std::int32_t size, std::string_view label, int labelWidth, tHelpRoutine help = {}) {
-  d.InsertPrvek(col, row, length, length, dtString, "/?", data, size, PadRight(label, labelWidth), "");
-  TPrvek* f = d.LastField;
-  if (f && help) f->SetHandler(hkHelp, std::move(help));
-  return f;
-}
-
 // A mask field of the period rows, without a label of its own.
 TPrvek* PeriodField(TDialogQIR& d, std::uint16_t row, std::uint16_t length, void* data, std::int32_t size,
                     tHelpRoutine help = {}) {
@@ -314,26 +267,6 @@ TPrvek* PeriodField(TDialogQIR& d, std::uint16_t row, std::uint16_t length, void
   TPrvek* f = d.LastField;
   if (f && help) f->SetHandler(hkHelp, std::move(help));
   return f;
-}
-
-// The help of an external-address field by the key of the address book.
-template <std::size_t N>
-tHelpRoutine AddressHelp(std::uint8_t key) {
-  return [key](void* data, void*) {
-    auto& field = *static_cast<ShortStr<N>*>(data);
-    Str text = RemoveChar(field.view(), '?');
-    if (!SelectExternalAddressField(text, key, nullptr)) return false;
-    field = text.view();
-    return true;
-  };
-}
-
-tComboItems ShowItems() {
-  tComboItems items;
-  for (std::string_view t :
-       {"pouze integrované doklady"_w, "pouze neintegrované doklady"_w, "doklady komplet"_w})
-    items = AddComboItem(t, std::move(items));
-  return items;
 }
 
 // The item of a currency in the combo list; 0 ("???") when it is not there.
@@ -355,20 +288,20 @@ bool RunIssuedInvoiceParametersDialog(tIssuedInvoiceSelection& s, tIssuedInvoice
   TDialogQIR d;
   d.Setup(0, 0, 60, height, "Zadejte parametry výběru faktur ke zpracování"_w, "");
 
-  TPrvek* first =
-      MaskField(d, 2, 2, 4, &s.Book, sizeof s.Book, "Kniha faktur vydaných"_w, kLabel, [](void* data, void*) {
-        auto& book = *static_cast<str4*>(data);
-        Str text = RemoveChar(book.view(), '?');
-        if (!PickIssuedInvoiceBook(text)) return false;
-        book = text.view();
-        return true;
-      });
-  MaskField(d, 2, 3, 10, &s.Number, sizeof s.Number, "Číslo faktury"_w, kLabel);
+  TPrvek* first = MaskField(d, 2, 2, 4, "/?", &s.Book, sizeof s.Book, "Kniha faktur vydaných"_w, kLabel,
+                            [](void* data, void*) {
+                              auto& book = *static_cast<str4*>(data);
+                              Str text = RemoveChar(book.view(), '?');
+                              if (!PickIssuedInvoiceBook(text)) return false;
+                              book = text.view();
+                              return true;
+                            });
+  MaskField(d, 2, 3, 10, "/?", &s.Number, sizeof s.Number, "Číslo faktury"_w, kLabel);
   int row = 5;
   tComboItems currencies;
   std::int32_t currencyItem = 0;
   if (!list) {
-    MaskField(d, 2, 4, 10, &s.Ico, sizeof s.Ico, "I Č O"_w, kLabel, AddressHelp<10>(5));
+    MaskField(d, 2, 4, 10, "/?", &s.Ico, sizeof s.Ico, "I Č O"_w, kLabel, AddressHelp<10>(5));
     if (withCurrency) {
       currencies = BuildCurrencyList("???");
       currencyItem = CurrencyItem(currencies, s.Currency);
@@ -404,17 +337,18 @@ bool RunIssuedInvoiceParametersDialog(tIssuedInvoiceSelection& s, tIssuedInvoice
   bool testDate = s.TestSendDate;
   int buttonsRow = row + 4;
   if (list) {
-    MaskField(d, 2, 9, 30, &s.Name, sizeof s.Name, "Název firmy"_w, kShortLabel, AddressHelp<30>(2));
-    MaskField(d, 2, 10, 10, &s.Classification, sizeof s.Classification, "Zatřídění"_w, kShortLabel,
+    MaskField(d, 2, 9, 30, "/?", &s.Name, sizeof s.Name, "Název firmy"_w, kShortLabel, AddressHelp<30>(2));
+    MaskField(d, 2, 10, 10, "/?", &s.Classification, sizeof s.Classification, "Zatřídění"_w, kShortLabel,
               AddressHelp<10>(3));
-    MaskField(d, 2, 11, 10, &s.CustomerIco, sizeof s.CustomerIco, "IČO"_w, kShortLabel, AddressHelp<10>(5));
+    MaskField(d, 2, 11, 10, "/?", &s.CustomerIco, sizeof s.CustomerIco, "IČO"_w, kShortLabel,
+              AddressHelp<10>(5));
     d.InsertCheckBox(nullptr, nullptr, 2, 13, 30, &testDate, "Testovat datum odeslání"_w, "");
     d.InsertPrvek(4, 14, 10, 0, dtDate, "", &s.SendFrom, sizeof s.SendFrom, "od ", "");
     d.InsertPrvek(22, 14, 10, 0, dtDate, "", &s.SendTo, sizeof s.SendTo, "do ", "");
     buttonsRow = 16;
     if (s.OfferShow) {
-      d.InsertComboBoxLabeled(2, 15, 28, ShowItems(), &show, sizeof show, PadRight("Zobrazit", kShortLabel),
-                              "");
+      d.InsertComboBoxLabeled(2, 15, 28, IntegrationItems(), &show, sizeof show,
+                              PadRight("Zobrazit", kShortLabel), "");
       buttonsRow = 17;
     }
   }
@@ -480,7 +414,7 @@ bool AskParameters(TBrowser& window, tIssuedInvoiceSelection& s, tIssuedInvoiceD
 // ---------------------------------------------------------------------------
 // The list
 
-tRolovaniFH::tRolovaniFH(QWidget* parent) : TBrowser(parent) {}
+tRolovaniFH::tRolovaniFH(QWidget* parent) : tInvoiceWindowOf(parent) {}
 tRolovaniFH::~tRolovaniFH() = default;
 
 bool tRolovaniFH::Init(int width, int rows, std::string_view caption, std::string_view header,
@@ -490,13 +424,6 @@ bool tRolovaniFH::Init(int width, int rows, std::string_view caption, std::strin
   return TBrowser::Init(width, rows, caption, heading, mode, windowNumber);
 }
 
-bool tRolovaniFH::OpenFile() {
-  if (!OpenInvoiceFiles()) return false;
-  BufferOfRecord.clear();
-  BufferOfHash.clear();
-  return true;
-}
-
 bool tRolovaniFH::OpenInvoiceFiles() {
   if (!OpenIssuedInvoiceDocumentFiles(Headers, Lines, ItemLines)) return false;
   DataFile = Headers.get();
@@ -504,22 +431,10 @@ bool tRolovaniFH::OpenInvoiceFiles() {
   return true;
 }
 
-bool tRolovaniFH::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, BufferOfRecord); }
-
 void tRolovaniFH::CloseFile() {
   DataFile = nullptr;
   CloseIssuedInvoiceDocumentFiles(Headers, Lines, ItemLines);
   Notes.reset();
-}
-
-const TIssuedInvoiceHeaderRec& tRolovaniFH::ReadCurrent() {
-  // A row may be loaded for a record that no filter read (the entry record
-  // of a page filled around it).
-  if (!RecordRead || readRecNo_ != CurrentRecNo) {
-    RecordRead = DataFile->GetRec(CurrentRecNo, &CurrentRecord);
-    readRecNo_ = CurrentRecNo;
-  }
-  return CurrentRecord;
 }
 
 bool tRolovaniFH::AcceptRecord() {
@@ -530,39 +445,18 @@ bool tRolovaniFH::AcceptRecord() {
                           !s.TestSendDate && s.Show == 0 && (PeriodMasksOpen(s) || CurrentIndex == 1);
   // In key order 1 the key is the identification.
   if (recordFree) return IssuedInvoicePeriodPasses(s, CurrentKey.view().substr(0, 15));
-  return IssuedInvoiceListPasses(s, ReadCurrent()) && RecordRead;
+  const TIssuedInvoiceHeaderRec* h = ReadCurrent();
+  return h && IssuedInvoiceListPasses(s, *h);
 }
 
 void tRolovaniFH::IndexCaption(Str& caption) {
   caption = IssuedInvoiceSortCaption(CurrentIndex, Selection.UnpaidMode != 0);
 }
 
-void tRolovaniFH::LoadRow(int n) {
-  const auto row = static_cast<std::size_t>(n);
-  BufferOfRecord[row] = ReadCurrent();
-  BufferOfHash[row] = CurrentRecNo;
-}
-
-void tRolovaniFH::CopyRow(int from, int to) { CopyListRow(*this, BufferOfRecord, from, to); }
-
 void tRolovaniFH::FormatLine(int row, Str& line) {
   const TIssuedInvoiceHeaderRec& h = BufferOfRecord[static_cast<std::size_t>(row)];
   line = IssuedInvoiceListLine(Columns, h);
   if (Notes && line.size() >= 2 && FindNoteByIdent(*Notes, h.Identifikace, 0)) line[1] = '!';
-}
-
-void tRolovaniFH::KeyOfRow(int row, Str& key) {
-  key = DataFile ? DataFile->BuildKey(static_cast<std::int16_t>(CurrentIndex),
-                                      &BufferOfRecord[static_cast<std::size_t>(row)])
-                 : Str();
-}
-
-void tRolovaniFH::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
-  key.clear();
-  recNo = BufferOfHash[static_cast<std::size_t>(row)];
-  CurrentRecord = BufferOfRecord[static_cast<std::size_t>(row)];
-  CurrentRecNo = recNo;
-  NothingDone = false;
 }
 
 bool tRolovaniFH::AskSelectionParameters() {
@@ -572,7 +466,7 @@ bool tRolovaniFH::AskSelectionParameters() {
 // ---------------------------------------------------------------------------
 // The selector
 
-tSelekceFH::tSelekceFH(QWidget* parent) : TSelector(parent) {}
+tSelekceFH::tSelekceFH(QWidget* parent) : tInvoiceWindowOf(parent) {}
 tSelekceFH::~tSelekceFH() = default;
 
 bool tSelekceFH::Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
@@ -583,14 +477,6 @@ bool tSelekceFH::Setup(std::string_view caption, std::string_view header, std::u
   Selection.ClearMasks();
   Selection.UnpaidMode = 0;
   Admission = tIssuedInvoiceAdmission{};
-  return true;
-}
-
-bool tSelekceFH::OpenSelectionFile() {
-  if (!TSelector::OpenSelectionFile()) return false;
-  if (!OpenInvoiceFiles()) return false;
-  BufferOfRecord.clear();
-  BufferOfHash.clear();
   return true;
 }
 
@@ -606,20 +492,8 @@ void tSelekceFH::CloseDataFiles() {
   CloseIssuedInvoiceDocumentFiles(Headers, Lines, ItemLines);
 }
 
-bool tSelekceFH::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, BufferOfRecord); }
-
 void tSelekceFH::IndexCaption(Str& caption) {
   caption = IssuedInvoiceSortCaption(CurrentIndex, Selection.UnpaidMode != 0);
-}
-
-const TIssuedInvoiceHeaderRec& tSelekceFH::ReadCurrent() {
-  // A row may be loaded for a record that no filter read (the entry record
-  // of a page filled around it).
-  if (!RecordRead || readRecNo_ != CurrentRecNo) {
-    RecordRead = DataFile->GetRec(CurrentRecNo, &CurrentRecord);
-    readRecNo_ = CurrentRecNo;
-  }
-  return CurrentRecord;
 }
 
 bool tSelekceFH::AcceptRecord() {
@@ -640,16 +514,9 @@ bool tSelekceFH::AcceptRecord() {
     if (s.UnpaidMode == 2) return keyPaid == '1';
     return true;
   }
-  return IssuedInvoiceSelectorPasses(s, Admission, ReadCurrent(), keyPaid) && RecordRead;
+  const TIssuedInvoiceHeaderRec* h = ReadCurrent();
+  return h && IssuedInvoiceSelectorPasses(s, Admission, *h, keyPaid);
 }
-
-void tSelekceFH::LoadRow(int n) {
-  const auto row = static_cast<std::size_t>(n);
-  BufferOfRecord[row] = ReadCurrent();
-  BufferOfHash[row] = CurrentRecNo;
-}
-
-void tSelekceFH::CopyRow(int from, int to) { CopyListRow(*this, BufferOfRecord, from, to); }
 
 Str tSelekceFH::InvoiceLine(const TIssuedInvoiceHeaderRec& header) {
   return IssuedInvoiceListLine(Columns, header);
@@ -658,12 +525,6 @@ Str tSelekceFH::InvoiceLine(const TIssuedInvoiceHeaderRec& header) {
 void tSelekceFH::FormatLine(int row, Str& line) {
   TSelector::FormatLine(row, line);
   line += InvoiceLine(BufferOfRecord[static_cast<std::size_t>(row)]);
-}
-
-void tSelekceFH::KeyOfRow(int row, std::uint16_t index, Str& key) {
-  key = DataFile ? DataFile->BuildKey(static_cast<std::int16_t>(index),
-                                      &BufferOfRecord[static_cast<std::size_t>(row)])
-                 : Str();
 }
 
 bool tSelekceFH::RunParameters(tIssuedInvoiceDialogForm form) {

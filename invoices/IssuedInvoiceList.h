@@ -122,7 +122,7 @@ bool RunIssuedInvoiceParametersDialog(tIssuedInvoiceSelection& s, tIssuedInvoice
 // ---- the windows ---------------------------------------------------------------
 
 // The list: Enter picks the row's invoice into CurrentRecord.
-class tRolovaniFH : public TBrowser {
+class tRolovaniFH : public tInvoiceWindowOf<tIssuedInvoiceRole, TBrowser> {
   Q_OBJECT
  public:
   explicit tRolovaniFH(QWidget* parent = nullptr);
@@ -131,43 +131,26 @@ class tRolovaniFH : public TBrowser {
   // Reads the column layout; a configured one replaces the heading.
   bool Init(int width, int rows, std::string_view caption, std::string_view header, std::string_view mode,
             std::uint16_t windowNumber) override;
-  bool OpenFile() override;
-  bool SetLength_BufferOfRecord_BufferOfHash() override;
   void CloseFile() override;
   bool CanExecute() override { return AskSelectionParameters(); }
   bool AcceptRecord() override;
   void IndexCaption(Str& caption) override;
-  void LoadRow(int n) override;
-  void CopyRow(int from, int to) override;
   void FormatLine(int row, Str& line) override;
-  void KeyOfRow(int row, Str& key) override;
-  // The row's invoice becomes CurrentRecord; the row is chosen.
-  void ZpracujRadek(int row, Str& key, std::int32_t& recNo) override;
   // FAHL, FAPO and FAFP (OpenIssuedInvoiceDocumentFiles).
-  virtual bool OpenInvoiceFiles();
+  bool OpenInvoiceFiles() override;
   // The dialog while AskParameters is set; true at once otherwise.
   virtual bool AskSelectionParameters();
 
-  std::unique_ptr<tZahlFakt> Headers;
   std::unique_ptr<tFileFAPO> Lines;
   std::unique_ptr<tFileFAFP> ItemLines;
-  std::vector<TIssuedInvoiceHeaderRec> BufferOfRecord;
-  TIssuedInvoiceHeaderRec CurrentRecord{};
   tInvoiceColumnLayout Columns;
   tIssuedInvoiceSelection Selection;
   // Document notes of the invoices: "!" marks an invoice with a note.
   std::unique_ptr<tNotesFile> Notes;
-
- protected:
-  // The header of CurrentRecNo, read once per record.
-  const TIssuedInvoiceHeaderRec& ReadCurrent();
-
- private:
-  std::int32_t readRecNo_ = -1;
 };
 
 // The selector: marks under key `markKeyIndex` of Setup.
-class tSelekceFH : public TSelector {
+class tSelekceFH : public tInvoiceWindowOf<tIssuedInvoiceRole, TSelector> {
   Q_OBJECT
  public:
   explicit tSelekceFH(QWidget* parent = nullptr);
@@ -177,41 +160,25 @@ class tSelekceFH : public TSelector {
   // configured; every filter back to its start.
   bool Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
              std::uint16_t placementItem) override;
-  bool OpenSelectionFile() override;
   // Closes the invoice files (the selector's ListEmpty).
   void CloseDataFiles() override;
-  bool SetLength_BufferOfRecord_BufferOfHash() override;
   void IndexCaption(Str& caption) override;
-  bool CanExecute() override { return AskSelectionParameters(); }
   bool AcceptRecord() override;
-  void LoadRow(int n) override;
-  void CopyRow(int from, int to) override;
   void FormatLine(int row, Str& line) override;
-  using TSelector::KeyOfRow;
-  void KeyOfRow(int row, std::uint16_t index, Str& key) override;
-  virtual bool OpenInvoiceFiles();
-  virtual bool AskSelectionParameters();
-  // The dialog with "Měna faktury".
-  bool AskSelectionParametersWithCurrency();
+  bool OpenInvoiceFiles() override;
+  bool AskSelectionParameters() override;
+  bool AskSelectionParametersWithCurrency() override;
 
-  std::unique_ptr<tZahlFakt> Headers;
   std::unique_ptr<tFileFAPO> Lines;
   std::unique_ptr<tFileFAFP> ItemLines;
-  std::vector<TIssuedInvoiceHeaderRec> BufferOfRecord;
-  TIssuedInvoiceHeaderRec CurrentRecord{};
   tInvoiceColumnLayout Columns;
   tIssuedInvoiceSelection Selection;
   tIssuedInvoiceAdmission Admission;
 
  protected:
-  // The header of CurrentRecNo, read once per record.
-  const TIssuedInvoiceHeaderRec& ReadCurrent();
   // The invoice line of a buffered header, after the mark.
   virtual Str InvoiceLine(const TIssuedInvoiceHeaderRec& header);
   bool RunParameters(tIssuedInvoiceDialogForm form);
-
- private:
-  std::int32_t readRecNo_ = -1;
 };
 
 }  // namespace qir

@@ -8,21 +8,7 @@
 
 namespace qir {
 
-tZahlFakt::tZahlFakt() : tInvoiceHeaderFile("FAHL", "FaUF", SumIssuedInvoicePaymentsIn, "tZahlFakt") {}
-
-bool tZahlFakt::SumaUhrad(const TIssuedInvoiceHeaderRec& header, double& paid, double& paidInCurrency) {
-  return SumPayments(header.Identifikace.view(), paid, paidInCurrency);
-}
-
-bool tZahlFakt::Recompute(void* record) {
-  auto& h = *static_cast<TIssuedInvoiceHeaderRec*>(record);
-  double paid = 0, paidInCurrency = 0;
-  if (!SumaUhrad(h, paid, paidInCurrency)) return false;
-  h.NezaplacenaCastka = Rounded(2, ConvertByRate(h.CastkaCelkem, h.MnozstviKurzu, h.Kurz) - paid);
-  h.NEZAPLACENO_CIZI_MENA = Rounded(2, h.CastkaCelkem - paidInCurrency);
-  if (h.DRUH == 3) h.ZAKAZKOVY_LIST.clear();
-  return true;
-}
+tZahlFakt::tZahlFakt() : tInvoiceHeaderFileOf("FAHL", "FaUF", "tZahlFakt") {}
 
 bool OpenAdvanceSettlementsFile(std::unique_ptr<tFileFaZF>& file) {
   if (OpenInto(file, 2)) return true;

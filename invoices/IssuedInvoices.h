@@ -22,18 +22,11 @@ namespace qir {
 //   NezaplacenaCastka     = round2(ConvertByRate(CastkaCelkem, MnozstviKurzu, Kurz) - paid)
 //   NEZAPLACENO_CIZI_MENA = round2(CastkaCelkem - paid in currency)
 // and a DRUH 3 invoice loses ZAKAZKOVY_LIST. PLNE_UHRAZENO and CASTKA_PRIKAZU
-// are the caller's; PutRec recomputes nothing.
-class tZahlFakt : public tInvoiceHeaderFile {
+// are the caller's; PutRec recomputes nothing. A rewrite told what moved
+// takes both unpaid amounts down by it instead.
+class tZahlFakt : public tInvoiceHeaderFileOf<tIssuedInvoiceRole> {
  public:
   tZahlFakt();
-
-  // The sums of the invoice's payments in FileUF, or in FaUF opened for the
-  // call. False (sums 0, after the message) when FaUF exists but cannot be
-  // opened.
-  bool SumaUhrad(const TIssuedInvoiceHeaderRec& header, double& paid, double& paidInCurrency);
-
- protected:
-  bool Recompute(void* record) override;
 };
 
 // FaZF shared, created when missing. False with nothing, after the message

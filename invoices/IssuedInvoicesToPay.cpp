@@ -26,31 +26,14 @@
 
 namespace qir {
 namespace {
-
 using tHeader = TIssuedInvoiceHeaderRec;
-
-constexpr std::string_view kUnpaidHint = "JSOU ZOBRAZENY POUZE NEZAPLACENÉ FAKTURY"_w;
-constexpr std::string_view kAllHint = "JSOU ZOBRAZENY VŠECHNY FAKTURY, bez ohledu na stav uhrazenosti"_w;
-
-Str Ident15(const tHeader& h) { return PadRight(h.Identifikace, 15); }
-
-// The identification inside a key of FAHL's key 3 or 5: its last 15
-// characters.
-std::string_view IdentOfKey(std::string_view key) {
-  return key.size() >= 15 ? key.substr(key.size() - 15) : key;
-}
-
-// The sum of the first n instalments.
-double Instalments(const tHeader& h, int n) {
-  double sum = 0;
-  for (int i = 0; i < n && i < 5; ++i) sum = Rounded(2, sum + h.PS[i].PS_CASTKA);
-  return sum;
-}
-
 }  // namespace
 
 tSelekceFV_Uhrada::tSelekceFV_Uhrada(tZahlFakt& headers, tSoubor* payments, QWidget* parent)
-    : tSelekceFH(parent), CallerHeaders(headers), Payments(payments) {}
+    : tInvoicesToPayOf(parent), CallerHeaders(headers) {
+  Payments = payments;
+  LineLayout = kIssuedToPayLine;
+}
 
 tSelekceFV_Uhrada::~tSelekceFV_Uhrada() = default;
 
@@ -94,38 +77,7 @@ bool tSelekceFV_Uhrada::Prepare(std::string_view partnerName, bool bySymbol, boo
   WaitText = "Hledám neuhrazené faktury vydané podle Vámi zadaných parametrů."_w;
   ApplyStartOrder();
 
-  DetailButton = new QPushButton(QStr("Detail fa"), PanelButtonu);
-  DetailButton->setToolTip(QStr("prohlížení faktury včetně existujících úhrad <CtrlEnter>"_w));
-  DetailButton->setFocusPolicy(Qt::NoFocus);
-  DetailButton->setGeometry(4, 1, 90, 24);
-  DetailButton->show();
-  connect(DetailButton, &QPushButton::clicked, this, [this] { CtrlEnterAction(); });
-
-  // The two tool buttons follow the selector's own.
-  const int toolX = ButtonPrint->x() + ButtonPrint->width() + 4;
-  UnpaidButton = AddToolButton(2);
-  UnpaidButton->setGeometry(toolX, ButtonPrint->y(), ButtonPrint->width(), ButtonPrint->height());
-  SetPicture(*UnpaidButton, tPicture::Filter);
-  connect(UnpaidButton, &QToolButton::clicked, this, [this] { ToggleUnpaidOnly(); });
-  UpdateUnpaidHint();
-  AttachmentsButton = AddToolButton(1);
-  AttachmentsButton->setGeometry(toolX + ButtonPrint->width(), ButtonPrint->y(), ButtonPrint->width(),
-                                 ButtonPrint->height());
-  SetPicture(*AttachmentsButton, tPicture::View);
-  AttachmentsButton->setToolTip(QStr("prohlížení připojených dokladů"_w));
-  connect(AttachmentsButton, &QToolButton::clicked, this, [this] {
-    if (RecordCount > 0 && InvoiceListPort.ShowIssuedInvoiceAttachments)
-      InvoiceListPort.ShowIssuedInvoiceAttachments(BufferOfRecord[static_cast<std::size_t>(CurrentRow)]);
-    ListBox->setFocus();
-  });
-
-  TotalsLabel = new QLabel(this);
-  TotalsLabel->setAttribute(Qt::WA_TranslucentBackground);
-  if (ListBox) TotalsLabel->setFont(ListBox->font());
-  PlaceTotalsLabel();
-  TotalsLabel->show();
-  Totals.Clear();
-  ShowStatus();
+  BuildToPayControls("Detail fa");
   return true;
 }
 
@@ -153,31 +105,11 @@ void tSelekceFV_Uhrada::ApplyStartOrder() {
   StopOutsidePrefix = !KeyPrefix.empty();
 }
 
-void tSelekceFV_Uhrada::UpdateUnpaidHint() {
-  if (!UnpaidButton) return;
-  const Str hint =
-      MessageLines({UnpaidOnly ? kUnpaidHint : kAllHint, "",
-                    "implicitně jsou k úhradě nabízeny pouze nezaplacené faktury,"_w,
-                    "zde se však můžete přepnout do režimu evidence úhrad"_w, "k již zaplaceným fakturám"_w},
-                   '\r');
-  UnpaidButton->setToolTip(QStr(hint).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-}
-
 void tSelekceFV_Uhrada::ToggleUnpaidOnly() {
   UnpaidOnly = !UnpaidOnly;
   ApplyStartOrder();
   if (UnpaidOnly && !DocumentIdent.empty()) FindDocumentPayments();
-  UpdateUnpaidHint();
-  Str caption;
-  IndexCaption(caption);
-  AktualniIndex->setText(QStr(caption));
-  RecordCount = 2147483647;
-  CurrentRow = 1;
-  PrvniNacteni();
-  if (RecordCount > 0) FindBoundaryKeys();
-  RedrawList();
-  if (ListBox->count() > 0) ListBox->setCurrentRow(0);
-  ListBox->setFocus();
+  RefillList();
 }
 
 bool tSelekceFV_Uhrada::CanExecute() {
@@ -235,96 +167,41 @@ bool tSelekceFV_Uhrada::OpenApartFromDocument(const TIssuedInvoiceHeaderRec& h) 
 
 bool tSelekceFV_Uhrada::AcceptRecord() {
   if (!tSelekceFH::AcceptRecord()) return false;
-  if (CurrencyRestriction != "***" && !SameCurrencyCode(ReadCurrent().NazevMeny, CurrencyRestriction))
-    return false;
+  if (CurrencyRestriction != "***") {
+    const tHeader* h = ReadCurrent();
+    if (!h || !SameCurrencyCode(h->NazevMeny, CurrencyRestriction)) return false;
+  }
   if (!UnpaidOnly) return true;
   const bool keyFlag = (CurrentIndex == 3 || CurrentIndex == 5) && !CurrentKey.empty();
   if (DocumentIdent.empty()) {
     if (keyFlag && CurrentIndex == StartOrder) return CurrentKey[0] == '0';
-    return OpenApartFromDocument(ReadCurrent()) && RecordRead;
+    const tHeader* h = ReadCurrent();
+    return h && OpenApartFromDocument(*h);
   }
   // An invoice the document does not pay is open exactly as its stored
   // amounts (and its key's paid flag) say.
   if (keyFlag && !paidByDocument_.contains(IdentOfKey(CurrentKey.view()))) return CurrentKey[0] == '0';
-  const tHeader& h = ReadCurrent();
-  if (!RecordRead) return false;
-  if (!paidByDocument_.contains(Ident15(h).view())) {
-    return !h.PLNE_UHRAZENO && !AmountIsZero(h.NazevMeny, 0, h.NEZAPLACENO_CIZI_MENA, h.NezaplacenaCastka);
+  const tHeader* h = ReadCurrent();
+  if (!h) return false;
+  if (!paidByDocument_.contains(Ident15(*h).view())) {
+    return !h->PLNE_UHRAZENO &&
+           !AmountIsZero(h->NazevMeny, 0, h->NEZAPLACENO_CIZI_MENA, h->NezaplacenaCastka);
   }
-  return OpenApartFromDocument(h);
-}
-
-double tSelekceFV_Uhrada::OwedAmount(const TIssuedInvoiceHeaderRec& h, double paidInCurrency) const {
-  const double due = h.PRSPLATNOST && InstalmentsDue > 0 ? Instalments(h, InstalmentsDue) : h.CastkaCelkem;
-  return Rounded(2, due - paidInCurrency);
-}
-
-double tSelekceFV_Uhrada::MarkedAmount(const TIssuedInvoiceHeaderRec& h) const {
-  if (h.PRSPLATNOST && InstalmentsDue > 0)
-    return Rounded(2, Instalments(h, InstalmentsDue) - (h.CastkaCelkem - h.NEZAPLACENO_CIZI_MENA));
-  return h.NEZAPLACENO_CIZI_MENA;
+  return OpenApartFromDocument(*h);
 }
 
 Str tSelekceFV_Uhrada::InvoiceLine(const TIssuedInvoiceHeaderRec& h) {
   if (!Columns.empty()) return tSelekceFH::InvoiceLine(h);
   double paidInCurrency = 0;
   const double paid = SumIssuedInvoicePayments(Payments, Ident15(h), DocumentIdent, paidInCurrency);
-  const Str shown = PadRight(FormatDocIdentByMask(Ident15(h), "*"), 18);
-  const str3 currency = NormalizeCurrencyCode(h.NazevMeny);
-  const char storno = h.Storno == 1 ? '*' : h.Storno == 2 ? '#' : ' ';
-  Str line = " " + WordToStrZ(h.KnihaVF, 4) + " " + shown.view().substr(0, 7) + " " +
-             PadRight(h.VAR_SYM, 10).view() + " " + PadRight(h.ODB1a, 30).view() + " ";
-  line += FormatAmount(14, 2, OwedAmount(h, paidInCurrency)) + " " + currency.view() + " ";
-  line += FormatAmount(17, 2, paid) + " ";
-  line += FormatAmount(15, 2, h.CastkaCelkem) + " " + currency.view() + " ";
-  if (IsForeignCurrency(h.NazevMeny))
-    line += FormatAmount(14, 2, ConvertByRate(h.CastkaCelkem, h.MnozstviKurzu, h.Kurz)) + " " +
-            NormalizeCurrencyCode(NationalCurrencyCode).view();
-  else
-    line += Spaces(18);
-  line += " ";
-  line += storno;
-  line += shown.view().substr(8, 10);
-  line += h.TYP == 2 ? " z  " : "    ";
-  line += PadRight(h.Partner, 10);
-  return line;
+  return ToPayLine("", h, paid, paidInCurrency);
 }
 
-// ---------------------------------------------------------------------------
-// Totals
-
-void tSelekceFV_Uhrada::AddToTotals(const TIssuedInvoiceHeaderRec& h, double sign) {
-  Totals.Add(!IsForeignCurrency(h.NazevMeny), h.NazevMeny.view(), sign * MarkedAmount(h));
+void tSelekceFV_Uhrada::ShowAttachments(const TIssuedInvoiceHeaderRec& h) {
+  if (InvoiceListPort.ShowIssuedInvoiceAttachments) InvoiceListPort.ShowIssuedInvoiceAttachments(h);
 }
 
-void tSelekceFV_Uhrada::AfterMarkChanged(std::int32_t recNo) {
-  if (!SelectionFile || !DataFile) return;
-  tHeader h{};
-  RecountMarks(
-      recNo, &h, [&] { Totals.Clear(); }, [&](double sign) { AddToTotals(h, sign); });
-  ShowStatus();
-}
-
-Str tSelekceFV_Uhrada::TotalsText() const { return Totals.Text(); }
-
-void tSelekceFV_Uhrada::ShowStatus() {
-  if (TotalsLabel) TotalsLabel->setText(QStr(TotalsText()));
-}
-
-void tSelekceFV_Uhrada::PlaceTotalsLabel() {
-  if (!TotalsLabel) return;
-  // In the free row between the list and the sort caption.
-  const int top = ListBox ? ListBox->geometry().bottom() + 3 : height() - 60;
-  TotalsLabel->setGeometry(8, top, std::max(width() - 16, 100), 18);
-  TotalsLabel->raise();
-}
-
-void tSelekceFV_Uhrada::resizeEvent(QResizeEvent* event) {
-  tSelekceFH::resizeEvent(event);
-  PlaceTotalsLabel();
-}
-
-void tSelekceFV_Uhrada::CtrlEnterAction() {
+void tSelekceFV_Uhrada::ShowInvoiceDetail() {
   if (RecordCount > 0 && InvoiceListPort.ShowIssuedInvoiceDetail)
     InvoiceListPort.ShowIssuedInvoiceDetail(BufferOfRecord[static_cast<std::size_t>(CurrentRow)], Payments);
   if (ListBox) ListBox->setFocus();

@@ -1,15 +1,9 @@
 // The choice of issued invoices to pay: the selector tSelekceFV_Uhrada over
 // the caller's FAHL, which offers the unpaid invoices of a partner (or all
 // invoices), totals what the marked ones still owe per currency, and hands
-// the marks back as a selection work file (SelectIssuedInvoicesToPay).
-//
-// Line without configured columns, after the mark (fields separated by one
-// space): book (4), period mm/yyyy, VAR_SYM (10), ODB1a (30), still owed in
-// the invoice currency (14) and the code, paid by other documents in the
-// domestic currency (17), CastkaCelkem (15) and the code, for a foreign
-// invoice its total in the domestic currency (14) and the domestic code (else
-// 18 blanks), the Storno mark with series/number, "z " for an advance
-// invoice, Partner (10).
+// the marks back as a selection work file (SelectIssuedInvoicesToPay). Its
+// buttons, totals and line are the frame's (invoices/InvoicesToPay.h); the
+// line's fields are separated by one space, "z" stands between blanks.
 //
 // Unpaid invoices: without a document identification the paid flag that
 // keys 3 and 5 begin with decides. With one, the payments of that document
@@ -26,16 +20,12 @@
 #include <string>
 #include <string_view>
 
+#include "invoices/InvoicesToPay.h"
 #include "invoices/IssuedInvoiceList.h"
-
-class QLabel;
-class QPushButton;
-class QResizeEvent;
-class QToolButton;
 
 namespace qir {
 
-class tSelekceFV_Uhrada : public tSelekceFH {
+class tSelekceFV_Uhrada : public tInvoicesToPayOf<tIssuedInvoiceRole, tSelekceFH> {
   Q_OBJECT
  public:
   tSelekceFV_Uhrada(tZahlFakt& headers, tSoubor* payments, QWidget* parent = nullptr);
@@ -48,8 +38,7 @@ class tSelekceFV_Uhrada : public tSelekceFH {
   void IndexCaption(Str& caption) override;
   bool CanExecute() override;
   bool AcceptRecord() override;
-  void AfterMarkChanged(std::int32_t recNo) override;
-  void CtrlEnterAction() override;
+  void ShowInvoiceDetail() override;
 
   // Caption, heading, texts, buttons and the start order from the caller's
   // wishes; false when the window cannot be built.
@@ -58,45 +47,25 @@ class tSelekceFV_Uhrada : public tSelekceFH {
   // The start order and prefix of the current mode.
   void ApplyStartOrder();
   // The unpaid/all tool button: switches the mode and fills the list again.
-  void ToggleUnpaidOnly();
-  // The totals label.
-  void ShowStatus();
-  Str TotalsText() const;
-  // What a marked invoice adds to the totals.
-  double MarkedAmount(const TIssuedInvoiceHeaderRec& header) const;
-  // What an invoice still owes in its currency, apart from the payments of
-  // the document being written.
-  double OwedAmount(const TIssuedInvoiceHeaderRec& header, double paidInCurrency) const;
+  void ToggleUnpaidOnly() override;
   // The open amounts apart from the document being written: false when the
   // invoice is not to be offered as unpaid.
   bool OpenApartFromDocument(const TIssuedInvoiceHeaderRec& header);
 
   tZahlFakt& CallerHeaders;
-  tSoubor* Payments;  // FaUF, the caller's
   str20 DocumentIdent;
   str30 PartnerName;
   str3 CurrencyRestriction{"***"};
   bool AllInvoices = false;
   bool BySymbol = false;
-  bool UnpaidOnly = true;
   std::uint8_t DocumentKind = 0;  // 5 a cash-desk document
-  std::uint8_t InstalmentsDue = 0;
   std::uint16_t StartOrder = 0;
-  tMarkedTotals Totals;
-
-  QLabel* TotalsLabel = nullptr;
-  QPushButton* DetailButton = nullptr;
-  QToolButton* UnpaidButton = nullptr;
-  QToolButton* AttachmentsButton = nullptr;
 
  protected:
   Str InvoiceLine(const TIssuedInvoiceHeaderRec& header) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void ShowAttachments(const TIssuedInvoiceHeaderRec& header) override;
 
  private:
-  void AddToTotals(const TIssuedInvoiceHeaderRec& header, double sign);
-  void PlaceTotalsLabel();
-  void UpdateUnpaidHint();
   // The invoices that the document being written pays (their 15-character
   // identifications), and whether any of them is marked paid in its key.
   void FindDocumentPayments();

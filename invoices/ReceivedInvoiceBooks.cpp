@@ -36,6 +36,18 @@
 
 namespace qir {
 
+const tBookListSide<TReceivedInvoiceBookRecord> kReceivedBookSide{"Opis číselníku knih faktur došlých"_w,
+                                                                  ReceivedBookRow,
+                                                                  StartNewReceivedBook,
+                                                                  StartReceivedBookCopy,
+                                                                  ReceivedBookUse,
+                                                                  PrintReceivedBookListWithForm,
+                                                                  &TReceivedInvoiceBookRecord::CISLO,
+                                                                  &TReceivedInvoiceBookRecord::POSL_DOKLAD,
+                                                                  &TReceivedInvoiceBookRecord::ZE_DNE,
+                                                                  &TReceivedInvoiceBookRecord::PLATI_OD,
+                                                                  &TReceivedInvoiceBookRecord::PLATI_DO};
+
 const tCodeListDef kReceivedBookList{
     .FileCode = "LKFD",
     .Fields = FieldsOf<TReceivedInvoiceBookRecord>(),
@@ -80,17 +92,10 @@ void StartNewReceivedBook(TReceivedInvoiceBookRecord& book) {
   book.NAKLADY.Su = 500;
   book.ZAO_NAKLAD.Su = 548;
   book.ZAO_VYNOSY.Su = 648;
-  book.ZE_DNE = " 1. 1.1990";
-  book.PLATI_OD = 199001;
-  book.PLATI_DO = 999999;
+  StartBookNumbering(kReceivedBookSide, book);
 }
 
-void StartReceivedBookCopy(TReceivedInvoiceBookRecord& book) {
-  book.POSL_DOKLAD = 0;
-  book.ZE_DNE = " 1. 1.1990";
-  book.PLATI_OD = 199001;
-  book.PLATI_DO = 999999;
-}
+void StartReceivedBookCopy(TReceivedInvoiceBookRecord& book) { StartBookNumbering(kReceivedBookSide, book); }
 
 void ApplyReceivedBookInsertDefaults(TReceivedInvoiceBookRecord& book) {
   if (book.CISLO != 0) return;
@@ -103,21 +108,13 @@ void ApplyReceivedBookInsertDefaults(TReceivedInvoiceBookRecord& book) {
 
 tReceivedBookItems LoadReceivedBookItems(const TReceivedInvoiceBookRecord& book) {
   tReceivedBookItems items;
-  items.Currency = TrimStr(book.ImplicitniMena).empty() ? 0 : CheckForeignCurrency(book.ImplicitniMena);
-  items.Advance = book.TYP == 2;
-  SplitValidity(book.PLATI_OD, items.FromMonth, items.FromYear);
-  SplitValidity(book.PLATI_DO, items.ToMonth, items.ToYear);
-  for (std::size_t i = 0; i < items.OffBalanceCurrency.size(); ++i)
-    items.OffBalanceCurrency[i] =
-        TrimStr(book.POD[i].Mena).empty() ? 0 : CheckForeignCurrency(book.POD[i].Mena);
+  LoadBookItems(kReceivedBookSide, book, items);
   items.DefaultBand = DataInstallRecord.PlatceDPH ? book.IMPL_PASMO_DPH : 0;
   return items;
 }
 
 void StoreReceivedBookItems(const tReceivedBookItems& items, TReceivedInvoiceBookRecord& book) {
-  book.PLATI_OD = JoinValidity(items.FromMonth, items.FromYear);
-  book.PLATI_DO = JoinValidity(items.ToMonth, items.ToYear);
-  book.TYP = items.Advance ? 2 : 1;
+  StoreBookItems(kReceivedBookSide, items, book);
   if (!items.Advance) book.SPLATKOVY_KALENDAR = false;
   if (book.SPLATKOVY_KALENDAR) book.DRUH = 0;
   if (DataInstallRecord.PlatceDPH) {
@@ -127,13 +124,6 @@ void StoreReceivedBookItems(const tReceivedBookItems& items, TReceivedInvoiceBoo
   } else {
     book.DPH = {};
     book.IMPL_PASMO_DPH = 0;
-  }
-  book.ImplicitniMena = CurrencyCodeOfItem(items.Currency);
-  for (std::size_t i = 0; i < items.OffBalanceCurrency.size(); ++i) {
-    if (items.OffBalanceCurrency[i] > 0)
-      book.POD[i].Mena = CurrencyCodeOfItem(items.OffBalanceCurrency[i]);
-    else
-      book.POD[i] = {};
   }
   if (book.DRUH == 3) book.DRUH = 0;
 }
@@ -169,15 +159,8 @@ Str CheckReceivedBookDocumentKinds(const TReceivedInvoiceBookRecord& book, bool 
     return "Vámi zadaný druh dokladu neexistuje !"_w;
   if (r.DRUH_VSTUPU != 4)
     return "Pro knihu faktur došlých je přípustný pouze druh dokladu se zadaným druhem vstupu LIKVIDACE !"_w;
-  if (DataInstallRecord.PlatceDPH && advance) {
-    if (field) *field = "DD_UhradZaloh";
-    if (!GetDocumentKind(static_cast<std::int16_t>(book.DD_UhradZaloh), r))
-      return "Vámi zadaný druh dokladu neexistuje !"_w;
-    if (r.DRUH_VSTUPU != 0)
-      return "Pro daňové doklady úhrad zálohových faktur je přípustný pouze druh dokladu se zadaným druhem "
-             "vstupu "
-             "ÚČETNICTVÍ !"_w;
-  }
+  const Str r2 = CheckAdvanceTaxDocumentKind(book.DD_UhradZaloh, advance, field);
+  if (!r2.empty()) return r2;
   if (field) field->clear();
   return {};
 }
@@ -185,7 +168,7 @@ Str CheckReceivedBookDocumentKinds(const TReceivedInvoiceBookRecord& book, bool 
 // ---------------------------------------------------------------------------
 // The list
 
-tEditaceKFD::tEditaceKFD(QWidget* parent) : tInvoiceBookList(kReceivedBookList, parent) {}
+tEditaceKFD::tEditaceKFD(QWidget* parent) : tInvoiceBookList(kReceivedBookList, kReceivedBookSide, parent) {}
 
 bool tEditaceKFD::AcceptRecord() {
   RecordRead = false;
@@ -202,30 +185,10 @@ bool tVyberKFD::AcceptRecord() {
   return r.DRUH < 8 && r.TYP < 8 && AdmittedKinds.test(r.DRUH) && AdmittedTypes.test(r.TYP);
 }
 
-void tEditaceKFD::FormatRecord(const void* record, Str& line) {
-  line = ReceivedBookRow(*static_cast<const TReceivedInvoiceBookRecord*>(record));
-}
-
-void tEditaceKFD::GetTitle(Str& title) { title = "Opis číselníku knih faktur došlých"_w; }
-
 void tEditaceKFD::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
   const bool editing = !Picking || Command == cmCtrlEnter;
   if (editing && !Allowed(ButtonOprava, key, recNo)) return;
   tCodeListOf::ZpracujRadek(row, key, recNo);
-}
-
-void tEditaceKFD::StartNewRecord(void* record) {
-  StartNewReceivedBook(*static_cast<TReceivedInvoiceBookRecord*>(record));
-}
-
-void tEditaceKFD::StartCopy(TReceivedInvoiceBookRecord& copy) { StartReceivedBookCopy(copy); }
-
-tBookUse tEditaceKFD::UseOf(const TReceivedInvoiceBookRecord& book) { return ReceivedBookUse(book.CISLO); }
-
-void tEditaceKFD::PrintList() {
-  std::memcpy(CurrentRecord(), RowRecord(CurrentRow), sizeof(TReceivedInvoiceBookRecord));
-  if (PrintReceivedBookListWithForm(File.get(), CurrentIndex)) return;
-  tCodeListOf::PrintList();
 }
 
 bool tEditaceKFD::EditDialog(bool insert) { return EditReceivedInvoiceBook(*this, insert); }
@@ -250,17 +213,8 @@ bool InitReceivedBookPicker(tVyberKFD& picker, std::bitset<8> kinds, std::bitset
 
 bool PickReceivedInvoiceBook(Str& text, TReceivedInvoiceBookRecord* record) {
   tVyberKFD picker;
-  bool chosen = false;
-  if (InitReceivedBookPicker(picker, std::bitset<8>(0b111), std::bitset<8>(0b111), 125)) {
-    picker.StartKey = WordToStrZ(static_cast<std::uint16_t>(StrToWordInt(TrimStr(text))), 4);
-    chosen = picker.Execute() == mrOk;
-  }
-  if (chosen) {
-    text = WordToStrZ(picker.Current().CISLO, 4);
-    if (record) *record = picker.Current();
-  }
-  picker.Done();
-  return chosen;
+  return picker.PickInto(InitReceivedBookPicker(picker, std::bitset<8>(0b111), std::bitset<8>(0b111), 125),
+                         text, record);
 }
 
 // ---------------------------------------------------------------------------
@@ -271,7 +225,7 @@ namespace {
 constexpr int kCols = 80;
 constexpr int kPageRows = 20;
 
-class tDialogKFD : public TDialogQIR {
+class tDialogKFD : public tBookDialog {
  public:
   tDialogKFD(tEditaceKFD& list, bool insert, TReceivedInvoiceBookRecord& work,
              const TReceivedInvoiceBookRecord& old)
@@ -283,24 +237,11 @@ class tDialogKFD : public TDialogQIR {
   const TReceivedInvoiceBookRecord& Old;
   tReceivedBookItems Items;
   std::array<bool, 6> BandChecked{};
-  QTabWidget* Pages = nullptr;
-  TCheckBoxQIR* AdvanceCheck = nullptr;
   TCheckBoxQIR* InstalmentCheck = nullptr;
-  TCheckBoxQIR* PrefillCheck = nullptr;
-  TComboBoxQIR* KindCombo = nullptr;
-  TComboBoxQIR* CurrencyCombo = nullptr;
   TPrvek* NameField = nullptr;
-  std::vector<QWidget*> TaxDocKind, NotAdvance;
   kit::tAccountRow Costs, RoundCost, RoundRevenue;
-  std::vector<std::pair<Str, TPrvek*>> Named;
 
-  TPrvek* NamedField(std::string_view name) const {
-    for (const auto& [n, f] : Named)
-      if (n == name) return f;
-    return nullptr;
-  }
-
-  void UpdateReceivedBookDialogState() {
+  void UpdateState() {
     if (CurrencyCombo) Items.Currency = CurrencyCombo->currentIndex();
     Items.Advance = AdvanceCheck->isChecked();
     if (!Items.Advance) InstalmentCheck->setChecked(false);
@@ -325,25 +266,11 @@ class tDialogKFD : public TDialogQIR {
     (void)to;
     if (from &&
         (from == AdvanceCheck || from == InstalmentCheck || from == NameField || from == CurrencyCombo))
-      UpdateReceivedBookDialogState();
-  }
-
-  void KeyDownHook(QObject* sender, int& key, Qt::KeyboardModifiers shift) override {
-    (void)sender;
-    if (Pages) PageControlHotKey(*Pages, key, shift);
-  }
-
-  bool Refuse(std::string_view message, std::string_view field, int page) {
-    ShowErrorMessage(message);
-    Valid = false;
-    Pages->setCurrentIndex(page);
-    if (TPrvek* f = NamedField(field)) RefocusQuietly(f);
-    return false;
+      UpdateState();
   }
 
   bool ExecuteDone() override {
-    if (LastModalResult != mrOk) return true;
-    ControlsToData();
+    if (!Confirmed()) return true;
     Items.Advance = AdvanceCheck->isChecked();
     if (Work.CISLO == 0) return Refuse("Doplňte prosím číslo KFD."_w, "CISLO", 0);
     Str field;
@@ -383,14 +310,9 @@ bool EditReceivedInvoiceBook(tEditaceKFD& list, bool insert) {
   auto& d = dialog;
   d.Items = LoadReceivedBookItems(work);
   if (d.Items.DefaultBand < 6) d.BandChecked[d.Items.DefaultBand] = true;
-  d.Setup(0, 0, kCols, kPageRows + 3,
-          UpperStrCz(kReceivedBookList.DialogCaption) + (insert ? " - pořízení"_w : " - oprava"_w), "");
-  d.Pages = new QTabWidget(&d);
-  d.Pages->setGeometry(0, 0, kCols * kGridColumn, kPageRows * kGridRow + 28);
-  d.Pages->setFocusPolicy(Qt::NoFocus);
-  QWidget* p1 = kit::AddPage(*d.Pages, "    Evidenční údaje "_w);
-  QWidget* p2 = kit::AddPage(*d.Pages, " Definice zaúčtování a DPH "_w);
-  QWidget* p3 = kit::AddPage(*d.Pages, " Podrozvahová evidence k cizím měnám "_w);
+  const std::vector<QWidget*> pages = d.SetupPages(
+      kCols, kPageRows, kReceivedBookList.DialogCaption, insert,
+      {"    Evidenční údaje "_w, " Definice zaúčtování a DPH "_w, " Podrozvahová evidence k cizím měnám "_w});
 
   // ---- tab 1
   std::size_t mark = kit::Mark(d);
@@ -410,58 +332,29 @@ bool EditReceivedInvoiceBook(tEditaceKFD& list, bool insert) {
   kit::Label(d, 36, 5, "dní"_w);
   TPrvek* supplier = kit::Field(d, 42, 5, "Implicitní dodavatel   "_w, 10, dtString,
                                 &work.ImplicitniExtAdresa, sizeof(work.ImplicitniExtAdresa), "/C");
-  supplier->HelpRoutine = [](void* data, void*) {
-    return ChoosePartnerByCode(*static_cast<str10*>(data), nullptr);
-  };
-  kit::Label(d, 2, 6, "Platnost knihy od ");
-  kit::Field(d, 22, 6, "", 2, dtLongint, &d.Items.FromMonth, sizeof(std::int32_t));
-  kit::Label(d, 26, 6, "/");
-  kit::Field(d, 28, 6, "", 4, dtLongint, &d.Items.FromYear, sizeof(std::int32_t));
-  kit::Label(d, 35, 6, "do ");
-  kit::Field(d, 39, 6, "", 2, dtLongint, &d.Items.ToMonth, sizeof(std::int32_t));
-  kit::Label(d, 43, 6, "/");
-  kit::Field(d, 45, 6, "", 4, dtLongint, &d.Items.ToYear, sizeof(std::int32_t));
-  kit::Label(d, 2, 7, "Splatnost kontrolovat po "_w);
-  for (int i = 0; i < 4; ++i) {
-    const auto col = static_cast<std::uint16_t>(28 + i * 9);
-    kit::Field(d, col, 7, "", 3, dtWord, &work.KONTROLA[i], sizeof(std::uint16_t));
-    kit::Label(d, static_cast<std::uint16_t>(col + 5), 7, i < 3 ? "ti, " : "ti dnech");
-  }
+  supplier->HelpRoutine = kit::PartnerHelp();
+  kit::ValidityRow(d, 6, "Platnost knihy od ", d.Items.FromMonth, d.Items.FromYear, d.Items.ToMonth,
+                   d.Items.ToYear);
+  kit::DueCheckRow(d, 7, "Splatnost kontrolovat po "_w, 28, work.KONTROLA, "ti, ", "ti dnech");
   kit::Field(d, 2, 8, "Konstantní symbol   "_w, 4, dtString, &work.IMPLICITNI_KS, sizeof(work.IMPLICITNI_KS),
              "/C /Z /M0123456789");
-  auto kindHelp = [](std::int16_t module) {
-    return [module](void* data, void*) {
-      auto& k = *static_cast<std::uint16_t*>(data);
-      TDocumentKindRecord chosen{};
-      if (!SelectDocumentKind(module, k, chosen)) return false;
-      k = chosen.CIS_DR_DOKL;
-      return true;
-    };
-  };
   TPrvek* docKind =
       kit::Field(d, 2, 9, "Druh dokladu faktury"_w, 4, dtWord, &work.DRUH_DOKLADU, sizeof(std::uint16_t));
-  docKind->HelpRoutine = kindHelp(4);
+  docKind->HelpRoutine = kit::DocumentKindHelp(4);
   d.Named.emplace_back("DRUH_DOKLADU", docKind);
   if (DataInstallRecord.PlatceDPH) {
     TLabelQIR* l = kit::Label(d, 2, 10, "Daňový doklad plateb zálohových faktur - druh"_w,
                               "číselná řada daňových dokladů k platbám zálohových faktur"_w);
     TPrvek* f = kit::Field(d, 50, 10, "", 4, dtWord, &work.DD_UhradZaloh, sizeof(std::uint16_t));
-    f->HelpRoutine = kindHelp(0);
+    f->HelpRoutine = kit::DocumentKindHelp(0);
     d.Named.emplace_back("DD_UhradZaloh", f);
     d.TaxDocKind = {l, f};
   }
   kit::Field(d, 2, 11, "Číslo posledního dokladu"_w, 5, dtLongint, &work.POSL_DOKLAD, sizeof(std::int32_t));
   if (TrimStr(work.ZE_DNE) != "1. 1.1990") kit::Label(d, 36, 11, "ze dne " + Str(work.ZE_DNE));
-  auto deskHelp = [](void* data, void*) { return PickCashDesk(*static_cast<std::uint16_t*>(data)); };
-  TPrvek* cash = kit::Field(d, 2, 12, "Pokladna hotovostních plateb"_w, 4, dtWord, &work.POKLADNA_CASH,
-                            sizeof(std::uint16_t));
-  cash->HelpRoutine = deskHelp;
-  d.Named.emplace_back("POKLADNA_CASH", cash);
-  TPrvek* card = kit::Field(d, 2, 13, "              bezhotovostních plateb"_w, 4, dtWord,
-                            &work.POKLADNA_CARD, sizeof(std::uint16_t));
-  card->HelpRoutine = deskHelp;
-  d.Named.emplace_back("POKLADNA_CARD", card);
-  kit::MoveToPage(d, p1, mark);
+  kit::CashDeskFields(d, {2, 12, "Pokladna hotovostních plateb"_w}, work.POKLADNA_CASH,
+                      {2, 13, "              bezhotovostních plateb"_w}, work.POKLADNA_CARD);
+  kit::MoveToPage(d, pages[0], mark);
 
   // ---- tab 2
   mark = kit::Mark(d);
@@ -517,12 +410,12 @@ bool EditReceivedInvoiceBook(tEditaceKFD& list, bool insert) {
     TComboBoxQIR* baseCombo = kit::Combo(d, 30, 18, 14, std::move(base), &work.Zapocet_ZakladBezDph, 1);
     d.NotAdvance = {baseLabel, baseCombo};
   }
-  kit::MoveToPage(d, p2, mark);
+  kit::MoveToPage(d, pages[1], mark);
 
   // ---- tab 3
   mark = kit::Mark(d);
   kit::OffBalanceCurrencyRows(d, d.Items.OffBalanceCurrency, work.POD);
-  kit::MoveToPage(d, p3, mark);
+  kit::MoveToPage(d, pages[2], mark);
 
   d.InsertButtons(46, kPageRows + 1, "", "", 60, kPageRows + 1, "", "");
   if (UserAccessLevel > 1) {
@@ -535,7 +428,7 @@ bool EditReceivedInvoiceBook(tEditaceKFD& list, bool insert) {
     });
   }
   d.DataToControls();
-  d.UpdateReceivedBookDialogState();
+  d.UpdateState();
   d.Pages->setCurrentIndex(0);
   d.SetFocusControl(number);
   if (!d.Execute()) return false;

@@ -29,11 +29,7 @@ void StartReceivedBookCopy(TReceivedInvoiceBookRecord& book);
 // A fresh insert (number 0): due days 14 and the checks 14, 30, 45, 60.
 void ApplyReceivedBookInsertDefaults(TReceivedInvoiceBookRecord& book);
 
-struct tReceivedBookItems {
-  std::int32_t Currency = 0;
-  bool Advance = false;
-  std::int32_t FromMonth = 0, FromYear = 0, ToMonth = 0, ToYear = 0;
-  std::array<std::int32_t, 10> OffBalanceCurrency{};
+struct tReceivedBookItems : tBookItems {
   std::uint8_t DefaultBand = 0;  // the band whose radio button is checked
 };
 tReceivedBookItems LoadReceivedBookItems(const TReceivedInvoiceBookRecord& book);
@@ -52,16 +48,8 @@ class tEditaceKFD : public tInvoiceBookList<TReceivedInvoiceBookRecord> {
   explicit tEditaceKFD(QWidget* parent = nullptr);
 
   bool AcceptRecord() override;
-  void FormatRecord(const void* record, Str& line) override;
   void ZpracujRadek(int row, Str& key, std::int32_t& recNo) override;
-  void PrintList() override;
-  void GetTitle(Str& title) override;
   bool EditDialog(bool insert) override;
-  void StartNewRecord(void* record) override;
-
- protected:
-  void StartCopy(TReceivedInvoiceBookRecord& copy) override;
-  tBookUse UseOf(const TReceivedInvoiceBookRecord& book) override;
 };
 
 class tVyberKFD : public tEditaceKFD {

@@ -15,7 +15,7 @@
 #include "codelists/a_FiDrDo.h"
 #include "codelists/a_FiMena.h"
 #include "invoices/InvoiceListPort.h"
-#include "invoices/ListBuffers.h"
+#include "invoices/InvoiceLists_internal.h"
 #include "invoices/ReceivedInvoiceBooks.h"
 #include "partners/a_FiExAd.h"
 #include "reports/NotesFiles.h"
@@ -34,15 +34,8 @@ namespace {
 
 using tHeader = TReceivedInvoiceHeaderRec;
 
-// ---- column contents ------------------------------------------------------
+using Role = tReceivedInvoiceRole;
 
-Str DateColumn(std::string_view date, int width) {
-  return width == 8 ? Str(DateByMask(date, "RR").view()) : Str(date);
-}
-Str AmountColumn(double amount) { return TrimStr(FormatAmount(14, 2, amount)); }
-char StornoMark(const tHeader& h) { return h.STORNO == 1 ? '*' : h.STORNO == 2 ? '#' : ' '; }
-Str IntegratedMark(const tHeader& h) { return Str(h.IMPORT_UCTO != 0 ? "ú"_w : std::string_view(" ")); }
-Str Ident15(const tHeader& h) { return PadRight(h.IDENTIFIKACE, 15); }
 Str CurrencyOrHome(const tHeader& h) {
   return TrimStr(h.NAZEV_MENY).empty() ? TrimStr(NationalCurrencyCode) : Str(h.NAZEV_MENY.view());
 }
@@ -58,22 +51,18 @@ Str CutLine(Str line) {
   return line;
 }
 
-#define QIR_TEXT_COLUMN(field) [](const tHeader& h, int) { return Str(h.field.view()); }
-#define QIR_DATE_COLUMN(field) [](const tHeader& h, int w) { return DateColumn(h.field, w); }
-#define QIR_AMOUNT_COLUMN(field) [](const tHeader& h, int) { return AmountColumn(h.field); }
-
 }  // namespace
 
 const std::array<tInvoiceColumn<TReceivedInvoiceHeaderRec>, kReceivedInvoiceColumnCount>
     kReceivedInvoiceColumns{{
         {1, 13, "Doklad", false,
          [](const tHeader& h, int) {
-           return IntegratedMark(h) + FormatDocIdentByMaskW(h.IDENTIFIKACE, "").view() + StornoMark(h) +
-                  ReceivedInvoiceStatusMark(h);
+           return Str(IntegratedMark<Role>(h)) + FormatDocIdentByMaskW(h.IDENTIFIKACE, "").view() +
+                  StornoMark<Role>(h) + ReceivedInvoiceStatusMark(h);
          }},
         {2, 7, "Úč.obd."_w, false,
          [](const tHeader& h, int w) {
-           const Str id = Ident15(h);
+           const Str id = Ident15<Role>(h);
            return Str(id.view().substr(4, 2)) + "/" + id.view().substr(w == 5 ? 2 : 0, w == 5 ? 2 : 4);
          }},
         {3, 4, "KFD", true, [](const tHeader& h, int w) { return WordToStrZ(h.KFD, std::max(w, 1)); }},
@@ -82,18 +71,18 @@ const std::array<tInvoiceColumn<TReceivedInvoiceHeaderRec>, kReceivedInvoiceColu
         {6, 10, "Zatřídění"_w, false, QIR_TEXT_COLUMN(MATCH_DODAV)},
         {7, 10, "IČO"_w, false, QIR_TEXT_COLUMN(ICO_DOD)},
         {8, 15, "DIČ"_w, false, QIR_TEXT_COLUMN(DIC)},
-        {9, 30, "Dodavatel 1", false, [](const tHeader& h, int) { return Str(h.NAZ_FIRM_DOD[0].view()); }},
-        {10, 30, "Dodavatel 2", false, [](const tHeader& h, int) { return Str(h.NAZ_FIRM_DOD[1].view()); }},
-        {11, 30, "Dodavatel 3", false, [](const tHeader& h, int) { return Str(h.NAZ_FIRM_DOD[2].view()); }},
+        {9, 30, "Dodavatel 1", false, QIR_ARRAY_COLUMN(NAZ_FIRM_DOD, 0)},
+        {10, 30, "Dodavatel 2", false, QIR_ARRAY_COLUMN(NAZ_FIRM_DOD, 1)},
+        {11, 30, "Dodavatel 3", false, QIR_ARRAY_COLUMN(NAZ_FIRM_DOD, 2)},
         {12, 30, "Adresa", false, QIR_TEXT_COLUMN(ADR_FIRM_DOD)},
         {13, 25, "Město"_w, false, QIR_TEXT_COLUMN(MESTO_FIRM_DOD)},
         {14, 10, "PSČ"_w, false, QIR_TEXT_COLUMN(PSC_FIRM_DOD)},
         {15, 30, "Stát"_w, false, QIR_TEXT_COLUMN(STAT_FIRM_DOD)},
         {16, 30, "Likvidátor"_w, false, QIR_TEXT_COLUMN(LIKVIDATOR)},
         {17, 10, "Předáno"_w, false, QIR_TEXT_COLUMN(PREDANO)},
-        {18, 20, "Příjemce 1"_w, false, [](const tHeader& h, int) { return Str(h.PRIJEMCE[0].view()); }},
-        {19, 20, "Příjemce 2"_w, false, [](const tHeader& h, int) { return Str(h.PRIJEMCE[1].view()); }},
-        {20, 20, "Příjemce 3"_w, false, [](const tHeader& h, int) { return Str(h.PRIJEMCE[2].view()); }},
+        {18, 20, "Příjemce 1"_w, false, QIR_ARRAY_COLUMN(PRIJEMCE, 0)},
+        {19, 20, "Příjemce 2"_w, false, QIR_ARRAY_COLUMN(PRIJEMCE, 1)},
+        {20, 20, "Příjemce 3"_w, false, QIR_ARRAY_COLUMN(PRIJEMCE, 2)},
         {21, 10, "Přijatá"_w, false, QIR_DATE_COLUMN(DATUM_PRIJETI)},
         {22, 10, "Splatnost", false, QIR_DATE_COLUMN(DATUM_SPLATNOSTI)},
         {23, 10, "Evidovaná"_w, false, QIR_DATE_COLUMN(OKAMZIK_DATE)},
@@ -127,6 +116,7 @@ const std::array<tInvoiceColumn<TReceivedInvoiceHeaderRec>, kReceivedInvoiceColu
 #undef QIR_TEXT_COLUMN
 #undef QIR_DATE_COLUMN
 #undef QIR_AMOUNT_COLUMN
+#undef QIR_ARRAY_COLUMN
 
 // ---------------------------------------------------------------------------
 // Columns and lines
@@ -184,8 +174,8 @@ namespace {
 // KFD, the integration mark, month/year, the STORNO mark, series/number and
 // the status mark: the start of both built-in lines.
 Str DocumentParts(const tHeader& h) {
-  const Str shown = PadRight(FormatDocIdentByMask(Ident15(h), "*"), 18);
-  return WordToStrZ(h.KFD, 4) + IntegratedMark(h) + shown.view().substr(0, 7) + StornoMark(h) +
+  const Str shown = PadRight(FormatDocIdentByMask(Ident15<Role>(h), "*"), 18);
+  return WordToStrZ(h.KFD, 4) + IntegratedMark<Role>(h) + shown.view().substr(0, 7) + StornoMark<Role>(h) +
          shown.view().substr(8, 10) + ReceivedInvoiceStatusMark(h);
 }
 
@@ -206,35 +196,13 @@ Str ReceivedInvoiceSelectorLine(const TReceivedInvoiceHeaderRec& h) {
 }
 
 Str ReceivedInvoiceSortCaption(std::uint16_t index, bool paymentStateSet) {
-  switch (index) {
-    case 1:
-      return Str("tříděno dle identifikace dokladu (RRRRMMDDDDCCCCC)"_w);
-    case 2:
-      return Str("tříděno dle příznaku roku (0001-aktuální, 0000-ostatní), druhu a čísla dokladu"_w);
-    case 3:
-      return Str("tříděno dle nezaplacenosti faktury (0,1) a názvu dodavatele"_w);
-    case 4:
-      return Str("tříděno dle čísla faktury"_w);
-    case 5:
-      return Str("tříděno dle data splatnosti"_w);
-    case 6:
-      return Str(paymentStateSet ? "tříděno dle variabilního symbolu"_w
-                                 : "tříděno dle nezaplacenosti faktury (0,1) a variabilního symbolu"_w);
-    case 7:
-      return Str("tříděno dle názvu a zatřídění dodavatele"_w);
-    case 8:
-      return "tříděno dle nezaplacené částky v "_w + TrimStr(NationalCurrencyCode);
-    default:
-      return {};
-  }
+  return InvoiceSortCaption(kReceivedSortCaptions, index, paymentStateSet);
 }
 
 // ---------------------------------------------------------------------------
 // Filters
 
 namespace {
-
-bool Fits(std::string_view mask, std::string_view text) { return MaskIsOpen(mask) || MatchMask(mask, text); }
 
 bool UnpaidIsZero(const tHeader& h) {
   return AmountIsZero(h.NAZEV_MENY, 0, h.NEZAPLACENO_CIZI_MENA, h.CASTKA_NEZAPL);
@@ -266,7 +234,7 @@ bool PeriodAndNumberPass(const tReceivedInvoiceFilter& f, std::uint16_t order, s
     } else {
       const tHeader* h = record();
       if (!h) return false;
-      fromRecord = Ident15(*h);
+      fromRecord = Ident15<Role>(*h);
       ident = fromRecord.view();
     }
     if (!ReceivedInvoicePeriodPasses(f, ident)) return false;
@@ -381,39 +349,6 @@ constexpr int kLabel = 28;
 constexpr int kShortLabel = 15;
 constexpr std::uint16_t kCol = 10;
 
-template <std::size_t N>
-void WithoutMarks(ShortStr<N>& text) {
-  text = RemoveChar(text.view(), '?');
-}
-
-TPrvek* MaskField(TDialogQIR& d, std::uint16_t row, std::uint16_t length, std::string_view picture,
-                  void* data, std::int32_t size, std::string_view label, int labelWidth,
-                  tHelpRoutine help = {}) {
-  d.InsertPrvek(kCol, row, length, length, dtString, picture, data, size, PadRight(label, labelWidth), "");
-  TPrvek* f = d.LastField;
-  if (f && help) f->SetHandler(hkHelp, std::move(help));
-  return f;
-}
-
-template <std::size_t N>
-tHelpRoutine AddressHelp(std::uint8_t sortItem) {
-  return [sortItem](void* data, void*) {
-    auto& field = *static_cast<ShortStr<N>*>(data);
-    Str text = RemoveChar(field.view(), '?');
-    if (!SelectExternalAddressField(text, sortItem, nullptr)) return false;
-    field = text.view();
-    return true;
-  };
-}
-
-tComboItems IntegrationItems() {
-  tComboItems items;
-  for (std::string_view t :
-       {"pouze integrované doklady"_w, "pouze neintegrované doklady"_w, "doklady komplet"_w})
-    items = AddComboItem(t, std::move(items));
-  return items;
-}
-
 // The year mask of the fiscal year being processed; "?" as its fourth
 // character when the fiscal year is not a calendar year.
 str4 FiscalYearMask() {
@@ -432,15 +367,16 @@ bool RunDialog(tReceivedInvoiceFilter& f, tReceivedInvoiceDialogForm form) {
   d.Setup(0, 0, 60, withCurrency ? 18 : (integration ? 17 : 16),
           "Zadejte parametry výběru faktur ke zpracování"_w, "");
 
-  TPrvek* first = MaskField(d, 2, 4, "/C/?", &f.KfdMask, sizeof f.KfdMask, "KNIHA FAKTUR DOŠLÝCH"_w, kLabel,
-                            [](void* data, void*) {
+  TPrvek* first = MaskField(d, kCol, 2, 4, "/C/?", &f.KfdMask, sizeof f.KfdMask, "KNIHA FAKTUR DOŠLÝCH"_w,
+                            kLabel, [](void* data, void*) {
                               auto& book = *static_cast<str4*>(data);
                               Str text = RemoveChar(book.view(), '?');
                               if (!PickReceivedInvoiceBook(text)) return false;
                               book = text.view();
                               return true;
                             });
-  MaskField(d, 3, 10, "/C/?", &f.InvoiceNumberMask, sizeof f.InvoiceNumberMask, "Číslo faktury"_w, kLabel);
+  MaskField(d, kCol, 3, 10, "/C/?", &f.InvoiceNumberMask, sizeof f.InvoiceNumberMask, "Číslo faktury"_w,
+            kLabel);
   tComboItems currencies;
   std::int32_t currencyItem = 0;
   if (withCurrency) {
@@ -454,26 +390,27 @@ bool RunDialog(tReceivedInvoiceFilter& f, tReceivedInvoiceDialogForm form) {
     d.InsertLabel(kCol, r(5), PadRight("Účetní období"_w, kLabel), "");
     d.InsertLabel(kCol + kLabel, r(5), CurrentFiscalYear.Dir.view(), "");
   } else {
-    MaskField(d, r(5), 4, "/C/?", &f.PeriodYearMask, sizeof f.PeriodYearMask, "Účetní období"_w, kLabel);
+    MaskField(d, kCol, r(5), 4, "/C/?", &f.PeriodYearMask, sizeof f.PeriodYearMask, "Účetní období"_w,
+              kLabel);
   }
   d.InsertLabel(25, r(5), "rok", "");
   d.InsertPrvek(25, r(6), 2, 2, dtString, "/C/?", &f.PeriodMonthMask, sizeof f.PeriodMonthMask,
                 PadRight("měsíc"_w, 13), "");
-  MaskField(d, r(7), 4, "/C/?", &f.DocKindMask, sizeof f.DocKindMask, "Druh dokladu", kLabel,
+  MaskField(d, kCol, r(7), 4, "/C/?", &f.DocKindMask, sizeof f.DocKindMask, "Druh dokladu", kLabel,
             [](void* data, void*) {
               auto& kind = *static_cast<str4*>(data);
               WithoutMarks(kind);
               return DocumentKindTextFieldHelp(kind);
             });
-  MaskField(d, r(9), 30, "/?", &f.SupplierNameMask, sizeof f.SupplierNameMask, "Název firmy"_w, kShortLabel,
-            [](void* data, void*) {
+  MaskField(d, kCol, r(9), 30, "/?", &f.SupplierNameMask, sizeof f.SupplierNameMask, "Název firmy"_w,
+            kShortLabel, [](void* data, void*) {
               auto& name = *static_cast<str30*>(data);
               WithoutMarks(name);
               return SelectExternalAddress(name, nullptr);
             });
-  MaskField(d, r(10), 10, "/?", &f.ClassificationMask, sizeof f.ClassificationMask, "Zatřídění"_w,
+  MaskField(d, kCol, r(10), 10, "/?", &f.ClassificationMask, sizeof f.ClassificationMask, "Zatřídění"_w,
             kShortLabel, AddressHelp<10>(3));
-  MaskField(d, r(11), 10, "/?", &f.IcoMask, sizeof f.IcoMask, "IČO"_w, kShortLabel, AddressHelp<10>(5));
+  MaskField(d, kCol, r(11), 10, "/?", &f.IcoMask, sizeof f.IcoMask, "IČO"_w, kShortLabel, AddressHelp<10>(5));
   bool testDate = f.TestReceiptDate;
   d.InsertCheckBox(nullptr, nullptr, kCol, r(13), 30, &testDate, "  Testovat datum přijetí"_w, "");
   d.InsertPrvek(14, r(14), 10, 0, dtDate, "", &f.ReceiptDateFrom, sizeof f.ReceiptDateFrom, "od ", "");
@@ -543,7 +480,7 @@ bool AskReceivedInvoiceSelection(TBrowser& window, tReceivedInvoiceFilter& f,
 // ---------------------------------------------------------------------------
 // The browser
 
-tRolovaniLFD::tRolovaniLFD(QWidget* parent) : TBrowser(parent) {}
+tRolovaniLFD::tRolovaniLFD(QWidget* parent) : tInvoiceWindowOf(parent) {}
 tRolovaniLFD::~tRolovaniLFD() = default;
 
 bool tRolovaniLFD::Init(std::string_view caption, std::string_view mode, std::uint16_t placementItem) {
@@ -590,21 +527,12 @@ bool tRolovaniLFD::Init(std::string_view caption, std::string_view mode, std::ui
   return true;
 }
 
-bool tRolovaniLFD::OpenFile() {
-  if (!OpenInvoiceFiles()) return false;
-  BufferOfRecord.clear();
-  BufferOfHash.clear();
-  return true;
-}
-
 bool tRolovaniLFD::OpenInvoiceFiles() {
   if (!OpenReceivedInvoiceDocumentFiles(Headers, LinesFile, false)) return false;
   DataFile = Headers.get();
   IndexOfOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0};
   return true;
 }
-
-bool tRolovaniLFD::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, BufferOfRecord); }
 
 void tRolovaniLFD::CloseFile() {
   DataFile = nullptr;
@@ -614,14 +542,6 @@ void tRolovaniLFD::CloseFile() {
 
 bool tRolovaniLFD::CanExecute() {
   return AskReceivedInvoiceSelection(*this, *this, tReceivedInvoiceDialogForm::Browser);
-}
-
-const TReceivedInvoiceHeaderRec* tRolovaniLFD::ReadCurrent() {
-  if (!RecordRead || readRecNo_ != CurrentRecNo) {
-    RecordRead = DataFile && DataFile->GetRec(CurrentRecNo, &CurrentRecord);
-    readRecNo_ = CurrentRecNo;
-  }
-  return RecordRead ? &CurrentRecord : nullptr;
 }
 
 bool tRolovaniLFD::AcceptRecord() {
@@ -634,33 +554,10 @@ void tRolovaniLFD::IndexCaption(Str& caption) {
   caption = ReceivedInvoiceSortCaption(CurrentIndex, PaymentStateMode != 0);
 }
 
-void tRolovaniLFD::LoadRow(int n) {
-  if (CurrentRecNo <= 0) return;
-  const auto row = static_cast<std::size_t>(n);
-  if (const TReceivedInvoiceHeaderRec* h = ReadCurrent()) BufferOfRecord[row] = *h;
-  BufferOfHash[row] = CurrentRecNo;
-}
-
-void tRolovaniLFD::CopyRow(int from, int to) { CopyListRow(*this, BufferOfRecord, from, to); }
-
 void tRolovaniLFD::FormatLine(int row, Str& line) {
   const TReceivedInvoiceHeaderRec& h = BufferOfRecord[static_cast<std::size_t>(row)];
   line = ColumnTable.empty() ? ReceivedInvoiceDefaultLine(h) : FormatReceivedInvoiceColumns(ColumnTable, h);
   if (NotesFile && !line.empty() && FindNoteByIdent(*NotesFile, h.IDENTIFIKACE, 0)) line[0] = '!';
-}
-
-void tRolovaniLFD::KeyOfRow(int row, Str& key) {
-  key = DataFile ? DataFile->BuildKey(static_cast<std::int16_t>(CurrentIndex),
-                                      &BufferOfRecord[static_cast<std::size_t>(row)])
-                 : Str();
-}
-
-void tRolovaniLFD::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
-  key.clear();
-  recNo = BufferOfHash[static_cast<std::size_t>(row)];
-  CurrentRecord = BufferOfRecord[static_cast<std::size_t>(row)];
-  CurrentRecNo = recNo;
-  NothingDone = false;
 }
 
 bool tRolovaniLFD::TakeCurrentRow() {
@@ -677,7 +574,7 @@ void tRolovaniLFD::ShowReceivedInvoiceAttachments() {
 }
 
 void tRolovaniLFD::ShowReceivedInvoiceIssueMoment() {
-  const Str ident = FormatDocIdentByMask(Ident15(CurrentRecord), "*");
+  const Str ident = FormatDocIdentByMask(Ident15<Role>(CurrentRecord), "*");
   if (IssueMomentReadOnly) {
     Str text = "Faktura došlá "_w + ident + "\r\r";
     if (TrimStr(CurrentRecord.OKAMZIK_DATE).empty())
@@ -756,7 +653,7 @@ void tRolovaniLFD::ShowReceivedInvoiceFlagLegend() {
 // ---------------------------------------------------------------------------
 // The selector
 
-tSelekceLFD::tSelekceLFD(QWidget* parent) : TSelector(parent) {}
+tSelekceLFD::tSelekceLFD(QWidget* parent) : tInvoiceWindowOf(parent) {}
 tSelekceLFD::~tSelekceLFD() = default;
 
 bool tSelekceLFD::Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
@@ -765,14 +662,6 @@ bool tSelekceLFD::Setup(std::string_view caption, std::string_view header, std::
   const Str heading = ColumnTable.empty() ? Str(header) : "x" + columns;
   if (!TSelector::Setup(caption, heading, markKeyIndex, placementItem)) return false;
   ResetFilter();
-  return true;
-}
-
-bool tSelekceLFD::OpenSelectionFile() {
-  if (!TSelector::OpenSelectionFile()) return false;
-  if (!OpenInvoiceFiles()) return false;
-  BufferOfRecord.clear();
-  BufferOfHash.clear();
   return true;
 }
 
@@ -788,18 +677,8 @@ void tSelekceLFD::CloseDataFiles() {
   CloseReceivedInvoiceDocumentFiles(Headers, LinesFile);
 }
 
-bool tSelekceLFD::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, BufferOfRecord); }
-
 void tSelekceLFD::IndexCaption(Str& caption) {
   caption = ReceivedInvoiceSortCaption(CurrentIndex, PaymentStateMode != 0);
-}
-
-const TReceivedInvoiceHeaderRec* tSelekceLFD::ReadCurrent() {
-  if (!RecordRead || readRecNo_ != CurrentRecNo) {
-    RecordRead = DataFile && DataFile->GetRec(CurrentRecNo, &CurrentRecord);
-    readRecNo_ = CurrentRecNo;
-  }
-  return RecordRead ? &CurrentRecord : nullptr;
 }
 
 bool tSelekceLFD::AcceptRecord() {
@@ -808,25 +687,10 @@ bool tSelekceLFD::AcceptRecord() {
                                        [this] { return ReadCurrent(); });
 }
 
-void tSelekceLFD::LoadRow(int n) {
-  if (CurrentRecNo <= 0) return;
-  const auto row = static_cast<std::size_t>(n);
-  if (const TReceivedInvoiceHeaderRec* h = ReadCurrent()) BufferOfRecord[row] = *h;
-  BufferOfHash[row] = CurrentRecNo;
-}
-
-void tSelekceLFD::CopyRow(int from, int to) { CopyListRow(*this, BufferOfRecord, from, to); }
-
 void tSelekceLFD::FormatLine(int row, Str& line) {
   TSelector::FormatLine(row, line);
   const TReceivedInvoiceHeaderRec& h = BufferOfRecord[static_cast<std::size_t>(row)];
   line += ColumnTable.empty() ? ReceivedInvoiceSelectorLine(h) : FormatReceivedInvoiceColumns(ColumnTable, h);
-}
-
-void tSelekceLFD::KeyOfRow(int row, std::uint16_t index, Str& key) {
-  key = DataFile ? DataFile->BuildKey(static_cast<std::int16_t>(index),
-                                      &BufferOfRecord[static_cast<std::size_t>(row)])
-                 : Str();
 }
 
 bool tSelekceLFD::AskSelectionParameters() {

@@ -133,7 +133,7 @@ bool AskReceivedInvoiceSelection(TBrowser& window, tReceivedInvoiceFilter& f,
 
 // ---- the windows ---------------------------------------------------------------
 
-class tRolovaniLFD : public TBrowser, public tReceivedInvoiceFilter {
+class tRolovaniLFD : public tInvoiceWindowOf<tReceivedInvoiceRole, TBrowser>, public tReceivedInvoiceFilter {
   Q_OBJECT
  public:
   explicit tRolovaniLFD(QWidget* parent = nullptr);
@@ -143,27 +143,18 @@ class tRolovaniLFD : public TBrowser, public tReceivedInvoiceFilter {
   // the four tool buttons.
   virtual bool Init(std::string_view caption, std::string_view mode, std::uint16_t placementItem);
   using TBrowser::Init;
-  bool OpenFile() override;
-  bool SetLength_BufferOfRecord_BufferOfHash() override;
   void CloseFile() override;
   bool CanExecute() override;
   bool AcceptRecord() override;
   void IndexCaption(Str& caption) override;
-  void LoadRow(int n) override;
-  void CopyRow(int from, int to) override;
   void FormatLine(int row, Str& line) override;
-  void KeyOfRow(int row, Str& key) override;
-  void ZpracujRadek(int row, Str& key, std::int32_t& recNo) override;
   // LFHL and LFPO shared.
-  virtual bool OpenInvoiceFiles();
+  bool OpenInvoiceFiles() override;
   virtual void ShowReceivedInvoiceIssueMoment();
   virtual void ShowReceivedInvoiceFlagLegend();
   virtual void ShowReceivedInvoiceAttachments();
 
-  std::unique_ptr<tFileLH> Headers;
   std::unique_ptr<tFileLFPO> LinesFile;
-  std::vector<TReceivedInvoiceHeaderRec> BufferOfRecord;
-  TReceivedInvoiceHeaderRec CurrentRecord{};
   tInvoiceColumnLayout ColumnTable;
   std::unique_ptr<tNotesFile> NotesFile;
   bool IssueMomentReadOnly = true;
@@ -173,16 +164,11 @@ class tRolovaniLFD : public TBrowser, public tReceivedInvoiceFilter {
   QToolButton* CalendarButton = nullptr;
 
  protected:
-  // The header of CurrentRecNo, read once per record; null when unreadable.
-  const TReceivedInvoiceHeaderRec* ReadCurrent();
   // The current row's record into CurrentRecord; false on an empty list.
   bool TakeCurrentRow();
-
- private:
-  std::int32_t readRecNo_ = -1;
 };
 
-class tSelekceLFD : public TSelector, public tReceivedInvoiceFilter {
+class tSelekceLFD : public tInvoiceWindowOf<tReceivedInvoiceRole, TSelector>, public tReceivedInvoiceFilter {
   Q_OBJECT
  public:
   explicit tSelekceLFD(QWidget* parent = nullptr);
@@ -192,33 +178,16 @@ class tSelekceLFD : public TSelector, public tReceivedInvoiceFilter {
   // configured; every filter back to its start.
   bool Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
              std::uint16_t placementItem) override;
-  bool OpenSelectionFile() override;
   void CloseDataFiles() override;
-  bool SetLength_BufferOfRecord_BufferOfHash() override;
   void IndexCaption(Str& caption) override;
-  bool CanExecute() override { return AskSelectionParameters(); }
   bool AcceptRecord() override;
-  void LoadRow(int n) override;
-  void CopyRow(int from, int to) override;
   void FormatLine(int row, Str& line) override;
-  using TSelector::KeyOfRow;
-  void KeyOfRow(int row, std::uint16_t index, Str& key) override;
-  virtual bool OpenInvoiceFiles();
-  virtual bool AskSelectionParameters();
-  // The dialog with "Měna faktury".
-  bool AskSelectionParametersWithCurrency();
+  bool OpenInvoiceFiles() override;
+  bool AskSelectionParameters() override;
+  bool AskSelectionParametersWithCurrency() override;
 
-  std::unique_ptr<tFileLH> Headers;
   std::unique_ptr<tFileLFPO> LinesFile;
-  std::vector<TReceivedInvoiceHeaderRec> BufferOfRecord;
-  TReceivedInvoiceHeaderRec CurrentRecord{};
   tInvoiceColumnLayout ColumnTable;
-
- protected:
-  const TReceivedInvoiceHeaderRec* ReadCurrent();
-
- private:
-  std::int32_t readRecNo_ = -1;
 };
 
 }  // namespace qir

@@ -10,22 +10,7 @@
 
 namespace qir {
 
-tFileLH::tFileLH() : tInvoiceHeaderFile("LFHL", "LFUF", SumReceivedInvoicePaymentsIn, "tFileLH") {}
-
-bool tFileLH::SumaUhrad(const TReceivedInvoiceHeaderRec& header, double& paid, double& paidInCurrency) {
-  return SumPayments(header.IDENTIFIKACE.view(), paid, paidInCurrency);
-}
-
-bool tFileLH::Recompute(void* record) {
-  auto& h = *static_cast<TReceivedInvoiceHeaderRec*>(record);
-  double paid = 0, paidInCurrency = 0;
-  if (!SumaUhrad(h, paid, paidInCurrency)) return false;
-  h.CASTKA_UHRAD = paid;
-  h.CASTKA_NEZAPL = Rounded(2, ConvertByRate(h.CASTKA_CELKEM, h.MNOZSTVI_KURZU, h.KURZ) - paid);
-  h.NEZAPLACENO_CIZI_MENA = Rounded(2, h.CASTKA_CELKEM - paidInCurrency);
-  if (h.TYP == 0 && !h.NAZEV_MENY.empty()) h.NAZEV_MENY.clear();
-  return true;
-}
+tFileLH::tFileLH() : tInvoiceHeaderFileOf("LFHL", "LFUF", "tFileLH") {}
 
 bool OpenReceivedInvoiceDocumentFiles(std::unique_ptr<tFileLH>& headers, std::unique_ptr<tFileLFPO>& lines,
                                       bool exclusive) {

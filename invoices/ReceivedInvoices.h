@@ -18,18 +18,11 @@ namespace qir {
 //   CASTKA_NEZAPL         = round2(ConvertByRate(CASTKA_CELKEM, MNOZSTVI_KURZU, KURZ) - paid)
 //   NEZAPLACENO_CIZI_MENA = round2(CASTKA_CELKEM - paid in currency)
 // and an invoice of TYP 0 loses its currency code (after the amounts, which
-// use its rate and units as stored).
-class tFileLH : public tInvoiceHeaderFile {
+// use its rate and units as stored). A rewrite told what moved adds it to
+// CASTKA_UHRAD and takes it from both unpaid amounts instead.
+class tFileLH : public tInvoiceHeaderFileOf<tReceivedInvoiceRole> {
  public:
   tFileLH();
-
-  // The sums of the invoice's payments in FileUF, or in LFUF opened for the
-  // call. False (sums 0, after the message) when LFUF exists but cannot be
-  // opened.
-  bool SumaUhrad(const TReceivedInvoiceHeaderRec& header, double& paid, double& paidInCurrency);
-
- protected:
-  bool Recompute(void* record) override;
 };
 
 // LFHL (as tFileLH) and LFPO. Shared: created when missing, waiting while

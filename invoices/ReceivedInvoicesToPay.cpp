@@ -28,30 +28,14 @@
 
 namespace qir {
 namespace {
-
 using tHeader = TReceivedInvoiceHeaderRec;
-
-constexpr std::string_view kUnpaidHint = "JSOU ZOBRAZENY POUZE NEZAPLACENÉ FAKTURY"_w;
-constexpr std::string_view kAllHint = "JSOU ZOBRAZENY VŠECHNY FAKTURY, bez ohledu na stav uhrazenosti"_w;
-
-Str Ident15(const tHeader& h) { return PadRight(h.IDENTIFIKACE, 15); }
-
-// The identification at the end of a key of LFHL's orders 3 and 6.
-std::string_view IdentOfKey(std::string_view key) {
-  return key.size() >= 15 ? key.substr(key.size() - 15) : key;
-}
-
-double Instalments(const tHeader& h, int n) {
-  double sum = 0;
-  for (int i = 0; i < n && i < 5; ++i) sum = Rounded(2, sum + h.PS[i].PS_CASTKA);
-  return sum;
-}
-
-bool HasCurrency(const tHeader& h) { return !TrimStr(h.NAZEV_MENY).empty(); }
-
 }  // namespace
 
-tSelekceFD_Uhrada::tSelekceFD_Uhrada(QWidget* parent) : tSelekceLFD(parent) {}
+tSelekceFD_Uhrada::tSelekceFD_Uhrada(QWidget* parent) : tInvoicesToPayOf(parent) {
+  TotalsOverButtons = true;
+  ForeignWhenCoded = true;
+  LineLayout = kReceivedToPayLine;
+}
 tSelekceFD_Uhrada::~tSelekceFD_Uhrada() = default;
 
 bool tSelekceFD_Uhrada::Setup(tFileLH* headers, tSoubor* payments, std::string_view supplierName,
@@ -65,7 +49,7 @@ bool tSelekceFD_Uhrada::Setup(tFileLH* headers, tSoubor* payments, std::string_v
       TrimStr(NationalCurrencyCode) + " Faktura celkem                    Číslo dokladu  Zatřídění"_w;
   // The base setup opens the data file: the caller's.
   CallerHeaders = headers;
-  PaymentFile = payments;
+  Payments = payments;
   // Opening the selection file sets it back to "***": the list is never
   // limited by the caller's currency.
   CurrencyFilter = currency.empty() ? std::string_view("***")
@@ -82,44 +66,14 @@ bool tSelekceFD_Uhrada::Setup(tFileLH* headers, tSoubor* payments, std::string_v
   SingleChoice = singleChoice;
   AllInvoicesAtStart = allInvoices;
   ByVariableSymbol = byVariableSymbol;
-  ShowAll = allInvoices;
+  UnpaidOnly = !allInvoices;
   ApplyMode(true);
 
-  DetailButton = new QPushButton(QStr("&Detail fa"), PanelButtonu);
-  DetailButton->setToolTip(QStr("prohlížení faktury včetně existujících úhrad <CtrlEnter>"_w));
-  DetailButton->setFocusPolicy(Qt::NoFocus);
-  DetailButton->setGeometry(4, 1, 90, 24);
-  DetailButton->show();
-  connect(DetailButton, &QPushButton::clicked, this, [this] { ShowInvoiceDetail(); });
+  BuildToPayControls("&Detail fa");
   if (SingleChoice) {
     for (QToolButton* b : {ButtonEnter, ButtonZrusVyber, ButtonVyberVse})
       if (b) b->hide();
   }
-
-  SumsLabel = new QLabel(this);
-  SumsLabel->setAttribute(Qt::WA_TranslucentBackground);
-  if (ListBox) SumsLabel->setFont(ListBox->font());
-  PlaceSumsLabel();
-  SumsLabel->show();
-  UnpaidSums.Clear();
-  ShowSums();
-
-  const int toolX = ButtonPrint->x() + ButtonPrint->width() + 4;
-  UnpaidToggleButton = AddToolButton(2);
-  UnpaidToggleButton->setGeometry(toolX, ButtonPrint->y(), ButtonPrint->width(), ButtonPrint->height());
-  SetPicture(*UnpaidToggleButton, tPicture::Filter);
-  connect(UnpaidToggleButton, &QToolButton::clicked, this, [this] { ToggleShowAll(); });
-  UpdateToggleHint();
-  AttachmentsButton = AddToolButton(1);
-  AttachmentsButton->setGeometry(toolX + ButtonPrint->width(), ButtonPrint->y(), ButtonPrint->width(),
-                                 ButtonPrint->height());
-  SetPicture(*AttachmentsButton, tPicture::View);
-  AttachmentsButton->setToolTip(QStr("prohlížení připojených dokladů"_w));
-  connect(AttachmentsButton, &QToolButton::clicked, this, [this] {
-    if (RecordCount > 0 && InvoiceListPort.ShowReceivedInvoiceAttachments)
-      InvoiceListPort.ShowReceivedInvoiceAttachments(BufferOfRecord[static_cast<std::size_t>(CurrentRow)]);
-    if (ListBox) ListBox->setFocus();
-  });
   return true;
 }
 
@@ -144,7 +98,7 @@ void tSelekceFD_Uhrada::ApplyMode(bool atStart) {
   KeyPrefixIndex = 0;
   StartText.clear();
   std::uint16_t order = 0;
-  if (ShowAll) {
+  if (!UnpaidOnly) {
     if (ByVariableSymbol) {
       order = 4;
       AskSelection = false;
@@ -163,7 +117,7 @@ void tSelekceFD_Uhrada::ApplyMode(bool atStart) {
     AskSelection = InputKind == 5 && ConfigSwitches.CashDocInvoiceFilters;
     if (AskSelection) AllYears = true;
   }
-  if (!ShowAll && SkipDocument.empty()) {
+  if (UnpaidOnly && SkipDocument.empty()) {
     KeyPrefix = "0";
     KeyPrefixIndex = static_cast<std::uint8_t>(order);
   }
@@ -216,43 +170,23 @@ void tSelekceFD_Uhrada::IndexCaption(Str& caption) {
   }
 }
 
-void tSelekceFD_Uhrada::UpdateToggleHint() {
-  if (!UnpaidToggleButton) return;
-  const Str hint = MessageLines(
-      {ShowAll ? kAllHint : kUnpaidHint, "", "implicitně jsou k úhradě nabízeny pouze nezaplacené faktury,"_w,
-       "zde se však můžete přepnout do režimu evidence úhrad"_w, "k již zaplaceným fakturám"_w},
-      '\r');
-  UnpaidToggleButton->setToolTip(QStr(hint).replace(QLatin1Char('\r'), QLatin1Char('\n')));
-}
-
-void tSelekceFD_Uhrada::ToggleShowAll() {
-  ShowAll = !ShowAll;
+void tSelekceFD_Uhrada::ToggleUnpaidOnly() {
+  UnpaidOnly = !UnpaidOnly;
   ApplyMode(false);
-  UpdateToggleHint();
-  Str caption;
-  IndexCaption(caption);
-  if (AktualniIndex) AktualniIndex->setText(QStr(caption));
-  RecordCount = 2147483647;
-  CurrentRow = 1;
-  PrvniNacteni();
-  if (RecordCount > 0) FindBoundaryKeys();
-  PositionAtStart();
-  RedrawList();
-  if (ListBox && ListBox->count() > 0) ListBox->setCurrentRow(0);
-  if (ListBox) ListBox->setFocus();
+  RefillList();
 }
 
 bool tSelekceFD_Uhrada::DocumentPays(std::string_view ident) {
-  if (!PaymentFile || SkipDocument.empty()) return false;
+  if (!Payments || SkipDocument.empty()) return false;
   TReceivedInvoicePaymentRec probe{};
   probe.IDENTIFIKACE_FA = ident.substr(0, std::min<std::size_t>(ident.size(), 15));
   probe.IDENTIFIKACE_UD = SkipDocument.view().substr(0, std::min<std::size_t>(SkipDocument.size(), 15));
-  const Str full = PaymentFile->BuildKey(1, &probe);
+  const Str full = Payments->BuildKey(1, &probe);
   const std::string_view prefix = full.view().substr(0, std::min<std::size_t>(full.size(), 30));
   Str key(prefix);
   std::int32_t recNo = 0;
-  PaymentFile->ClearKey(1);
-  return PaymentFile->SearchKey(1, recNo, key) && key.view().substr(0, prefix.size()) == prefix;
+  Payments->ClearKey(1);
+  return Payments->SearchKey(1, recNo, key) && key.view().substr(0, prefix.size()) == prefix;
 }
 
 bool tSelekceFD_Uhrada::AcceptRecord() {
@@ -265,7 +199,7 @@ bool tSelekceFD_Uhrada::AcceptRecord() {
     const tHeader* h = ReadCurrent();
     if (!h || h->TYP != TypFilter) return false;
   }
-  if (ShowAll) return true;
+  if (!UnpaidOnly) return true;
   const bool keyFlag = (CurrentIndex == 3 || CurrentIndex == 6) && !CurrentKey.empty();
   if (SkipDocument.empty() && ZeroRestrictionOn()) return keyFlag && CurrentKey[0] == '0';
   // A key marked paid stays paid unless the skipped document pays the
@@ -276,22 +210,10 @@ bool tSelekceFD_Uhrada::AcceptRecord() {
   if (SkipDocument.empty() || !DocumentPays(Ident15(*h)))
     return !AmountIsZero(h->NAZEV_MENY, 0, h->NEZAPLACENO_CIZI_MENA, h->CASTKA_NEZAPL);
   double paid = 0, paidInCurrency = 0;
-  SumReceivedInvoicePayments(PaymentFile, Ident15(*h), SkipDocument, paid, paidInCurrency);
+  SumReceivedInvoicePayments(Payments, Ident15(*h), SkipDocument, paid, paidInCurrency);
   const double unpaid = Rounded(2, ConvertByRate(h->CASTKA_CELKEM, h->MNOZSTVI_KURZU, h->KURZ) - paid);
   const double unpaidInCurrency = Rounded(2, h->CASTKA_CELKEM - paidInCurrency);
   return !AmountIsZero(h->NAZEV_MENY, 0, unpaidInCurrency, unpaid);
-}
-
-double tSelekceFD_Uhrada::UnpaidInCurrency(const TReceivedInvoiceHeaderRec& h, double paidInCurrency) const {
-  const double base =
-      h.PRSPLATNOST && InstalmentCount > 0 ? Instalments(h, InstalmentCount) : h.CASTKA_CELKEM;
-  return Rounded(2, base - paidInCurrency);
-}
-
-double tSelekceFD_Uhrada::MarkedAmount(const TReceivedInvoiceHeaderRec& h) const {
-  if (h.PRSPLATNOST && InstalmentCount > 0)
-    return Rounded(2, Instalments(h, InstalmentCount) - (h.CASTKA_CELKEM - h.NEZAPLACENO_CIZI_MENA));
-  return h.NEZAPLACENO_CIZI_MENA;
 }
 
 void tSelekceFD_Uhrada::FormatLine(int row, Str& line) {
@@ -303,63 +225,18 @@ void tSelekceFD_Uhrada::FormatLine(int row, Str& line) {
   GetMark(row, mark);
   const tHeader& h = BufferOfRecord[static_cast<std::size_t>(row)];
   double paid = 0, paidInCurrency = 0;
-  SumReceivedInvoicePayments(PaymentFile, Ident15(h), SkipDocument, paid, paidInCurrency);
-  const Str shown = PadRight(FormatDocIdentByMask(Ident15(h), "*"), 18);
-  const str3 currency = NormalizeCurrencyCode(h.NAZEV_MENY);
-  const char storno = h.STORNO == 1 ? '*' : h.STORNO == 2 ? '#' : ' ';
-  line = " " + mark + "  " + WordToStrZ(h.KFD, 4).view() + " " + shown.view().substr(0, 7) + " " +
-         PadRight(h.VAR_SYM, 10).view() + " " + PadRight(h.NAZ_FIRM_DOD[0], 30).view() + " ";
-  line += FormatAmount(14, 2, UnpaidInCurrency(h, paidInCurrency)) + " " + currency.view();
-  line += FormatAmount(17, 2, paid) + " ";
-  line += FormatAmount(15, 2, h.CASTKA_CELKEM) + " " + currency.view();
-  if (HasCurrency(h))
-    line += FormatAmount(14, 2, ConvertByRate(h.CASTKA_CELKEM, h.MNOZSTVI_KURZU, h.KURZ)) + " " +
-            NormalizeCurrencyCode(NationalCurrencyCode).view();
-  else
-    line += Spaces(18);
-  line += storno;
-  line += shown.view().substr(8, 10);
-  line += h.TYP == 2 ? "z " : "  ";
-  line += PadRight(h.MATCH_DODAV, 10) + " ";
+  SumReceivedInvoicePayments(Payments, Ident15(h), SkipDocument, paid, paidInCurrency);
+  line = ToPayLine(mark, h, paid, paidInCurrency);
 }
 
-// ---------------------------------------------------------------------------
-// Sums of the marks
-
-void tSelekceFD_Uhrada::AddToSums(const TReceivedInvoiceHeaderRec& h, double sign) {
-  UnpaidSums.Add(!HasCurrency(h), h.NAZEV_MENY.view(), sign * MarkedAmount(h));
-}
-
-void tSelekceFD_Uhrada::AfterMarkChanged(std::int32_t recNo) {
-  if (!SelectionFile || !DataFile) return;
-  tHeader h{};
-  RecountMarks(
-      recNo, &h, [&] { UnpaidSums.Clear(); }, [&](double sign) { AddToSums(h, sign); });
-  ShowSums();
-}
-
-Str tSelekceFD_Uhrada::SumsText() const { return UnpaidSums.Text(); }
-
-void tSelekceFD_Uhrada::ShowSums() {
-  if (SumsLabel) SumsLabel->setText(QStr(SumsText()));
-}
-
-void tSelekceFD_Uhrada::PlaceSumsLabel() {
-  if (!SumsLabel) return;
-  const int top = PanelButtonu ? PanelButtonu->y() - 20 : height() - 60;
-  SumsLabel->setGeometry(8, top, std::max(width() - 16, 100), 18);
-  SumsLabel->raise();
-}
-
-void tSelekceFD_Uhrada::resizeEvent(QResizeEvent* event) {
-  tSelekceLFD::resizeEvent(event);
-  PlaceSumsLabel();
+void tSelekceFD_Uhrada::ShowAttachments(const TReceivedInvoiceHeaderRec& h) {
+  if (InvoiceListPort.ShowReceivedInvoiceAttachments) InvoiceListPort.ShowReceivedInvoiceAttachments(h);
 }
 
 void tSelekceFD_Uhrada::ShowInvoiceDetail() {
   if (RecordCount > 0 && InvoiceListPort.ShowReceivedInvoiceDetail)
     InvoiceListPort.ShowReceivedInvoiceDetail(BufferOfRecord[static_cast<std::size_t>(CurrentRow)],
-                                              CallerHeaders, PaymentFile);
+                                              CallerHeaders, Payments);
   if (ListBox) ListBox->setFocus();
 }
 
@@ -387,7 +264,7 @@ bool SelectReceivedInvoicesToPay(std::string_view supplierName, bool singleChoic
   if (!window->Setup(headers, payments, supplierName, documentIdent, inputKind, typ, singleChoice, currency,
                      allAtStart, bySymbol))
     return false;
-  window->InstalmentCount = instalments;
+  window->InstalmentsDue = instalments;
   if (sortOrder != 0) window->CurrentIndex = sortOrder;
   const bool confirmed = window->Execute();
   bool chosen = false;
@@ -420,7 +297,7 @@ bool SelectReceivedInvoiceByVs(tFileLH* headers, tFileLFUF* payments, std::strin
   if (!window->Setup(headers, payments, "", "***", 0, 3, false, "***", false, true)) return false;
   window->InvoiceNumberMask =
       PadRight(varSymbol.substr(0, std::min<std::size_t>(varSymbol.size(), 10)), 10).view();
-  window->ShowAll = true;
+  window->UnpaidOnly = false;
   window->ApplyMode(false);
   bool found = false;
   if (window->Execute() && window->SelectionFile) {

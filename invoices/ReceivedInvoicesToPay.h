@@ -5,12 +5,10 @@
 // under the cursor (single choice), the marked invoices as a selection work
 // file (multiple choice), or one invoice of a variable symbol.
 //
-// Line without configured columns, after a space and the mark: KFD (4),
-// period mm/yyyy, VAR_SYM (10), NAZ_FIRM1_DOD (30), still owed in the invoice
-// currency (14) and the code, paid in the home currency (17), CASTKA_CELKEM
-// (15) and the code, for a foreign invoice its total in the home currency (14)
-// and the home code (else 18 blanks), the STORNO mark with series/number,
-// "z " for an advance invoice, MATCH_DODAV (10).
+// Its buttons, sums and line are the frame's (invoices/InvoicesToPay.h); the
+// line begins with a space and the mark, and puts no blank after the codes
+// nor before the STORNO mark; an invoice with any currency code counts as a
+// foreign one.
 //
 // Unpaid only: without a skipped document, orders 3 and 6 keep to the keys
 // beginning "0" (unpaid). With one, an invoice counts as unpaid when it is
@@ -24,13 +22,9 @@
 #include <string_view>
 
 #include "base/Str.h"
+#include "invoices/InvoicesToPay.h"
 #include "invoices/ReceivedInvoiceList.h"
 #include "records/InvoiceRecords.h"
-
-class QLabel;
-class QPushButton;
-class QResizeEvent;
-class QToolButton;
 
 namespace qir {
 
@@ -39,7 +33,7 @@ class TSelector;
 class tFileLFUF;
 class tFileLH;
 
-class tSelekceFD_Uhrada : public tSelekceLFD {
+class tSelekceFD_Uhrada : public tInvoicesToPayOf<tReceivedInvoiceRole, tSelekceLFD> {
   Q_OBJECT
  public:
   explicit tSelekceFD_Uhrada(QWidget* parent = nullptr);
@@ -58,10 +52,7 @@ class tSelekceFD_Uhrada : public tSelekceLFD {
   bool AskSelectionParameters() override { return AskSelectionParametersWithCurrency(); }
   bool AcceptRecord() override;
   void FormatLine(int row, Str& line) override;
-  void AfterMarkChanged(std::int32_t recNo) override;
-  virtual void ShowSums();
-  void CtrlEnterAction() override { ShowInvoiceDetail(); }
-  virtual void ShowInvoiceDetail();
+  void ShowInvoiceDetail() override;
   void BeforeKey(std::uint16_t& command) override;
   void BeforeShow() override { PositionAtStart(); }
 
@@ -69,46 +60,29 @@ class tSelekceFD_Uhrada : public tSelekceLFD {
   // the selection dialog's switch).
   void ApplyMode(bool atStart);
   // The cursor to the first listed key not below StartText.
-  void PositionAtStart();
+  void PositionAtStart() override;
   // The toggle button: unpaid only / all, and the list filled again.
-  void ToggleShowAll();
-  Str SumsText() const;
-  // What an invoice owes in its currency: its total (or its first
-  // InstalmentCount instalments) less the payments in its currency.
-  double UnpaidInCurrency(const TReceivedInvoiceHeaderRec& header, double paidInCurrency) const;
-  // What a marked invoice adds to the sums.
-  double MarkedAmount(const TReceivedInvoiceHeaderRec& header) const;
+  void ToggleUnpaidOnly() override;
   // The skipped document pays the invoice (index 1 of LFUF only).
   bool DocumentPays(std::string_view ident);
 
   tFileLH* CallerHeaders = nullptr;
-  tSoubor* PaymentFile = nullptr;  // LFUF, the caller's
   str20 SkipDocument;
   std::uint8_t InputKind = 0;
   str3 CurrencyFilter{"***"};
-  QPushButton* DetailButton = nullptr;
-  QToolButton* UnpaidToggleButton = nullptr;
-  QToolButton* AttachmentsButton = nullptr;
   bool ByVariableSymbol = false;
   str30 SupplierName;
   // The raw key the list opens at: "0" and the supplier's name (order 3),
   // "0" (order 6), the name (order 7).
   Str StartText;
-  std::uint8_t InstalmentCount = 0;
-  bool ShowAll = false;
   std::uint8_t TypFilter = 3;
   bool SingleChoice = false;
   bool AllInvoicesAtStart = false;
-  QLabel* SumsLabel = nullptr;
-  tMarkedTotals UnpaidSums;
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  void ShowAttachments(const TReceivedInvoiceHeaderRec& header) override;
 
  private:
-  void AddToSums(const TReceivedInvoiceHeaderRec& header, double sign);
-  void PlaceSumsLabel();
-  void UpdateToggleHint();
   bool ZeroRestrictionOn() const;
 };
 

@@ -397,5 +397,110 @@ TYPED_TEST(HeaderFileTest, AmountsFollowThePaymentsAfterAnySequenceOfChanges) {
   EXPECT_TRUE(this->ui.log.empty());
 }
 
+// A writer that has just written, replaced or deleted one payment passes what
+// it moved, and the header's stored amounts move by it instead of being
+// summed again. Over any sequence, thrown-away changes included, they end
+// where an independent sum over the payments ends.
+TYPED_TEST(HeaderFileTest, MovedAmountsEndWhereTheSumOfThePaymentsEnds) {
+  using Side = TypeParam;
+  using Header = typename Side::Header;
+  using Payment = typename Side::Payment;
+  this->OpenPayments();
+  this->headers->FileUF = this->payments.get();
+  constexpr int kInvoices = 4;
+  std::map<int, Header> written;
+  for (int n = 1; n <= kInvoices; ++n) {
+    const Header h = Side::MakeHeader(n, 1000.0 * n, n % 2 ? "EUR" : "", n % 2 ? 25.5 : 1, 1);
+    ASSERT_TRUE(this->headers->AddRecord(&h));
+    written[n] = this->Stored(n);  // as a writer reads it
+  }
+  std::mt19937 random(20240316);
+  std::map<int, std::map<int, Payment>> kept;  // invoice -> line -> payment
+  int nextLine = 1;
+  for (int step = 0; step < 300; ++step) {
+    const int n = 1 + static_cast<int>(random() % kInvoices);
+    const int what = static_cast<int>(random() % 10);
+    const bool keep = random() % 5 != 0;
+    const double paid = static_cast<double>(random() % 100000) / 100 - 100;
+    const Payment fresh = Side::MakePayment(n, nextLine, paid, Rounded(2, paid / 25.5));
+    auto lines = kept[n];
+    tPaymentSums moved;
+    {
+      tChange change;
+      if (what < 4 || lines.empty()) {
+        ASSERT_TRUE(this->payments->AddRecord(&fresh));
+        moved = {Side::Amounts(fresh).first, Side::Amounts(fresh).second, 1};
+        lines[nextLine++] = fresh;
+      } else {
+        auto it = lines.begin();
+        std::advance(it, static_cast<std::ptrdiff_t>(random() % lines.size()));
+        const Payment old = it->second;
+        if (what < 7) {
+          Payment changed = Side::MakePayment(n, it->first, paid, Rounded(2, paid / 25.5));
+          ASSERT_TRUE(this->payments->StoreByKey(&old, &changed));
+          moved = {Side::Amounts(changed).first - Side::Amounts(old).first,
+                   Side::Amounts(changed).second - Side::Amounts(old).second, 0};
+          it->second = changed;
+        } else {
+          ASSERT_TRUE(this->payments->DeleteByKey(&old));
+          moved = {-Side::Amounts(old).first, -Side::Amounts(old).second, -1};
+          lines.erase(it);
+        }
+      }
+      ASSERT_TRUE(this->headers->RewriteRecord(&written[n], moved));
+      if (keep) {
+        ASSERT_TRUE(change.Commit());
+        kept[n] = lines;
+      }
+    }
+    written[n] = this->Stored(n);  // what the next writer reads
+  }
+  for (int n = 1; n <= kInvoices; ++n) {
+    SCOPED_TRACE(n);
+    double paid = 0, paidInCurrency = 0;
+    for (const auto& [line, p] : kept[n]) {
+      paid = Rounded(2, paid + Side::Amounts(p).first);
+      paidInCurrency = Rounded(2, paidInCurrency + Side::Amounts(p).second);
+    }
+    const Header h = this->Stored(n);
+    EXPECT_DOUBLE_EQ(Side::Unpaid(h), Rounded(2, Side::TotalInNationalCurrency(h) - paid));
+    EXPECT_DOUBLE_EQ(Side::UnpaidInCurrency(h), Rounded(2, Side::Total(h) - paidInCurrency));
+    if constexpr (std::is_same_v<Side, tReceivedSide>) {
+      EXPECT_DOUBLE_EQ(h.CASTKA_UHRAD, paid);
+    }
+    // The full sum of the write hook agrees.
+    Header summed = h;
+    this->headers->FileUF = this->payments.get();
+    ASSERT_TRUE(this->headers->RewriteRecord(&summed));
+    EXPECT_DOUBLE_EQ(Side::Unpaid(this->Stored(n)), Side::Unpaid(h));
+    EXPECT_DOUBLE_EQ(Side::UnpaidInCurrency(this->Stored(n)), Side::UnpaidInCurrency(h));
+  }
+  EXPECT_TRUE(this->ui.log.empty());
+}
+
+// A rewrite told what moved does not read the payments at all: it goes
+// through while another station holds the payment table exclusively, where
+// a summing rewrite could not.
+TYPED_TEST(HeaderFileTest, AMovedRewriteReadsNoPayments) {
+  using Side = TypeParam;
+  this->OpenPayments();
+  this->AddPayment(Side::MakePayment(1, 1, 100, 4));
+  this->headers->FileUF = this->payments.get();
+  ASSERT_TRUE(this->Add(Side::MakeHeader(1, 1000, "EUR", 25, 1)));
+  this->headers->FileUF = nullptr;
+  this->payments.reset();
+  typename Side::PaymentFile holder;
+  ASSERT_TRUE(holder.Init(4, 1));
+  const auto stored = this->Stored(1);
+  ASSERT_TRUE(this->headers->RewriteRecord(&stored, tPaymentSums{250, 10, 1}));
+  const auto h = this->Stored(1);
+  EXPECT_DOUBLE_EQ(Side::Unpaid(h), 25000 - 350);
+  EXPECT_DOUBLE_EQ(Side::UnpaidInCurrency(h), 1000 - 14);
+  if constexpr (std::is_same_v<Side, tReceivedSide>) {
+    EXPECT_DOUBLE_EQ(h.CASTKA_UHRAD, 350);
+  }
+  EXPECT_TRUE(this->ui.log.empty());
+}
+
 }  // namespace
 }  // namespace qir

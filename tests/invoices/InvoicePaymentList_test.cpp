@@ -1,7 +1,9 @@
-// The payments of one issued invoice: the list's texts, view and edit mode,
-// F10, the over-payment question, the delete rules, the duplicate checks,
-// the detail dialog's rules, the header kept in step in one change, and the
-// two services of the document lines.
+// The payments of one invoice. Over both sides, case by case: view and edit
+// mode, F10, the over-payment question, the delete rules, a key stored
+// elsewhere, the header kept in step in one change and the cancelling
+// document's banner. The issued side alone: its texts, the duplicate and
+// band checks of its dialog, its VAT breakdown rule and the two services of
+// the document lines.
 #include "invoices/InvoicePaymentList.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +21,9 @@
 
 #include "base/Rounding.h"
 #include "invoices/IssuedInvoices.h"
+#include "invoices/ReceivedInvoices.h"
 #include "records/Engine.h"
-#include "tests/invoices/InvoiceWorld.h"
+#include "tests/invoices/PaymentListWorld.h"
 #include "tests/support/Station.h"
 #include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
@@ -31,21 +34,17 @@
 namespace qir {
 namespace {
 
+using test::Enter;
 using test::Ident;
 using test::IssuedHeader;
+using test::NewEntry;
 using test::tGuiScript;
 
 const auto* const gWorld =
     test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-v04list-XXXXXX"));
 
-constexpr const char* kDoc = "202403002100001";
-
 TIssuedInvoicePaymentRec Paid(int line, double home, double inCurrency, std::string_view currency = {}) {
-  TIssuedInvoicePaymentRec p = test::IssuedPayment(1, line, home, inCurrency);
-  p.IdentifikaceUD = kDoc;
-  p.MENA = currency;
-  p.Datum = "10.03.2024";
-  return p;
+  return test::tIssuedList::MakePaid(line, home, inCurrency, currency);
 }
 
 std::string LabelTexts(QDialog& d) {
@@ -54,107 +53,10 @@ std::string LabelTexts(QDialog& d) {
   return all;
 }
 
-// Saves the window on top for people to look at.
-std::function<void(QDialog&)> Shot(const char* name) {
-  return [name](QDialog& d) {
-    const std::string path = test::TestOutputDir() + "/" + name;
-    EXPECT_TRUE(d.grab().save(QString::fromStdString(path)));
-    std::filesystem::copy_file(path, std::string("/tmp/v04-") + name,
-                               std::filesystem::copy_options::overwrite_existing);
-  };
-}
+std::function<void(QDialog&)> Shot(const std::string& name) { return test::SaveShot(name, "/tmp/v04-" + name); }
+tDialogUF& Detail(QDialog& d) { return test::DetailOf(d); }
 
-tDialogUF& Detail(QDialog& d) {
-  auto* dialog = dynamic_cast<tDialogUF*>(&d);
-  if (!dialog) throw std::runtime_error("not the detail dialog: " + d.windowTitle().toStdString());
-  return *dialog;
-}
-
-class PaymentListTest : public test::tInvoiceWorld {
- protected:
-  void SetUp() override {
-    tInvoiceWorld::SetUp();
-    SetScreenSize({1280, 800});
-    ProcessedPeriod = {3, 2024};
-    DataInstallRecord = tDataInstallRecord{};
-  }
-  void TearDown() override {
-    headers.reset();
-    payments.reset();
-    SetScreenSize({});
-    DataInstallRecord = tDataInstallRecord{};
-    ProcessedPeriod = {};
-    tInvoiceWorld::TearDown();
-  }
-  // A fresh invoice and its payments (the tables of an earlier Store go).
-  void Store(const TIssuedInvoiceHeaderRec& h, const std::vector<TIssuedInvoicePaymentRec>& paid) {
-    headers.reset();
-    payments.reset();
-    test::tStation(Dir("F")).Exec("DROP TABLE IF EXISTS \"FaUF2024\"");
-    test::tStation(Dir("F")).Exec("DROP TABLE IF EXISTS \"FAHL2024\"");
-    payments = std::make_unique<tFileFaUF>();
-    ASSERT_TRUE(payments->Init(2, 0));
-    for (const auto& p : paid) ASSERT_TRUE(payments->AddRecord(&p));
-    headers = std::make_unique<tZahlFakt>();
-    ASSERT_TRUE(headers->Init(2, 0));
-    headers->FileUF = payments.get();
-    ASSERT_TRUE(headers->AddRecord(&h));
-    invoice = h;
-  }
-  TIssuedInvoiceHeaderRec StoredHeader() {
-    TIssuedInvoiceHeaderRec h{};
-    EXPECT_TRUE(FindIssuedInvoiceHeaderIn(Ident(1).view(), headers.get(), h));
-    return h;
-  }
-  std::vector<TIssuedInvoicePaymentRec> StoredPayments() {
-    std::vector<TIssuedInvoicePaymentRec> all;
-    Str key;
-    std::int32_t recNo = 0;
-    for (bool f = payments->SearchKey(1, recNo, key); f; f = payments->NextKey(1, recNo, key)) {
-      TIssuedInvoicePaymentRec p{};
-      payments->GetRec(recNo, &p);
-      all.push_back(p);
-    }
-    return all;
-  }
-  // Runs the list; the script's steps are queued by `steps`.
-  void Run(bool edit, const std::function<void(tGuiScript&)>& steps) {
-    tGuiScript script;
-    steps(script);
-    ShowIssuedInvoicePayments(invoice, payments.get(), edit, 100, INT_MAX);
-    EXPECT_EQ(script.Pending(), 0u);
-    opened = script.Opened();
-  }
-  // Sets the entry of the dialog on top and confirms it.
-  static std::function<void(QDialog&)> Enter(std::function<void(tDialogUF::tEntry&)> set) {
-    return [set](QDialog& d) {
-      tDialogUF& u = Detail(d);
-      u.ControlsToData();
-      set(u.Entry);
-      u.DataToControls();
-    };
-  }
-  static void NewEntry(tDialogUF::tEntry& e, int line, double amount, double inCurrency = 0) {
-    e.Month = 3;
-    e.Year = 2024;
-    e.Series = 21;
-    e.Number = 1;
-    e.Line = line;
-    e.Date = "12.03.2024";
-    e.Amount = amount;
-    e.AmountInCurrency = inCurrency;
-  }
-  bool Logged(const std::string& line) const {
-    for (const auto& l : ui.log)
-      if (l == line) return true;
-    return false;
-  }
-
-  std::unique_ptr<tFileFaUF> payments;
-  std::unique_ptr<tZahlFakt> headers;
-  TIssuedInvoiceHeaderRec invoice{};
-  std::vector<std::string> opened;
-};
+using PaymentListTest = test::tPaymentListWorld<test::tIssuedList>;
 
 // ---------------------------------------------------------------------------
 // Texts
@@ -199,211 +101,7 @@ TEST_F(PaymentListTest, CaptionWidthHeaderAndLinesFollowTheCurrency) {
 }
 
 // ---------------------------------------------------------------------------
-// View mode
-
-TEST_F(PaymentListTest, ViewModeWithoutPaymentsOnlySaysSo) {
-  Store(IssuedHeader(1, 1000), {});
-  Run(false, [](tGuiScript&) {});
-  EXPECT_TRUE(Logged("INFORMACE: Tato faktura dosud nebyla hrazena."));
-  EXPECT_TRUE(opened.empty());
-}
-
-TEST_F(PaymentListTest, ViewModeShowsTheDetailReadOnlyWithThePaymentRate) {
-  Store(IssuedHeader(1, 1000, "EUR", 25, 1), {Paid(1, 25500, 1000, "EUR")});
-  std::vector<bool> enabled;
-  Run(false, [&](tGuiScript& s) {
-    s.Inspect([](QDialog& d) {
-       auto* list = d.findChild<QListWidget*>();
-       ASSERT_NE(list, nullptr);
-       EXPECT_EQ(list->count(), 1);
-       EXPECT_EQ(d.windowTitle().toStdString(), " CELKEM K ÚHRADĚ 1.000,00 EUR tj. 25.000,00 CZK");
-     })
-        .Inspect(Shot("list-view.png"))
-        .Key(Qt::Key_Return)
-        .Expect(" Zobrazení detailu úhrady faktury vydané")
-        .Inspect(Shot("detail-view.png"))
-        .Expect("Kurz úhrady 25,500000 CZK za 1 EUR")
-        .Inspect([&](QDialog& d) {
-          tDialogUF& u = Detail(d);
-          enabled = {u.AmountField->isEnabled(), u.AmountInCurrencyField->isEnabled()};
-          EXPECT_EQ(u.ConfirmButton, nullptr);
-        })
-        .Key(Qt::Key_Escape)
-        // Insert and Delete change nothing in view mode.
-        .Key(Qt::Key_Insert)
-        .Key(Qt::Key_Delete)
-        .Key(Qt::Key_Escape);
-  });
-  EXPECT_EQ(enabled, (std::vector<bool>{false, false}));
-  EXPECT_EQ(StoredPayments().size(), 1u);
-}
-
-// ---------------------------------------------------------------------------
 // Edit mode
-
-TEST_F(PaymentListTest, InsertStoresAHomePaymentAndTheHeaderFollowsAtOnce) {
-  Store(IssuedHeader(1, 1000), {});
-  Run(true, [&](tGuiScript& s) {
-    s.Key(Qt::Key_Insert)
-        .Expect("Úhrada faktury vydané")
-        .Inspect(Enter([](tDialogUF::tEntry& e) { NewEntry(e, 1, 400); }))
-        .Key(Qt::Key_F2)
-        .Key(Qt::Key_Escape);
-  });
-  const auto stored = StoredPayments();
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0].MENA, "");
-  EXPECT_DOUBLE_EQ(stored[0].UHRADA_MENA, 400);
-  EXPECT_DOUBLE_EQ(stored[0].Uhrada, 400);
-  EXPECT_EQ(stored[0].IdentifikaceUD, "202403002100001");
-  EXPECT_EQ(stored[0].DRUH_VSTUPU, 3);
-  EXPECT_EQ(stored[0].CisloFa, invoice.VAR_SYM);
-  EXPECT_EQ(stored[0].VS, "") << "the symbol is never written";
-  EXPECT_DOUBLE_EQ(StoredHeader().NezaplacenaCastka, 600);
-}
-
-TEST_F(PaymentListTest, EditAndDeleteKeepTheHeaderInStep) {
-  TIssuedInvoiceHeaderRec h = IssuedHeader(1, 1000, "EUR", 25, 1);
-  Store(h, {Paid(1, 7500, 300, "EUR"), Paid(2, 5000, 200, "EUR")});
-  Run(true, [&](tGuiScript& s) {
-    s.Inspect(Shot("list-edit.png"))
-        .Key(Qt::Key_Return)
-        .Inspect(Shot("detail-edit.png"))
-        .Inspect([](QDialog& d) {
-          auto* vs = d.findChild<TPrvek*>(QStringLiteral("VS"));
-          ASSERT_NE(vs, nullptr);
-          EXPECT_FALSE(vs->isEnabled()) << "the symbol is shown only";
-          EXPECT_TRUE(Detail(d).AmountField->isEnabled());
-        })
-        .Inspect(Enter([](tDialogUF::tEntry& e) {
-          e.Amount = 10000;
-          e.AmountInCurrency = 400;
-        }))
-        .Key(Qt::Key_F2)
-        .Inspect([&](QDialog&) {
-          EXPECT_DOUBLE_EQ(StoredHeader().NEZAPLACENO_CIZI_MENA, 400);
-          EXPECT_DOUBLE_EQ(StoredHeader().NezaplacenaCastka, 10000);
-        })
-        .Key(Qt::Key_Down)
-        .Key(Qt::Key_Delete)
-        .Expect("Opravdu chcete tuto větu zrušit ?")
-        .Key(Qt::Key_Return)
-        .Key(Qt::Key_Escape);
-  });
-  const auto stored = StoredPayments();
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_DOUBLE_EQ(stored[0].UHRADA_MENA, 400);
-  EXPECT_EQ(stored[0].MENA, "EUR");
-  EXPECT_DOUBLE_EQ(StoredHeader().NEZAPLACENO_CIZI_MENA, 600);
-  EXPECT_DOUBLE_EQ(StoredHeader().NezaplacenaCastka, 15000);
-}
-
-TEST_F(PaymentListTest, F10RefusesAPaidInvoiceAndOtherwiseOffersTheRest) {
-  Store(IssuedHeader(1, 1000, "EUR", 25, 1), {Paid(1, 25000, 1000, "EUR")});
-  Run(true, [](tGuiScript& s) { s.Key(Qt::Key_F10).Key(Qt::Key_Escape); });
-  EXPECT_TRUE(Logged("INFORMACE: Faktura již byla plně uhrazena."));
-  EXPECT_EQ(opened.size(), 1u) << "no dialog";
-
-  Store(IssuedHeader(1, 1000, "EUR", 25, 1), {Paid(1, 7500, 300, "EUR")});
-  double home = 0, foreign = 0;
-  Run(true, [&](tGuiScript& s) {
-    s.Key(Qt::Key_F10)
-        .Inspect([&](QDialog& d) {
-          home = Detail(d).Entry.Amount;
-          foreign = Detail(d).Entry.AmountInCurrency;
-        })
-        .Key(Qt::Key_Escape)
-        .Key(Qt::Key_Escape);
-  });
-  EXPECT_DOUBLE_EQ(home, 17500);
-  EXPECT_DOUBLE_EQ(foreign, 700);
-}
-
-// F10 in the amount of an existing payment counted that payment as paid and
-// so shrank it to the rest beyond itself.
-TEST_F(PaymentListTest, F10InAnExistingPaymentLeavesThatPaymentOutOfTheSums) {
-  Store(IssuedHeader(1, 1000), {Paid(1, 300, 300), Paid(2, 500, 500)});
-  double amount = 0;
-  Run(true, [&](tGuiScript& s) {
-    s.Key(Qt::Key_Return)
-        .Inspect([](QDialog& d) { Detail(d).AmountField->setFocus(); })
-        .Key(Qt::Key_F10)
-        .Inspect([&](QDialog& d) {
-          Detail(d).ControlsToData();
-          amount = Detail(d).Entry.Amount;
-        })
-        .Key(Qt::Key_F2)
-        .Key(Qt::Key_Escape);
-  });
-  EXPECT_DOUBLE_EQ(amount, 500);
-  EXPECT_DOUBLE_EQ(StoredHeader().NezaplacenaCastka, 0);
-}
-
-TEST_F(PaymentListTest, AnOverpaymentAsksAndCorrectingRunsTheListAgain) {
-  struct tRow {
-    const char* name;
-    double total, paid;
-  };
-  for (const tRow& r :
-       {tRow{"positive total", 1000, 1200}, tRow{"negative total, paid below it", -1000, -1500}}) {
-    SCOPED_TRACE(r.name);
-    Store(IssuedHeader(1, r.total), {Paid(1, r.paid, r.paid)});
-    Run(true, [](tGuiScript& s) {
-      s.Key(Qt::Key_Escape)
-          .Expect("Celková úhrada v CZK přesahuje celkovou částku k úhradě.")
-          .Key(Qt::Key_Return)  // " Opravit ": the list again
-          .Key(Qt::Key_Escape)
-          .Expect("Celková úhrada v CZK přesahuje celkovou částku k úhradě.")
-          .Key(Qt::Key_Escape);
-    });
-  }
-  Store(IssuedHeader(1, -1000), {Paid(1, -500, -500)});
-  Run(true, [](tGuiScript& s) { s.Key(Qt::Key_Escape); });
-  EXPECT_EQ(opened.size(), 1u) << "paid less than a negative total: no question";
-}
-
-TEST_F(PaymentListTest, DeletingRateDifferencesAndSettledAdvancesNeedsLevel3) {
-  TIssuedInvoicePaymentRec rate = Paid(1, 100, 0);
-  rate.DRUH_UHRADY = 3;
-  TIssuedInvoicePaymentRec settled = Paid(1, 100, 100);
-  settled.TYP = 2;
-  settled.DD_ZFa.Pasmo[2].Zapocet_EUR = 50;
-  struct tRow {
-    const char* name;
-    TIssuedInvoicePaymentRec payment;
-    int level;
-    const char* message;  // nullptr: deleted
-  };
-  const tRow rows[] = {
-      {"rate difference", rate, 1,
-       "INFORMACE: Rušení kurzového rozdílu k rozvahovému dni je v tomto režimu nepřípustné. \r\rK tomuto "
-       "účelu "
-       "slouží speciální chod: Ostatní funkce.Kurzové rozdíly.Revokace !"},
-      {"settled advance", settled, 2,
-       "INFORMACE: Rušení platby zálohové faktury, která již byla započtena do faktury běžné je nepřípustné "
-       "!"},
-      {"rate difference at level 3", rate, 3, nullptr},
-      {"settled advance at level 3", settled, 3, nullptr},
-  };
-  for (const tRow& r : rows) {
-    SCOPED_TRACE(r.name);
-    ui.log.clear();
-    UserAccessLevel = static_cast<std::uint8_t>(r.level);
-    Store(IssuedHeader(1, 1000), {r.payment});
-    Run(true, [&](tGuiScript& s) {
-      s.Key(Qt::Key_Delete);
-      if (!r.message) s.Expect("Opravdu chcete tuto větu zrušit ?").Key(Qt::Key_Return);
-      s.Key(Qt::Key_Escape);
-    });
-    if (r.message) {
-      EXPECT_TRUE(Logged(r.message));
-      EXPECT_EQ(StoredPayments().size(), 1u);
-    } else {
-      EXPECT_TRUE(StoredPayments().empty());
-      EXPECT_DOUBLE_EQ(StoredHeader().NezaplacenaCastka, 1000);
-    }
-  }
-}
 
 TEST_F(PaymentListTest, AnotherPaymentsDocumentAndLineAreRefusedAndUnchangedOnesAccepted) {
   Store(IssuedHeader(1, 1000), {Paid(1, 300, 300), Paid(2, 200, 200)});
@@ -426,42 +124,6 @@ TEST_F(PaymentListTest, AnotherPaymentsDocumentAndLineAreRefusedAndUnchangedOnes
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_DOUBLE_EQ(stored[0].Uhrada, 250);
   EXPECT_DOUBLE_EQ(StoredHeader().NezaplacenaCastka, 550);
-}
-
-// A second object stores the same key between the dialog and the write.
-class tRacedList : public tEditujUhradyFa {
- public:
-  using tEditujUhradyFa::tEditujUhradyFa;
-  bool EditPayment(bool newPayment) override {
-    if (!tEditujUhradyFa::EditPayment(newPayment)) return false;
-    if (raced++ == 0) {
-      tFileFaUF other;
-      other.Init(2, 0);
-      TIssuedInvoicePaymentRec copy = Work;
-      copy.Uhrada = 1;
-      other.AddRecord(&copy);
-    }
-    return true;
-  }
-  int raced = 0;
-};
-
-TEST_F(PaymentListTest, AKeyStoredElsewhereBeforeTheWriteIsRefused) {
-  Store(IssuedHeader(1, 1000), {});
-  tGuiScript script;
-  script.Key(Qt::Key_Insert)
-      .Inspect(Enter([](tDialogUF::tEntry& e) { NewEntry(e, 4, 100); }))
-      .Key(Qt::Key_F2)
-      .Expect("Úhrada faktury vydané")  // the dialog again
-      .Key(Qt::Key_Escape)
-      .Key(Qt::Key_Escape);
-  tRacedList list(invoice);
-  list.Run(list.InvoiceView(), payments.get(), true, 0, INT_MAX);
-  EXPECT_EQ(script.Pending(), 0u);
-  EXPECT_TRUE(Logged("CHYBA: Nelze zadat již existující číslo dokladu úhrady. ^C"));
-  const auto stored = StoredPayments();
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_DOUBLE_EQ(stored[0].Uhrada, 1) << "the other object's payment stays";
 }
 
 // ---------------------------------------------------------------------------
@@ -522,15 +184,259 @@ TEST_F(PaymentListTest, BandsThatDoNotAddUpToThePaymentAreRefused) {
   });
 }
 
-TEST_F(PaymentListTest, APaymentByTheCancellingDocumentShowsTheBanner) {
-  TIssuedInvoiceHeaderRec h = IssuedHeader(1, 1000);
-  h.Storno = 1;
-  h.IdStorno = Ident(8);
-  TIssuedInvoicePaymentRec p = Paid(1, 300, 300);
-  p.IdentifikaceUD = Ident(8);
-  Store(h, {p});
+// ---------------------------------------------------------------------------
+// Both sides, case by case
+
+template <class Side>
+class PaymentListTwins : public test::tPaymentListWorld<Side> {};
+
+using Sides = ::testing::Types<test::tIssuedList, test::tReceivedList>;
+TYPED_TEST_SUITE(PaymentListTwins, Sides);
+
+TYPED_TEST(PaymentListTwins, ViewModeWithoutPaymentsOnlySaysSo) {
+  using Side = TypeParam;
+  this->Store(Side::MakeHeader(1000), {});
+  tGuiScript script;
+  typename Side::List list(this->invoice);
+  Side::Run(list, *this->headers, *this->payments, false);
+  EXPECT_EQ(script.Pending(), 0u);
+  EXPECT_TRUE(this->Logged("INFORMACE: Tato faktura dosud nebyla hrazena."));
+  EXPECT_TRUE(script.Opened().empty());
+}
+
+TYPED_TEST(PaymentListTwins, ViewModeShowsTheDetailReadOnlyWithThePaymentRate) {
+  using Side = TypeParam;
+  this->Store(Side::MakeHeader(1000, "EUR", 25), {Side::MakePaid(1, 25500, 1000, "EUR")});
+  const std::string shot = std::string(Side::kName) + "-";
+  std::vector<bool> enabled;
+  this->Run(false, [&](tGuiScript& s) {
+    s.Inspect([](QDialog& d) {
+       auto* list = d.findChild<QListWidget*>();
+       ASSERT_NE(list, nullptr);
+       EXPECT_EQ(list->count(), 1);
+       EXPECT_EQ(d.windowTitle().toStdString(), " CELKEM K ÚHRADĚ 1.000,00 EUR tj. 25.000,00 CZK");
+     })
+        .Inspect(Shot(shot + "list-view.png"))
+        .Key(Qt::Key_Return)
+        .Expect(Side::kViewDialog)
+        .Inspect(Shot(shot + "detail-view.png"))
+        .Expect("Kurz úhrady 25,500000 CZK za 1 EUR")
+        .Inspect([&](QDialog& d) {
+          tDialogUF& u = Detail(d);
+          enabled = {u.AmountField->isEnabled(), u.AmountInCurrencyField->isEnabled()};
+          EXPECT_EQ(u.ConfirmButton, nullptr);
+        })
+        .Key(Qt::Key_Escape)
+        // Insert and Delete change nothing in view mode.
+        .Key(Qt::Key_Insert)
+        .Key(Qt::Key_Delete)
+        .Key(Qt::Key_Escape);
+  });
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false}));
+  EXPECT_EQ(this->StoredPayments().size(), 1u);
+}
+
+TYPED_TEST(PaymentListTwins, InsertStoresAHomePaymentAndTheHeaderFollowsAtOnce) {
+  using Side = TypeParam;
+  using Role = typename Side::Role;
+  this->Store(Side::MakeHeader(1000), {});
+  this->Run(true, [&](tGuiScript& s) {
+    s.Key(Qt::Key_Insert)
+        .Expect(Side::kDialog)
+        .Inspect(Enter([](tDialogUF::tEntry& e) { NewEntry(e, 1, 400); }))
+        .Key(Qt::Key_F2)
+        .Key(Qt::Key_Escape);
+  });
+  const auto stored = this->StoredPayments();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].MENA, "");
+  EXPECT_DOUBLE_EQ(stored[0].UHRADA_MENA, 400);
+  EXPECT_DOUBLE_EQ(stored[0].*Role::Paid, 400);
+  EXPECT_EQ(stored[0].*Role::PayingDoc, "202403002100001");
+  EXPECT_EQ(stored[0].DRUH_VSTUPU, Side::kNewInputKind);
+  EXPECT_EQ(stored[0].*Role::InvoiceNumber, this->invoice.VAR_SYM);
+  EXPECT_EQ(stored[0].VS, "") << "the symbol is never written";
+  EXPECT_DOUBLE_EQ(Side::Unpaid(this->StoredHeader()), 600);
+}
+
+TYPED_TEST(PaymentListTwins, EditAndDeleteKeepTheHeaderInStep) {
+  using Side = TypeParam;
+  this->Store(Side::MakeHeader(1000, "EUR", 25),
+              {Side::MakePaid(1, 7500, 300, "EUR"), Side::MakePaid(2, 5000, 200, "EUR")});
+  const std::string shot = std::string(Side::kName) + "-";
+  this->Run(true, [&](tGuiScript& s) {
+    s.Inspect(Shot(shot + "list-edit.png"))
+        .Key(Qt::Key_Return)
+        .Inspect(Shot(shot + "detail-edit.png"))
+        .Inspect([](QDialog& d) {
+          auto* vs = d.findChild<TPrvek*>(QStringLiteral("VS"));
+          if (Side::kVsRow) {
+            ASSERT_NE(vs, nullptr);
+            EXPECT_FALSE(vs->isEnabled()) << "the symbol is shown only";
+          } else {
+            EXPECT_EQ(vs, nullptr) << "no variable symbol";
+          }
+          EXPECT_TRUE(Detail(d).AmountField->isEnabled());
+        })
+        .Inspect(Enter([](tDialogUF::tEntry& e) {
+          e.Amount = 10000;
+          e.AmountInCurrency = 400;
+        }))
+        .Key(Qt::Key_F2)
+        .Inspect([&](QDialog&) {
+          EXPECT_DOUBLE_EQ(this->StoredHeader().NEZAPLACENO_CIZI_MENA, 400);
+          EXPECT_DOUBLE_EQ(Side::Unpaid(this->StoredHeader()), 10000);
+        })
+        .Key(Qt::Key_Down)
+        .Key(Qt::Key_Delete)
+        .Expect("Opravdu chcete tuto větu zrušit ?")
+        .Key(Qt::Key_Return)
+        .Key(Qt::Key_Escape);
+  });
+  const auto stored = this->StoredPayments();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_DOUBLE_EQ(stored[0].UHRADA_MENA, 400);
+  EXPECT_EQ(stored[0].MENA, "EUR");
+  EXPECT_DOUBLE_EQ(this->StoredHeader().NEZAPLACENO_CIZI_MENA, 600);
+  EXPECT_DOUBLE_EQ(Side::Unpaid(this->StoredHeader()), 15000);
+}
+
+TYPED_TEST(PaymentListTwins, F10RefusesAPaidInvoiceAndOtherwiseOffersTheRest) {
+  using Side = TypeParam;
+  this->Store(Side::MakeHeader(1000, "EUR", 25), {Side::MakePaid(1, 25000, 1000, "EUR")});
+  this->Run(true, [](tGuiScript& s) { s.Key(Qt::Key_F10).Key(Qt::Key_Escape); });
+  EXPECT_TRUE(this->Logged("INFORMACE: Faktura již byla plně uhrazena."));
+  EXPECT_EQ(this->opened.size(), 1u) << "no dialog";
+
+  this->Store(Side::MakeHeader(1000, "EUR", 25), {Side::MakePaid(1, 7500, 300, "EUR")});
+  double home = 0, foreign = 0;
+  this->Run(true, [&](tGuiScript& s) {
+    s.Key(Qt::Key_F10)
+        .Inspect([&](QDialog& d) {
+          home = Detail(d).Entry.Amount;
+          foreign = Detail(d).Entry.AmountInCurrency;
+        })
+        .Key(Qt::Key_Escape)
+        .Key(Qt::Key_Escape);
+  });
+  EXPECT_DOUBLE_EQ(home, 17500);
+  EXPECT_DOUBLE_EQ(foreign, 700);
+}
+
+// F10 in the amount of an existing payment counted that payment as paid and
+// so shrank it to the rest beyond itself. The received side tops up from
+// the year field too; the issued side's year field leaves F10 alone.
+TYPED_TEST(PaymentListTwins, F10InAnExistingPaymentLeavesThatPaymentOutOfTheSums) {
+  using Side = TypeParam;
+  struct tRow {
+    const char* name;
+    bool inYear;
+    bool topsUp;
+  };
+  for (const tRow& r : {tRow{"amount", false, true}, tRow{"year", true, Side::kTopUpInYear}}) {
+    SCOPED_TRACE(r.name);
+    this->Store(Side::MakeHeader(1000), {Side::MakePaid(1, 300, 300), Side::MakePaid(2, 500, 500)});
+    double amount = 0;
+    this->Run(true, [&](tGuiScript& s) {
+      s.Key(Qt::Key_Return)
+          .Inspect([&](QDialog& d) {
+            tDialogUF& u = Detail(d);
+            (r.inYear ? static_cast<QWidget*>(u.YearField) : u.AmountField)->setFocus();
+          })
+          .Key(Qt::Key_F10)
+          .Inspect([&](QDialog& d) {
+            Detail(d).ControlsToData();
+            amount = Detail(d).Entry.Amount;
+          })
+          .Key(Qt::Key_F2)
+          .Key(Qt::Key_Escape);
+    });
+    EXPECT_DOUBLE_EQ(amount, r.topsUp ? 500 : 300);
+    const auto h = this->StoredHeader();
+    EXPECT_DOUBLE_EQ(Side::Unpaid(h), r.topsUp ? 0 : 200);
+    if constexpr (!Side::Role::Issued) EXPECT_DOUBLE_EQ(h.CASTKA_UHRAD, r.topsUp ? 1000 : 800);
+  }
+}
+
+TYPED_TEST(PaymentListTwins, AnOverpaymentAsksAndCorrectingRunsTheListAgain) {
+  using Side = TypeParam;
+  struct tRow {
+    const char* name;
+    double total, paid;
+  };
+  for (const tRow& r :
+       {tRow{"positive total", 1000, 1200}, tRow{"negative total, paid below it", -1000, -1500}}) {
+    SCOPED_TRACE(r.name);
+    this->Store(Side::MakeHeader(r.total), {Side::MakePaid(1, r.paid, r.paid)});
+    this->Run(true, [](tGuiScript& s) {
+      s.Key(Qt::Key_Escape)
+          .Expect(Side::kOverpayment)
+          .Key(Qt::Key_Return)  // " Opravit ": the list again
+          .Key(Qt::Key_Escape)
+          .Expect(Side::kOverpayment)
+          .Key(Qt::Key_Escape);
+    });
+  }
+  this->Store(Side::MakeHeader(-1000), {Side::MakePaid(1, -500, -500)});
+  this->Run(true, [](tGuiScript& s) { s.Key(Qt::Key_Escape); });
+  EXPECT_EQ(this->opened.size(), 1u) << "paid less than a negative total: no question";
+}
+
+TYPED_TEST(PaymentListTwins, DeletingRateDifferencesAndSettledAdvancesNeedsLevel3) {
+  using Side = TypeParam;
+  typename Side::Payment rate = Side::MakePaid(1, 100, 0);
+  rate.DRUH_UHRADY = 3;
+  typename Side::Payment settled = Side::MakePaid(1, 100, 100);
+  settled.TYP = 2;
+  settled.DD_ZFa.Pasmo[2].Zapocet_EUR = 50;
+  struct tRow {
+    const char* name;
+    typename Side::Payment payment;
+    int level;
+    const char* message;  // nullptr: deleted
+  };
+  const tRow rows[] = {
+      {"rate difference", rate, 1,
+       "INFORMACE: Rušení kurzového rozdílu k rozvahovému dni je v tomto režimu nepřípustné. \r\rK tomuto "
+       "účelu "
+       "slouží speciální chod: Ostatní funkce.Kurzové rozdíly.Revokace !"},
+      {"settled advance", settled, 2,
+       "INFORMACE: Rušení platby zálohové faktury, která již byla započtena do faktury běžné je nepřípustné "
+       "!"},
+      {"rate difference at level 3", rate, 3, nullptr},
+      {"settled advance at level 3", settled, 3, nullptr},
+  };
+  for (const tRow& r : rows) {
+    SCOPED_TRACE(r.name);
+    this->ui.log.clear();
+    UserAccessLevel = static_cast<std::uint8_t>(r.level);
+    this->Store(Side::MakeHeader(1000), {r.payment});
+    this->Run(true, [&](tGuiScript& s) {
+      s.Key(Qt::Key_Delete);
+      if (!r.message) s.Expect("Opravdu chcete tuto větu zrušit ?").Key(Qt::Key_Return);
+      s.Key(Qt::Key_Escape);
+    });
+    if (r.message) {
+      EXPECT_TRUE(this->Logged(r.message));
+      EXPECT_EQ(this->StoredPayments().size(), 1u);
+    } else {
+      EXPECT_TRUE(this->StoredPayments().empty());
+      EXPECT_DOUBLE_EQ(Side::Unpaid(this->StoredHeader()), 1000);
+    }
+  }
+}
+
+TYPED_TEST(PaymentListTwins, APaymentByTheCancellingDocumentShowsTheBanner) {
+  using Side = TypeParam;
+  using Role = typename Side::Role;
+  typename Side::Header h = Side::MakeHeader(1000);
+  h.*Role::Storno = 1;
+  h.*Role::StornoIdent = Ident(8);
+  typename Side::Payment p = Side::MakePaid(1, 300, 300);
+  p.*Role::PayingDoc = Ident(8);
+  this->Store(h, {p});
   std::string labels;
-  Run(false, [&](tGuiScript& s) {
+  this->Run(false, [&](tGuiScript& s) {
     s.Key(Qt::Key_Return)
         .Inspect([&](QDialog& d) { labels = LabelTexts(d); })
         .Key(Qt::Key_Escape)
@@ -539,53 +445,91 @@ TEST_F(PaymentListTest, APaymentByTheCancellingDocumentShowsTheBanner) {
   EXPECT_NE(labels.find("FAKTURA JE STORNOVÁNA FAKTUROU 03/2024 12/00008 !"), std::string::npos) << labels;
 }
 
-// ---------------------------------------------------------------------------
-// One change
-
-// The list wrote FaUF alone and left the header's paid and unpaid amounts
-// stale; each change now rewrites the header with it, and a failure or a
-// header locked elsewhere leaves both as they were.
-class tWriter : public tEditujUhradyFa {
+// A second object stores the same key between the dialog and the write.
+template <class Side>
+class tRacedList : public Side::List {
  public:
-  using tEditujUhradyFa::tEditujUhradyFa;
-  using tEditujUhradyFa::WriteWithHeader;
+  using Side::List::List;
+  bool EditPayment(bool newPayment) override {
+    if (!Side::List::EditPayment(newPayment)) return false;
+    if (raced++ == 0) {
+      typename Side::PaymentFile other;
+      other.Init(2, 0);
+      auto copy = this->Work;
+      Side::SetAmount(copy, 1);
+      other.AddRecord(&copy);
+    }
+    return true;
+  }
+  int raced = 0;
 };
 
-TEST_F(PaymentListTest, AFailedWriteOrALockedHeaderChangesNothing) {
+TYPED_TEST(PaymentListTwins, AKeyStoredElsewhereBeforeTheWriteIsRefused) {
+  using Side = TypeParam;
+  this->Store(Side::MakeHeader(1000), {});
+  tGuiScript script;
+  script.Key(Qt::Key_Insert)
+      .Inspect(Enter([](tDialogUF::tEntry& e) { NewEntry(e, 4, 100); }))
+      .Key(Qt::Key_F2)
+      .Expect(Side::kDialog)  // the dialog again
+      .Key(Qt::Key_Escape)
+      .Key(Qt::Key_Escape);
+  tRacedList<Side> list(this->invoice);
+  Side::Run(list, *this->headers, *this->payments, true);
+  EXPECT_EQ(script.Pending(), 0u);
+  EXPECT_TRUE(this->Logged(Side::kDuplicate));
+  const auto stored = this->StoredPayments();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_DOUBLE_EQ(Side::Amount(stored[0]), 1) << "the other object's payment stays";
+}
+
+// The list wrote the payment file alone and left the header's paid and
+// unpaid amounts stale; each change now rewrites the header with it, and a
+// failure or a header locked elsewhere leaves both as they were.
+template <class List>
+class tWriter : public List {
+ public:
+  using List::List;
+  using List::WriteWithHeader;
+};
+
+TYPED_TEST(PaymentListTwins, AFailedWriteOrALockedHeaderChangesNothing) {
+  using Side = TypeParam;
+  const std::string payments = Side::kPaymentTable, headers = Side::kHeaderTable;
   struct tRow {
     const char* name;
-    const char* trigger;  // nullptr: the header locked elsewhere
+    std::string trigger;  // empty: the header locked elsewhere
     int op;               // 0 insert, 1 edit, 2 delete
   };
   const tRow rows[] = {
-      {"insert, payment fails", "BEFORE INSERT ON \"FaUF2024\"", 0},
-      {"insert, header append fails", "BEFORE INSERT ON \"FAHL2024\"", 0},
-      {"edit, header delete fails", "BEFORE DELETE ON \"FAHL2024\"", 1},
-      {"delete, header append fails", "BEFORE INSERT ON \"FAHL2024\"", 2},
-      {"insert, header locked", nullptr, 0},
-      {"edit, header locked", nullptr, 1},
-      {"delete, header locked", nullptr, 2},
+      {"insert, payment fails", "BEFORE INSERT ON \"" + payments + "\"", 0},
+      {"insert, header append fails", "BEFORE INSERT ON \"" + headers + "\"", 0},
+      {"edit, header delete fails", "BEFORE DELETE ON \"" + headers + "\"", 1},
+      {"delete, header append fails", "BEFORE INSERT ON \"" + headers + "\"", 2},
+      {"insert, header locked", "", 0},
+      {"edit, header locked", "", 1},
+      {"delete, header locked", "", 2},
   };
   for (const tRow& r : rows) {
     SCOPED_TRACE(r.name);
-    ui.log.clear();
-    Store(IssuedHeader(1, 1000), {Paid(1, 300, 300)});
-    const TIssuedInvoicePaymentRec old = Paid(1, 300, 300);
-    TIssuedInvoicePaymentRec changed = r.op == 0 ? Paid(5, 100, 100) : Paid(1, 50, 50);
-    std::unique_ptr<tZahlFakt> other;
-    if (r.trigger) {
-      test::tStation(Dir("F")).Exec(std::string("CREATE TRIGGER fail ") + r.trigger +
-                                    " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    this->ui.log.clear();
+    this->Store(Side::MakeHeader(1000), {Side::MakePaid(1, 300, 300)});
+    const auto old = Side::MakePaid(1, 300, 300);
+    auto changed = r.op == 0 ? Side::MakePaid(5, 100, 100) : Side::MakePaid(1, 50, 50);
+    std::unique_ptr<typename Side::HeaderFile> other;
+    if (!r.trigger.empty()) {
+      test::tStation(this->Dir(Side::kArea))
+          .Exec("CREATE TRIGGER fail " + r.trigger + " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     } else {
-      other = std::make_unique<tZahlFakt>();
+      other = std::make_unique<typename Side::HeaderFile>();
       ASSERT_TRUE(other->Init(2, 0));
       std::int32_t recNo = 0;
       ASSERT_TRUE(other->FindKey(1, recNo, Ident(1).view()));
       ASSERT_TRUE(other->LockRec(1, recNo));
     }
-    tWriter writer(invoice);
+    tWriter<typename Side::List> writer(this->invoice);
     writer.Invoice = writer.InvoiceView();
-    writer.DataFile = payments.get();
+    writer.DataFile = this->payments.get();
     bool result = true;
     try {
       result = writer.WriteWithHeader(r.op, r.op == 0 ? nullptr : &old, r.op == 2 ? nullptr : &changed);
@@ -594,18 +538,19 @@ TEST_F(PaymentListTest, AFailedWriteOrALockedHeaderChangesNothing) {
     }
     writer.DataFile = nullptr;
     EXPECT_FALSE(result);
-    if (r.trigger) test::tStation(Dir("F")).Exec("DROP TRIGGER fail");
-    if (!r.trigger)
-      EXPECT_TRUE(Logged(
-          "INFORMACE: UPOZORNĚNÍ !\x0e"
-          "Fakturu vydanou (03/2024 12/00001) nelze zamknout !\r" +
+    if (!r.trigger.empty()) test::tStation(this->Dir(Side::kArea)).Exec("DROP TRIGGER fail");
+    if (r.trigger.empty()) {
+      EXPECT_TRUE(this->Logged(
+          "INFORMACE: UPOZORNĚNÍ !\x0e" + std::string(Side::kLockedInvoice) +
+          "03/2024 12/00001) nelze zamknout !\r" +
           std::string(r.op == 2 ? "Úhrada faktury nebude zrušena." : "Úhrada faktury nebude provedena.")))
-          << (ui.log.empty() ? "" : ui.log.back());
+          << (this->ui.log.empty() ? "" : this->ui.log.back());
+    }
     other.reset();
-    const auto after = StoredPayments();
+    const auto after = this->StoredPayments();
     ASSERT_EQ(after.size(), 1u);
-    EXPECT_DOUBLE_EQ(after[0].Uhrada, 300);
-    EXPECT_DOUBLE_EQ(StoredHeader().NezaplacenaCastka, 700);
+    EXPECT_DOUBLE_EQ(Side::Amount(after[0]), 300);
+    EXPECT_DOUBLE_EQ(Side::Unpaid(this->StoredHeader()), 700);
   }
 }
 

@@ -400,6 +400,52 @@ TEST_F(Payments, SavingTwiceKeepsOnePaymentAndCancelRestoresTheHeaderAndOrder) {
   EXPECT_EQ(LocksLeft(), 0);
 }
 
+// A document saved again with another amount on the same line replaces its
+// payment: the header moves by the difference, not by the new amount.
+TEST_F(Payments, ASecondSaveWithAnotherAmountMovesTheHeaderByTheDifference) {
+  struct tCase {
+    const char* name;
+    const char* currency;
+    std::uint8_t secondKind;
+    double unpaidInCurrency;  // after 300,00 / 12,00 and then 120,00 / 4,80
+  };
+  const tCase cases[] = {
+      {"home invoice", "", 0, 5000 - 120},
+      {"EUR invoice", "EUR", 0, 200 - 4.80},
+      {"EUR invoice, second save a rate difference", "EUR", 4, 200},
+  };
+  int number = 0;
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++number;
+    const bool eur = *c.currency != 0;
+    AddIssued(test::IssuedHeader(number, eur ? 200 : 5000, c.currency, eur ? 25 : 1, 1));
+    AddReceived(test::ReceivedHeader(number, eur ? 200 : 5000, c.currency, eur ? 25 : 1, 1));
+    ASSERT_TRUE(PayIssued(number, 1, 900, 36));  // another line stays
+    ASSERT_TRUE(PayReceived(number, 1, 900, 36));
+    ASSERT_TRUE(PayIssued(number, 2, 300, 12));
+    ASSERT_TRUE(PayReceived(number, 2, 300, 12));
+    ASSERT_TRUE(PayIssued(number, 2, 120, 4.80, c.secondKind));
+    ASSERT_TRUE(PayReceived(number, 2, 120, 4.80, c.secondKind));
+    const double inCurrencyOfLine1 = eur ? 36 : 900;
+    const TIssuedInvoiceHeaderRec ih = Issued(number);
+    EXPECT_DOUBLE_EQ(ih.NezaplacenaCastka, 5000 - 900 - 120);
+    EXPECT_DOUBLE_EQ(ih.NEZAPLACENO_CIZI_MENA, Rounded(2, c.unpaidInCurrency - inCurrencyOfLine1));
+    const TReceivedInvoiceHeaderRec rh = Received(number);
+    EXPECT_DOUBLE_EQ(rh.CASTKA_UHRAD, 900 + 120);
+    EXPECT_DOUBLE_EQ(rh.CASTKA_NEZAPL, 5000 - 900 - 120);
+    EXPECT_DOUBLE_EQ(rh.NEZAPLACENO_CIZI_MENA, Rounded(2, c.unpaidInCurrency - inCurrencyOfLine1));
+    ExpectTotalsFollowPayments(number);
+    ASSERT_TRUE(CancelIssued(number, 2));
+    ASSERT_TRUE(CancelReceived(number, 2));
+    EXPECT_DOUBLE_EQ(Issued(number).NezaplacenaCastka, 5000 - 900);
+    EXPECT_DOUBLE_EQ(Received(number).CASTKA_UHRAD, 900);
+    ExpectTotalsFollowPayments(number);
+  }
+  EXPECT_TRUE(ui.log.empty());
+  EXPECT_EQ(LocksLeft(), 0);
+}
+
 TEST_F(Payments, WriteThenCancelLeavesOrderTotalsAsTheyWere) {
   AddOrder(10.10, 20.20);
   for (std::uint8_t type : {1, 2}) {

@@ -21,8 +21,12 @@
 #include "base/Numbers.h"
 #include "reports/NotesFiles.h"
 #include "shell/a_QirCfg.h"
+<<<<<<< HEAD
 #include "tests/invoices/InvoiceWorld.h"
 #include "tests/support/TestProgram.h"
+=======
+#include "tests/invoices/InvoiceListWorld.h"
+>>>>>>> q06-twins
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"
@@ -34,7 +38,6 @@ namespace {
 using test::Ident;
 using test::ReceivedHeader;
 using test::tGuiScript;
-using test::tInvoiceWorld;
 
 const auto* const gWorld =
     test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-lfdlist-XXXXXX"));
@@ -46,46 +49,7 @@ constexpr const char* kBuiltInHeading =
     "   "
     "Okamžik vyhotovení dokladu ";
 
-class ReceivedListTest : public tInvoiceWorld {
- protected:
-  void SetUp() override {
-    tInvoiceWorld::SetUp();
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(root);
-    std::filesystem::remove(root + "/QIR.CFG");
-    ConfigSwitches = tConfigSwitches{};
-    SetScreenSize({1280, 800});
-    FiscalYearBounds.FirstDay = 1;
-    FiscalYearBounds.LastDay = 31;
-    FiscalYearBounds.FirstDate = " 1. 1.2024";
-    FiscalYearBounds.LastDate = "31.12.2024";
-  }
-  void TearDown() override {
-    SetScreenSize({});
-    ConfigSwitches = tConfigSwitches{};
-    std::filesystem::current_path(previous_);
-    tInvoiceWorld::TearDown();
-  }
-  void Config(const std::string& line) {
-    std::ofstream(root + "/QIR.CFG", std::ios::binary | std::ios::trunc) << FromUtf8(line) << "\r\n";
-  }
-  void Store(const std::vector<TReceivedInvoiceHeaderRec>& invoices) {
-    tFileLH file;
-    ASSERT_TRUE(file.Init(2, 0));
-    for (const auto& h : invoices) ASSERT_TRUE(file.AddRecord(&h));
-    file.Done();
-  }
-  static std::vector<std::string> Rows(QDialog& d) {
-    std::vector<std::string> rows;
-    if (auto* list = d.findChild<QListWidget*>())
-      for (int i = 0; i < list->count(); ++i) rows.push_back(list->item(i)->text().toStdString());
-    return rows;
-  }
-  static void Shot(QDialog& d, const char* name) {
-    d.grab().save(QString::fromStdString(test::TestOutputDir() + "/" + name));
-  }
-  std::filesystem::path previous_;
-};
+using ReceivedListTest = test::tInvoiceListWorld<tReceivedInvoiceRole>;
 
 TReceivedInvoiceHeaderRec Full(int number) {
   TReceivedInvoiceHeaderRec h = ReceivedHeader(number, 1234.5);

@@ -1,7 +1,8 @@
 // The payments of one received invoice: what sets the list and its dialog
 // apart from the issued twin (texts, modes, placement, F10, the new payment,
 // the VAT breakdown that stores at once), the header kept in step, and the
-// list that never starts over a payment file that failed to open.
+// list that never starts over a payment file that failed to open. The cases
+// both sides share run over both in InvoicePaymentList_test.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,7 +24,7 @@
 #include "invoices/InvoicePaymentList.h"
 #include "invoices/ReceivedInvoices.h"
 #include "records/Engine.h"
-#include "tests/invoices/InvoiceWorld.h"
+#include "tests/invoices/PaymentListWorld.h"
 #include "tests/support/Station.h"
 #include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
@@ -36,19 +37,15 @@ namespace {
 
 using test::Ident;
 using test::ReceivedHeader;
+using test::kDoc;
+using test::NewEntry;
 using test::tGuiScript;
 
 const auto* const gWorld =
     test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-v05list-XXXXXX"));
 
-constexpr const char* kDoc = "202403002100001";
-
 TReceivedInvoicePaymentRec Paid(int line, double home, double inCurrency, std::string_view currency = {}) {
-  TReceivedInvoicePaymentRec p = test::ReceivedPayment(1, line, home, inCurrency);
-  p.IDENTIFIKACE_UD = kDoc;
-  p.MENA = currency;
-  p.DATUM = "10.03.2024";
-  return p;
+  return test::tReceivedList::MakePaid(line, home, inCurrency, currency);
 }
 
 TReceivedInvoiceHeaderRec Invoice(double total, std::string_view currency = {}, double rate = 1) {
@@ -59,14 +56,11 @@ TReceivedInvoiceHeaderRec Invoice(double total, std::string_view currency = {}, 
 }
 
 std::function<void(QDialog&)> Shot(const char* name) {
-  return [name](QDialog& d) {
-    const std::string path = test::TestOutputDir() + "/" + name;
-    EXPECT_TRUE(d.grab().save(QString::fromStdString(path)));
-    std::filesystem::copy_file(path, std::string("/tmp/v05-received-") + name,
-                               std::filesystem::copy_options::overwrite_existing);
-  };
+  return test::SaveShot(name, std::string("/tmp/v05-received-") + name);
 }
+tDialogUF& Detail(QDialog& d) { return test::DetailOf<tDialogUFD>(d); }
 
+<<<<<<< HEAD
 tDialogUF& Detail(QDialog& d) {
   auto* dialog = dynamic_cast<tDialogUFD*>(&d);
   if (!dialog) throw std::runtime_error("not the detail dialog: " + d.windowTitle().toStdString());
@@ -74,96 +68,14 @@ tDialogUF& Detail(QDialog& d) {
 }
 
 class ReceivedPaymentListTest : public test::tInvoiceWorld {
+=======
+// The received side's fixture; Enter reaches only the received detail dialog.
+class ReceivedPaymentListTest : public test::tPaymentListWorld<test::tReceivedList> {
+>>>>>>> q06-twins
  protected:
-  void SetUp() override {
-    tInvoiceWorld::SetUp();
-    SetScreenSize({1280, 800});
-    ProcessedPeriod = {3, 2024};
-    DataInstallRecord = tDataInstallRecord{};
-  }
-  void TearDown() override {
-    list.reset();
-    headers.reset();
-    payments.reset();
-    SetScreenSize({});
-    DataInstallRecord = tDataInstallRecord{};
-    ProcessedPeriod = {};
-    tInvoiceWorld::TearDown();
-  }
-  // A fresh invoice and its payments.
-  void Store(const TReceivedInvoiceHeaderRec& h, const std::vector<TReceivedInvoicePaymentRec>& paid) {
-    list.reset();
-    headers.reset();
-    payments.reset();
-    test::tStation(Dir("L")).Exec("DROP TABLE IF EXISTS \"LFUF2024\"");
-    test::tStation(Dir("L")).Exec("DROP TABLE IF EXISTS \"LFHL2024\"");
-    payments = std::make_unique<tFileLFUF>();
-    ASSERT_TRUE(payments->Init(2, 0));
-    for (const auto& p : paid) ASSERT_TRUE(payments->AddRecord(&p));
-    headers = std::make_unique<tFileLH>();
-    ASSERT_TRUE(headers->Init(2, 0));
-    headers->FileUF = payments.get();
-    ASSERT_TRUE(headers->AddRecord(&h));
-    invoice = h;
-  }
-  TReceivedInvoiceHeaderRec StoredHeader() {
-    TReceivedInvoiceHeaderRec h{};
-    EXPECT_TRUE(ReadReceivedInvoiceHeader(Ident(1).view(), headers.get(), h));
-    return h;
-  }
-  std::vector<TReceivedInvoicePaymentRec> StoredPayments() {
-    std::vector<TReceivedInvoicePaymentRec> all;
-    Str key;
-    std::int32_t recNo = 0;
-    for (bool f = payments->SearchKey(1, recNo, key); f; f = payments->NextKey(1, recNo, key)) {
-      TReceivedInvoicePaymentRec p{};
-      payments->GetRec(recNo, &p);
-      all.push_back(p);
-    }
-    return all;
-  }
-  // Runs the list in `list` (kept for a look afterwards): edit mode placed
-  // at left 100 above 700, view mode centred.
-  void Run(bool edit, const std::function<void(tGuiScript&)>& steps) {
-    tGuiScript script;
-    steps(script);
-    list = std::make_unique<tEditujUhradyLFD>(invoice);
-    if (edit)
-      list->RunEdit(headers.get(), 700, 100);
-    else
-      list->RunView(payments.get(), 100, INT_MAX);
-    EXPECT_EQ(script.Pending(), 0u);
-    opened = script.Opened();
-  }
   static std::function<void(QDialog&)> Enter(std::function<void(tDialogUF::tEntry&)> set) {
-    return [set](QDialog& d) {
-      tDialogUF& u = Detail(d);
-      u.ControlsToData();
-      set(u.Entry);
-      u.DataToControls();
-    };
+    return test::Enter<tDialogUFD>(std::move(set));
   }
-  static void NewEntry(tDialogUF::tEntry& e, int line, double amount, double inCurrency = 0) {
-    e.Month = 3;
-    e.Year = 2024;
-    e.Series = 21;
-    e.Number = 1;
-    e.Line = line;
-    e.Date = "12.03.2024";
-    e.Amount = amount;
-    e.AmountInCurrency = inCurrency;
-  }
-  bool Logged(const std::string& line) const {
-    for (const auto& l : ui.log)
-      if (l == line) return true;
-    return false;
-  }
-
-  std::unique_ptr<tFileLFUF> payments;
-  std::unique_ptr<tFileLH> headers;
-  std::unique_ptr<tEditujUhradyLFD> list;
-  TReceivedInvoiceHeaderRec invoice{};
-  std::vector<std::string> opened;
 };
 
 // ---------------------------------------------------------------------------
@@ -209,6 +121,7 @@ TEST_F(ReceivedPaymentListTest, WidthHeaderQuestionsAndLinesOfTheReceivedSide) {
 // ---------------------------------------------------------------------------
 // View mode
 
+<<<<<<< HEAD
 TEST_F(ReceivedPaymentListTest, ViewModeWithoutPaymentsOnlySaysSo) {
   Store(Invoice(1000), {});
   Run(false, [](tGuiScript&) {});
@@ -216,6 +129,8 @@ TEST_F(ReceivedPaymentListTest, ViewModeWithoutPaymentsOnlySaysSo) {
   EXPECT_TRUE(opened.empty());
 }
 
+=======
+>>>>>>> q06-twins
 TEST_F(ReceivedPaymentListTest, ViewModeLetterHeaderAndRefusedInsertAndDelete) {
   Store(Invoice(1000, "EUR", 25), {Paid(1, 25500, 1000, "EUR"), test::ReceivedPayment(2, 1, 100, 100)});
   std::string header;
@@ -305,6 +220,7 @@ TEST_F(ReceivedPaymentListTest, ANewPaymentTakesTheReceivedDefaultsAndTheHeaderF
   EXPECT_DOUBLE_EQ(after.NEZAPLACENO_CIZI_MENA, 600);
 }
 
+<<<<<<< HEAD
 TEST_F(ReceivedPaymentListTest, F10InAnExistingPaymentOrItsYearMakesTheInvoiceWhole) {
   struct tRow {
     const char* name;
@@ -334,6 +250,8 @@ TEST_F(ReceivedPaymentListTest, F10InAnExistingPaymentOrItsYearMakesTheInvoiceWh
   }
 }
 
+=======
+>>>>>>> q06-twins
 // F10 compared the currency sums in whole units, so an EUR invoice paid
 // 999,60 of 1 000,00 counted as paid.
 TEST_F(ReceivedPaymentListTest, F10ComparesTheCurrencySumsAtTwoDecimals) {
@@ -351,11 +269,6 @@ TEST_F(ReceivedPaymentListTest, F10ComparesTheCurrencySumsAtTwoDecimals) {
   EXPECT_FALSE(Logged("INFORMACE: Faktura již byla plně uhrazena."));
   EXPECT_DOUBLE_EQ(foreign, 0.40);
   EXPECT_DOUBLE_EQ(home, 0);
-
-  Store(Invoice(1000, "EUR", 25), {Paid(1, 25000, 1000, "EUR")});
-  Run(true, [](tGuiScript& s) { s.Key(Qt::Key_F10).Key(Qt::Key_Escape); });
-  EXPECT_TRUE(Logged("INFORMACE: Faktura již byla plně uhrazena."));
-  EXPECT_EQ(opened.size(), 1u) << "no dialog";
 }
 
 TEST_F(ReceivedPaymentListTest, EditAndDeleteKeepTheHeaderInStepAndOverpaymentAsks) {
@@ -381,6 +294,7 @@ TEST_F(ReceivedPaymentListTest, EditAndDeleteKeepTheHeaderInStepAndOverpaymentAs
   EXPECT_DOUBLE_EQ(StoredHeader().CASTKA_NEZAPL, 100);
 }
 
+<<<<<<< HEAD
 // A second object stores the same key between the dialog and the write.
 class tRacedList : public tEditujUhradyLFD {
  public:
@@ -417,6 +331,8 @@ TEST_F(ReceivedPaymentListTest, AKeyStoredElsewhereBeforeTheWriteIsRefused) {
   EXPECT_DOUBLE_EQ(stored[0].UHRADA, 1) << "the other object's payment stays";
 }
 
+=======
+>>>>>>> q06-twins
 // The list ran over a payment file that failed to open; now it does not start.
 TEST_F(ReceivedPaymentListTest, TheEditListDoesNotStartWhenItsPaymentFileCannotOpen) {
   Store(Invoice(1000), {Paid(1, 300, 300)});
@@ -431,6 +347,7 @@ TEST_F(ReceivedPaymentListTest, TheEditListDoesNotStartWhenItsPaymentFileCannotO
 }
 
 // ---------------------------------------------------------------------------
+<<<<<<< HEAD
 // One change
 
 class tWriter : public tEditujUhradyLFD {
@@ -495,6 +412,8 @@ TEST_F(ReceivedPaymentListTest, AFailedWriteOrALockedHeaderChangesNothing) {
 }
 
 // ---------------------------------------------------------------------------
+=======
+>>>>>>> q06-twins
 // The VAT breakdown
 
 // It was offered in view mode too and closed the dialog as confirmed, so a
