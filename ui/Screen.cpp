@@ -537,6 +537,51 @@ std::unique_ptr<TMessageWindow> ShowBusyWindow(std::string_view text) {
   return ShowNonModalKind(mkBusy, text);
 }
 
+namespace {
+
+// Esc on the breakable window or its button breaks the work off instead of
+// closing the window.
+class tBreakKeys final : public QObject {
+ public:
+  tBreakKeys(std::function<void()> onBreak, QObject* parent) : QObject(parent), onBreak_(std::move(onBreak)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+    onBreak_();
+    return true;
+  }
+
+ private:
+  std::function<void()> onBreak_;
+};
+
+constexpr int kBreakRowHeight = 36;
+
+}  // namespace
+
+std::unique_ptr<TMessageWindow> ShowBreakableBusyWindow(std::string_view text, std::function<void()> onBreak) {
+  auto window = StandardWindow(mkBusy, text, {});
+  QDialog* w = window->Window();
+  if (!w) return nullptr;
+  w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  w->setWindowModality(Qt::ApplicationModal);
+  const int textHeight = w->height();
+  w->setFixedHeight(textHeight + kBreakRowHeight);
+  // ModalResult 0: a click does not close the window.
+  auto* button = new TKlep(QStr(kBreakButtonCaption), 0, w);
+  button->setPalette(QApplication::palette());
+  const int width = std::max(96, button->sizeHint().width());
+  button->setGeometry((w->width() - width) / 2, textHeight + (kBreakRowHeight - 26) / 2 - 4, width, 26);
+  QObject::connect(button, &QPushButton::clicked, w, [onBreak] { onBreak(); });
+  auto* keys = new tBreakKeys(std::move(onBreak), w);
+  w->installEventFilter(keys);
+  button->installEventFilter(keys);
+  button->setFocus();
+  window->ShowNonModal();
+  return window;
+}
+
 void ShowVclMessage(std::string_view text) {
   QMessageBox box;
   box.setWindowTitle(QCoreApplication::applicationName());
