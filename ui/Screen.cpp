@@ -556,8 +556,6 @@ class tBreakKeys final : public QObject {
   std::function<void()> onBreak_;
 };
 
-constexpr int kBreakRowHeight = 36;
-
 }  // namespace
 
 std::unique_ptr<TMessageWindow> ShowBreakableBusyWindow(std::string_view text, std::function<void()> onBreak) {
@@ -566,13 +564,12 @@ std::unique_ptr<TMessageWindow> ShowBreakableBusyWindow(std::string_view text, s
   if (!w) return nullptr;
   w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   w->setWindowModality(Qt::ApplicationModal);
-  const int textHeight = w->height();
-  w->setFixedHeight(textHeight + kBreakRowHeight);
-  // ModalResult 0: a click does not close the window.
+  // ModalResult 0: a click does not close the window. It stands in the two
+  // rows below the text that a message window keeps for its button.
   auto* button = new TKlep(QStr(kBreakButtonCaption), 0, w);
   button->setPalette(QApplication::palette());
   const int width = std::max(96, button->sizeHint().width());
-  button->setGeometry((w->width() - width) / 2, textHeight + (kBreakRowHeight - 26) / 2 - 4, width, 26);
+  button->setGeometry((w->width() - width) / 2, w->height() - 26 - 10, width, 26);
   QObject::connect(button, &QPushButton::clicked, w, [onBreak] { onBreak(); });
   auto* keys = new tBreakKeys(std::move(onBreak), w);
   w->installEventFilter(keys);

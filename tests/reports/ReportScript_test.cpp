@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <fstream>
+#include <malloc.h>
+#include <stdexcept>
+#include <tuple>
 
 #include "reports/Acronyms.h"
 #include "tests/reports/FormsWorld.h"
@@ -121,6 +124,94 @@ TEST_F(ScriptTest, AFormThatPrintsItselfStopsWithAMessage) {
   EXPECT_EQ(lines.back(),
             "Tisk přerušen: skript tiskových formulářů překročil 10000 řádků (formulář tiskne sám sebe?).");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "kolo"), static_cast<long>(kMaxScriptLines));
+}
+
+// A listing that keeps only what the test looks at: the last line, how
+// often "kolo" came, and the most heap in use at any line against the start.
+// A run that grows past 256 MB is stopped by an exception.
+class tMeasuringListing final : public TTextListing {
+ public:
+  tMeasuringListing() : start_(InUse()) {}
+  void WriteLine(std::string_view line) override {
+    Measure();
+    last = ToUtf8(line);
+    if (last == "kolo") ++rounds;
+  }
+  void WriteLineFitting(std::string_view line, std::uint8_t) override { WriteLine(line); }
+  void PrintFile(std::string_view) override {}
+  bool StartProgress(std::int32_t, std::uint8_t) override { return true; }
+  void InitFields() override {}
+  void ClearTitles() override {}
+  void PageHeader(bool) override {}
+  void BeforeTitles() override {}
+  void BeforeColumnHeading() override {}
+  void GetTopRule(Str&) override {}
+  void GetHeaderRule(Str&) override {}
+  void ReleaseResources() override {}
+  void CloseFile() override {}
+  void NewPage() override {}
+  bool LineFits(std::int32_t) override { return true; }
+  void Print() override {}
+  void SetColumns() override {}
+  void Condense() override {}
+  void Release() override {}
+
+  void Measure() {
+    peak = std::max(peak, static_cast<std::int64_t>(InUse()) - static_cast<std::int64_t>(start_));
+    if (peak > (256 << 20)) throw std::runtime_error("the run holds more than 256 MB");
+  }
+  std::string last;
+  int rounds = 0;
+  std::int64_t peak = 0;
+
+ private:
+  static std::size_t InUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;  // small blocks and mapped large ones
+  }
+  std::size_t start_;
+};
+
+// What broke: every print of a form appended all its script lines to the
+// running script again, and only the lines run were counted, so a form that
+// prints itself from a long script filled the memory.
+TEST_F(ScriptTest, ALongFormThatPrintsItselfStaysWithinTheBound) {
+  const auto form = [](const std::string& line) {
+    std::string text = ".RADEK\r\nkolo\r\n.KONEC\r\n.SCRIPT\r\n";
+    while (text.size() < (64 << 10)) text += line + "\r\n";
+    return text + ".KONEC";
+  };
+  AddForm(4, "PROSTY", 0, form("PRIKAZ [NIC]  "));
+  AddForm(4, "SAM", 0, form("OSTATNI [sam]"));
+  AddForm(4, "PRVNI", 0, form("OSTATNI [dru]"));
+  AddForm(4, "DRU", 0, form("OSTATNI [prv]"));
+  const auto run = [&](const char* line) {
+    runner.Lines.assign({FromUtf8(line)});
+    tMeasuringListing listing;
+    runner.RunInto(&listing);
+    listing.Measure();  // the script is still held
+    EXPECT_LE(runner.Lines.size(), kMaxScriptLines + 1);
+    runner.Lines.clear();
+    return std::make_tuple(listing.last, listing.rounds, listing.peak);
+  };
+  const auto [plainLast, plainRounds, plainPeak] = run("OSTATNI [prosty]");
+  EXPECT_EQ(plainRounds, 1);
+  struct tCase {
+    const char* what;
+    const char* line;
+  };
+  const tCase cases[] = {
+      {"a form that prints itself", "OSTATNI [sam]"},
+      {"two forms that print each other", "OSTATNI [prvni]"},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [last, rounds, peak] = run(c.line);
+    EXPECT_EQ(last, "Tisk přerušen: skript tiskových formulářů překročil 10000 řádků (formulář tiskne sám sebe?).");
+    // Each print adds some 4400 lines: the third reaches the bound.
+    EXPECT_EQ(rounds, 3);
+    EXPECT_LT(peak - plainPeak, 4 << 20) << peak << " bytes against " << plainPeak;
+  }
 }
 
 TEST_F(ScriptTest, RunShowsAWaitWindowAndHandsTheListingOver) {
