@@ -2,7 +2,8 @@
 // of a generated year): the rows copied into the result table and exported
 // in mode 2 (the text file), beside a plain sqlite3 walk of the same SELECT
 // that formats each row with snprintf into a file, in the same run. The
-// query's way should stay within 3x the plain walk.
+// query's way should stay within 3x the plain walk, also with the pulse that
+// keeps the windows alive while the engine works.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -104,6 +105,26 @@ void BM_UserQueryCopyAndExport(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_UserQueryCopyAndExport)->Unit(benchmark::kMillisecond);
+
+// The same with the pulse that the run gives its windows (here it only
+// counts), to show what keeping the windows alive costs.
+void BM_UserQueryCopyAndExportWithPulse(benchmark::State& state) {
+  const std::string sql = std::string("SELECT ") + kColumns + " FROM \"" + World().dir + "/BANK2024\"";
+  const std::string target = World().root + "/prace/query.txt";
+  tSqlSession session;
+  std::int64_t pulses = 0;
+  session.SetPulse([&pulses] { ++pulses; });
+  for (auto _ : state) {
+    tSqlResult result;
+    std::string reason;
+    if (!session.Execute(FromUtf8(sql), true, &result, reason) || result.Rows != kRows ||
+        !PrepisDoSouboru(result, {}, target, 2))
+      state.SkipWithError("the query failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+  state.counters["pulses"] = benchmark::Counter(static_cast<double>(pulses), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_UserQueryCopyAndExportWithPulse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qir

@@ -126,51 +126,11 @@ TEST_F(ScriptTest, AFormThatPrintsItselfStopsWithAMessage) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "kolo"), static_cast<long>(kMaxScriptLines));
 }
 
-// A listing that keeps only what the test looks at: the last line, how
-// often "kolo" came, and the most heap in use at any line against the start.
-// A run that grows past 256 MB is stopped by an exception.
-class tMeasuringListing final : public TTextListing {
- public:
-  tMeasuringListing() : start_(InUse()) {}
-  void WriteLine(std::string_view line) override {
-    Measure();
-    last = ToUtf8(line);
-    if (last == "kolo") ++rounds;
-  }
-  void WriteLineFitting(std::string_view line, std::uint8_t) override { WriteLine(line); }
-  void PrintFile(std::string_view) override {}
-  bool StartProgress(std::int32_t, std::uint8_t) override { return true; }
-  void InitFields() override {}
-  void ClearTitles() override {}
-  void PageHeader(bool) override {}
-  void BeforeTitles() override {}
-  void BeforeColumnHeading() override {}
-  void GetTopRule(Str&) override {}
-  void GetHeaderRule(Str&) override {}
-  void ReleaseResources() override {}
-  void CloseFile() override {}
-  void NewPage() override {}
-  bool LineFits(std::int32_t) override { return true; }
-  void Print() override {}
-  void SetColumns() override {}
-  void Condense() override {}
-  void Release() override {}
-
-  void Measure() {
-    peak = std::max(peak, static_cast<std::int64_t>(InUse()) - static_cast<std::int64_t>(start_));
-    if (peak > (256 << 20)) throw std::runtime_error("the run holds more than 256 MB");
-  }
-  std::string last;
-  int rounds = 0;
-  std::int64_t peak = 0;
-
- private:
-  static std::size_t InUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;  // small blocks and mapped large ones
-  }
-  std::size_t start_;
-};
+// The heap in use: small blocks and mapped large ones.
+std::int64_t HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<std::int64_t>(m.uordblks + m.hblkhd);
+}
 
 // What broke: every print of a form appended all its script lines to the
 // running script again, and only the lines run were counted, so a form that
@@ -181,20 +141,29 @@ TEST_F(ScriptTest, ALongFormThatPrintsItselfStaysWithinTheBound) {
     while (text.size() < (64 << 10)) text += line + "\r\n";
     return text + ".KONEC";
   };
-  AddForm(4, "PROSTY", 0, form("PRIKAZ [NIC]  "));
+  AddForm(4, "PROSTY", 0, form("PRIKAZ [NIC] "));
   AddForm(4, "SAM", 0, form("OSTATNI [sam]"));
-  AddForm(4, "PRVNI", 0, form("OSTATNI [dru]"));
+  AddForm(4, "PRV", 0, form("OSTATNI [dru]"));
   AddForm(4, "DRU", 0, form("OSTATNI [prv]"));
+  // The most heap in use at any print against the start; a run that grows
+  // past 256 MB is stopped by an exception.
   const auto run = [&](const char* line) {
-    runner.Lines.assign({FromUtf8(line)});
-    tMeasuringListing listing;
-    runner.RunInto(&listing);
-    listing.Measure();  // the script is still held
+    const std::int64_t start = HeapInUse();
+    std::int64_t peak = 0;
+    forms.onPrint = [&] {
+      peak = std::max(peak, HeapInUse() - start);
+      if (peak > (256 << 20)) throw std::runtime_error("the run holds more than 256 MB");
+    };
+    const std::vector<std::string> lines = RunLines({line});
+    forms.onPrint();  // the script is still held
+    forms.onPrint = nullptr;
     EXPECT_LE(runner.Lines.size(), kMaxScriptLines + 1);
     runner.Lines.clear();
-    return std::make_tuple(listing.last, listing.rounds, listing.peak);
+    return std::make_tuple(lines.empty() ? std::string() : lines.back(),
+                           std::count(lines.begin(), lines.end(), "kolo"), peak);
   };
   const auto [plainLast, plainRounds, plainPeak] = run("OSTATNI [prosty]");
+  EXPECT_EQ(plainLast, "form PROSTY rest=");
   EXPECT_EQ(plainRounds, 1);
   struct tCase {
     const char* what;
@@ -202,7 +171,7 @@ TEST_F(ScriptTest, ALongFormThatPrintsItselfStaysWithinTheBound) {
   };
   const tCase cases[] = {
       {"a form that prints itself", "OSTATNI [sam]"},
-      {"two forms that print each other", "OSTATNI [prvni]"},
+      {"two forms that print each other", "OSTATNI [prv]"},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.what);
