@@ -147,8 +147,7 @@ int Busy(void* self, int count) {
   return s.interrupted_ ? 0 : 1;
 }
 
-// The start of the next statement of a text at `from`: past blanks and
-// comments.
+// The first position from i on that is neither blank nor inside a comment.
 std::size_t SkipBlanksAndComments(std::string_view sql, std::size_t i) {
   for (;;) {
     while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
@@ -443,8 +442,6 @@ bool tSqlSession::Open(std::string& reason) {
   sqlite3_progress_handler(db_, 1000, Progress, this);
   sqlite3_set_authorizer(db_, Authorize, this);
   sqlite3_preupdate_hook(db_, PreUpdate, this);
-  Limit("main");
-  Limit("temp");
   return true;
 }
 
