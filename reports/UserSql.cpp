@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "base/Cp1250.h"
@@ -146,6 +148,151 @@ int Busy(void* self, int count) {
   }
   return s.interrupted_ ? 0 : 1;
 }
+
+// The engine's temporary files (a sort that spills, a DISTINCT or GROUP BY
+// table) lie outside every database and its page limit: a file system of
+// the session's own counts what they hold and reports the disk full once
+// they hold more than the limit together. Other files go to the system's
+// own file system untouched.
+thread_local tSqlSession* gRunning = nullptr;  // the session whose statement runs on this thread
+
+struct tTempFile {
+  sqlite3_file base;
+  tSqlSession* session;
+  sqlite3_int64 held;  // the file's end as far as it was written
+  sqlite3_file* real;  // the system's file, behind this header
+};
+
+constexpr int kCountedFiles = SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB;
+
+// The system's file system, which the session's passes everything to.
+sqlite3_vfs* SystemVfs() {
+  static sqlite3_vfs* const system = sqlite3_vfs_find(nullptr);
+  return system;
+}
+
+tTempFile& TempOf(sqlite3_file* f) { return *reinterpret_cast<tTempFile*>(f); }
+
+void Hold(tTempFile& t, sqlite3_int64 end) {
+  t.session->tempBytes_ += end - t.held;
+  t.held = end;
+}
+
+int TempClose(sqlite3_file* f) {
+  tTempFile& t = TempOf(f);
+  Hold(t, 0);
+  return t.real->pMethods->xClose(t.real);
+}
+int TempRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
+  return TempOf(f).real->pMethods->xRead(TempOf(f).real, buf, amount, offset);
+}
+int TempWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
+  tTempFile& t = TempOf(f);
+  const sqlite3_int64 end = offset + amount;
+  if (end > t.held && t.session->tempBytes_ + (end - t.held) > t.session->LimitBytes) return SQLITE_FULL;
+  const int rc = t.real->pMethods->xWrite(t.real, buf, amount, offset);
+  if (rc == SQLITE_OK && end > t.held) Hold(t, end);
+  return rc;
+}
+int TempTruncate(sqlite3_file* f, sqlite3_int64 size) {
+  tTempFile& t = TempOf(f);
+  const int rc = t.real->pMethods->xTruncate(t.real, size);
+  if (rc == SQLITE_OK && size < t.held) Hold(t, size);
+  return rc;
+}
+int TempSync(sqlite3_file* f, int flags) { return TempOf(f).real->pMethods->xSync(TempOf(f).real, flags); }
+int TempFileSize(sqlite3_file* f, sqlite3_int64* size) {
+  return TempOf(f).real->pMethods->xFileSize(TempOf(f).real, size);
+}
+int TempLock(sqlite3_file* f, int level) { return TempOf(f).real->pMethods->xLock(TempOf(f).real, level); }
+int TempUnlock(sqlite3_file* f, int level) { return TempOf(f).real->pMethods->xUnlock(TempOf(f).real, level); }
+int TempCheckReserved(sqlite3_file* f, int* out) {
+  return TempOf(f).real->pMethods->xCheckReservedLock(TempOf(f).real, out);
+}
+int TempFileControl(sqlite3_file* f, int op, void* arg) {
+  return TempOf(f).real->pMethods->xFileControl(TempOf(f).real, op, arg);
+}
+int TempSectorSize(sqlite3_file* f) { return TempOf(f).real->pMethods->xSectorSize(TempOf(f).real); }
+int TempDevice(sqlite3_file* f) { return TempOf(f).real->pMethods->xDeviceCharacteristics(TempOf(f).real); }
+
+const sqlite3_io_methods kTempMethods = [] {
+  sqlite3_io_methods m{};
+  m.iVersion = 1;
+  m.xClose = TempClose;
+  m.xRead = TempRead;
+  m.xWrite = TempWrite;
+  m.xTruncate = TempTruncate;
+  m.xSync = TempSync;
+  m.xFileSize = TempFileSize;
+  m.xLock = TempLock;
+  m.xUnlock = TempUnlock;
+  m.xCheckReservedLock = TempCheckReserved;
+  m.xFileControl = TempFileControl;
+  m.xSectorSize = TempSectorSize;
+  m.xDeviceCharacteristics = TempDevice;
+  return m;
+}();
+
+int CountedOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+  sqlite3_vfs* system = SystemVfs();
+  if (!(flags & kCountedFiles) || !gRunning) return system->xOpen(system, name, file, flags, outFlags);
+  tTempFile& t = TempOf(file);
+  t.base.pMethods = nullptr;
+  t.session = gRunning;
+  t.held = 0;
+  t.real = reinterpret_cast<sqlite3_file*>(&t + 1);
+  const int rc = system->xOpen(system, name, t.real, flags, outFlags);
+  if (rc == SQLITE_OK) t.base.pMethods = &kTempMethods;
+  return rc;
+}
+
+// The session's file system, registered once, not as the default.
+const char* CountedVfsName() {
+  static std::once_flag once;
+  static sqlite3_vfs vfs{};
+  std::call_once(once, [] {
+    sqlite3_vfs* system = SystemVfs();
+    vfs.iVersion = 2;
+    vfs.szOsFile = static_cast<int>(sizeof(tTempFile)) + system->szOsFile;
+    vfs.mxPathname = system->mxPathname;
+    vfs.zName = "qir-user-sql";
+    vfs.xOpen = CountedOpen;
+    vfs.xDelete = [](sqlite3_vfs*, const char* n, int sync) { return SystemVfs()->xDelete(SystemVfs(), n, sync); };
+    vfs.xAccess = [](sqlite3_vfs*, const char* n, int f, int* out) {
+      return SystemVfs()->xAccess(SystemVfs(), n, f, out);
+    };
+    vfs.xFullPathname = [](sqlite3_vfs*, const char* n, int size, char* out) {
+      return SystemVfs()->xFullPathname(SystemVfs(), n, size, out);
+    };
+    vfs.xDlOpen = [](sqlite3_vfs*, const char*) -> void* { return nullptr; };
+    vfs.xDlError = [](sqlite3_vfs*, int size, char* out) {
+      if (size > 0) std::snprintf(out, static_cast<std::size_t>(size), "%s", "no extensions");
+    };
+    vfs.xDlSym = [](sqlite3_vfs*, void*, const char*) -> void (*)() { return nullptr; };
+    vfs.xDlClose = [](sqlite3_vfs*, void*) {};
+    vfs.xRandomness = [](sqlite3_vfs*, int n, char* out) { return SystemVfs()->xRandomness(SystemVfs(), n, out); };
+    vfs.xSleep = [](sqlite3_vfs*, int us) { return SystemVfs()->xSleep(SystemVfs(), us); };
+    vfs.xCurrentTime = [](sqlite3_vfs*, double* out) { return SystemVfs()->xCurrentTime(SystemVfs(), out); };
+    vfs.xGetLastError = [](sqlite3_vfs*, int n, char* out) { return SystemVfs()->xGetLastError(SystemVfs(), n, out); };
+    vfs.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* out) {
+      return SystemVfs()->xCurrentTimeInt64 ? SystemVfs()->xCurrentTimeInt64(SystemVfs(), out) : SQLITE_ERROR;
+    };
+    sqlite3_vfs_register(&vfs, 0);
+  });
+  return vfs.zName;
+}
+
+// The session whose statements run on this thread, for the files they open.
+class tRunning {
+ public:
+  explicit tRunning(tSqlSession* s) : previous_(gRunning) { gRunning = s; }
+  ~tRunning() { gRunning = previous_; }
+  tRunning(const tRunning&) = delete;
+  tRunning& operator=(const tRunning&) = delete;
+
+ private:
+  tSqlSession* previous_;
+};
 
 // The first position from i on that is neither blank nor inside a comment.
 std::size_t SkipBlanksAndComments(std::string_view sql, std::size_t i) {
@@ -428,8 +575,8 @@ tSqlSession::~tSqlSession() {
 
 bool tSqlSession::Open(std::string& reason) {
   if (db_) return true;
-  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
+                      CountedVfsName()) != SQLITE_OK) {
     reason = db_ ? ErrorText(db_) : std::string("out of memory");
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -788,6 +935,7 @@ bool tSqlSession::Execute(std::string_view text, bool select, tSqlResult* result
     reason = std::string(kSqlInterrupted);
     return false;
   }
+  const tRunning running(this);
   const std::string utf8 = ToUtf8(text);
   if (const std::string word = TransactionStatementOf(utf8); !word.empty()) {
     reason = TransactionRefusal(word);

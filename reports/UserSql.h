@@ -28,7 +28,8 @@
 // engine works (the pulse) and ends the statement once Interrupt was called;
 // each database (the result table, the work directory, the data, the
 // in-memory main database) may grow by at most the limit of
-// QIR_SQL_VYSLEDEK_MB during one statement.
+// QIR_SQL_VYSLEDEK_MB during one statement, and so may the engine's
+// temporary files together (a sort or a DISTINCT of endless rows).
 //
 // A SELECT's rows are copied into a result table of the work directory (a
 // table file of its own, "!SRnnnnnn.DB", holding one table of the same name)
@@ -155,6 +156,7 @@ class tSqlSession {
   std::atomic<bool> interrupted_ = false;
   std::chrono::steady_clock::time_point lastPulse_{};
   bool inPulse_ = false;
+  std::int64_t tempBytes_ = 0;  // what the engine's temporary files of the run hold
 
  private:
   bool Open(std::string& reason);

@@ -281,6 +281,7 @@ TEST_F(QueryRunTest, ALongQueryIsBrokenOffFromTheWaitWindow) {
     const char* what;
     bool esc;  // else the button
     std::vector<std::string> lines;
+    const char* running;  // the wait window's count while the endless statement runs
     const char* message;
   };
   const tCase cases[] = {
@@ -288,10 +289,12 @@ TEST_F(QueryRunTest, ALongQueryIsBrokenOffFromTheWaitWindow) {
        false,
        {"CREATE TABLE " + pom + " (A INTEGER);", "INSERT INTO " + pom + " VALUES (1);",
         "INSERT INTO " + pom + " SELECT x FROM " + endless + ";", "DROP TABLE " + pom + ";"},
+       "(3. z 4)",
        "INFORMACE: Zpracování dotazu bylo přerušeno. | Změny dotazu č.3 byly vráceny."},
       {"Esc while the rows are copied",
        true,
        {"SELECT x FROM " + endless + ";", "DROP TABLE " + pom + ";"},
+       "(1. z 2)",
        "INFORMACE: Zpracování dotazu bylo přerušeno. | Změny dotazu č.1 byly vráceny."},
   };
   for (const tCase& c : cases) {
@@ -299,12 +302,16 @@ TEST_F(QueryRunTest, ALongQueryIsBrokenOffFromTheWaitWindow) {
     ui_.log.clear();
     std::chrono::steady_clock::time_point broken{};
     bool shown = false;
-    // The user looks at the window for a moment, then breaks the run off.
+    // The user looks at the window of the endless statement for a moment,
+    // then breaks the run off.
+    std::chrono::steady_clock::time_point seen{};
     QTimer user;
-    user.setSingleShot(true);
     QObject::connect(&user, &QTimer::timeout, [&] {
       QDialog* wait = WaitWindowShown();
-      ASSERT_NE(wait, nullptr);
+      if (!wait || waits_.empty() || waits_.back().find(c.running) == std::string::npos) return;
+      if (seen == std::chrono::steady_clock::time_point{}) seen = std::chrono::steady_clock::now();
+      if (std::chrono::steady_clock::now() - seen < std::chrono::milliseconds(300)) return;
+      user.stop();
       shown = true;
       EXPECT_EQ(wait->windowModality(), Qt::ApplicationModal);
       auto* button = wait->findChild<QPushButton*>();
@@ -318,7 +325,7 @@ TEST_F(QueryRunTest, ALongQueryIsBrokenOffFromTheWaitWindow) {
         button->click();
       }
     });
-    user.start(300);
+    user.start(50);
     SpustDotaz(c.lines, "Q");
     const auto returned = std::chrono::steady_clock::now();
     ASSERT_TRUE(shown);

@@ -339,6 +339,14 @@ TEST_F(UserSqlTest, WhatAStatementWritesIsBounded) {
       {"a data table", "UPDATE " + BankTable() + " SET POPIS = printf('%.*c', 500000, 'x')",
        "UPDATE " + BankTable() + " SET POPIS = printf('%.*c', 5000, 'x')", false},
       {"a table of the run", "CREATE TABLE t AS " + rows(40000), "CREATE TABLE t AS " + rows(400), false},
+      // About 60 MB sorted or set apart in the engine's temporary files, for
+      // a result of one row.
+      {"a sort", "SELECT x FROM (SELECT x, row_number() OVER (ORDER BY t DESC) AS r FROM (" + rows(1000000) +
+                     ")) WHERE r = 1",
+       "SELECT x FROM (SELECT x, row_number() OVER (ORDER BY t DESC) AS r FROM (" + rows(400) + ")) WHERE r = 1",
+       true},
+      {"a DISTINCT", "SELECT count(DISTINCT t) FROM (" + rows(1000000) + ")",
+       "SELECT count(DISTINCT t) FROM (" + rows(400) + ")", true},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.what);
