@@ -91,29 +91,14 @@ void BM_PlainSqliteWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSqliteWalk)->Unit(benchmark::kMillisecond);
 
-void BM_UserQueryCopyAndExport(benchmark::State& state) {
-  const std::string sql = std::string("SELECT ") + kColumns + " FROM \"" + World().dir + "/BANK2024\"";
-  const std::string target = World().root + "/prace/query.txt";
-  tSqlSession session;
-  for (auto _ : state) {
-    tSqlResult result;
-    std::string reason;
-    if (!session.Execute(FromUtf8(sql), true, &result, reason) || result.Rows != kRows ||
-        !PrepisDoSouboru(result, {}, target, 2))
-      state.SkipWithError("the query failed");
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_UserQueryCopyAndExport)->Unit(benchmark::kMillisecond);
-
-// The same with the pulse that the run gives its windows (here it only
-// counts), to show what keeping the windows alive costs.
-void BM_UserQueryCopyAndExportWithPulse(benchmark::State& state) {
+// The query's way; with a pulse (here it only counts) like the one the run
+// gives its windows, to show what keeping the windows alive costs.
+void RunUserQuery(benchmark::State& state, bool withPulse) {
   const std::string sql = std::string("SELECT ") + kColumns + " FROM \"" + World().dir + "/BANK2024\"";
   const std::string target = World().root + "/prace/query.txt";
   tSqlSession session;
   std::int64_t pulses = 0;
-  session.SetPulse([&pulses] { ++pulses; });
+  if (withPulse) session.SetPulse([&pulses] { ++pulses; });
   for (auto _ : state) {
     tSqlResult result;
     std::string reason;
@@ -122,8 +107,14 @@ void BM_UserQueryCopyAndExportWithPulse(benchmark::State& state) {
       state.SkipWithError("the query failed");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
-  state.counters["pulses"] = benchmark::Counter(static_cast<double>(pulses), benchmark::Counter::kAvgIterations);
+  if (withPulse)
+    state.counters["pulses"] = benchmark::Counter(static_cast<double>(pulses), benchmark::Counter::kAvgIterations);
 }
+
+void BM_UserQueryCopyAndExport(benchmark::State& state) { RunUserQuery(state, false); }
+BENCHMARK(BM_UserQueryCopyAndExport)->Unit(benchmark::kMillisecond);
+
+void BM_UserQueryCopyAndExportWithPulse(benchmark::State& state) { RunUserQuery(state, true); }
 BENCHMARK(BM_UserQueryCopyAndExportWithPulse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
