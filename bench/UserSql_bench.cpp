@@ -2,7 +2,8 @@
 // of a generated year): the rows copied into the result table and exported
 // in mode 2 (the text file), beside a plain sqlite3 walk of the same SELECT
 // that formats each row with snprintf into a file, in the same run. The
-// query's way should stay within 3x the plain walk.
+// query's way should stay within 3x the plain walk, also with the pulse that
+// keeps the windows alive while the engine works.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -90,10 +91,14 @@ void BM_PlainSqliteWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSqliteWalk)->Unit(benchmark::kMillisecond);
 
-void BM_UserQueryCopyAndExport(benchmark::State& state) {
+// The query's way; with a pulse (here it only counts) like the one the run
+// gives its windows, to show what keeping the windows alive costs.
+void RunUserQuery(benchmark::State& state, bool withPulse) {
   const std::string sql = std::string("SELECT ") + kColumns + " FROM \"" + World().dir + "/BANK2024\"";
   const std::string target = World().root + "/prace/query.txt";
   tSqlSession session;
+  std::int64_t pulses = 0;
+  if (withPulse) session.SetPulse([&pulses] { ++pulses; });
   for (auto _ : state) {
     tSqlResult result;
     std::string reason;
@@ -102,8 +107,15 @@ void BM_UserQueryCopyAndExport(benchmark::State& state) {
       state.SkipWithError("the query failed");
   }
   state.SetItemsProcessed(state.iterations() * kRows);
+  if (withPulse)
+    state.counters["pulses"] = benchmark::Counter(static_cast<double>(pulses), benchmark::Counter::kAvgIterations);
 }
+
+void BM_UserQueryCopyAndExport(benchmark::State& state) { RunUserQuery(state, false); }
 BENCHMARK(BM_UserQueryCopyAndExport)->Unit(benchmark::kMillisecond);
+
+void BM_UserQueryCopyAndExportWithPulse(benchmark::State& state) { RunUserQuery(state, true); }
+BENCHMARK(BM_UserQueryCopyAndExportWithPulse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qir

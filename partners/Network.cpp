@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <pugixml.hpp>
@@ -27,10 +28,14 @@ constexpr std::size_t kMaxAnswer = 64u << 20;
 constexpr std::size_t kMaxRequestFile = 64u << 10;
 constexpr std::size_t kErrorBodyKept = 4096;
 
+// Redirects followed at most within one request.
+constexpr int kMaxRedirects = 5;
+
 constexpr std::string_view kStatusAction = "getStatusNespolehlivyPlatce";
 constexpr std::string_view kListAction = "getSeznamNespolehlivyPlatce";
 
 tNetResult gLast;
+std::string gTrustedCertificates;  // tests: a PEM file trusted instead of the system's
 
 void Fail(std::string_view reason, long status = 0) {
   gLast = tNetResult{};
@@ -91,6 +96,37 @@ bool SchemeAllowed(std::string_view url, const tNetSettings& settings, bool& pla
   return false;
 }
 
+// The scheme, host and port of a URL in lower case ("https://h:443"); empty
+// when it is no absolute URL.
+std::string OriginOf(std::string_view url) {
+  CURLU* parsed = curl_url();
+  std::string origin;
+  if (parsed && curl_url_set(parsed, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK) {
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+      origin = Lower(std::string(scheme) + "://" + host + ":" + port);
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+  }
+  curl_url_cleanup(parsed);
+  return origin;
+}
+
+// Where a redirect of a request for `url` may lead: the origin of the
+// configured base the URL lies under; empty (none) for a URL under no base.
+std::string RedirectOrigin(std::string_view url, const tNetSettings& settings) {
+  const std::string origin = OriginOf(url);
+  if (origin.empty()) return {};
+  for (const Str* base : {&settings.RatesUrl, &settings.CompanyRegisterUrl, &settings.VatRegisterUrl})
+    if (OriginOf(ToUtf8(*base)) == origin) return origin;
+  return {};
+}
+
 struct tAnswer {
   CURLcode Code = CURLE_OK;
   long Status = 0;
@@ -109,6 +145,8 @@ std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* u
   answer->Body.append(data, n);
   return n;
 }
+
+constexpr std::string_view kRefusedRedirect = "Server přesměroval dotaz na nepovolenou adresu."_w;
 
 Str CurlReason(const tAnswer& answer, const tNetSettings& settings) {
   switch (answer.Code) {
@@ -132,14 +170,16 @@ Str CurlReason(const tAnswer& answer, const tNetSettings& settings) {
       if (answer.TooLarge) return "Odpověď serveru je příliš velká."_w;
       break;
     case CURLE_UNSUPPORTED_PROTOCOL:
-      return "Server přesměroval dotaz na nepovolenou adresu."_w;
+      return kRefusedRedirect;
     default:
       break;
   }
   return "Chyba sítě: "_w + Str(curl_easy_strerror(answer.Code));
 }
 
-// One HTTP exchange: a GET, or a POST of a SOAP body with its action.
+// One HTTP exchange: a GET, or a POST of a SOAP body with its action. A GET
+// follows a redirect only within the origin of the configured base its URL
+// lies under; any other redirect, and every redirect of a POST, fails.
 bool Exchange(const std::string& url, const tNetSettings& settings, const std::string* soapBody,
               std::string_view soapAction, tAnswer& answer) {
   bool plainHttp = false;
@@ -147,51 +187,83 @@ bool Exchange(const std::string& url, const tNetSettings& settings, const std::s
     Fail("Adresa "_w + Str(url.substr(0, 120)) + " není povolena: jen https, http jen podle nastavení."_w);
     return false;
   }
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    Fail("Síťové rozhraní nelze připravit."_w);
-    return false;
-  }
-  const char* protocols = plainHttp ? "http,https" : "https";
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(settings.TimeoutSeconds));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings.TimeoutSeconds));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  // An empty proxy setting means none, whatever the environment says.
-  curl_easy_setopt(curl, CURLOPT_PROXY, ToUtf8(settings.Proxy).c_str());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Banka QIR");
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+  const std::string redirectOrigin = soapBody ? std::string() : RedirectOrigin(url, settings);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings.TimeoutSeconds);
+  std::string current = url;
+  for (int hop = 0;; ++hop) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) {
+      answer.Code = CURLE_OPERATION_TIMEDOUT;
+      Fail(CurlReason(answer, settings));
+      return false;
+    }
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+      Fail("Síťové rozhraní nelze připravit."_w);
+      return false;
+    }
+    const char* protocols = plainHttp ? "http,https" : "https";
+    curl_easy_setopt(curl, CURLOPT_URL, current.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!gTrustedCertificates.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, gTrustedCertificates.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings.TimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // An empty proxy setting means none, whatever the environment says.
+    curl_easy_setopt(curl, CURLOPT_PROXY, ToUtf8(settings.Proxy).c_str());
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Banka QIR");
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
 
-  curl_slist* headers = nullptr;
-  std::string action;
-  if (soapBody) {
-    action = "SOAPAction: \"" + std::string(kVatRegisterNamespace) + std::string(soapAction) + "\"";
-    headers = curl_slist_append(headers, "Content-Type: text/xml; charset=utf-8");
-    headers = curl_slist_append(headers, action.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, soapBody->data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(soapBody->size()));
-  }
+    curl_slist* headers = nullptr;
+    std::string action;
+    if (soapBody) {
+      action = "SOAPAction: \"" + std::string(kVatRegisterNamespace) + std::string(soapAction) + "\"";
+      headers = curl_slist_append(headers, "Content-Type: text/xml; charset=utf-8");
+      headers = curl_slist_append(headers, action.c_str());
+      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, soapBody->data());
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(soapBody->size()));
+    }
 
-  answer.Code = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.Status);
-  char* contentType = nullptr;
-  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
-    answer.ContentType = contentType;
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+    answer.Body.clear();
+    answer.ContentType.clear();
+    answer.Status = 0;
+    answer.Code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.Status);
+    char* contentType = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+      answer.ContentType = contentType;
+    char* location = nullptr;
+    std::string next;
+    if (answer.Code == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+        location)
+      next = location;
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
 
-  if (answer.Code != CURLE_OK) {
-    Fail(CurlReason(answer, settings), answer.Status);
-    return false;
+    if (answer.Code != CURLE_OK) {
+      Fail(CurlReason(answer, settings), answer.Status);
+      return false;
+    }
+    if (!next.empty() && answer.Status >= 300 && answer.Status <= 399) {
+      if (redirectOrigin.empty() || OriginOf(next) != redirectOrigin) {
+        Fail(kRefusedRedirect, answer.Status);
+        return false;
+      }
+      if (hop >= kMaxRedirects) {
+        Fail("Server přesměroval dotaz příliš mnohokrát."_w, answer.Status);
+        return false;
+      }
+      current = next;
+      continue;
+    }
+    break;
   }
   if (answer.Status < 200 || answer.Status > 299) {
     Fail("Server odpověděl stavem HTTP "_w + Str(std::to_string(answer.Status)) + "."_w, answer.Status);
@@ -322,6 +394,8 @@ tNetSettings ReadNetSettings() {
 }
 
 const tNetResult& LastNetResult() { return gLast; }
+
+void SetTrustedCertificates(std::string pemFile) { gTrustedCertificates = std::move(pemFile); }
 
 bool FetchUrlIntoFile(std::string_view fileName) {
   std::vector<std::string> lines;

@@ -22,8 +22,12 @@
 //
 // Base URLs, the time-out and a proxy are settings of QIR.CFG. TLS
 // certificates and host names are always verified; plain http is used only
-// for a URL under a base URL that a setting gives as http. A call blocks
-// until the answer or the time-out; it cannot be broken off.
+// for a URL under a base URL that a setting gives as http. A GET follows a
+// redirect only to the scheme, host and port of the configured base its URL
+// lies under (the rate service moves its pages within its site); a SOAP
+// request follows none. A call blocks until the answer or the time-out,
+// which bounds the whole request with its redirects; it cannot be broken
+// off.
 #pragma once
 
 #include <string>
@@ -69,6 +73,10 @@ struct tNetResult {
   std::string ErrorBody;  // the first 4 KB of the body of a refused answer
 };
 const tNetResult& LastNetResult();
+
+// Tests: the certificates (a PEM file) trusted instead of the system's, so
+// that a loopback server of their own can speak https. Empty: the system's.
+void SetTrustedCertificates(std::string pemFile);
 
 bool FetchUrlIntoFile(std::string_view fileName);
 bool QueryPayerStatusIntoFile(std::string_view fileName);

@@ -155,20 +155,19 @@ std::vector<tPlaceholder> Placeholders(const tQueryTables& tables) {
   return list;
 }
 
-// The wait window of the run, closed on every way out.
+// The wait window of the run, closed on every way out. Its button
+// "Přerušit" and Esc break the run off.
 class tWaitWindow {
  public:
+  explicit tWaitWindow(std::function<void()> onBreak) : onBreak_(std::move(onBreak)) {}
   void Show(int number, int count) {
     Close();
     const std::string text =
         MessageLines({"Probíhá zpracování dotazu"_w, "(" + std::to_string(number) + ". z " + std::to_string(count) + ")"});
     const std::string_view caption = " Č E K E J T E"_w;
     if (WaitObserver()) WaitObserver()(caption, text);
-    window_ = ShowBusyWindow(text);
-    if (window_ && window_->Window()) {
-      window_->Window()->setWindowTitle(QStr(caption));
-      window_->Window()->setFixedHeight(100);
-    }
+    window_ = ShowBreakableBusyWindow(text, onBreak_);
+    if (window_ && window_->Window()) window_->Window()->setWindowTitle(QStr(caption));
   }
   void Close() {
     if (window_) window_->Done();
@@ -177,6 +176,7 @@ class tWaitWindow {
   ~tWaitWindow() { Close(); }
 
  private:
+  std::function<void()> onBreak_;
   std::unique_ptr<TMessageWindow> window_;
 };
 
@@ -413,7 +413,10 @@ void SpustDotaz(const std::vector<std::string>& lines, std::string_view name) {
   if (!tables.Parameters.empty() && !AskQueryParameters(tables.Parameters)) return;
 
   tSqlSession session;
-  tWaitWindow wait;
+  // The engine lets the windows live while it works; the wait window's
+  // button breaks the statement off there.
+  session.SetPulse(ProcessMessages);
+  tWaitWindow wait([&session] { session.Interrupt(); });
   int number = 0;
   bool starting = true;
   std::vector<std::string> statement;
@@ -434,7 +437,15 @@ void SpustDotaz(const std::vector<std::string>& lines, std::string_view name) {
     const bool select = FirstLineBegins(statement, "SELECT");
     tSqlResult result;
     std::string reason;
-    if (!session.Execute(Joined(statement), select, &result, reason)) {
+    const bool done = session.Execute(Joined(statement), select, &result, reason);
+    if (session.Interrupted()) {
+      wait.Close();
+      const std::string what = std::string(done ? "Dotaz č."_w : "Změny dotazu č."_w) + std::to_string(number) +
+                               std::string(done ? " byl již dokončen, další se neprovedou."_w : " byly vráceny."_w);
+      Ui().ShowMessage(MessageKind::Info, kSqlInterrupted, what);
+      return;
+    }
+    if (!done) {
       if (FirstLineBegins(statement, "DROP")) continue;
       wait.Close();
       const std::string question = std::string("Chyba v dotazu č."_w) + std::to_string(number) + std::string(2, kMessageLineBreak) +

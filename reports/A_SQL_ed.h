@@ -88,7 +88,10 @@ using tQueryWaitObserver = std::function<void(std::string_view caption, std::str
 void SetQueryWaitObserver(tQueryWaitObserver observer);
 
 // Runs the query text: the statement count, the parameter screens, then each
-// statement; a SELECT with rows opens the result window.
+// statement; a SELECT with rows opens the result window. The windows stay
+// alive while a statement runs; "Přerušit" (or Esc) of the wait window
+// breaks the run off: the statement's change is rolled back, the user is
+// told, and no further statement runs.
 void SpustDotaz(const std::vector<std::string>& lines, std::string_view name);
 
 // The parameter screens; false when left on any of them.

@@ -7,6 +7,7 @@
 #include "records/Errors.h"
 #include "records/Files.h"
 #include "reports/NotesFiles.h"
+#include "reports/ReportScript.h"
 #include "shell/InstallFiles.h"
 #include "shell/Trezor.h"
 
@@ -293,9 +294,14 @@ void tAkroOpis::ReadInFormular() {
   for (const Str& line : SectionLines(".INFORMULAR")) AddInFormularItem(*InFormular, line);
 }
 
+// The running script holds at most one line past its bound: the runner stops
+// when it sees that line, so a form that prints itself cannot grow it further.
 void tAkroOpis::ReadScript() {
   if (!ScriptLines) return;
-  for (const Str& line : SectionLines(".SCRIPT")) ScriptLines->push_back(line);
+  for (const Str& line : SectionLines(".SCRIPT")) {
+    if (ScriptLines->size() > kMaxScriptLines) break;
+    ScriptLines->push_back(line);
+  }
 }
 
 // A notes file of another kind than the form wants: the reader opens its

@@ -83,10 +83,12 @@ void TScriptRunner::RunInto(TTextListing* listing) {
 }
 
 // The count is read again before every line: the forms printed append theirs.
+// A script that holds more lines than the bound (a form's script added past
+// it) stops at once, before it runs them.
 void TScriptRunner::Execute() {
   LineIndex = 0;
   for (std::size_t i = 0; i < Lines.size(); ++i) {
-    if (i >= kMaxScriptLines) {
+    if (i >= kMaxScriptLines || Lines.size() > kMaxScriptLines) {
       if (Listing)
         Listing->WriteLine("Tisk přerušen: skript tiskových formulářů překročil "_w +
                            LongToStr(static_cast<std::int32_t>(kMaxScriptLines), 0) +

@@ -28,8 +28,9 @@ class TFormFile;
 class TTextListing;
 class tAcronymCollection;
 
-// Lines one run executes at most: a form whose script prints forms (itself
-// too) would otherwise run without end.
+// Lines one run holds and executes at most: a form whose script prints
+// forms (itself too) would otherwise run without end, and every print of it
+// would add its script lines again.
 inline constexpr std::size_t kMaxScriptLines = 10000;
 
 class TScriptRunner {

@@ -9,8 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "base/Cp1250.h"
 #include "base/Text.h"
@@ -22,6 +25,8 @@
 #include "reports/RecordColumns.h"
 #include "reports/g_Editor.h"
 #include "shell/InstallFiles.h"
+#include "shell/InstallRecs.h"
+#include "shell/a_QirCfg.h"
 
 namespace qir {
 
@@ -91,6 +96,220 @@ struct tStmt {
   ~tStmt() { sqlite3_finalize(st); }
 };
 
+// The installation files beside the data (users with their passwords, the
+// firm's settings) are the administration's: no query reads or changes them.
+bool IsInstallationTable(std::string_view table) {
+  const std::string t = Upper(table);
+  for (const Str& file : {ProgramInstallFileName(), DataInstallFileName(), UserInstallFileName()}) {
+    const std::string_view name = file.view().substr(0, file.view().find('.'));
+    if (t == name) return true;
+  }
+  return false;
+}
+
+std::string InstallationRefusal() { return std::string("Obsah instalačních souborů QIR dotaz číst ani měnit nesmí."_w); }
+
+std::string TransactionRefusal(std::string_view word) {
+  return std::string("Příkaz "_w) + std::string(word) +
+         std::string(" není v dotazu dovolen: dotaz nesmí zahájit, ukončit ani vnořit transakci."_w);
+}
+
+// The engine works on a statement: the pulse about every kPulseInterval; a
+// non-zero result ends the statement with SQLITE_INTERRUPT.
+int Progress(void* self) {
+  auto& s = *static_cast<tSqlSession*>(self);
+  if (s.quiet_) return 0;
+  if (s.interrupted_) return 1;
+  if (s.pulse_ && !s.inPulse_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - s.lastPulse_ >= tSqlSession::kPulseInterval) {
+      s.inPulse_ = true;
+      s.pulse_();
+      s.inPulse_ = false;
+      s.lastPulse_ = std::chrono::steady_clock::now();
+    }
+  }
+  return s.interrupted_ ? 1 : 0;
+}
+
+// Another station holds a lock: wait up to 5 s in short steps, the windows
+// kept alive and the interrupt heard.
+constexpr int kBusyStepMs = 20;
+constexpr int kBusyLimitMs = 5000;
+
+int Busy(void* self, int count) {
+  auto& s = *static_cast<tSqlSession*>(self);
+  if (s.interrupted_ || count * kBusyStepMs >= kBusyLimitMs) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(kBusyStepMs));
+  if (s.pulse_ && !s.inPulse_ && !s.quiet_) {
+    s.inPulse_ = true;
+    s.pulse_();
+    s.inPulse_ = false;
+  }
+  return s.interrupted_ ? 0 : 1;
+}
+
+// The engine's temporary files (a sort that spills, a DISTINCT or GROUP BY
+// table) lie outside every database and its page limit: a file system of
+// the session's own counts what they hold and reports the disk full once
+// they hold more than the limit together. Other files go to the system's
+// own file system untouched.
+thread_local tSqlSession* gRunning = nullptr;  // the session whose statement runs on this thread
+
+struct tTempFile {
+  sqlite3_file base;
+  tSqlSession* session;
+  sqlite3_int64 held;  // the file's end as far as it was written
+  sqlite3_file* real;  // the system's file, behind this header
+};
+
+constexpr int kCountedFiles = SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB;
+
+// The system's file system, which the session's passes everything to.
+sqlite3_vfs* SystemVfs() {
+  static sqlite3_vfs* const system = sqlite3_vfs_find(nullptr);
+  return system;
+}
+
+tTempFile& TempOf(sqlite3_file* f) { return *reinterpret_cast<tTempFile*>(f); }
+
+void Hold(tTempFile& t, sqlite3_int64 end) {
+  t.session->tempBytes_ += end - t.held;
+  t.held = end;
+}
+
+int TempClose(sqlite3_file* f) {
+  tTempFile& t = TempOf(f);
+  Hold(t, 0);
+  return t.real->pMethods->xClose(t.real);
+}
+int TempRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
+  return TempOf(f).real->pMethods->xRead(TempOf(f).real, buf, amount, offset);
+}
+int TempWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
+  tTempFile& t = TempOf(f);
+  const sqlite3_int64 end = offset + amount;
+  if (end > t.held && t.session->tempBytes_ + (end - t.held) > t.session->LimitBytes) return SQLITE_FULL;
+  const int rc = t.real->pMethods->xWrite(t.real, buf, amount, offset);
+  if (rc == SQLITE_OK && end > t.held) Hold(t, end);
+  return rc;
+}
+int TempTruncate(sqlite3_file* f, sqlite3_int64 size) {
+  tTempFile& t = TempOf(f);
+  const int rc = t.real->pMethods->xTruncate(t.real, size);
+  if (rc == SQLITE_OK && size < t.held) Hold(t, size);
+  return rc;
+}
+int TempSync(sqlite3_file* f, int flags) { return TempOf(f).real->pMethods->xSync(TempOf(f).real, flags); }
+int TempFileSize(sqlite3_file* f, sqlite3_int64* size) {
+  return TempOf(f).real->pMethods->xFileSize(TempOf(f).real, size);
+}
+int TempLock(sqlite3_file* f, int level) { return TempOf(f).real->pMethods->xLock(TempOf(f).real, level); }
+int TempUnlock(sqlite3_file* f, int level) { return TempOf(f).real->pMethods->xUnlock(TempOf(f).real, level); }
+int TempCheckReserved(sqlite3_file* f, int* out) {
+  return TempOf(f).real->pMethods->xCheckReservedLock(TempOf(f).real, out);
+}
+int TempFileControl(sqlite3_file* f, int op, void* arg) {
+  return TempOf(f).real->pMethods->xFileControl(TempOf(f).real, op, arg);
+}
+int TempSectorSize(sqlite3_file* f) { return TempOf(f).real->pMethods->xSectorSize(TempOf(f).real); }
+int TempDevice(sqlite3_file* f) { return TempOf(f).real->pMethods->xDeviceCharacteristics(TempOf(f).real); }
+
+const sqlite3_io_methods kTempMethods = [] {
+  sqlite3_io_methods m{};
+  m.iVersion = 1;
+  m.xClose = TempClose;
+  m.xRead = TempRead;
+  m.xWrite = TempWrite;
+  m.xTruncate = TempTruncate;
+  m.xSync = TempSync;
+  m.xFileSize = TempFileSize;
+  m.xLock = TempLock;
+  m.xUnlock = TempUnlock;
+  m.xCheckReservedLock = TempCheckReserved;
+  m.xFileControl = TempFileControl;
+  m.xSectorSize = TempSectorSize;
+  m.xDeviceCharacteristics = TempDevice;
+  return m;
+}();
+
+int CountedOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+  sqlite3_vfs* system = SystemVfs();
+  if (!(flags & kCountedFiles) || !gRunning) return system->xOpen(system, name, file, flags, outFlags);
+  tTempFile& t = TempOf(file);
+  t.base.pMethods = nullptr;
+  t.session = gRunning;
+  t.held = 0;
+  t.real = reinterpret_cast<sqlite3_file*>(&t + 1);
+  const int rc = system->xOpen(system, name, t.real, flags, outFlags);
+  if (rc == SQLITE_OK) t.base.pMethods = &kTempMethods;
+  return rc;
+}
+
+// The session's file system, registered once, not as the default.
+const char* CountedVfsName() {
+  static std::once_flag once;
+  static sqlite3_vfs vfs{};
+  std::call_once(once, [] {
+    sqlite3_vfs* system = SystemVfs();
+    vfs.iVersion = 2;
+    vfs.szOsFile = static_cast<int>(sizeof(tTempFile)) + system->szOsFile;
+    vfs.mxPathname = system->mxPathname;
+    vfs.zName = "qir-user-sql";
+    vfs.xOpen = CountedOpen;
+    vfs.xDelete = [](sqlite3_vfs*, const char* n, int sync) { return SystemVfs()->xDelete(SystemVfs(), n, sync); };
+    vfs.xAccess = [](sqlite3_vfs*, const char* n, int f, int* out) {
+      return SystemVfs()->xAccess(SystemVfs(), n, f, out);
+    };
+    vfs.xFullPathname = [](sqlite3_vfs*, const char* n, int size, char* out) {
+      return SystemVfs()->xFullPathname(SystemVfs(), n, size, out);
+    };
+    vfs.xDlOpen = [](sqlite3_vfs*, const char*) -> void* { return nullptr; };
+    vfs.xDlError = [](sqlite3_vfs*, int size, char* out) {
+      if (size > 0) std::snprintf(out, static_cast<std::size_t>(size), "%s", "no extensions");
+    };
+    vfs.xDlSym = [](sqlite3_vfs*, void*, const char*) -> void (*)() { return nullptr; };
+    vfs.xDlClose = [](sqlite3_vfs*, void*) {};
+    vfs.xRandomness = [](sqlite3_vfs*, int n, char* out) { return SystemVfs()->xRandomness(SystemVfs(), n, out); };
+    vfs.xSleep = [](sqlite3_vfs*, int us) { return SystemVfs()->xSleep(SystemVfs(), us); };
+    vfs.xCurrentTime = [](sqlite3_vfs*, double* out) { return SystemVfs()->xCurrentTime(SystemVfs(), out); };
+    vfs.xGetLastError = [](sqlite3_vfs*, int n, char* out) { return SystemVfs()->xGetLastError(SystemVfs(), n, out); };
+    vfs.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* out) {
+      return SystemVfs()->xCurrentTimeInt64 ? SystemVfs()->xCurrentTimeInt64(SystemVfs(), out) : SQLITE_ERROR;
+    };
+    sqlite3_vfs_register(&vfs, 0);
+  });
+  return vfs.zName;
+}
+
+// The session whose statements run on this thread, for the files they open.
+class tRunning {
+ public:
+  explicit tRunning(tSqlSession* s) : previous_(gRunning) { gRunning = s; }
+  ~tRunning() { gRunning = previous_; }
+  tRunning(const tRunning&) = delete;
+  tRunning& operator=(const tRunning&) = delete;
+
+ private:
+  tSqlSession* previous_;
+};
+
+// The first position from i on that is neither blank nor inside a comment.
+std::size_t SkipBlanksAndComments(std::string_view sql, std::size_t i) {
+  for (;;) {
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    if (sql.compare(i, 2, "--") == 0) {
+      const std::size_t end = sql.find('\n', i);
+      i = end == std::string_view::npos ? sql.size() : end + 1;
+    } else if (sql.compare(i, 2, "/*") == 0) {
+      const std::size_t end = sql.find("*/", i + 2);
+      i = end == std::string_view::npos ? sql.size() : end + 2;
+    } else {
+      return i;
+    }
+  }
+}
+
 int Authorize(void* self, int action, const char* a3, const char* a4, const char* dbName, const char*) {
   auto& s = *static_cast<tSqlSession*>(self);
   auto refuse = [&](std::string_view why) {
@@ -103,6 +322,22 @@ int Authorize(void* self, int action, const char* a3, const char* a4, const char
       return s.allowOwn_ ? SQLITE_OK : refuse("Příkazy ATTACH a DETACH nejsou v dotazu dovoleny."_w);
     case SQLITE_PRAGMA:
       return s.allowOwn_ ? SQLITE_OK : refuse("Příkaz PRAGMA není v dotazu dovolen."_w);
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT: {
+      if (s.allowOwn_) return SQLITE_OK;
+      // A savepoint's own operation is "BEGIN" for SAVEPOINT.
+      std::string word = a3 ? a3 : "";
+      if (action == SQLITE_SAVEPOINT && word == "BEGIN") word = "SAVEPOINT";
+      return refuse(TransactionRefusal(word));
+    }
+    case SQLITE_READ:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE: {
+      const auto it = dbName ? s.schemas_.find(dbName) : s.schemas_.end();
+      if (it != s.schemas_.end() && a3 && IsInstallationTable(a3)) return refuse(InstallationRefusal());
+      return SQLITE_OK;
+    }
     case SQLITE_FUNCTION:
       if (a4 && std::strcmp(a4, "load_extension") == 0) return refuse("Funkce load_extension není dovolena."_w);
       return SQLITE_OK;
@@ -270,6 +505,42 @@ std::string WordBefore(const std::string& text, std::size_t at) {
 
 // ---------------------------------------------------------------------------
 
+std::int32_t SqlLimitMb() {
+  std::int32_t mb = 0;
+  if (ReadConfigNumber(kSqlLimitKey, 3, mb) && mb >= 1 && mb <= kMaxSqlLimitMb) return mb;
+  return kDefaultSqlLimitMb;
+}
+
+std::string SqlLimitReason(std::int64_t limitBytes) {
+  return std::string("Dotaz překročil povolený objem dat "_w) + std::to_string(limitBytes >> 20) +
+         std::string(" MB (nastavení "_w) + std::string(kSqlLimitKey) +
+         std::string(" v QIR.CFG), nebo je disk plný."_w);
+}
+
+std::string TransactionStatementOf(std::string_view sql) {
+  static const char* const kWords[] = {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"};
+  std::size_t start = 0;
+  while (start < sql.size()) {
+    // The statement ends at the first ";" after which the engine would take
+    // it as complete (a trigger's body holds its own).
+    std::size_t end = sql.size();
+    for (std::size_t semi = sql.find(';', start); semi != std::string_view::npos; semi = sql.find(';', semi + 1)) {
+      if (sqlite3_complete(std::string(sql.substr(start, semi + 1 - start)).c_str())) {
+        end = semi + 1;
+        break;
+      }
+    }
+    const std::size_t first = SkipBlanksAndComments(sql.substr(0, end), start);
+    std::size_t last = first;
+    while (last < end && std::isalpha(static_cast<unsigned char>(sql[last]))) ++last;
+    const std::string word = Upper(sql.substr(first, last - first));
+    for (const char* w : kWords)
+      if (word == w) return word;
+    start = end;
+  }
+  return {};
+}
+
 int AttachableDirectory(const std::string& nativeDir) {
   const std::string dir = Canonical(nativeDir);
   if (dir == NativeDir(WorkDir)) return 2;
@@ -296,7 +567,7 @@ void tSqlResult::Erase() {
 
 tSqlResult::~tSqlResult() { Erase(); }
 
-tSqlSession::tSqlSession() = default;
+tSqlSession::tSqlSession() : LimitBytes(static_cast<std::int64_t>(SqlLimitMb()) << 20) {}
 
 tSqlSession::~tSqlSession() {
   if (db_) sqlite3_close_v2(db_);
@@ -304,8 +575,8 @@ tSqlSession::~tSqlSession() {
 
 bool tSqlSession::Open(std::string& reason) {
   if (db_) return true;
-  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
+                      CountedVfsName()) != SQLITE_OK) {
     reason = db_ ? ErrorText(db_) : std::string("out of memory");
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -314,10 +585,42 @@ bool tSqlSession::Open(std::string& reason) {
   sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_handler(db_, Busy, this);
+  sqlite3_progress_handler(db_, 1000, Progress, this);
   sqlite3_set_authorizer(db_, Authorize, this);
   sqlite3_preupdate_hook(db_, PreUpdate, this);
   return true;
+}
+
+bool tSqlSession::Own(const std::string& sql) {
+  allowOwn_ = true;
+  const bool ok = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  allowOwn_ = false;
+  return ok;
+}
+
+void tSqlSession::RollBack() {
+  if (sqlite3_get_autocommit(db_)) return;  // the engine has rolled back already
+  quiet_ = true;
+  Own("ROLLBACK");
+  quiet_ = false;
+}
+
+void tSqlSession::Limit(const std::string& schema) {
+  const auto value = [&](const char* pragma) {
+    tStmt st;
+    allowOwn_ = true;
+    std::int64_t v = 0;
+    if (sqlite3_prepare_v2(db_, ("PRAGMA " + QuoteIdent(schema) + "." + pragma).c_str(), -1, &st.st, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(st.st) == SQLITE_ROW)
+      v = sqlite3_column_int64(st.st, 0);
+    allowOwn_ = false;
+    return v;
+  };
+  const std::int64_t pageSize = std::max<std::int64_t>(value("page_size"), 512);
+  const std::int64_t pages = value("page_count") + std::max<std::int64_t>(LimitBytes / pageSize, 1);
+  Own("PRAGMA " + QuoteIdent(schema) + ".max_page_count = " + std::to_string(pages));
 }
 
 bool tSqlSession::Attach(const std::string& directory, bool work, std::string& schema, std::string& reason) {
@@ -344,7 +647,7 @@ bool tSqlSession::Attach(const std::string& directory, bool work, std::string& s
   }
   if (!ok) {
     allowOwn_ = false;
-    reason = ErrorText(db_);
+    reason = EngineReason();
     return false;
   }
   auto s = std::make_unique<tSchema>();
@@ -422,6 +725,10 @@ bool tSqlSession::RewritePaths(const std::string& text, std::string& out, std::s
       reason = std::string("Adresář ["_w) + FromUtf8(dir) + std::string("] nelze v dotazu použít."_w);
       return false;
     }
+    if (IsInstallationTable(table)) {
+      reason = InstallationRefusal();
+      return false;
+    }
     std::string schema;
     if (!Attach(dir, kind == 2, schema, reason)) return false;
     out += QuoteIdent(schema) + "." + QuoteIdent(table);
@@ -484,7 +791,7 @@ bool tSqlSession::RebuildKeys(std::string& reason) {
       plan.columns = std::move(kept);
       if (sqlite3_prepare_v2(db_, select.c_str(), -1, &plan.read->st, nullptr) != SQLITE_OK ||
           (plan.keyCount > 0 && sqlite3_prepare_v2(db_, update.c_str(), -1, &plan.write->st, nullptr) != SQLITE_OK)) {
-        reason = ErrorText(db_);
+        reason = EngineReason();
         return false;
       }
     }
@@ -495,7 +802,7 @@ bool tSqlSession::RebuildKeys(std::string& reason) {
     const int rc = sqlite3_step(read);
     if (rc == SQLITE_DONE) continue;  // deleted again by the same statement
     if (rc != SQLITE_ROW) {
-      reason = ErrorText(db_);
+      reason = EngineReason();
       return false;
     }
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::max(plan.length, 1)) + 8, 0);
@@ -511,7 +818,7 @@ bool tSqlSession::RebuildKeys(std::string& reason) {
     }
     sqlite3_bind_int64(write, plan.keyCount + 1, n.rowid);
     if (sqlite3_step(write) != SQLITE_DONE) {
-      reason = ErrorText(db_);
+      reason = EngineReason();
       sqlite3_reset(write);
       return false;
     }
@@ -527,7 +834,7 @@ bool tSqlSession::CopyRows(sqlite3_stmt* st, tSqlResult& result, std::string& re
   int rc = sqlite3_step(st);
   if (rc == SQLITE_DONE) return true;
   if (rc != SQLITE_ROW) {
-    reason = ErrorText(db_);
+    reason = EngineReason();
     return false;
   }
   const int n = sqlite3_column_count(st);
@@ -565,10 +872,11 @@ bool tSqlSession::CopyRows(sqlite3_stmt* st, tSqlResult& result, std::string& re
   }
   allowOwn_ = false;
   if (!ok) {
-    reason = ErrorText(db_);
+    reason = EngineReason();
     result.Erase();
     return false;
   }
+  Limit(kResultSchema);
   // Column names of the table are unique; the result keeps the names as given.
   std::string create = "CREATE TABLE " + std::string(kResultSchema) + "." + QuoteIdent(table) + " (";
   std::string insert = "INSERT INTO " + std::string(kResultSchema) + "." + QuoteIdent(table) + " VALUES (";
@@ -614,7 +922,7 @@ bool tSqlSession::CopyRows(sqlite3_stmt* st, tSqlResult& result, std::string& re
     if (ok) rc = sqlite3_step(st);
   }
   if (ok && rc != SQLITE_DONE) ok = false;
-  if (!ok) reason = ErrorText(db_);
+  if (!ok) reason = EngineReason();
   sqlite3_finalize(put.st);
   put.st = nullptr;
   return ok;
@@ -623,25 +931,41 @@ bool tSqlSession::CopyRows(sqlite3_stmt* st, tSqlResult& result, std::string& re
 bool tSqlSession::Execute(std::string_view text, bool select, tSqlResult* result, std::string& reason) {
   reason.clear();
   refusal_.clear();
+  if (interrupted_) {
+    reason = std::string(kSqlInterrupted);
+    return false;
+  }
+  const tRunning running(this);
+  const std::string utf8 = ToUtf8(text);
+  if (const std::string word = TransactionStatementOf(utf8); !word.empty()) {
+    reason = TransactionRefusal(word);
+    return false;
+  }
   if (!Open(reason)) return false;
   std::string sql;
-  if (!RewritePaths(ToUtf8(text), sql, reason)) return false;
+  if (!RewritePaths(utf8, sql, reason)) return false;
+  for (const char* schema : {"main", "temp"}) Limit(schema);
+  for (const auto& [name, schema] : schemas_) Limit(name);
 
   auto fail = [&](std::string why) {
-    if (!refusal_.empty()) why = refusal_;
+    if (interrupted_) {
+      why = std::string(kSqlInterrupted);
+    } else if (!refusal_.empty()) {
+      why = refusal_;
+    }
     reason = std::move(why);
     noting_ = false;
     noted_.clear();
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    RollBack();
     return false;
   };
 
   if (select) {
     tStmt st;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.st, &tail) != SQLITE_OK) return fail(ErrorText(db_));
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st.st, &tail) != SQLITE_OK) return fail(EngineReason());
     if (!st.st) return fail(std::string("Není uveden příkaz SQL."_w));
-    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(ErrorText(db_));
+    if (!Own("BEGIN")) return fail(EngineReason());
     tSqlResult scratch;
     tSqlResult& into = result ? *result : scratch;
     const bool copied = CopyRows(st.st, into, reason);
@@ -650,42 +974,56 @@ bool tSqlSession::Execute(std::string_view text, bool select, tSqlResult* result
     if (!copied) {
       const std::string why = reason;
       fail(why);
-      allowOwn_ = true;
-      sqlite3_exec(db_, "DETACH DATABASE qir_result", nullptr, nullptr, nullptr);
-      allowOwn_ = false;
+      Own("DETACH DATABASE qir_result");
       into.Erase();
       return false;
     }
-    const bool committed = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!committed) reason = ErrorText(db_), fail(reason);
-    allowOwn_ = true;
-    sqlite3_exec(db_, "DETACH DATABASE qir_result", nullptr, nullptr, nullptr);
-    allowOwn_ = false;
+    quiet_ = true;
+    const bool committed = Own("COMMIT");
+    quiet_ = false;
+    if (!committed) fail(EngineReason());
+    Own("DETACH DATABASE qir_result");
     if (!committed || into.Rows == 0) into.Erase();
     return committed;
   }
 
-  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(ErrorText(db_));
+  if (!Own("BEGIN IMMEDIATE")) return fail(EngineReason());
   noted_.clear();
   noting_ = true;
   const char* next = sql.c_str();
   while (next && *next) {
     tStmt st;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db_, next, -1, &st.st, &tail) != SQLITE_OK) return fail(ErrorText(db_));
+    if (sqlite3_prepare_v2(db_, next, -1, &st.st, &tail) != SQLITE_OK) return fail(EngineReason());
     next = tail;
     if (!st.st) continue;  // blanks or a comment
     if (StartsWithWord(sqlite3_sql(st.st), "VACUUM")) return fail(std::string("Příkaz VACUUM není v dotazu dovolen."_w));
     int rc;
     while ((rc = sqlite3_step(st.st)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) return fail(ErrorText(db_));
+    if (rc != SQLITE_DONE) {
+      std::string why = EngineReason();
+      sqlite3_reset(st.st);
+      return fail(why);
+    }
     if (!refusal_.empty()) return fail(refusal_);
+    // Nothing the statements may do ends the change; should the engine have
+    // ended it, the key rebuild could no longer go with the rows.
+    if (sqlite3_get_autocommit(db_)) return fail(std::string("Dotaz ukončil svou změnu dat."_w));
   }
   noting_ = false;
   if (!RebuildKeys(reason)) return fail(reason);
-  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(ErrorText(db_));
+  quiet_ = true;
+  const bool committed = Own("COMMIT");
+  quiet_ = false;
+  if (!committed) return fail(EngineReason());
   return true;
+}
+
+std::string tSqlSession::EngineReason() const {
+  if (interrupted_) return std::string(kSqlInterrupted);
+  if (sqlite3_errcode(db_) == SQLITE_FULL) return SqlLimitReason(LimitBytes);
+  return ErrorText(db_);
 }
 
 }  // namespace qir

@@ -537,6 +537,48 @@ std::unique_ptr<TMessageWindow> ShowBusyWindow(std::string_view text) {
   return ShowNonModalKind(mkBusy, text);
 }
 
+namespace {
+
+// Esc on the breakable window or its button breaks the work off instead of
+// closing the window.
+class tBreakKeys final : public QObject {
+ public:
+  tBreakKeys(std::function<void()> onBreak, QObject* parent) : QObject(parent), onBreak_(std::move(onBreak)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;
+    onBreak_();
+    return true;
+  }
+
+ private:
+  std::function<void()> onBreak_;
+};
+
+}  // namespace
+
+std::unique_ptr<TMessageWindow> ShowBreakableBusyWindow(std::string_view text, std::function<void()> onBreak) {
+  auto window = StandardWindow(mkBusy, text, {});
+  QDialog* w = window->Window();
+  if (!w) return nullptr;
+  w->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  w->setWindowModality(Qt::ApplicationModal);
+  // ModalResult 0: a click does not close the window. It stands in the two
+  // rows below the text that a message window keeps for its button.
+  auto* button = new TKlep(QStr(kBreakButtonCaption), 0, w);
+  button->setPalette(QApplication::palette());
+  const int width = std::max(96, button->sizeHint().width());
+  button->setGeometry((w->width() - width) / 2, w->height() - 26 - 10, width, 26);
+  QObject::connect(button, &QPushButton::clicked, w, [onBreak] { onBreak(); });
+  auto* keys = new tBreakKeys(std::move(onBreak), w);
+  w->installEventFilter(keys);
+  button->installEventFilter(keys);
+  button->setFocus();
+  window->ShowNonModal();
+  return window;
+}
+
 void ShowVclMessage(std::string_view text) {
   QMessageBox box;
   box.setWindowTitle(QCoreApplication::applicationName());

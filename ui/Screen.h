@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -201,6 +202,12 @@ int ShowPromptMessage(std::string_view text);
 // Non-modal windows without button and border icons; the caller frees them.
 std::unique_ptr<TMessageWindow> ShowNoticeWindow(std::string_view text);
 std::unique_ptr<TMessageWindow> ShowBusyWindow(std::string_view text);
+// The busy window of work the user may break off: its button "Přerušit" and
+// Esc call onBreak, and the window stays until its caller frees it. It takes
+// the input of the program's other windows while it is shown, so that the
+// button answers also over a modal window of the caller.
+inline constexpr std::string_view kBreakButtonCaption = "&Přerušit"_w;
+std::unique_ptr<TMessageWindow> ShowBreakableBusyWindow(std::string_view text, std::function<void()> onBreak);
 // The toolkit's plain message box.
 void ShowVclMessage(std::string_view text);
 

@@ -175,6 +175,93 @@ TEST_F(NetworkTest, CertificatesAreVerified) {
   EXPECT_EQ(FileBytes(Path("tls.txt")), tls.BaseUrl() + "/kurzy.txt\r\n");
 }
 
+TEST_F(NetworkTest, ARedirectIsFollowedOnlyWithinTheOriginOfItsBase) {
+  tLoopbackServer other;
+  other.ServeOther({200, "text/plain", "cizi"});
+  const std::string port = std::to_string(server.Port());
+  struct tCase {
+    const char* name;
+    std::string location;
+    bool followed;
+  };
+  const tCase cases[] = {
+      {"another path of the base's server", server.BaseUrl() + "/nove/kurzy.txt", true},
+      {"a path without the server", "/nove/kurzy.txt", true},
+      {"another port of the same address", other.BaseUrl() + "/nove/kurzy.txt", false},
+      {"another name of the same server", "http://localhost:" + port + "/nove/kurzy.txt", false},
+      {"https of the same server", "https://127.0.0.1:" + port + "/nove/kurzy.txt", false},
+      {"a file", "file:///etc/passwd", false},
+      {"ftp", "ftp://127.0.0.1:" + port + "/nove/kurzy.txt", false},
+  };
+  server.ServeGet("/nove/kurzy.txt", {200, "text/plain", kRates});
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.ClearHits();
+    server.ServeGet("/kurzy.txt", {302, "text/html", "<a>jinam</a>", 0, false, c.location});
+    const std::string file = UrlFile("redirect.txt", "/kurzy.txt");
+    const std::string before = FileBytes(file);
+    EXPECT_EQ(FetchUrlIntoFile(FromUtf8(file)), c.followed);
+    EXPECT_EQ(server.HitCount(), c.followed ? 2u : 1u);
+    if (c.followed) {
+      EXPECT_EQ(FileBytes(file), kRates);
+    } else {
+      EXPECT_EQ(FileBytes(file), before);
+      EXPECT_EQ(ToUtf8(LastNetResult().Reason), "Server přesměroval dotaz na nepovolenou adresu.");
+      EXPECT_EQ(LastNetResult().HttpStatus, 302);
+    }
+  }
+  EXPECT_EQ(other.HitCount(), 0u);
+
+  // A redirect without end stops; a SOAP request follows none.
+  server.ClearHits();
+  server.ServeGet("/kurzy.txt", {301, "text/plain", "", 0, false, "/kurzy.txt"});
+  const std::string file = UrlFile("loop.txt", "/kurzy.txt");
+  EXPECT_FALSE(FetchUrlIntoFile(FromUtf8(file)));
+  EXPECT_EQ(ToUtf8(LastNetResult().Reason), "Server přesměroval dotaz příliš mnohokrát.");
+  EXPECT_EQ(server.HitCount(), 6u);
+  server.ClearHits();
+  server.ServeSoap("SeznamNespolehlivyPlatceRequest", {307, "text/xml", "", 0, false, server.BaseUrl() + "/jinam"});
+  EXPECT_FALSE(FetchPayerListIntoFile(FromUtf8(Path("!NP5678.XML"))));
+  EXPECT_EQ(ToUtf8(LastNetResult().Reason), "Server přesměroval dotaz na nepovolenou adresu.");
+  EXPECT_FALSE(std::filesystem::exists(Path("!NP5678.XML")));
+  EXPECT_EQ(server.HitCount(), 1u);
+}
+
+TEST_F(NetworkTest, ARedirectFromAnHttpsBaseStaysOnHttps) {
+  tLoopbackServer tls(true);
+  // The test trusts the loopback's own certificate, for this test only.
+  SetTrustedCertificates(tls.CertificateFile());
+  struct tTrust {
+    ~tTrust() { SetTrustedCertificates({}); }
+  } trust;
+  std::ofstream("QIR.CFG", std::ios::binary) << "QIR_URL_KURZY_CNB=" << tls.BaseUrl()
+                                                << "\r\nQIR_URL_ARES=" << server.BaseUrl() << "\r\nQIR_SIT_TIMEOUT=20\r\n";
+  tls.ServeGet("/nove/kurzy.txt", {200, "text/plain", kRates});
+  server.ServeOther({200, "text/plain", "z http"});
+  const std::string tlsPort = std::to_string(tls.Port());
+  struct tCase {
+    const char* name;
+    std::string location;
+    bool followed;
+  };
+  const tCase cases[] = {
+      {"https of the same server", tls.BaseUrl() + "/nove/kurzy.txt", true},
+      {"http of the same address and port", "http://127.0.0.1:" + tlsPort + "/nove/kurzy.txt", false},
+      {"http of a base that a setting names", server.BaseUrl() + "/nove/kurzy.txt", false},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tls.ClearHits();
+    tls.ServeGet("/kurzy.txt", {302, "text/html", "", 0, false, c.location});
+    Write("tls.txt", tls.BaseUrl() + "/kurzy.txt\r\n");
+    EXPECT_EQ(FetchUrlIntoFile(FromUtf8(Path("tls.txt"))), c.followed) << ToUtf8(LastNetResult().Reason);
+    EXPECT_EQ(tls.HitCount(), c.followed ? 2u : 1u);
+    EXPECT_EQ(FileBytes(Path("tls.txt")), c.followed ? std::string(kRates) : tls.BaseUrl() + "/kurzy.txt\r\n");
+    if (!c.followed) EXPECT_EQ(ToUtf8(LastNetResult().Reason), "Server přesměroval dotaz na nepovolenou adresu.");
+  }
+  EXPECT_EQ(server.HitCount(), 0u);
+}
+
 constexpr const char* kStatusAnswer =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<soapenv:Envelope "
     "xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">\r\n<soapenv:Body>\n"

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTextCursor>
+#include <QTimer>
+#include <chrono>
 
 #include "base/Cp1250.h"
 #include "reports/A_SQL_sh.h"
@@ -258,6 +263,85 @@ TEST_F(QueryRunTest, ASelectWithRowsOpensTheResultWindow) {
   EXPECT_EQ(waits_, std::vector<std::string>{" Č E K E J T E|Probíhá zpracování dotazu\x0e(1. z 1)"});
   EXPECT_TRUE(ui_.log.empty());
   for (const std::string& name : WorkFiles()) EXPECT_NE(name.rfind("!SR", 0), 0u) << name;
+}
+
+// The wait window on screen: the dialog captioned " Č E K E J T E".
+QDialog* WaitWindowShown() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* d = qobject_cast<QDialog*>(w);
+    if (d && d->isVisible() && d->windowTitle() == QString::fromUtf8(" Č E K E J T E")) return d;
+  }
+  return nullptr;
+}
+
+TEST_F(QueryRunTest, ALongQueryIsBrokenOffFromTheWaitWindow) {
+  const std::string pom = "\"" + root_ + "/prace/POM\"";
+  const std::string endless = "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT x FROM c)";
+  struct tCase {
+    const char* what;
+    bool esc;  // else the button
+    std::vector<std::string> lines;
+    const char* running;  // the wait window's count while the endless statement runs
+    const char* message;
+  };
+  const tCase cases[] = {
+      {"the button during a change",
+       false,
+       {"CREATE TABLE " + pom + " (A INTEGER);", "INSERT INTO " + pom + " VALUES (1);",
+        "INSERT INTO " + pom + " SELECT x FROM " + endless + ";", "DROP TABLE " + pom + ";"},
+       "(3. z 4)",
+       "INFORMACE: Zpracování dotazu bylo přerušeno. | Změny dotazu č.3 byly vráceny."},
+      {"Esc while the rows are copied",
+       true,
+       {"SELECT x FROM " + endless + ";", "DROP TABLE " + pom + ";"},
+       "(1. z 2)",
+       "INFORMACE: Zpracování dotazu bylo přerušeno. | Změny dotazu č.1 byly vráceny."},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui_.log.clear();
+    std::chrono::steady_clock::time_point broken{};
+    bool shown = false;
+    // The user looks at the window of the endless statement for a moment,
+    // then breaks the run off.
+    std::chrono::steady_clock::time_point seen{};
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      QDialog* wait = WaitWindowShown();
+      if (!wait || waits_.empty() || waits_.back().find(c.running) == std::string::npos) return;
+      if (seen == std::chrono::steady_clock::time_point{}) seen = std::chrono::steady_clock::now();
+      if (std::chrono::steady_clock::now() - seen < std::chrono::milliseconds(300)) return;
+      user.stop();
+      shown = true;
+      EXPECT_EQ(wait->windowModality(), Qt::ApplicationModal);
+      auto* button = wait->findChild<QPushButton*>();
+      ASSERT_NE(button, nullptr);
+      EXPECT_EQ(button->text(), QString::fromUtf8("&Přerušit"));
+      wait->grab().save(QString::fromStdString(test::TestOutputDir() + "/sql_wait.png"));
+      broken = std::chrono::steady_clock::now();
+      if (c.esc) {
+        QTest::keyClick(wait->focusWidget() ? wait->focusWidget() : wait, Qt::Key_Escape);
+      } else {
+        button->click();
+      }
+    });
+    user.start(50);
+    SpustDotaz(c.lines, "Q");
+    const auto returned = std::chrono::steady_clock::now();
+    ASSERT_TRUE(shown);
+    EXPECT_LT(returned - broken, std::chrono::seconds(1));
+    EXPECT_EQ(WaitWindowShown(), nullptr);
+    ASSERT_EQ(ui_.log.size(), 1u);
+    EXPECT_EQ(ui_.log[0], c.message);
+    for (const std::string& name : WorkFiles()) EXPECT_NE(name.rfind("!SR", 0), 0u) << name;
+  }
+  // The interrupted insert left the table as the statement before it did;
+  // the statement after it never ran.
+  tSqlSession session;
+  tSqlResult result;
+  std::string reason;
+  ASSERT_TRUE(session.Execute("SELECT A FROM " + pom, true, &result, reason)) << ToUtf8(reason);
+  EXPECT_EQ(result.Rows, 1);
 }
 
 }  // namespace

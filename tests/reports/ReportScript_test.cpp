@@ -7,6 +7,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <fstream>
+#include <malloc.h>
+#include <stdexcept>
+#include <tuple>
 
 #include "reports/Acronyms.h"
 #include "tests/reports/FormsWorld.h"
@@ -121,6 +124,63 @@ TEST_F(ScriptTest, AFormThatPrintsItselfStopsWithAMessage) {
   EXPECT_EQ(lines.back(),
             "Tisk přerušen: skript tiskových formulářů překročil 10000 řádků (formulář tiskne sám sebe?).");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "kolo"), static_cast<long>(kMaxScriptLines));
+}
+
+// The heap in use: small blocks and mapped large ones.
+std::int64_t HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<std::int64_t>(m.uordblks + m.hblkhd);
+}
+
+// What broke: every print of a form appended all its script lines to the
+// running script again, and only the lines run were counted, so a form that
+// prints itself from a long script filled the memory.
+TEST_F(ScriptTest, ALongFormThatPrintsItselfStaysWithinTheBound) {
+  const auto form = [](const std::string& line) {
+    std::string text = ".RADEK\r\nkolo\r\n.KONEC\r\n.SCRIPT\r\n";
+    while (text.size() < (64 << 10)) text += line + "\r\n";
+    return text + ".KONEC";
+  };
+  AddForm(4, "PROSTY", 0, form("PRIKAZ [NIC] "));
+  AddForm(4, "SAM", 0, form("OSTATNI [sam]"));
+  AddForm(4, "PRV", 0, form("OSTATNI [dru]"));
+  AddForm(4, "DRU", 0, form("OSTATNI [prv]"));
+  // The most heap in use at any print against the start; a run that grows
+  // past 256 MB is stopped by an exception.
+  const auto run = [&](const char* line) {
+    const std::int64_t start = HeapInUse();
+    std::int64_t peak = 0;
+    forms.onPrint = [&] {
+      peak = std::max(peak, HeapInUse() - start);
+      if (peak > (256 << 20)) throw std::runtime_error("the run holds more than 256 MB");
+    };
+    const std::vector<std::string> lines = RunLines({line});
+    forms.onPrint();  // the script is still held
+    forms.onPrint = nullptr;
+    EXPECT_LE(runner.Lines.size(), kMaxScriptLines + 1);
+    runner.Lines.clear();
+    return std::make_tuple(lines.empty() ? std::string() : lines.back(),
+                           std::count(lines.begin(), lines.end(), "kolo"), peak);
+  };
+  const auto [plainLast, plainRounds, plainPeak] = run("OSTATNI [prosty]");
+  EXPECT_EQ(plainLast, "form PROSTY rest=");
+  EXPECT_EQ(plainRounds, 1);
+  struct tCase {
+    const char* what;
+    const char* line;
+  };
+  const tCase cases[] = {
+      {"a form that prints itself", "OSTATNI [sam]"},
+      {"two forms that print each other", "OSTATNI [prv]"},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto [last, rounds, peak] = run(c.line);
+    EXPECT_EQ(last, "Tisk přerušen: skript tiskových formulářů překročil 10000 řádků (formulář tiskne sám sebe?).");
+    // Each print adds some 4400 lines: the third reaches the bound.
+    EXPECT_EQ(rounds, 3);
+    EXPECT_LT(peak - plainPeak, 4 << 20) << peak << " bytes against " << plainPeak;
+  }
 }
 
 TEST_F(ScriptTest, RunShowsAWaitWindowAndHandsTheListingOver) {

@@ -2,9 +2,14 @@
 
 #include <httplib.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
 #include <fstream>
@@ -33,12 +38,38 @@ struct tSelfSigned {
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
                                -1, 0);
     X509_set_issuer_name(cert, name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+    if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1")) {
+      X509_add_ext(cert, san, -1);
+      X509_EXTENSION_free(san);
+    }
     X509_sign(cert, key, EVP_sha256());
   }
   ~tSelfSigned() {
+    if (!file.empty()) ::unlink(file.c_str());
     X509_free(cert);
     EVP_PKEY_free(key);
   }
+  // The certificate written once into a file of its own.
+  const std::string& File() {
+    if (!file.empty()) return file;
+    char name[] = "/tmp/qir-loopback-XXXXXX";
+    const int fd = ::mkstemp(name);
+    if (fd < 0) return file;
+    FILE* out = ::fdopen(fd, "w");
+    if (out) {
+      PEM_write_X509(out, cert);
+      std::fclose(out);
+      file = name;
+    } else {
+      ::close(fd);
+      ::unlink(name);
+    }
+    return file;
+  }
+  std::string file;
 };
 
 }  // namespace
@@ -79,6 +110,7 @@ struct tLoopbackServer::tState {
                                });
       return;
     }
+    if (!answer.location.empty()) res.set_header("Location", answer.location);
     res.set_content(answer.body, answer.contentType.c_str());
   }
 };
@@ -142,6 +174,10 @@ tLoopbackServer::tLoopbackServer(bool tls) : state_(std::make_unique<tState>(tls
 tLoopbackServer::~tLoopbackServer() { Stop(); }
 
 int tLoopbackServer::Port() const { return state_->port; }
+
+std::string tLoopbackServer::CertificateFile() const {
+  return state_->certificate ? state_->certificate->File() : std::string();
+}
 
 std::string tLoopbackServer::BaseUrl() const {
   return (state_->tls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(state_->port);

@@ -23,6 +23,7 @@ struct tServedAnswer {
   std::string body;
   int delayMs = 0;        // waits this long before answering (a stop ends the wait)
   bool cutShort = false;  // announces the whole body, sends its first half and hangs up
+  std::string location;   // sent as the Location header (a redirect with a 3xx status)
 };
 
 struct tHit {
@@ -38,14 +39,18 @@ struct tHit {
 
 class tLoopbackServer {
  public:
-  // tls: https with a self-signed certificate made for the run, which no
-  // client that verifies certificates accepts.
+  // tls: https with a self-signed certificate for 127.0.0.1 made for the
+  // run, which no client that verifies certificates accepts unless it trusts
+  // CertificateFile.
   explicit tLoopbackServer(bool tls = false);
   ~tLoopbackServer();
   tLoopbackServer(const tLoopbackServer&) = delete;
   tLoopbackServer& operator=(const tLoopbackServer&) = delete;
 
   int Port() const;
+  // The certificate as a PEM file (tls only; empty otherwise), removed with
+  // the server.
+  std::string CertificateFile() const;
   // "http://127.0.0.1:<port>" ("https://" with tls).
   std::string BaseUrl() const;
 
