@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QImage>
 #include <QPixmap>
 #include <QPushButton>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "shell/SuiteModules.h"
 #include "tests/documents/DocFixture.h"
 #include "tests/support_gui/GuiScript.h"
+#include "ui/Bmp.h"
 #include "ui/Keys.h"
 #include "ui/ParamStore.h"
 #include "ui/Prvek.h"
@@ -62,6 +64,62 @@ TEST_F(WindowTest, HotkeyBarTakesTheTokensFoundInTheKeyList) {
     EXPECT_EQ(counter, row.buttons);
     doc->Done();
   }
+}
+
+// Each button of the bar shows the picture of what it does (none shows a
+// letter or sign in place of one), at the size the bar's height gives.
+TEST_F(WindowTest, HotkeyButtonsShowThePicturesOfTheirRoles) {
+  const struct {
+    tDocHotkey key;
+    tPicture picture;
+  } rows[] = {
+      {tDocHotkey::F1, tPicture::HotKeys},          {tDocHotkey::Down, tPicture::MoveDown},
+      {tDocHotkey::Up, tPicture::MoveUp},            {tDocHotkey::PageDown, tPicture::PageDown},
+      {tDocHotkey::PageUp, tPicture::PageUp},        {tDocHotkey::CtrlEnd, tPicture::LastRecord},
+      {tDocHotkey::CtrlHome, tPicture::FirstRecord}, {tDocHotkey::CtrlN, tPicture::AppendLine},
+      {tDocHotkey::CtrlI, tPicture::InsertLine},     {tDocHotkey::CtrlU, tPicture::DeleteLine},
+      {tDocHotkey::CtrlEnter, tPicture::Notes},      {tDocHotkey::F7, tPicture::Lookup},
+      {tDocHotkey::AltF7, tPicture::Copy},
+  };
+  auto doc = tTestDocument::New(*files);
+  ASSERT_TRUE(doc);
+  auto* bar = new QWidget(doc->Window.get());
+  bar->setGeometry(0, 0, 600, 24);
+  std::uint8_t counter = 0;
+  doc->Window->BuildHotkeyBar(
+      bar, counter, "F1_DOWN_UP_PAGEDOWN_PAGEUP_CTRLEND_CTRLHOME_CTRLI_CTRLU_CTRLENTER_F7_ALTF7CTRLN");
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(PictureName(r.picture)));
+    QPushButton* b = doc->Window->HotkeyButtons[static_cast<int>(r.key)];
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->text().isEmpty());
+    EXPECT_EQ(b->iconSize(), QSize(20, 20));
+    EXPECT_EQ(b->icon().pixmap(20).toImage(), PicturePixmap(r.picture, 20).toImage());
+  }
+  doc->Done();
+}
+
+// The quit question that Esc opens from inside the window's key handling,
+// as an X server shows it: painted over its whole area (a window that never
+// painted stays one colour there), and so is the document window under it.
+TEST_F(WindowTest, TheQuitQuestionStandsPaintedOnAnXServer) {
+  if (!test::OnXServer()) return;
+  auto doc = tTestDocument::New(*files);
+  ASSERT_TRUE(doc);
+  doc->FillLines({{"a", 1}, {"b", 2}});
+  int shot = 0;
+  const auto painted = [&shot](QDialog& d) {
+    QImage shown;
+    EXPECT_TRUE(test::WaitUntilPainted(d, shown)) << "unpainted on the X server: " << test::DescribeWindow(d);
+    shown.save(QString::fromStdString(test::TestOutputDir() + "/xserver_quit_" + std::to_string(++shot) + ".png"));
+  };
+  tGuiScript script;
+  script.Inspect(painted).Key(Qt::Key_Escape);
+  script.Expect(" ROZHODNUTÍ").Expect("Opravdu chcete ukončit práci s dokladem ?").Inspect(painted);
+  script.Click("Ano, konec práce");
+  EXPECT_EQ(doc->Run(), 2);
+  EXPECT_EQ(shot, 2);
+  doc->Done();
 }
 
 TEST_F(WindowTest, ReadOnlyWindowDisablesTheButtonsThatChangeLines) {
