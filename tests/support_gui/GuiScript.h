@@ -38,6 +38,8 @@
 #include "ui/ModalRun.h"
 
 class QDialog;
+class QImage;
+class QRect;
 class QWidget;
 
 namespace qir::test {
@@ -122,5 +124,35 @@ std::string DescribeWindow(const QWidget& window);
 
 // The folder for files a GUI test writes for people to look at (screenshots).
 std::string TestOutputDir();
+
+// What a user sees wrong in a window's layout, one line each (UTF-8): a
+// control that overlaps a sibling, or that runs past its parent or the
+// window. A label counts with what it shows (its text or picture), not its
+// box; controls standing on a panel or bevel that holds them whole are on
+// it, not over it. Every page of a tab or stack is looked at. Qt's composite
+// controls (a combo box, a list, a spin box ...) count as one control: their
+// parts are Qt's to lay out.
+std::vector<std::string> LayoutFaults(const QWidget& window);
+// Shown buttons whose caption (without "&", trimmed) has one to three
+// characters and is none of the allowed words and key names.
+std::vector<std::string> ShortButtonCaptions(const QWidget& window, const std::set<std::string>& allowed);
+
+// Windows as an X server shows them. A window that a grab paints (the
+// widget painting itself again) may still stand unpainted on a screen, so
+// a test that must see the screen begins with
+//
+//   if (!test::OnXServer()) return;
+//
+// Under another platform the call runs the same test again in a process of
+// its own under xvfb-run (Debian package xvfb) on the xcb platform and takes
+// over its outcome; where xvfb-run is missing or Xvfb cannot start, the test
+// is skipped with a message. On the X server it returns true.
+bool OnXServer();
+// What the X server shows in the rectangle (screen coordinates).
+QImage ScreenPixels(const QRect& rect);
+// Waits (letting events run) until the X server shows the widget's window
+// painted: more than one colour over the window's area, which an unpainted
+// window never has. False after `limitMs`; the last pixels in `shown`.
+bool WaitUntilPainted(const QWidget& window, QImage& shown, int limitMs = 10000);
 
 }  // namespace qir::test

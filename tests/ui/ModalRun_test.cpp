@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "base/Cp1250.h"
 #include "tests/support_gui/GuiScript.h"
+#include "ui/A_RolMem.h"
 #include "ui/Screen.h"
 
 namespace qir {
@@ -144,6 +148,42 @@ TEST_F(ModalRunTest, UnusedStepsFail) {
     script.Expect("Okno, které nepřijde").Key(Qt::Key_Escape);
   };
   EXPECT_NONFATAL_FAILURE(run(), "steps never taken");
+}
+
+// A list window over a few fixed lines.
+class tThreeLines final : public TRolMem {
+ public:
+  bool OpenSource() override { return true; }
+  void CloseSource() override {}
+  void NextLine(int n, Str& line) override {
+    static const char* const kLines[] = {"0800  Česká spořitelna", "0100  Komerční banka", "0300  ČSOB"};
+    line = n <= 3 ? Str(FromUtf8(kLines[n - 1])) : Str();
+  }
+};
+
+// A message, a decision and a list as an X server shows them: each painted
+// over its whole area, which a window that never painted is not (it stays
+// one colour). The pictures are written for people to look at.
+TEST_F(ModalRunTest, WindowsStandPaintedOnAnXServer) {
+  if (!test::OnXServer()) return;
+  int shot = 0;
+  const auto painted = [&shot](QDialog& d) {
+    QImage shown;
+    EXPECT_TRUE(test::WaitUntilPainted(d, shown)) << "unpainted on the X server: " << test::DescribeWindow(d);
+    shown.save(QString::fromStdString(test::TestOutputDir() + "/xserver_window_" + std::to_string(++shot) + ".png"));
+  };
+  tGuiScript script;
+  script.Expect(" INFORMACE").Inspect(painted).Key(Qt::Key_Escape);
+  script.Expect(" ROZHODNUTÍ").Inspect(painted).Key(Qt::Key_Escape);
+  script.Expect("Banky").Inspect(painted).Key(Qt::Key_Escape);
+  ShowInfoMessage("Kurzovní lístek byl aktualizován."_w);
+  AskDecision("Opravdu chcete ukončit práci s dokladem ?"_w,
+              std::vector<std::string_view>{" Ano, &konec práce "_w, " &Návrat do dokladu "_w}, 1);
+  tThreeLines list;
+  ASSERT_TRUE(list.Init(0, 10, " Banky"_w, " Kód   Název"_w, 0));
+  list.Execute();
+  list.Done();
+  EXPECT_EQ(shot, 3);
 }
 
 }  // namespace
