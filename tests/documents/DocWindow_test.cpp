@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QImage>
 #include <QPixmap>
 #include <QPushButton>
 #include <cstring>
@@ -32,6 +31,15 @@ const auto* const gWorld =
 using WindowTest = DocFixture;
 
 constexpr std::string_view kKey = "D202403 ZKU00007";
+
+// The bar with every button, on a strip of its own 24 pixels high.
+void BuildWholeBar(TOknoDokladu& window) {
+  auto* bar = new QWidget(&window);
+  bar->setGeometry(0, 0, 600, 24);
+  std::uint8_t counter = 0;
+  window.BuildHotkeyBar(bar, counter,
+                        "F1_DOWN_UP_PAGEDOWN_PAGEUP_CTRLEND_CTRLHOME_CTRLI_CTRLU_CTRLENTER_F7_ALTF7CTRLN");
+}
 
 int HotkeyButtonsMade(const TOknoDokladu& w) {
   int n = 0;
@@ -83,11 +91,7 @@ TEST_F(WindowTest, HotkeyButtonsShowThePicturesOfTheirRoles) {
   };
   auto doc = tTestDocument::New(*files);
   ASSERT_TRUE(doc);
-  auto* bar = new QWidget(doc->Window.get());
-  bar->setGeometry(0, 0, 600, 24);
-  std::uint8_t counter = 0;
-  doc->Window->BuildHotkeyBar(
-      bar, counter, "F1_DOWN_UP_PAGEDOWN_PAGEUP_CTRLEND_CTRLHOME_CTRLI_CTRLU_CTRLENTER_F7_ALTF7CTRLN");
+  BuildWholeBar(*doc->Window);
   for (const auto& r : rows) {
     SCOPED_TRACE(std::string(PictureName(r.picture)));
     QPushButton* b = doc->Window->HotkeyButtons[static_cast<int>(r.key)];
@@ -107,29 +111,18 @@ TEST_F(WindowTest, TheQuitQuestionStandsPaintedOnAnXServer) {
   auto doc = tTestDocument::New(*files);
   ASSERT_TRUE(doc);
   doc->FillLines({{"a", 1}, {"b", 2}});
-  int shot = 0;
-  const auto painted = [&shot](QDialog& d) {
-    QImage shown;
-    EXPECT_TRUE(test::WaitUntilPainted(d, shown)) << "unpainted on the X server: " << test::DescribeWindow(d);
-    shown.save(QString::fromStdString(test::TestOutputDir() + "/xserver_quit_" + std::to_string(++shot) + ".png"));
-  };
   tGuiScript script;
-  script.Inspect(painted).Key(Qt::Key_Escape);
-  script.Expect(" ROZHODNUTÍ").Expect("Opravdu chcete ukončit práci s dokladem ?").Inspect(painted);
+  script.Painted("xserver_document_window").Key(Qt::Key_Escape);
+  script.Expect(" ROZHODNUTÍ").Expect("Opravdu chcete ukončit práci s dokladem ?").Painted("xserver_quit_question");
   script.Click("Ano, konec práce");
   EXPECT_EQ(doc->Run(), 2);
-  EXPECT_EQ(shot, 2);
   doc->Done();
 }
 
 TEST_F(WindowTest, ReadOnlyWindowDisablesTheButtonsThatChangeLines) {
   auto doc = tTestDocument::New(*files, dfReadOnlySavable);
   ASSERT_TRUE(doc);
-  auto* bar = new QWidget(doc->Window.get());
-  bar->setGeometry(0, 0, 600, 24);
-  std::uint8_t counter = 0;
-  doc->Window->BuildHotkeyBar(
-      bar, counter, "F1_DOWN_UP_PAGEDOWN_PAGEUP_CTRLEND_CTRLHOME_CTRLI_CTRLU_CTRLENTER_F7_ALTF7CTRLN");
+  BuildWholeBar(*doc->Window);
   const auto& b = doc->Window->HotkeyButtons;
   for (tDocHotkey k :
        {tDocHotkey::CtrlN, tDocHotkey::CtrlI, tDocHotkey::CtrlU, tDocHotkey::F7, tDocHotkey::AltF7})

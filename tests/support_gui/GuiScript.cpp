@@ -41,6 +41,8 @@
 namespace qir::test {
 namespace {
 
+bool WaitUntilPainted(const QWidget& window, QImage& shown, int limitMs);
+
 using Clock = std::chrono::steady_clock;
 
 QString Normalized(const QString& text) {
@@ -193,6 +195,16 @@ tGuiScript& tGuiScript::Close() {
   return Add("close the window", [](QDialog& window, std::string&) {
     window.close();
     return true;
+  });
+}
+
+tGuiScript& tGuiScript::Painted(std::string name) {
+  return Add("painted on the X server", [name](QDialog& window, std::string& why) {
+    QImage shown;
+    const bool painted = WaitUntilPainted(window, shown, 10000);
+    shown.save(QString::fromStdString(TestOutputDir() + "/" + name + ".png"));
+    if (!painted) why = "the X server shows it one colour: never painted";
+    return painted;
   });
 }
 
@@ -462,6 +474,10 @@ QImage ScreenPixels(const QRect& rect) {
   return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
 }
 
+namespace {
+
+// Waits (letting events run) until the X server shows the widget's window
+// painted. False after `limitMs`; the last pixels in `shown`.
 bool WaitUntilPainted(const QWidget& window, QImage& shown, int limitMs) {
   const QWidget& top = *window.window();
   QElapsedTimer clock;
@@ -478,5 +494,7 @@ bool WaitUntilPainted(const QWidget& window, QImage& shown, int limitMs) {
     QTest::qWait(50);
   }
 }
+
+}  // namespace
 
 }  // namespace qir::test

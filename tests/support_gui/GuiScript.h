@@ -64,6 +64,10 @@ class tGuiScript final : public tModalObserver {
   tGuiScript& Close();
   // Lets the test look at (or act on) the window on top.
   tGuiScript& Inspect(std::function<void(QDialog&)> look);
+  // The window on top stands painted on the X server (see OnXServer): more
+  // than one colour over its area, which a window that never painted does
+  // not show. Waits for it a while; the pixels go to TestOutputDir()/name.png.
+  tGuiScript& Painted(std::string name);
 
   // Steps not yet taken.
   std::size_t Pending() const { return steps_.size(); }
@@ -150,9 +154,5 @@ std::vector<std::string> ShortButtonCaptions(const QWidget& window, const std::s
 bool OnXServer();
 // What the X server shows in the rectangle (screen coordinates).
 QImage ScreenPixels(const QRect& rect);
-// Waits (letting events run) until the X server shows the widget's window
-// painted: more than one colour over the window's area, which an unpainted
-// window never has. False after `limitMs`; the last pixels in `shown`.
-bool WaitUntilPainted(const QWidget& window, QImage& shown, int limitMs = 10000);
 
 }  // namespace qir::test

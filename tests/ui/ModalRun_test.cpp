@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -162,20 +161,13 @@ class tThreeLines final : public TRolMem {
 };
 
 // A message, a decision and a list as an X server shows them: each painted
-// over its whole area, which a window that never painted is not (it stays
-// one colour). The pictures are written for people to look at.
+// over its whole area. The pictures are written for people to look at.
 TEST_F(ModalRunTest, WindowsStandPaintedOnAnXServer) {
   if (!test::OnXServer()) return;
-  int shot = 0;
-  const auto painted = [&shot](QDialog& d) {
-    QImage shown;
-    EXPECT_TRUE(test::WaitUntilPainted(d, shown)) << "unpainted on the X server: " << test::DescribeWindow(d);
-    shown.save(QString::fromStdString(test::TestOutputDir() + "/xserver_window_" + std::to_string(++shot) + ".png"));
-  };
   tGuiScript script;
-  script.Expect(" INFORMACE").Inspect(painted).Key(Qt::Key_Escape);
-  script.Expect(" ROZHODNUTÍ").Inspect(painted).Key(Qt::Key_Escape);
-  script.Expect("Banky").Inspect(painted).Key(Qt::Key_Escape);
+  script.Expect(" INFORMACE").Painted("xserver_message").Key(Qt::Key_Escape);
+  script.Expect(" ROZHODNUTÍ").Painted("xserver_decision").Key(Qt::Key_Escape);
+  script.Expect("Banky").Painted("xserver_list").Key(Qt::Key_Escape);
   ShowInfoMessage("Kurzovní lístek byl aktualizován."_w);
   AskDecision("Opravdu chcete ukončit práci s dokladem ?"_w,
               std::vector<std::string_view>{" Ano, &konec práce "_w, " &Návrat do dokladu "_w}, 1);
@@ -183,7 +175,7 @@ TEST_F(ModalRunTest, WindowsStandPaintedOnAnXServer) {
   ASSERT_TRUE(list.Init(0, 10, " Banky"_w, " Kód   Název"_w, 0));
   list.Execute();
   list.Done();
-  EXPECT_EQ(shot, 3);
+  EXPECT_EQ(script.Pending(), 0u);
 }
 
 }  // namespace
