@@ -426,9 +426,8 @@ QRect PreviewGeometry(QPrintPreviewDialog& dialog, const tPrintDocument& documen
   const QSize sheet(qCeil(sheetInches.width() * scale), qCeil(sheetInches.height() * scale));
   dialog.ensurePolished();
   const int scrollBar = dialog.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &dialog);
-  // The margin the preview leaves around each sheet is less than a quarter
-  // of an inch on either side.
-  const int around = 2 * qCeil(dpi / 4) + scrollBar + 2 * dialog.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  // The preview leaves about half an inch around each sheet.
+  const int around = qCeil(dpi) + scrollBar + 2 * dialog.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
   int toolBarWidth = 0, toolBarHeight = 0;
   if (auto* bar = dialog.findChild<QToolBar*>()) {
     toolBarWidth = bar->sizeHint().width();
