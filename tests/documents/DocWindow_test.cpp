@@ -17,6 +17,7 @@
 #include "ui/Keys.h"
 #include "ui/ParamStore.h"
 #include "ui/Prvek.h"
+#include "ui/Screen.h"
 
 namespace qir {
 namespace {
@@ -104,18 +105,21 @@ TEST_F(WindowTest, HotkeyButtonsShowThePicturesOfTheirRoles) {
 }
 
 // The quit question that Esc opens from inside the window's key handling,
-// as an X server shows it: painted over its whole area (a window that never
-// painted stays one colour there), and so is the document window under it.
+// as an X server shows it: painted over its whole area where it lies over
+// the document window, and so is the document window under it.
 TEST_F(WindowTest, TheQuitQuestionStandsPaintedOnAnXServer) {
   if (!test::OnXServer()) return;
   auto doc = tTestDocument::New(*files);
   ASSERT_TRUE(doc);
   doc->FillLines({{"a", 1}, {"b", 2}});
+  // Questions stand in the middle of the main window; here the document's.
+  SetMainForm(doc->Window.get());
   tGuiScript script;
   script.Painted("xserver_document_window").Key(Qt::Key_Escape);
   script.Expect(" ROZHODNUTÍ").Expect("Opravdu chcete ukončit práci s dokladem ?").Painted("xserver_quit_question");
   script.Click("Ano, konec práce");
   EXPECT_EQ(doc->Run(), 2);
+  SetMainForm(nullptr);
   doc->Done();
 }
 

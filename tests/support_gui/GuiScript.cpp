@@ -26,13 +26,16 @@
 #include <QPlainTextEdit>
 #include <QPixmap>
 #include <QPointer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 
@@ -203,7 +206,7 @@ tGuiScript& tGuiScript::Painted(std::string name) {
     QImage shown;
     const bool painted = WaitUntilPainted(window, shown, 10000);
     shown.save(QString::fromStdString(TestOutputDir() + "/" + name + ".png"));
-    if (!painted) why = "the X server shows it one colour: never painted";
+    if (!painted) why = "the screen does not show what the window draws: not painted";
     return painted;
   });
 }
@@ -412,6 +415,43 @@ namespace {
 
 void Skip(const std::string& why) { GTEST_SKIP() << why; }
 
+// Names the file in which Xvfb keeps its screen, for the run under it.
+constexpr const char* kScreenFileVariable = "QIR_TEST_XVFB_SCREEN";
+
+// The rectangle of a screen kept as an XWD dump (Xvfb -fbdir): the header's
+// fields are 32-bit big-endian numbers; the pixels, 24 or 32 bits each,
+// follow the colour map.
+QImage ScreenFilePixels(const QString& path, const QRect& rect) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QImage();
+  const QByteArray data = file.readAll();
+  const auto field = [&data](int n) -> std::uint32_t {
+    if (data.size() < 4 * (n + 1)) return 0;
+    const auto* b = reinterpret_cast<const unsigned char*>(data.constData()) + 4 * n;
+    return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
+  };
+  const std::uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
+  const std::uint32_t bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+  const int bytes = static_cast<int>(bitsPerPixel / 8);
+  if ((bytes != 3 && bytes != 4) || width == 0 || height == 0) return QImage();
+  const qsizetype start = qsizetype(headerSize) + qsizetype(colours) * 12;
+  if (data.size() < start + qsizetype(bytesPerLine) * height) return QImage();
+  const QRect area = rect.intersected(QRect(0, 0, static_cast<int>(width), static_cast<int>(height)));
+  QImage pixels(rect.size(), QImage::Format_RGB32);
+  pixels.fill(Qt::black);
+  const auto* base = reinterpret_cast<const unsigned char*>(data.constData()) + start;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const unsigned char* line = base + qsizetype(bytesPerLine) * y;
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const unsigned char* p = line + qsizetype(bytes) * x;
+      // Least significant byte first: blue, green, red; else the other way.
+      const QRgb rgb = byteOrder == 0 ? qRgb(p[2], p[1], p[0]) : qRgb(p[bytes - 3], p[bytes - 2], p[bytes - 1]);
+      pixels.setPixel(x - rect.left(), y - rect.top(), rgb);
+    }
+  }
+  return pixels;
+}
+
 }  // namespace
 
 bool OnXServer() {
@@ -429,6 +469,14 @@ bool OnXServer() {
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.remove(QStringLiteral("DISPLAY"));
   env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  // Xvfb keeps its screen in a file there: what the screen shows, read
+  // without asking the server (see ScreenPixels).
+  QTemporaryDir screenDir;
+  if (!screenDir.isValid()) {
+    Skip("no folder for the screen of Xvfb: " + screenDir.errorString().toStdString());
+    return false;
+  }
+  env.insert(QString::fromLatin1(kScreenFileVariable), screenDir.filePath(QStringLiteral("Xvfb_screen0")));
   QString output;
   // Tests running side by side may pick the same free display; the one
   // that lost tries again.
@@ -437,7 +485,7 @@ bool OnXServer() {
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
-                        QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"),
+                        QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp -fbdir ") + screenDir.path(),
                         QCoreApplication::applicationFilePath(), filter});
     if (!run.waitForStarted(10000)) {
       Skip("xvfb-run cannot be started: " + run.errorString().toStdString());
@@ -467,6 +515,8 @@ bool OnXServer() {
 }
 
 QImage ScreenPixels(const QRect& rect) {
+  const QByteArray screenFile = qgetenv(kScreenFileVariable);
+  if (!screenFile.isEmpty()) return ScreenFilePixels(QString::fromLocal8Bit(screenFile), rect);
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return QImage();
   // Window 0 is the root window: what the server shows, whichever window
@@ -486,10 +536,19 @@ bool WaitUntilPainted(const QWidget& window, QImage& shown, int limitMs) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
     const QRect area(top.mapToGlobal(QPoint(0, 0)), top.size());
     shown = ScreenPixels(area);
-    std::set<QRgb> colours;
-    for (int y = 0; y < shown.height() && colours.size() < 2; ++y)
-      for (int x = 0; x < shown.width() && colours.size() < 2; ++x) colours.insert(shown.pixel(x, y));
-    if (colours.size() > 1) return true;
+    // What the window draws, against what the screen shows in its place; a
+    // blinking caret may differ.
+    const QImage drawn = const_cast<QWidget&>(top).grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() == drawn.size() && !shown.isNull()) {
+      const QImage screen = shown.convertToFormat(QImage::Format_RGB32);
+      qint64 same = 0;
+      for (int y = 0; y < screen.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        for (int x = 0; x < screen.width(); ++x) same += qRed(a[x]) == qRed(b[x]) && qGreen(a[x]) == qGreen(b[x]) && qBlue(a[x]) == qBlue(b[x]);
+      }
+      if (same * 100 >= qint64(screen.width()) * screen.height() * 98) return true;
+    }
     if (clock.elapsed() > limitMs) return false;
     QTest::qWait(50);
   }

@@ -64,9 +64,10 @@ class tGuiScript final : public tModalObserver {
   tGuiScript& Close();
   // Lets the test look at (or act on) the window on top.
   tGuiScript& Inspect(std::function<void(QDialog&)> look);
-  // The window on top stands painted on the X server (see OnXServer): more
-  // than one colour over its area, which a window that never painted does
-  // not show. Waits for it a while; the pixels go to TestOutputDir()/name.png.
+  // The window on top stands painted on the X server (see OnXServer): the
+  // screen shows in its place what the window draws (a window never painted
+  // shows what lay there before). Waits for it a while; the screen's pixels
+  // go to TestOutputDir()/name.png.
   tGuiScript& Painted(std::string name);
 
   // Steps not yet taken.
@@ -152,7 +153,10 @@ std::vector<std::string> ShortButtonCaptions(const QWidget& window, const std::s
 // over its outcome; where xvfb-run is missing or Xvfb cannot start, the test
 // is skipped with a message. On the X server it returns true.
 bool OnXServer();
-// What the X server shows in the rectangle (screen coordinates).
+// What the screen shows in the rectangle (screen coordinates): under
+// OnXServer the screen memory of Xvfb itself, read from the file it keeps
+// it in. (Asked of the server, the root window's image shows a window that
+// lies wholly over another one of the program black, painted or not.)
 QImage ScreenPixels(const QRect& rect);
 
 }  // namespace qir::test

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 #include <string>
 #include <vector>
@@ -161,9 +164,17 @@ class tThreeLines final : public TRolMem {
 };
 
 // A message, a decision and a list as an X server shows them: each painted
-// over its whole area. The pictures are written for people to look at.
+// over its whole area, also where it lies wholly over the main window, as
+// the program's questions do. The pictures are written for people to look at.
 TEST_F(ModalRunTest, WindowsStandPaintedOnAnXServer) {
   if (!test::OnXServer()) return;
+  QMainWindow main;
+  main.setWindowTitle(QStringLiteral("Hlavní okno"));
+  main.setCentralWidget(new QLabel(QStringLiteral("Hlavní okno")));
+  main.setGeometry(100, 60, 900, 700);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  SetMainForm(&main);
   tGuiScript script;
   script.Expect(" INFORMACE").Painted("xserver_message").Key(Qt::Key_Escape);
   script.Expect(" ROZHODNUTÍ").Painted("xserver_decision").Key(Qt::Key_Escape);
@@ -175,6 +186,7 @@ TEST_F(ModalRunTest, WindowsStandPaintedOnAnXServer) {
   ASSERT_TRUE(list.Init(0, 10, " Banky"_w, " Kód   Název"_w, 0));
   list.Execute();
   list.Done();
+  SetMainForm(nullptr);
   EXPECT_EQ(script.Pending(), 0u);
 }
 
