@@ -116,7 +116,9 @@ TEST_F(WindowTest, TheQuitQuestionStandsPaintedOnAnXServer) {
   SetMainForm(doc->Window.get());
   tGuiScript script;
   script.Painted("xserver_document_window").Key(Qt::Key_Escape);
-  script.Expect(" ROZHODNUTÍ").Expect("Opravdu chcete ukončit práci s dokladem ?").Painted("xserver_quit_question");
+  script.Expect(" ROZHODNUTÍ")
+      .Expect("Opravdu chcete ukončit práci s dokladem ?")
+      .Painted("xserver_quit_question");
   script.Click("Ano, konec práce");
   EXPECT_EQ(doc->Run(), 2);
   SetMainForm(nullptr);

@@ -10,31 +10,31 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QProgressBar>
-#include <QSizeGrip>
-#include <QStyle>
-#include <QStackedWidget>
-#include <QStatusBar>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QToolBar>
-#include <QPlainTextEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
-#include <QFile>
 #include <QProcess>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSizeGrip>
+#include <QStackedWidget>
 #include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -289,9 +289,12 @@ bool IsComposite(const QWidget& w) {
 std::string Name(const QWidget& w) {
   std::string name = w.metaObject()->className();
   QString text;
-  if (auto* b = qobject_cast<const QAbstractButton*>(&w)) text = b->text();
-  else if (auto* l = qobject_cast<const QLabel*>(&w)) text = l->text();
-  else if (auto* e = qobject_cast<const QLineEdit*>(&w)) text = e->text();
+  if (auto* b = qobject_cast<const QAbstractButton*>(&w))
+    text = b->text();
+  else if (auto* l = qobject_cast<const QLabel*>(&w))
+    text = l->text();
+  else if (auto* e = qobject_cast<const QLineEdit*>(&w))
+    text = e->text();
   if (!w.objectName().isEmpty() && !w.objectName().startsWith(QLatin1String("qt_")))
     name += " " + w.objectName().toStdString();
   text = text.simplified();
@@ -406,7 +409,8 @@ std::vector<std::string> ShortButtonCaptions(const QWidget& window, const std::s
   for (const QAbstractButton* b : buttons) {
     const QString caption = QString(b->text()).remove(QLatin1Char('&')).trimmed();
     if (caption.isEmpty() || caption.size() > 3) continue;
-    if (!allowed.count(caption.toStdString())) shown.push_back(caption.toStdString() + " (" + b->toolTip().toStdString() + ")");
+    if (!allowed.count(caption.toStdString()))
+      shown.push_back(caption.toStdString() + " (" + b->toolTip().toStdString() + ")");
   }
   return shown;
 }
@@ -433,7 +437,8 @@ QImage ScreenFilePixels(const QString& path, const QRect& rect) {
   const std::uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
   const std::uint32_t bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
   const int bytes = static_cast<int>(bitsPerPixel / 8);
-  if ((bytes != 3 && bytes != 4) || width == 0 || height == 0) return QImage();
+  if ((bytes != 3 && bytes != 4) || width == 0 || height == 0 || bytesPerLine < width * bytes)
+    return QImage();
   const qsizetype start = qsizetype(headerSize) + qsizetype(colours) * 12;
   if (data.size() < start + qsizetype(bytesPerLine) * height) return QImage();
   const QRect area = rect.intersected(QRect(0, 0, static_cast<int>(width), static_cast<int>(height)));
@@ -445,7 +450,8 @@ QImage ScreenFilePixels(const QString& path, const QRect& rect) {
     for (int x = area.left(); x <= area.right(); ++x) {
       const unsigned char* p = line + qsizetype(bytes) * x;
       // Least significant byte first: blue, green, red; else the other way.
-      const QRgb rgb = byteOrder == 0 ? qRgb(p[2], p[1], p[0]) : qRgb(p[bytes - 3], p[bytes - 2], p[bytes - 1]);
+      const QRgb rgb =
+          byteOrder == 0 ? qRgb(p[2], p[1], p[0]) : qRgb(p[bytes - 3], p[bytes - 2], p[bytes - 1]);
       pixels.setPixel(x - rect.left(), y - rect.top(), rgb);
     }
   }
@@ -463,8 +469,8 @@ bool OnXServer() {
   }
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const QString filter =
-      QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(info->test_suite_name()),
-                                                 QString::fromUtf8(info->name()));
+      QStringLiteral("--gtest_filter=%1.%2")
+          .arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()));
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.remove(QStringLiteral("DISPLAY"));
@@ -545,7 +551,8 @@ bool WaitUntilPainted(const QWidget& window, QImage& shown, int limitMs) {
       for (int y = 0; y < screen.height(); ++y) {
         const auto* a = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
         const auto* b = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-        for (int x = 0; x < screen.width(); ++x) same += qRed(a[x]) == qRed(b[x]) && qGreen(a[x]) == qGreen(b[x]) && qBlue(a[x]) == qBlue(b[x]);
+        for (int x = 0; x < screen.width(); ++x)
+          same += qRed(a[x]) == qRed(b[x]) && qGreen(a[x]) == qGreen(b[x]) && qBlue(a[x]) == qBlue(b[x]);
       }
       if (same * 100 >= qint64(screen.width()) * screen.height() * 98) return true;
     }
