@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -763,6 +764,10 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   resize(clientWidth, (buttonRow + 5) * kGridRow);
+  // Placed at its first width: widened, it is kept on the screen.
+  const QSize screen = ScreenSize();
+  move(std::clamp(x(), 0, std::max(0, screen.width() - width())),
+       std::clamp(y(), 0, std::max(0, screen.height() - height())));
   MakeFormResizable(*this);
   PrintButton->move(PrintButton->x(), PrintButton->y() + 27);
   SetAnchors(PrintButton, akLeft | akBottom);

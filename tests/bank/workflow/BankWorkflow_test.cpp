@@ -138,6 +138,14 @@ class tWindowWalker final : public tModalObserver {
         for (const std::string& c : test::ShortButtonCaptions(*top, kShortWords))
           look.faults.push_back("button caption " + c);
       }
+      const QRect screen(QPoint(0, 0), ScreenSize());
+      // Where the program put it (a window manager adds its frame around).
+      const QRect placed(top->pos(), top->size());
+      if (!screen.contains(placed))
+        look.faults.push_back("the window at " + std::to_string(placed.x()) + "," + std::to_string(placed.y()) +
+                              " " + std::to_string(placed.width()) + "x" + std::to_string(placed.height()) +
+                              " runs past the screen of " + std::to_string(screen.width()) + "x" +
+                              std::to_string(screen.height()));
       const std::string file = test::TestOutputDir() + "/menu_" + std::to_string(shots_++) + "_" + command_ + ".png";
       top->grab().save(QString::fromStdString(file));
       seen.push_back(std::move(look));
