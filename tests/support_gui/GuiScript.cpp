@@ -483,6 +483,15 @@ bool OnXServer() {
     return false;
   }
   env.insert(QString::fromLatin1(kScreenFileVariable), screenDir.filePath(QStringLiteral("Xvfb_screen0")));
+  // On xcb Qt talks to the session bus; libdbus keeps a buffer to the end,
+  // which the leak check of a sanitizer build would take for the test's.
+  const QString leaks = screenDir.filePath(QStringLiteral("leaks.supp"));
+  QFile suppressions(leaks);
+  if (suppressions.open(QIODevice::WriteOnly)) suppressions.write("leak:libdbus-1.so\n");
+  suppressions.close();
+  const QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+  env.insert(QStringLiteral("LSAN_OPTIONS"), (lsan.isEmpty() ? QString() : lsan + QLatin1Char(':')) +
+                                                 QStringLiteral("suppressions=") + leaks);
   QString output;
   // Tests running side by side may pick the same free display; the one
   // that lost tries again.
