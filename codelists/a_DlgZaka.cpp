@@ -100,6 +100,9 @@ bool AskCorrectName(std::string_view first, std::string_view second) {
 tDialogZakazek::tDialogZakazek(tAktualizaceZakazek& list, bool isNew)
     : TDialogQIR(nullptr), List(list), IsNew(isNew), Order(list.Current()) {
   Setup(0, 0, kDialogCols, kPageRows + 3, "", "");
+  // Wider than a grid dialog may be set up: as wide as its pages.
+  setFixedSize(kDialogCols * kGridColumn, height());
+  DesignWidth = width();
   setWindowTitle(QStr(Str("ZAKÁZKA (zakázkový list)"_w) + (isNew ? " - pořízení"_w : std::string_view())));
   if (isNew) {
     Customer = tVetaExtAdresa{};

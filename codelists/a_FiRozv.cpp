@@ -578,6 +578,9 @@ tDialogRozv::tDialogRozv(tAktualizaceUcRozvrhu* list, bool insert, tVetaRozvrh& 
   for (auto it = std::rbegin(kNatureItems); it != std::rend(kNatureItems); ++it)
     natures = AddComboItem(*it, std::move(natures));
   natureCombo_ = combo(main, 6, "Povaha účtu    "_w, 44, std::move(natures), &nature_, 1);
+  // The box ends inside the page (its longest item still fits).
+  natureCombo_->resize(std::min(natureCombo_->width(), Pages->width() - 12 - natureCombo_->x()),
+                       natureCombo_->height());
   std::uint16_t row = 7;
   if (ActivityShown()) {
     tComboItems activities;

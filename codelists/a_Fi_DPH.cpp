@@ -13,6 +13,7 @@
 #include "base/Vat.h"
 #include "codelists/CodeListPrint.h"
 #include "codelists/a_FiRozv.h"
+#include "ui/Bmp.h"
 #include "ui/DialogControls.h"
 #include "ui/Keys.h"
 #include "ui/ModalRun.h"
@@ -448,7 +449,8 @@ tDialogDPH::tDialogDPH(tAktualizaceDPH& list, bool insert, TVatKindRecord& work)
               "&Název             "_w, "");
   InsertPrvek(kCol, r++, 30, 0, dtString, "", &work_.POZNAMKA, sizeof(work_.POZNAMKA),
               "&Popis             "_w, "");
-  InsertComboBoxLabeled(kCol, r++, 55, ComboOf(kNatureOfSupplyTexts), &work_.POVAHA_ZDPLNENI, 1,
+  // Its longest item fits, and the box ends inside the dialog.
+  InsertComboBoxLabeled(kCol, r++, 51, ComboOf(kNatureOfSupplyTexts), &work_.POVAHA_ZDPLNENI, 1,
                         "Povaha plnění     "_w, "");
   // Each pair under its caption: "SÚ AE" and what the account is for.
   InsertLabel(kCol, r, "SÚ AE vykazované povinnosti"_w, "");
@@ -519,9 +521,12 @@ tDialogDPH::tDialogDPH(tAktualizaceDPH& list, bool insert, TVatKindRecord& work)
   if (buttonRow > rows - 1) setFixedHeight((buttonRow + 1) * kGridRow + 2 * kGridRow);
   InsertButtons(0, buttonRow, "", "uložení změn do souboru."_w, 0, buttonRow, "",
                 "odchod bez uložení změn."_w);
-  InsertButton(2, static_cast<std::uint16_t>(buttonRow), 0, 0, "?",
+  InsertButton(2, static_cast<std::uint16_t>(buttonRow), 0, 0, "",
                "seznam přípustných řádků ve formulářích přiznání k DPH"_w);
   LastButton->setObjectName("Nápověda");
+  LastButton->setText("");
+  LastButton->resize(LastButton->height(), LastButton->height());
+  SetPicture(*LastButton, tPicture::Help);
   QObject::connect(LastButton, &QPushButton::clicked, this, [] { VatRowListWindow(); });
   LastButton->setFocusPolicy(Qt::NoFocus);
   ShowDeductionName();

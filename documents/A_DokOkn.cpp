@@ -148,7 +148,8 @@ bool TDocument::CreateEndButtons() {
   int count = 0;
   for (const auto& row : kEndButtonRows) count += Contains(keys, row.token) ? 1 : 0;
   int left = Window->width() - kEndButtonWidth * count - 7 - (prepost ? 16 : 0);
-  const int top = Window->height() - 24;
+  // The buttons' bottom edge is the window's.
+  const int top = Window->height() - kEndButtonHeight;
   TBmp_QIR& store = BmpStore();
   for (const auto& row : kEndButtonRows) {
     if (!Contains(keys, row.token)) continue;

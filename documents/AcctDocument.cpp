@@ -335,12 +335,11 @@ void TAcctDocument::FocusIdentification() {
 void TAcctDocument::ShowIdentification() {
   TAcctDocHeader* h = AcctHeader();
   if (!h) return;
-  const str20 ident = FormatDocIdent(Identification);
-  const tKindDocIdentParts parts = ParseKindDocIdent(ident.view());
   h->Identification = Identification;
   CopyDocumentKeyParts(h->Identification, h->Key, true);
   h->Key.Flag = h->DocFlag;
-  h->Kind = static_cast<std::uint16_t>(StrToLongSp(parts.Series.view()));
+  // The identification has no kind digit in front: its series is the kind.
+  h->Kind = static_cast<std::uint16_t>(StrToLongSp(Identification.Series.view()));
   h->RefreshHeader();
 }
 

@@ -38,40 +38,38 @@ constexpr std::int32_t kResizeMinimumHeight = 342;
 struct tHotkeyRow {
   std::string_view token;
   std::string_view hint;
-  std::string_view caption;  // the button's face where no glyph stands
+  tPicture picture;
   tDocHotkey which;
   int key;
   Qt::KeyboardModifiers shift;
-  QPushButton* TBmp_QIR::*glyph;
   bool changesLines;  // disabled in a read-only window
 };
 
 // The tokens in the order their buttons are placed.
 const tHotkeyRow kHotkeyRows[] = {
-    {"F1", "informace o existujících \"horkých klávesách\" <F1>"_w, "F1", tDocHotkey::F1, vkF1,
-     Qt::NoModifier, nullptr, false},
-    {"_DOWN", "posun o řádek dolů"_w, "v", tDocHotkey::Down, vkDown, Qt::NoModifier, nullptr, false},
-    {"_UP", "posun o řádek nahoru"_w, "^", tDocHotkey::Up, vkUp, Qt::NoModifier, nullptr, false},
-    {"PAGEDOWN", "posun o stranu dolů <PageDown>"_w, "vv", tDocHotkey::PageDown, vkNext, Qt::NoModifier,
-     nullptr, false},
-    {"PAGEUP", "posun o stranu nahoru <PageUp>"_w, "^^", tDocHotkey::PageUp, vkPrior, Qt::NoModifier, nullptr,
+    {"F1", "informace o existujících \"horkých klávesách\" <F1>"_w, tPicture::HotKeys, tDocHotkey::F1, vkF1,
+     Qt::NoModifier, false},
+    {"_DOWN", "posun o řádek dolů"_w, tPicture::MoveDown, tDocHotkey::Down, vkDown, Qt::NoModifier, false},
+    {"_UP", "posun o řádek nahoru"_w, tPicture::MoveUp, tDocHotkey::Up, vkUp, Qt::NoModifier, false},
+    {"PAGEDOWN", "posun o stranu dolů <PageDown>"_w, tPicture::PageDown, tDocHotkey::PageDown, vkNext,
+     Qt::NoModifier, false},
+    {"PAGEUP", "posun o stranu nahoru <PageUp>"_w, tPicture::PageUp, tDocHotkey::PageUp, vkPrior, Qt::NoModifier,
      false},
-    {"CTRLEND", "posun na poslední řádek <Ctrl End>"_w, ">|", tDocHotkey::CtrlEnd, vkEnd, Qt::ControlModifier,
-     nullptr, false},
-    {"CTRLHOME", "posun na první řádek <Ctrl Home>"_w, "|<", tDocHotkey::CtrlHome, vkHome,
-     Qt::ControlModifier, nullptr, false},
-    {"CTRLN", "vložení nového řádku na konec dokladu <Ctrl N>"_w, "+", tDocHotkey::CtrlN, 'N',
-     Qt::ControlModifier, nullptr, true},
-    {"CTRLI", "vložení nového řádku na aktuální pozici <Ctrl I>"_w, "I", tDocHotkey::CtrlI, 'I',
-     Qt::ControlModifier, nullptr, true},
-    {"CTRLU", "zrušení řádku na aktuální pozici <Ctrl U>"_w, "-", tDocHotkey::CtrlU, 'U', Qt::ControlModifier,
-     nullptr, true},
-    {"CTRLENTER", "poznámkový blok <Ctrl Enter>"_w, "", tDocHotkey::CtrlEnter, vkReturn, Qt::ControlModifier,
-     &TBmp_QIR::PoznBmp, false},
-    {"F7", "nápověda (číselník, kalendář) <F7>"_w, "", tDocHotkey::F7, vkF7, Qt::NoModifier,
-     &TBmp_QIR::F7_Bmp, true},
-    {"ALTF7", "kopie existujícího dokladu <Alt F7>"_w, "AF7", tDocHotkey::AltF7, vkF7, Qt::AltModifier,
-     nullptr, true},
+    {"CTRLEND", "posun na poslední řádek <Ctrl End>"_w, tPicture::LastRecord, tDocHotkey::CtrlEnd, vkEnd,
+     Qt::ControlModifier, false},
+    {"CTRLHOME", "posun na první řádek <Ctrl Home>"_w, tPicture::FirstRecord, tDocHotkey::CtrlHome, vkHome,
+     Qt::ControlModifier, false},
+    {"CTRLN", "vložení nového řádku na konec dokladu <Ctrl N>"_w, tPicture::AppendLine, tDocHotkey::CtrlN, 'N',
+     Qt::ControlModifier, true},
+    {"CTRLI", "vložení nového řádku na aktuální pozici <Ctrl I>"_w, tPicture::InsertLine, tDocHotkey::CtrlI, 'I',
+     Qt::ControlModifier, true},
+    {"CTRLU", "zrušení řádku na aktuální pozici <Ctrl U>"_w, tPicture::DeleteLine, tDocHotkey::CtrlU, 'U',
+     Qt::ControlModifier, true},
+    {"CTRLENTER", "poznámkový blok <Ctrl Enter>"_w, tPicture::Notes, tDocHotkey::CtrlEnter, vkReturn,
+     Qt::ControlModifier, false},
+    {"F7", "nápověda (číselník, kalendář) <F7>"_w, tPicture::Lookup, tDocHotkey::F7, vkF7, Qt::NoModifier, true},
+    {"ALTF7", "kopie existujícího dokladu <Alt F7>"_w, tPicture::Copy, tDocHotkey::AltF7, vkF7, Qt::AltModifier,
+     true},
 };
 
 bool NoShift(Qt::KeyboardModifiers shift) { return ShiftStateOf(shift) == tShiftState::None; }
@@ -166,13 +164,7 @@ void TOknoDokladu::BuildHotkeyBar(QWidget* parent, std::uint8_t& counter, std::s
     if (!button) continue;
     button->setToolTip(QStr(row.hint));
     button->setFocusPolicy(Qt::NoFocus);
-    if (row.glyph) {
-      const QPixmap glyph = TBmp_QIR::Glyph(BmpStore().*row.glyph);
-      button->setIcon(QIcon(glyph));
-      button->setIconSize(glyph.size().boundedTo(button->size() - QSize(4, 4)));
-    } else {
-      button->setText(QStr(row.caption));
-    }
+    SetPicture(*button, row.picture);
     if (ReadOnly && row.changesLines) button->setEnabled(false);
     const int key = row.key;
     const Qt::KeyboardModifiers shift = row.shift;

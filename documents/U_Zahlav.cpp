@@ -339,8 +339,10 @@ tDocIdentParts TAcctDocHeader::IdentificationOfFields() const {
 
 namespace {
 
+// A button whose command is its key alone shows the key's cap (KeyCap: the
+// key named at the end of the hint).
 struct tToolButton {
-  const char* Caption;
+  tPicture Picture;
   const char* Hint;
   int Key;
   Qt::KeyboardModifiers Shift;
@@ -348,53 +350,39 @@ struct tToolButton {
 };
 
 const tToolButton kToolButtons[] = {
-    {"B", "určení banky (dle druhu dokladu)\ra předplnění SÚ, AE banky z vlastní adresy <Ctrl B>", 0,
+    {tPicture::Bank, "určení banky (dle druhu dokladu)\ra předplnění SÚ, AE banky z vlastní adresy <Ctrl B>", 0,
      Qt::NoModifier, false},
-    {"P", "zjištění aktuálního stavu bankovního účtu (viz. vlastní adresa) <Ctrl P>", 'P',
+    {tPicture::AccountState, "zjištění aktuálního stavu bankovního účtu (viz. vlastní adresa) <Ctrl P>", 'P',
      Qt::ControlModifier, false},
-    {"F6", "přepínání režimu součtů podrozvahových účtů a to národní měna x cizí měna <F6>", vkF1 + 5,
+    {tPicture::KeyCap, "přepínání režimu součtů podrozvahových účtů a to národní měna x cizí měna <F6>",
+     vkF1 + 5, Qt::NoModifier, false},
+    {tPicture::KeyCap, "předplnění řádků ze saldokontních záznamů účetnictví (úhrady fa) <F8>", vkF1 + 7,
      Qt::NoModifier, false},
-    {"F8", "předplnění řádků ze saldokontních záznamů účetnictví (úhrady fa) <F8>", vkF1 + 7, Qt::NoModifier,
-     false},
-    {"^F8", "předplnění řádků ze saldokontních záznamů účetnictví, bez úhrad faktur <Ctrl F8>", vkF1 + 7,
-     Qt::ControlModifier, false},
-    {"aF8", "převod saldokontních záznamů účetnictví do podrozvahové evidence <Alt F8>", vkF1 + 7,
+    {tPicture::KeyCap, "předplnění řádků ze saldokontních záznamů účetnictví, bez úhrad faktur <Ctrl F8>",
+     vkF1 + 7, Qt::ControlModifier, false},
+    {tPicture::KeyCap, "převod saldokontních záznamů účetnictví do podrozvahové evidence <Alt F8>", vkF1 + 7,
      Qt::AltModifier, false},
-    {"^F6", "přepočet částek MD a DAL (národní měna <-> cizí měna) <Ctrl F6>", vkF1 + 5, Qt::ControlModifier,
-     false},
-    {"F9", "úhrada faktury vydané <F9>", vkF1 + 8, Qt::NoModifier, false},
-    {"aF9", "úhrada faktury došlé <Alt F9>", vkF1 + 8, Qt::AltModifier, false},
-    {"K", "příznak vystavení fiktivního příkazu k úhradě faktury došlé <Ctrl K>", 'K', Qt::ControlModifier,
-     false},
-    {"S", "zrušení spojení mezi řádkem účetního dokladu a fakturou (úhradou) <Ctrl S>", 'S',
+    {tPicture::KeyCap, "přepočet částek MD a DAL (národní měna <-> cizí měna) <Ctrl F6>", vkF1 + 5,
      Qt::ControlModifier, false},
-    {"F10", "vyrovnání účetního dokladu, platné na údajích MD, DAL <F10>", vkF10, Qt::NoModifier, false},
-    {"D", "zadání / prohlížení DPH <Ctrl D>", 'D', Qt::ControlModifier, true},
-    {"G", "oprava DPH <Ctrl G>", 'G', Qt::ControlModifier, true},
-    {"Z", "zrušení DPH <Ctrl Z>", 'Z', Qt::ControlModifier, true},
-    {"L", "platba předem <Ctrl L>", 'L', Qt::ControlModifier, false},
-    {"M", "kurzová počítačka <Ctrl M>", 'M', Qt::ControlModifier, false},
-    {"sF7", "předplnění z číselíku účetních případů <Shift F7>", vkF7, Qt::ShiftModifier, false},
-    {"sF9", "předplnění z vystavené kompenzace <Shift F9>", vkF1 + 8, Qt::ShiftModifier, false},
-    {"SIPO", "předplnění SIPO", 0, Qt::NoModifier, false},
-    {"?", "vyhledání zadaného údaje", 0, Qt::NoModifier, false},
-    {"Dok", "připojené dokumenty", 0, Qt::NoModifier, false},
+    {tPicture::KeyCap, "úhrada faktury vydané <F9>", vkF1 + 8, Qt::NoModifier, false},
+    {tPicture::KeyCap, "úhrada faktury došlé <Alt F9>", vkF1 + 8, Qt::AltModifier, false},
+    {tPicture::KeyCap, "příznak vystavení fiktivního příkazu k úhradě faktury došlé <Ctrl K>", 'K',
+     Qt::ControlModifier, false},
+    {tPicture::KeyCap, "zrušení spojení mezi řádkem účetního dokladu a fakturou (úhradou) <Ctrl S>", 'S',
+     Qt::ControlModifier, false},
+    {tPicture::KeyCap, "vyrovnání účetního dokladu, platné na údajích MD, DAL <F10>", vkF10, Qt::NoModifier,
+     false},
+    {tPicture::Vat, "zadání / prohlížení DPH <Ctrl D>", 'D', Qt::ControlModifier, true},
+    {tPicture::VatEdit, "oprava DPH <Ctrl G>", 'G', Qt::ControlModifier, true},
+    {tPicture::VatDelete, "zrušení DPH <Ctrl Z>", 'Z', Qt::ControlModifier, true},
+    {tPicture::KeyCap, "platba předem <Ctrl L>", 'L', Qt::ControlModifier, false},
+    {tPicture::Calculator, "kurzová počítačka <Ctrl M>", 'M', Qt::ControlModifier, false},
+    {tPicture::KeyCap, "předplnění z číselíku účetních případů <Shift F7>", vkF7, Qt::ShiftModifier, false},
+    {tPicture::KeyCap, "předplnění z vystavené kompenzace <Shift F9>", vkF1 + 8, Qt::ShiftModifier, false},
+    {tPicture::Import, "předplnění SIPO", 0, Qt::NoModifier, false},
+    {tPicture::Find, "vyhledání zadaného údaje", 0, Qt::NoModifier, false},
+    {tPicture::Attachments, "připojené dokumenty", 0, Qt::NoModifier, false},
 };
-
-// A caption wider than its square button ("SIPO", "Dok") gets a smaller
-// font, so that it is read whole.
-void FitCaption(QPushButton& button) {
-  QFont font = button.font();
-  const auto tooWide = [&] {
-    return QFontMetrics(font).horizontalAdvance(button.text()) > button.width() - 6;
-  };
-  if (font.pixelSize() > 0) {
-    while (font.pixelSize() > 7 && tooWide()) font.setPixelSize(font.pixelSize() - 1);
-  } else {
-    while (font.pointSizeF() > 5 && tooWide()) font.setPointSizeF(font.pointSizeF() - 0.5);
-  }
-  button.setFont(font);
-}
 
 // A caption of two lines ("\r" between them): the label shows both lines
 // and the control moves to just after it.
@@ -404,7 +392,8 @@ void WrapLabel(TLabelQIR* label, QWidget* control, std::string_view caption) {
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   label->setText(text);
   label->adjustSize();
-  label->move(label->x(), control->y() + (control->height() - label->height()) / 2);
+  // Centred on the control, but not up into the row above.
+  label->move(label->x(), std::max(control->y() + (control->height() - label->height()) / 2, control->y() - 2));
   control->move(label->x() + label->width() + 6, control->y());
 }
 
@@ -432,8 +421,10 @@ void TAcctDocHeader::BuildHeaderPanel(TOknoDokladu& window) {
     if (b.VatPayerOnly && !vatPayer) continue;
     QPushButton* button = AddButton(ToolBar, counter, 0, 0);
     if (!button) continue;
-    button->setText(QStr(b.Caption));
-    FitCaption(*button);
+    if (b.Picture == tPicture::KeyCap)
+      SetKeyCapPicture(*button, KeyOfHint(b.Hint));
+    else
+      SetPicture(*button, b.Picture);
     button->setToolTip(QStr(FromUtf8(b.Hint)));
     button->setFocusPolicy(Qt::NoFocus);
     const int key = b.Key;
@@ -457,7 +448,7 @@ void TAcctDocHeader::BuildHeaderPanel(TOknoDokladu& window) {
       if (account != 0 && n++ < 10) pap += WordToStrZ(account, 3) + " ";
     if (n > 0) {
       QPushButton* button = AddButton(ToolBar, counter, 0, 0);
-      button->setText(QStringLiteral("PAP"));
+      SetPicture(*button, tPicture::StateOrders);
       button->setToolTip(QStr(pap));
       button->setFocusPolicy(Qt::NoFocus);
       QObject::connect(button, &QPushButton::clicked, button,

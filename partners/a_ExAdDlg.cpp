@@ -7,10 +7,13 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "base/AcctValues.h"
 #include "base/Cp1250.h"
@@ -457,8 +460,9 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
   LabelledField(*this, 32, 9, "Kraj ČR "_w, 2, 0, dtString, "/C", &r.KRAJ, sizeof r.KRAJ, regionHint);
   IcoField = LabelledField(*this, 2, 10, "&IČO    "_w, 10, 0, dtString, "/C", &r.ICO, sizeof r.ICO);
   DicField = LabelledField(*this, 23, 10, "&DIČ  "_w, 15, 0, dtString, "/C", &r.DIC_FIRM, sizeof r.DIC_FIRM);
-  PlainLabel(*this, 47, 10, "Skupinové"_w)->move(46 * kGridColumn, 9 * kGridRow - 6);
-  PlainLabel(*this, 47, 10, "DIČ"_w)->move(46 * kGridColumn, 9 * kGridRow + 8);
+  // Two lines beside the field, above the row of boxes under it.
+  PlainLabel(*this, 47, 10, "Skupinové"_w)->move(46 * kGridColumn, 9 * kGridRow - 9);
+  PlainLabel(*this, 47, 10, "DIČ"_w)->move(46 * kGridColumn, 9 * kGridRow + 5);
   LabelledField(*this, 57, 10, "", 15, 0, dtString, "/C", &r.SKUP_DIC_FIRM, sizeof r.SKUP_DIC_FIRM);
   InsertComboBox(nullptr, nullptr, 2, 11, 15, Items({"neurčeno"_w, "odběratel"_w, "dodavatel", "ostatní"_w}),
                  &r.POVAHA, 1, "");
@@ -518,7 +522,8 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
                                       : "do dalšího bankovního spojení číslo "_w + LongToStr(n, 0)}));
     b.Transfer = LastButton;
     b.Transfer->setObjectName(QStr("BBS" + LongToStr(n, 0)));
-    b.Transfer->resize(b.Transfer->height(), b.Transfer->height());
+    // Square, in the row of the account number above the IBAN field.
+    b.Transfer->resize(18, 18);
     SetPicture(*b.Transfer, tPicture::Copy);
     b.Transfer->OnClick = [this, n](TButtonQIR&) { TransferBankAccount(n); };
     b.Code->SetHandler(hkHelp, tHelpRoutine([this, n](void*, void*) {
@@ -589,7 +594,7 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
   Bold(PlainLabel(*this, 2, 12, "Název dokumentu, kterým dal příjemce vystaviteli souhlas s e-fakturou"_w));
   LabelledField(*this, 2, 13, "", 70, 50, dtString, "", &r.EPAR, sizeof r.EPAR);
   TLabelQIR* currencyLabel = PlainLabel(*this, 2, 14, "Implicitní &měna "_w);
-  InsertComboBox(nullptr, nullptr, 19, 14, 8, BuildCurrencyList(""), &CurrencyIndex, 1,
+  InsertComboBox(nullptr, nullptr, 19, 14, 7, BuildCurrencyList(""), &CurrencyIndex, 1,
                  MessageLines({"platí pro fakturu vydanou"_w, "a prodej ze skladu"}));
   currencyLabel->setBuddy(LastComboBox);
   PlainLabel(*this, 30, 14, "Forma úhrady "_w);
@@ -655,7 +660,7 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
       const auto col = static_cast<std::uint16_t>(left + 1);
       auto& s = r.SLEVY[static_cast<std::size_t>(rowNo)];
       if (rowNo > 0) PlainLabel(*this, col, row, PadLeft(LongToStr(rowNo, 0), 2) + ".");
-      InsertCheckBox(nullptr, nullptr, static_cast<std::uint16_t>(col + 4), row, 8,
+      InsertCheckBox(nullptr, nullptr, static_cast<std::uint16_t>(col + 4), row, 4,
                      &Discount[static_cast<std::size_t>(rowNo)], "sleva", "");
       LabelledField(*this, static_cast<std::uint16_t>(col + 12), row, "", 6, 2, dtReal, "/S",
                     &Percent[static_cast<std::size_t>(rowNo)], sizeof(double));
@@ -665,7 +670,7 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
         continue;
       }
       PlainLabel(*this, static_cast<std::uint16_t>(col + 19), row, "%");
-      InsertComboBox(nullptr, nullptr, static_cast<std::uint16_t>(col + 21), row, 5, PriceTypeItems(), &s.PC,
+      InsertComboBox(nullptr, nullptr, static_cast<std::uint16_t>(col + 21), row, 3, PriceTypeItems(), &s.PC,
                      1, "údaj pro modul SKLAD"_w);
       LabelledField(*this, static_cast<std::uint16_t>(col + 28), row, "", 3, 0, dtString, "/? /C", &s.KTG,
                     sizeof s.KTG)
@@ -723,15 +728,18 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
   PrintButton->OnClick = [this](TButtonQIR&) { ConfirmWithPrint(); };
   InsertButtons(16, buttonRow, "", "uložení adresy do souboru"_w, 30, buttonRow, "",
                 "odchod bez uložení změn"_w);
-  auto tool = [this](std::uint16_t col, tPicture picture, std::string_view hint,
-                     std::function<void()> action) {
+  // Small square-ish tools under the buttons, a picture each; anchored once
+  // the window has its size, so that they keep their own.
+  std::vector<TButtonQIR*> tools;
+  auto tool = [this, &tools](std::uint16_t col, tPicture picture, std::string_view hint,
+                             std::function<void()> action) {
     InsertButton(col, buttonRow + 3, 0, 1, "", hint);
     TButtonQIR* b = LastButton;
-    SetAnchors(b, akLeft | akBottom);
     b->setText("");
-    b->resize(36, b->height());
+    b->resize(36, 24);
     SetPicture(*b, picture, 18);
     b->OnClick = [action = std::move(action)](TButtonQIR&) { action(); };
+    tools.push_back(b);
   };
   tool(2, tPicture::Import, "předplnění poznámkového bloku obsahem textového souboru na disku"_w,
        [this] { LoadNotesFromFile(); });
@@ -752,13 +760,18 @@ TOknoEA::TOknoEA(tExtAdresy& file, bool insert) : TDialogQIR(nullptr), File(file
 
   // Wide enough for the three discount boxes side by side.
   const int clientWidth = (3 * (kBoxCols + 1) + 1) * kGridColumn + 20;
-  Pages->resize(clientWidth + 6, Pages->height());
+  Pages->resize(clientWidth, Pages->height());
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   resize(clientWidth, (buttonRow + 5) * kGridRow);
+  // Placed at its first width: widened, it is kept on the screen.
+  const QSize screen = ScreenSize();
+  move(std::clamp(x(), 0, std::max(0, screen.width() - width())),
+       std::clamp(y(), 0, std::max(0, screen.height() - height())));
   MakeFormResizable(*this);
   PrintButton->move(PrintButton->x(), PrintButton->y() + 27);
   SetAnchors(PrintButton, akLeft | akBottom);
+  for (TButtonQIR* b : tools) SetAnchors(b, akLeft | akBottom);
   SetAnchors(Pages, akLeft | akTop | akRight | akBottom);
 
   DataToControls();

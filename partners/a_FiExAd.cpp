@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QResizeEvent>
 #include <QToolButton>
 
 #include "base/Cp1250.h"
@@ -514,18 +513,6 @@ QToolButton* tVyberExtAdresy::AddListTool(tPicture picture, std::string_view hin
   connect(b, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
   ToolButtons.push_back(b);
   return b;
-}
-
-void tVyberExtAdresy::PlaceToolButtons() {
-  if (!PanelNastroju) return;
-  const int side = PanelNastroju->height();
-  for (std::size_t i = 0; i < ToolButtons.size(); ++i)
-    ToolButtons[i]->move(PanelNastroju->width() - static_cast<int>(i + 1) * side - 1, 0);
-}
-
-void tVyberExtAdresy::resizeEvent(QResizeEvent* event) {
-  Ancestor_tVyberExtAdresy::resizeEvent(event);
-  PlaceToolButtons();
 }
 
 bool SetupExternalAddressList(tVyberExtAdresy& list, std::string_view caption, std::string_view header,

@@ -103,13 +103,9 @@ class tVyberExtAdresy : public Ancestor_tVyberExtAdresy {
   // A tool button at the next place from the right edge.
   QToolButton* AddListTool(tPicture picture, std::string_view hint, std::function<void()> action);
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   // After a filter change: the busy window, the list again, the message.
   void FilterChanged(std::string_view busyText);
-  void PlaceToolButtons();
 
   tExtAddress accepted_;  // read by the last filter test
   std::int32_t acceptedRecNo_ = 0;

@@ -2,11 +2,12 @@
 
 #include <xlsxwriter.h>
 
-#include <QDesktopServices>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
-#include <QUrl>
+#include <QStandardPaths>
 #include <algorithm>
 #include <mutex>
 #include <cstdio>
@@ -40,12 +41,65 @@ class tRealProgramStarter final : public tProgramStarter {
   }
 };
 
+// The desktop opens a file through its opener program (xdg-open on Linux,
+// which QDesktopServices would start and forget). Run here, its exit status
+// tells whether some program took the file; a file that none took stays
+// where it was written and the user is told where that is.
+std::string gDesktopOpener = "xdg-open";
+constexpr int kOpenerWaitMs = 5000;
+
+void RunFileStays(std::string_view file);
+
+void ReportNotOpened(std::string_view file, bool openerMissing) {
+  RunFileStays(file);
+  ShowErrorWithCaption(
+      openerMissing
+          ? "Soubor byl zapsán, ale nelze jej otevřít: chybí program "_w + Str(gDesktopOpener) +
+                ", kterým systém otevírá soubory. Soubor zůstává uložen zde:"_w
+          : Str("Soubor byl zapsán, ale nelze jej otevřít: pro tento druh souboru není nastaven program, "
+                "který jej zobrazí. Soubor zůstává uložen zde:"_w),
+      file);
+}
+
 class tRealFileOpener final : public tFileOpener {
  public:
   bool OpenFile(std::string_view file) override {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(NativePath(file))))) return true;
-    ShowErrorMessage("Soubor ["_w + Str(file) + "] nelze otevřít; není nastaven program, který jej zobrazí."_w);
-    return false;
+    const QString opener = QStandardPaths::findExecutable(QString::fromStdString(gDesktopOpener));
+    if (opener.isEmpty()) {
+      ReportNotOpened(file, true);
+      return false;
+    }
+    // Lives until the opener ends, which may be after this returns.
+    auto* run = new QProcess(QCoreApplication::instance());
+    run->setProgram(opener);
+    run->setArguments({QString::fromStdString(NativePath(file))});
+    run->setStandardOutputFile(QProcess::nullDevice());
+    run->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(run, &QProcess::finished, run, &QObject::deleteLater);
+    run->start();
+    if (!run->waitForStarted()) {
+      delete run;
+      ReportNotOpened(file, true);
+      return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (run->state() != QProcess::NotRunning && waited.elapsed() < kOpenerWaitMs) {
+      run->waitForFinished(50);
+      ProcessMessages();
+    }
+    if (run->state() == QProcess::NotRunning) {
+      if (run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0) return true;
+      ReportNotOpened(file, false);
+      return false;
+    }
+    // Still running: the opener runs the file's program in its own place,
+    // or reports later that it found none.
+    const Str name(file);
+    QObject::connect(run, &QProcess::finished, run, [name](int code, QProcess::ExitStatus status) {
+      if (status != QProcess::NormalExit || code != 0) ReportNotOpened(name.view(), false);
+    });
+    return true;
   }
 };
 
@@ -163,6 +217,10 @@ class tRunFiles {
     std::lock_guard lock(mutex_);
     files_.insert(NativePath(file));
   }
+  void Remove(std::string_view file) {
+    std::lock_guard lock(mutex_);
+    files_.erase(NativePath(file));
+  }
   void EraseAll() {
     std::lock_guard lock(mutex_);
     for (const std::string& f : files_) std::remove(f.c_str());
@@ -178,6 +236,8 @@ tRunFiles& RunFiles() {
   static tRunFiles files;
   return files;
 }
+
+void RunFileStays(std::string_view file) { RunFiles().Remove(file); }
 
 }  // namespace
 
@@ -206,6 +266,8 @@ tSheetWriter& SheetWriter() {
 tSheetWriter* SetSheetWriter(tSheetWriter* writer) { return gSheetWriter.Set(writer); }
 
 void KeepUntilRunEnd(std::string_view file) { RunFiles().Add(file); }
+
+std::string SetDesktopOpener(std::string program) { return std::exchange(gDesktopOpener, std::move(program)); }
 void EraseFilesKeptForRun() { RunFiles().EraseAll(); }
 
 }  // namespace qir

@@ -28,7 +28,8 @@ class tFileOpener {
  public:
   virtual ~tFileOpener() = default;
   // Opens the file in the desktop's program for its kind; false when none
-  // took it (the failure shown).
+  // took it: the user is told so and where the file stays (it is then not
+  // erased at the end of the run).
   virtual bool OpenFile(std::string_view file) = 0;
 };
 
@@ -98,5 +99,9 @@ tMailSender* SetMailSender(tMailSender* sender);
 // erased when the program ends (or when this is called).
 void KeepUntilRunEnd(std::string_view file);
 void EraseFilesKeptForRun();
+
+// The program through which the real opener opens files ("xdg-open", looked
+// up on the search path); returns the previous one.
+std::string SetDesktopOpener(std::string program);
 
 }  // namespace qir

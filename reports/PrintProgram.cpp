@@ -8,6 +8,8 @@
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QtMath>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -18,6 +20,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+#include <QSettings>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -402,6 +406,45 @@ void EraseHandedFiles(const tPrintRequest& request) {
   }
 }
 
+namespace {
+
+// Where the preview keeps its size between runs: the settings of the
+// program for the user who runs it.
+QSettings PreviewSettings() { return QSettings(QStringLiteral("QIR"), QStringLiteral("Qir_Tisk")); }
+const QString kPreviewGeometry = QStringLiteral("preview/geometry");
+
+// A window that shows the sheet's whole width at the zoom, as high as the
+// screen allows, centred on the screen, with room for what the preview adds
+// around the sheet (tool bar, frame, the margin around the page, a scroll
+// bar).
+QRect PreviewGeometry(QPrintPreviewDialog& dialog, const tPrintDocument& document, int zoom) {
+  QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+  const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QSizeF sheetInches = SheetLayout(document).fullRect(QPageLayout::Inch).size();
+  const qreal dpi = screen ? screen->logicalDotsPerInchX() : 96;
+  const qreal scale = zoom / 100.0 * dpi;
+  const QSize sheet(qCeil(sheetInches.width() * scale), qCeil(sheetInches.height() * scale));
+  dialog.ensurePolished();
+  const int scrollBar = dialog.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &dialog);
+  // The preview leaves about half an inch around each sheet.
+  const int around = qCeil(dpi) + scrollBar + 2 * dialog.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  int toolBarWidth = 0, toolBarHeight = 0;
+  if (auto* bar = dialog.findChild<QToolBar*>()) {
+    toolBarWidth = bar->sizeHint().width();
+    toolBarHeight = bar->sizeHint().height();
+  }
+  // The window's frame and caption bar, which the window manager adds, stay
+  // on the screen too.
+  constexpr int kFrameWidth = 16, kFrameHeight = 48;
+  const int width = std::min(std::max(sheet.width() + around, toolBarWidth), room.width() - kFrameWidth);
+  const int height = std::min(sheet.height() + around + toolBarHeight, room.height() - kFrameHeight);
+  QRect geometry(0, 0, width, height);
+  geometry.moveCenter(room.center());
+  return geometry;
+}
+
+}  // namespace
+
 std::unique_ptr<QPrintPreviewDialog> MakePrintPreview(const tPrintRequest& request, const tPrintDocument& document,
                                                       QPrinter& printer) {
   printer.setPageLayout(SheetLayout(document));
@@ -425,22 +468,35 @@ std::unique_ptr<QPrintPreviewDialog> MakePrintPreview(const tPrintRequest& reque
     const int zoom = request.Zoom;
     // The dialog fits the page on its first showing; the zoom comes after,
     // through the dialog's own zoom box so that it shows the same, and the
-    // view starts at the top of the first sheet.
-    QTimer::singleShot(0, preview, [d, preview, zoom] {
-      auto* box = d->findChild<QComboBox*>();
-      if (box && box->lineEdit()) {
+    // view starts at the top of the first sheet. A sheet wider than the
+    // window at that zoom (a small screen) is shown at the window's width
+    // instead, so that a whole line of it is always seen.
+    QScreen* screen = d->screen() ? d->screen() : QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchX() : 96;
+    const int sheetWidth = qCeil(SheetLayout(document).fullRect(QPageLayout::Inch).width() * dpi * zoom / 100);
+    QTimer::singleShot(0, preview, [d, preview, zoom, sheetWidth] {
+      auto* view = preview->findChild<QGraphicsView*>();
+      if (view && sheetWidth > view->viewport()->width()) {
+        preview->fitToWidth();
+      } else if (auto* box = d->findChild<QComboBox*>(); box && box->lineEdit()) {
         box->lineEdit()->setText(QString::number(zoom) + "%");
         emit box->lineEdit()->editingFinished();
       } else {
         preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
         preview->setZoomFactor(zoom / 100.0);
       }
-      if (auto* view = preview->findChild<QGraphicsView*>()) {
+      if (view) {
         view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
         view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->minimum());
       }
     });
   }
+  // The size the user left the window at last time; otherwise one that
+  // shows the sheet's width. Maximising (/M) comes on top of either, so that
+  // a window manager that does not maximise still shows a whole page.
+  const QByteArray kept = PreviewSettings().value(kPreviewGeometry).toByteArray();
+  if (kept.isEmpty() || !d->restoreGeometry(kept)) d->setGeometry(PreviewGeometry(*d, document, request.Zoom));
+  QObject::connect(d, &QDialog::finished, d, [d] { PreviewSettings().setValue(kPreviewGeometry, d->saveGeometry()); });
   if (request.Maximized) d->setWindowState(Qt::WindowMaximized);
   return dialog;
 }

@@ -9,6 +9,7 @@ packages=(
   qt6-svg-dev
   libcurl4-openssl-dev libpugixml-dev libxlsxwriter-dev libcpp-httplib-dev
   fonts-liberation2 xdg-utils unzip libxml2-utils
+  xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

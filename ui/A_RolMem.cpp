@@ -395,7 +395,7 @@ void TRolMem::resizeEvent(QResizeEvent* event) {
   const int w = width(), h = height();
   PanelNastroju->setGeometry(0, 0, w, kToolPanelHeight);
   Hlavicka->setGeometry(6, 30, w - 12, 20);
-  ListBox->setGeometry(2, 50, w - 4, std::max(h - 75, 0));
+  ListBox->setGeometry(2, 50, w - 4, std::max(h - 76, 0));  // down to the button panel
   PanelButtonu->setGeometry(0, h - kButtonPanelHeight, w, kButtonPanelHeight);
   ButtonExit->setGeometry(w - 91, 1, 90, 24);
   ButtonVyber->setGeometry(w - 181, 1, 90, 24);

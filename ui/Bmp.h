@@ -112,8 +112,24 @@ enum class tPicture : std::uint8_t {
   Filter,            // "nastavení/zrušení filtru ..."
   Rename,            // "přejmenování dotazu SQL <Ctrl R>"
   RunQuery,          // "spuštění dotazu SQL (vygenerování dat do tabulky) <Enter>"
+  // The document window and the accounting header.
+  HotKeys,       // "informace o existujících "horkých klávesách" <F1>"
+  AppendLine,    // "vložení nového řádku na konec dokladu <Ctrl N>"
+  InsertLine,    // "vložení nového řádku na aktuální pozici <Ctrl I>"
+  DeleteLine,    // "zrušení řádku na aktuální pozici <Ctrl U>"
+  Bank,          // "určení banky (dle druhu dokladu) ... <Ctrl B>"
+  AccountState,  // "zjištění aktuálního stavu bankovního účtu ... <Ctrl P>"
+  Vat,           // "zadání / prohlížení DPH <Ctrl D>"
+  VatEdit,       // "oprava DPH <Ctrl G>"
+  VatDelete,     // "zrušení DPH <Ctrl Z>"
+  Calculator,    // "kurzová počítačka <Ctrl M>"
+  Attachments,   // "připojené dokumenty"
+  StateOrders,   // "PAP, státní zakázka pro účty: ..."
+  // A button that stands for a key alone: the key drawn as a key cap with
+  // its name (KeyCapPicture); by itself a blank cap.
+  KeyCap,
 };
-inline constexpr int kPictureCount = static_cast<int>(tPicture::RunQuery) + 1;
+inline constexpr int kPictureCount = static_cast<int>(tPicture::KeyCap) + 1;
 
 // The picture of a role, at any size; a null icon for None.
 QIcon Picture(tPicture role);
@@ -144,6 +160,16 @@ void SetPicture(QAbstractButton& button, tPicture role, int side = 0);
 // A button with a caption shows its picture, 16 pixels, only while caption
 // and picture fit its width; call it again when the width changes.
 void FitPicture(QAbstractButton& button);
+
+// The key cap of a key, one style for every key: its name ("F8", "Ctrl F8",
+// "Shift F7"; a modifier stands small above the key), at any size.
+QIcon KeyCapPicture(std::string_view keyName);
+QPixmap KeyCapPixmap(std::string_view keyName, int side);
+// Gives the button the key cap of the key, as SetPicture gives a role.
+void SetKeyCapPicture(QAbstractButton& button, std::string_view keyName, int side = 0);
+// The key a hint names at its end ("... <Ctrl F8>" gives "Ctrl F8"); empty
+// when the hint ends in no key.
+std::string_view KeyOfHint(std::string_view hint);
 
 // The text shown in row "3." of the system-information window.
 inline constexpr std::string_view kProgramVersion = "1.0";

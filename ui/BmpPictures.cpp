@@ -3,6 +3,7 @@
 // for the roles no icon shows.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "ui/Bmp.h"
 #include "ui/Fonts.h"
@@ -42,6 +44,7 @@ enum class tMake : std::uint8_t {
   Corner,  // the icon `file` with `overlay` small in its lower right corner
   Double,  // the arrow `file` twice, one above the other (a page's move)
   Drawn,   // `draw`
+  KeyCap,  // a key cap with the name of the key the picture is asked for
 };
 
 struct tPictureRow {
@@ -209,6 +212,150 @@ void DrawStateEmblem(QPainter& g) {
   g.drawPath(shield);
 }
 
+// A bank: a pediment on four columns over two steps.
+void DrawBank(QPainter& g) {
+  g.setPen(Outline(tango::Aluminium6));
+  g.setBrush(tango::Butter1);
+  g.drawPolygon(QPolygonF({{1.5, 8.5}, {12, 1.5}, {22.5, 8.5}}));
+  g.setBrush(tango::Aluminium2);
+  g.drawRect(QRectF(2.5, 8.5, 19, 2.5));
+  g.setBrush(tango::Aluminium1);
+  for (const qreal x : {4.0, 8.5, 13.0, 17.5}) g.drawRect(QRectF(x, 11, 2.5, 7.5));
+  g.setBrush(tango::Aluminium2);
+  g.drawRect(QRectF(2.5, 18.5, 19, 2));
+  g.drawRect(QRectF(1.5, 20.5, 21, 2));
+}
+
+// The bank with the magnifier: what stands on its account.
+void DrawAccountState(QPainter& g) {
+  g.save();
+  g.scale(0.78, 0.78);
+  DrawBank(g);
+  g.restore();
+  PaintIcon(g, "system-search", QRectF(10, 10, 14, 14));
+}
+
+// A sheet of five lines, one of them (`marked`, 0..4) marked in the colour.
+void DrawSheet(QPainter& g, int marked, const QColor& mark) {
+  g.setPen(Outline(tango::Aluminium6));
+  g.setBrush(Qt::white);
+  g.drawRect(QRectF(1.5, 1.5, 16, 21));
+  for (int i = 0; i < 5; ++i) {
+    const qreal y = 4.5 + i * 4;
+    if (i == marked) {
+      g.setPen(Outline(mark.darker(150)));
+      g.setBrush(mark);
+      g.drawRect(QRectF(3.5, y - 1.5, 12, 3));
+    } else {
+      g.setPen(Outline(tango::Aluminium4, 1.6));
+      g.drawLine(QPointF(4.5, y), QPointF(14.5, y));
+    }
+  }
+}
+
+// A new line after the last one.
+void DrawAppendLine(QPainter& g) {
+  DrawSheet(g, 4, tango::Chameleon1);
+  PaintIcon(g, "list-add", QRectF(11, 11, 13, 13));
+}
+
+// A new line between two others.
+void DrawInsertLine(QPainter& g) {
+  DrawSheet(g, 2, tango::Chameleon1);
+  PaintIcon(g, "list-add", QRectF(11, 5.5, 13, 13));
+}
+
+void DrawDeleteLine(QPainter& g) {
+  DrawSheet(g, 2, tango::Scarlet1);
+  PaintIcon(g, "list-remove", QRectF(11, 5.5, 13, 13));
+}
+
+// The tax stamp: a per-cent sign on an orange disc.
+void DrawVatStamp(QPainter& g, const QRectF& r) {
+  g.save();
+  g.translate(r.topLeft());
+  g.scale(r.width() / 14, r.height() / 14);
+  g.setPen(Outline(tango::Orange3.darker(140)));
+  g.setBrush(tango::Orange2);
+  g.drawEllipse(QRectF(0.5, 0.5, 13, 13));
+  g.setPen(Outline(Qt::white, 1.5));
+  g.setBrush(Qt::NoBrush);
+  g.drawEllipse(QPointF(4.6, 4.6), 1.5, 1.5);
+  g.drawEllipse(QPointF(9.4, 9.4), 1.5, 1.5);
+  g.drawLine(QPointF(10, 3.5), QPointF(4, 10.5));
+  g.restore();
+}
+
+void DrawVat(QPainter& g) {
+  PaintIcon(g, "text-x-generic", QRectF(0, 0, 24, 24));
+  DrawVatStamp(g, QRectF(9, 9, 15, 15));
+}
+
+void DrawVatEdit(QPainter& g) {
+  DrawVatStamp(g, QRectF(0.5, 0.5, 16, 16));
+  PaintIcon(g, "accessories-text-editor", QRectF(10, 10, 14, 14));
+}
+
+void DrawVatDelete(QPainter& g) {
+  DrawVatStamp(g, QRectF(0.5, 0.5, 16, 16));
+  PaintIcon(g, "process-stop", QRectF(11, 11, 13, 13));
+}
+
+// The accounts of state orders: a sheet of accounts with the state emblem.
+void DrawStateOrders(QPainter& g) {
+  PaintIcon(g, "x-office-spreadsheet", QRectF(0, 0, 24, 24));
+  g.save();
+  g.translate(10, 10);
+  g.scale(14.0 / 24, 14.0 / 24);
+  DrawStateEmblem(g);
+  g.restore();
+}
+
+// A key cap: a grey skirt under a lighter top face, the key's name on it;
+// a modifier ("Ctrl F8") stands small above the key. The letters are drawn
+// at the device's pixel size, so that they stay sharp when small.
+void DrawKeyCap(QPainter& g, std::string_view name) {
+  g.setPen(Outline(tango::Aluminium6));
+  g.setBrush(tango::Aluminium4);
+  g.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 3, 3);
+  QLinearGradient face(0, 2.5, 0, 19);
+  face.setColorAt(0, Qt::white);
+  face.setColorAt(1, tango::Aluminium2);
+  g.setPen(Qt::NoPen);
+  g.setBrush(face);
+  g.drawRoundedRect(QRectF(3, 2.5, 18, 16.5), 2, 2);
+  if (name.empty()) return;
+
+  const std::size_t space = name.rfind(' ');
+  const QString key = QString::fromLatin1(name.substr(space == std::string_view::npos ? 0 : space + 1));
+  const QString modifier =
+      space == std::string_view::npos ? QString() : QString::fromLatin1(name.substr(0, space));
+  const QTransform device = g.transform();
+  g.save();
+  g.resetTransform();
+  g.setPen(tango::Aluminium6);
+  // The text at `units` high (at most), narrowed until it fits the width.
+  const auto text = [&](const QString& t, const QRectF& box, qreal units) {
+    const QRectF r = device.mapRect(box);
+    QFont font = SystemFont("MS Sans Serif", 8, true);
+    int pixels = std::max(4, qRound(units * device.m22()));
+    font.setPixelSize(pixels);
+    while (pixels > 4 && QFontMetricsF(font).horizontalAdvance(t) > r.width()) font.setPixelSize(--pixels);
+    g.setFont(font);
+    g.drawText(r, Qt::AlignCenter, t);
+  };
+  if (modifier.isEmpty()) {
+    text(key, QRectF(3, 2.5, 18, 16.5), key.size() > 2 ? 9 : 11);
+  } else {
+    text(modifier, QRectF(3, 2.5, 18, 7), 7);
+    text(key, QRectF(3, 8.5, 18, 10), 10);
+  }
+  g.restore();
+}
+
+// What the keys do: a key cap with a question mark.
+void DrawHotKeys(QPainter& g) { DrawKeyCap(g, "?"); }
+
 // The picture of the system-information button, 280 x 130 units.
 void DrawAbout(QPainter& g) {
   QLinearGradient shade(0, 0, 0, 130);
@@ -292,6 +439,19 @@ constexpr tPictureRow kRows[] = {
     {tPicture::Filter, "Filter", tMake::Drawn, nullptr, nullptr, DrawFilter},
     {tPicture::Rename, "Rename", tMake::Corner, "text-x-generic", "accessories-text-editor", nullptr},
     {tPicture::RunQuery, "RunQuery", tMake::Corner, "x-office-spreadsheet", "go-next", nullptr},
+    {tPicture::HotKeys, "HotKeys", tMake::Drawn, nullptr, nullptr, DrawHotKeys},
+    {tPicture::AppendLine, "AppendLine", tMake::Drawn, nullptr, nullptr, DrawAppendLine},
+    {tPicture::InsertLine, "InsertLine", tMake::Drawn, nullptr, nullptr, DrawInsertLine},
+    {tPicture::DeleteLine, "DeleteLine", tMake::Drawn, nullptr, nullptr, DrawDeleteLine},
+    {tPicture::Bank, "Bank", tMake::Drawn, nullptr, nullptr, DrawBank},
+    {tPicture::AccountState, "AccountState", tMake::Drawn, nullptr, nullptr, DrawAccountState},
+    {tPicture::Vat, "Vat", tMake::Drawn, nullptr, nullptr, DrawVat},
+    {tPicture::VatEdit, "VatEdit", tMake::Drawn, nullptr, nullptr, DrawVatEdit},
+    {tPicture::VatDelete, "VatDelete", tMake::Drawn, nullptr, nullptr, DrawVatDelete},
+    {tPicture::Calculator, "Calculator", tMake::Icon, "accessories-calculator", nullptr, nullptr},
+    {tPicture::Attachments, "Attachments", tMake::Icon, "mail-attachment", nullptr, nullptr},
+    {tPicture::StateOrders, "StateOrders", tMake::Drawn, nullptr, nullptr, DrawStateOrders},
+    {tPicture::KeyCap, "KeyCap", tMake::KeyCap, nullptr, nullptr, nullptr},
 };
 
 // The numbered pictures whose use a window gives.
@@ -365,8 +525,9 @@ void PaintIcon(QPainter& g, const char* file, const QRectF& rect) {
   if (QSvgRenderer* r = Renderer(file); r->isValid()) r->render(&g, rect);
 }
 
-// Paints the row's picture into `rect` (square; About keeps its shape).
-void PaintRow(QPainter& g, const tPictureRow& row, const QRectF& rect) {
+// Paints the row's picture into `rect` (square; About keeps its shape); `key`
+// names the key of a key cap.
+void PaintRow(QPainter& g, const tPictureRow& row, const QRectF& rect, std::string_view key) {
   g.save();
   g.setRenderHint(QPainter::Antialiasing);
   g.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -385,13 +546,17 @@ void PaintRow(QPainter& g, const tPictureRow& row, const QRectF& rect) {
       PaintIcon(g, row.file, QRectF(rect.x() + (s - a) / 2, rect.y() + s * 0.34, a, a));
       break;
     }
-    case tMake::Drawn: {
+    case tMake::Drawn:
+    case tMake::KeyCap: {
       const QSizeF box = row.role == tPicture::About ? kAboutBox : QSizeF(kBox, kBox);
       const qreal scale = std::min(rect.width() / box.width(), rect.height() / box.height());
       g.translate(rect.x() + (rect.width() - box.width() * scale) / 2,
                   rect.y() + (rect.height() - box.height() * scale) / 2);
       g.scale(scale, scale);
-      row.draw(g);
+      if (row.make == tMake::KeyCap)
+        DrawKeyCap(g, key);
+      else
+        row.draw(g);
       break;
     }
   }
@@ -404,20 +569,20 @@ QSize ShapeOf(tPicture role, const QSize& size) {
   return QSize(qRound(kAboutBox.width() * scale), qRound(kAboutBox.height() * scale));
 }
 
-QPixmap Render(const tPictureRow& row, const QSize& size, qreal ratio) {
+QPixmap Render(const tPictureRow& row, const QSize& size, qreal ratio, std::string_view key = {}) {
   QPixmap p(size * ratio);
   p.setDevicePixelRatio(ratio);
   p.fill(Qt::transparent);
   QPainter g(&p);
-  PaintRow(g, row, QRectF(QPointF(0, 0), QSizeF(size)));
+  PaintRow(g, row, QRectF(QPointF(0, 0), QSizeF(size)), key);
   return p;
 }
 
-// The icon engine of a role: draws at whatever size is asked, disabled
-// pictures greyed as the style greys them.
+// The icon engine of a role (and of a key cap, with its key): draws at
+// whatever size is asked, disabled pictures greyed as the style greys them.
 class tPictureEngine final : public QIconEngine {
  public:
-  explicit tPictureEngine(const tPictureRow& row) : row_(row) {}
+  explicit tPictureEngine(const tPictureRow& row, std::string key = {}) : row_(row), key_(std::move(key)) {}
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->drawPixmap(rect, Pixmap(rect.size(), mode, ratio));
@@ -429,22 +594,23 @@ class tPictureEngine final : public QIconEngine {
     return Pixmap(size, mode, scale);
   }
   QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return ShapeOf(row_.role, size); }
-  QIconEngine* clone() const override { return new tPictureEngine(row_); }
+  QIconEngine* clone() const override { return new tPictureEngine(row_, key_); }
   QString key() const override { return QStringLiteral("qirPicture"); }
 
  private:
   QPixmap Pixmap(const QSize& asked, QIcon::Mode mode, qreal ratio) {
     const QSize size = ShapeOf(row_.role, asked);
     if (size.isEmpty()) return QPixmap();
-    const QString key = QStringLiteral("qirPicture-%1-%2x%3-%4-%5")
+    const QString key = QStringLiteral("qirPicture-%1-%2x%3-%4-%5-%6")
                             .arg(static_cast<int>(row_.role))
                             .arg(size.width())
                             .arg(size.height())
                             .arg(static_cast<int>(mode))
-                            .arg(ratio);
+                            .arg(ratio)
+                            .arg(QString::fromLatin1(key_));
     QPixmap p;
     if (QPixmapCache::find(key, &p)) return p;
-    p = Render(row_, size, ratio);
+    p = Render(row_, size, ratio, key_);
     if (mode == QIcon::Disabled && qApp) {
       QStyleOption option;
       option.palette = QApplication::palette();
@@ -455,6 +621,7 @@ class tPictureEngine final : public QIconEngine {
   }
 
   const tPictureRow& row_;
+  std::string key_;
 };
 
 // Numbered picture n without a role: a tile of its own colour with its number.
@@ -543,6 +710,29 @@ void FitPicture(QAbstractButton& button) {
                      kSide + 4 + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button) +
                      2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
   button.setIconSize(needed <= button.width() ? QSize(kSide, kSide) : QSize(0, 0));
+}
+
+QIcon KeyCapPicture(std::string_view keyName) {
+  return QIcon(new tPictureEngine(*RowOf(tPicture::KeyCap), std::string(keyName)));
+}
+
+QPixmap KeyCapPixmap(std::string_view keyName, int side) {
+  if (side <= 0) return QPixmap();
+  return Render(*RowOf(tPicture::KeyCap), QSize(side, side), 1.0, keyName);
+}
+
+void SetKeyCapPicture(QAbstractButton& button, std::string_view keyName, int side) {
+  button.setIcon(KeyCapPicture(keyName));
+  if (side <= 0) side = std::clamp(std::min(button.width(), button.height()) - 4, 0, 24);
+  button.setIconSize(QSize(side, side));
+}
+
+std::string_view KeyOfHint(std::string_view hint) {
+  while (!hint.empty() && hint.back() == ' ') hint.remove_suffix(1);
+  if (hint.empty() || hint.back() != '>') return {};
+  const std::size_t open = hint.rfind('<');
+  if (open == std::string_view::npos) return {};
+  return hint.substr(open + 1, hint.size() - open - 2);
 }
 
 }  // namespace qir

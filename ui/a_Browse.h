@@ -219,6 +219,10 @@ class TBrowser : public TDialogQIR_Ancestor {
   std::unique_ptr<TProgressBarPanel> CreateProgressBarInButtons(std::int32_t maximum, std::string_view hint);
   std::unique_ptr<TProgressBarPanel> CreateProgressBarAbove(std::int32_t maximum, std::string_view hint);
   QToolButton* AddToolButton(int n);
+  // Widens the window (within the screen) when the tool row or the column
+  // header needs more than its designed width: the tools from the left and
+  // those added from the right must not overlap, nor the header be cut.
+  void WidenToContent();
   // The captions of the sort orders, 1-based in order; empty without a menu.
   std::vector<Str> SortOrderCaptions();
 

@@ -3,6 +3,7 @@
 // the saved window placement.
 #include <QApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QShowEvent>
 #include <QHideEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstring>
 
 #include "base/Cp1250.h"
@@ -213,13 +215,42 @@ QToolButton* TBrowser::NewToolButton(tPicture picture, std::string_view hint, st
   return b;
 }
 
+namespace {
+// An added tool's place, counted from the right edge of the tool panel.
+constexpr const char* kFromRight = "qirToolFromRight";
+}  // namespace
+
 QToolButton* TBrowser::AddToolButton(int n) {
-  const int side = PanelNastroju->height();
+  // The panel's height, whether or not it has been laid out yet.
+  const int side = kToolPanelHeight;
   auto* b = new QToolButton(PanelNastroju);
+  b->setProperty(kFromRight, n);
   b->setGeometry(PanelNastroju->width() - n * side - 1, 0, side, side);
   b->setFocusPolicy(Qt::NoFocus);
   b->show();
   return b;
+}
+
+void TBrowser::WidenToContent() {
+  int left = 0;
+  for (const QToolButton* b : toolButtons_)
+    if (!b->isHidden()) left = std::max(left, b->geometry().right() + 1);
+  int fromRight = 0;
+  for (const QToolButton* b : PanelNastroju->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+    if (const QVariant n = b->property(kFromRight); n.isValid() && !b->isHidden())
+      fromRight = std::max(fromRight, n.toInt());
+  int needed = left + (fromRight > 0 ? 4 + fromRight * kToolPanelHeight + 1 : 0);
+  if (!HeaderLine.empty() && !Hlavicka->isHidden()) {
+    QString header = QStr(HeaderLine);
+    while (header.endsWith(QLatin1Char(' '))) header.chop(1);
+    needed = std::max(needed, Hlavicka->x() + QFontMetrics(Hlavicka->font()).horizontalAdvance(header) + 4);
+  }
+  needed = std::min(needed, ScreenSize().width());
+  if (needed <= width()) return;
+  const int centre = geometry().center().x();
+  MinWidth = needed;
+  resize(needed, height());
+  move(std::clamp(centre - needed / 2, 0, std::max(0, ScreenSize().width() - needed)), y());
 }
 
 // ---------------------------------------------------------------------------
@@ -305,7 +336,12 @@ void TBrowser::resizeEvent(QResizeEvent* event) {
   TDialogQIR_Ancestor::resizeEvent(event);
   const int w = width(), h = height();
   PanelNastroju->setGeometry(0, 0, w, kToolPanelHeight);
-  Hlavicka->setGeometry(5, kToolPanelHeight + 6, w - 4, 21);
+  // The added tools stay at the right edge.
+  for (QToolButton* b : PanelNastroju->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+    if (const QVariant n = b->property(kFromRight); n.isValid())
+      b->move(w - n.toInt() * kToolPanelHeight - 1, b->y());
+  // Down to the list's top and inside the window on the right.
+  Hlavicka->setGeometry(5, kToolPanelHeight + 6, w - 6, 17);
   PanelButtonu->setGeometry(0, h - kButtonPanelHeight, w, kButtonPanelHeight);
   AktualniIndex->setGeometry(0, PanelButtonu->y() - 21, w - 4, 21);
   SearchOkno->setGeometry(0, PanelButtonu->y() - 22, w / 2, 21);
@@ -481,6 +517,7 @@ int TBrowser::Execute() {
   if (busy) busy->Done();
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   if (DataFile && DataFile->KeyCount <= 1) ButtonSort->setEnabled(false);
+  WidenToContent();
   ListBox->setFocus();
   closing_ = false;
   const int result = RunModal(*this);

@@ -3,18 +3,6 @@
 #include <QApplication>
 
 #include "bank/workflow/BankWorkflow.h"
-#include "codelists/CodeLists.h"
-#include "documents/AcctDocFiles.h"
-#include "documents/Attachments.h"
-#include "documents/DocNotes.h"
-#include "documents/PapCodes.h"
-#include "invoices/InvoiceOverview.h"
-#include "invoices/IssuedInvoiceBooks.h"
-#include "partners/CodeListForms.h"
-#include "partners/Partners.h"
-#include "partners/a_ExAdDlg.h"
-#include "reports/TextListing.h"
-#include "reports/a_SQL.h"
 #include "shell/Qir_Bank.h"
 
 int main(int argc, char** argv) {
@@ -23,17 +11,6 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   qir::PrepareProgram(argc, argv);
-  qir::InstallTextListing();
-  qir::InstallUserSqlOutputs();
-  qir::InstallCodeLists();
-  qir::InstallPartners();
-  qir::InstallCodeListForms();
-  qir::InstallInvoiceBooks();
-  qir::SetNotesFileNameAsk(qir::AskFileName);
-  qir::InstallPapCodes();
-  qir::InstallInvoiceAttachments();
-  qir::InstallOffBalanceLineLookup();
-  qir::InstallInvoiceOverviews();
-  qir::InstallBankWorkflow();
+  qir::InstallModuleServices();
   return qir::RunProgram();
 }

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include "base/Vat.h"
 #include "codelists/a_Fi_DPH.h"
@@ -407,7 +408,14 @@ TEST_F(VatKinds, WindowsRenderedOffscreen) {
   std::vector<std::string> rowTexts;
   tGuiScript script;
   script.Expect(kList).Inspect(test::SaveShot("vat-kinds-list")).Key(Qt::Key_Return);
-  script.Expect(" DRUH ZDANITELNÉHO PLNĚNÍ - oprava").Inspect(test::SaveShot("vat-kind-dialog")).Click("?");
+  script.Expect(" DRUH ZDANITELNÉHO PLNĚNÍ - oprava").Inspect(test::SaveShot("vat-kind-dialog")).Inspect([](QDialog& d) {
+    // The button with the help picture.
+    auto* help = d.findChild<QPushButton*>(QStringLiteral("Nápověda"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->text().isEmpty());
+    EXPECT_FALSE(help->icon().isNull());
+    help->click();
+  });
   script.Expect("Seznam přípustných řádků ve formuláři přiznání k DPH").Inspect([&](QDialog& d) {
     for (QLabel* l : d.findChildren<QLabel*>())
       if (!l->text().isEmpty()) rowTexts.push_back(l->text().toStdString());

@@ -81,7 +81,7 @@ TEST_F(DocumentTest, EndingButtonsStandRightAlignedInTheBottomLine) {
       const QPushButton* b = buttons[e.which];
       ASSERT_TRUE(b) << e.caption;
       EXPECT_EQ(Utf8(b->text()), e.caption);
-      EXPECT_EQ(b->geometry(), QRect(e.left, 372 - 24, e.width, 25)) << e.caption;
+      EXPECT_EQ(b->geometry(), QRect(e.left, 372 - 25, e.width, 25)) << e.caption;
       EXPECT_EQ(TagOf(b), e.tag);
       EXPECT_EQ(Utf8(b->toolTip()), e.hint);
     }

@@ -523,6 +523,25 @@ TEST_F(AcctDocument, IdentificationsAreUniqueWithinTheirScope) {
   test::ExpectSaveInvariants(Tables(), 0, IdentOf(5, kYearKind, 4));
 }
 
+// The header showed the kind read one place off: kind 21 as "210" (the
+// identification was taken as if a kind digit stood in front of it).
+TEST_F(AcctDocument, TheHeaderShowsTheKindAsStored) {
+  const struct {
+    std::uint16_t kind;
+    const char* shown;
+  } rows[] = {{kMonthKind, "  12"}, {21, "  21"}, {221, " 221"}, {1, "   1"}, {9999, "9999"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.kind);
+    TAcctDocument& d = DocWith({Plain(221, 10, 0), Plain(324, 0, 10)}, 7, r.kind);
+    d.ShowIdentification();
+    d.Window->DataToControls();
+    EXPECT_EQ(H(d).Kind, r.kind);
+    ASSERT_NE(H(d).KindField, nullptr);
+    EXPECT_EQ(H(d).KindField->text().toStdString(), r.shown);
+    EXPECT_EQ(std::string(H(d).Key.Series.view()), std::string(WordToStrZ(r.kind, 4).view()));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Line checks
 

@@ -14,9 +14,11 @@
 #include "tests/documents/DocFixture.h"
 #include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
+#include "ui/Bmp.h"
 #include "ui/Keys.h"
 #include "ui/ParamStore.h"
 #include "ui/Prvek.h"
+#include "ui/Screen.h"
 
 namespace qir {
 namespace {
@@ -31,6 +33,15 @@ const auto* const gWorld =
 using WindowTest = DocFixture;
 
 constexpr std::string_view kKey = "D202403 ZKU00007";
+
+// The bar with every button, on a strip of its own 24 pixels high.
+void BuildWholeBar(TOknoDokladu& window) {
+  auto* bar = new QWidget(&window);
+  bar->setGeometry(0, 0, 600, 24);
+  std::uint8_t counter = 0;
+  window.BuildHotkeyBar(bar, counter,
+                        "F1_DOWN_UP_PAGEDOWN_PAGEUP_CTRLEND_CTRLHOME_CTRLI_CTRLU_CTRLENTER_F7_ALTF7CTRLN");
+}
 
 int HotkeyButtonsMade(const TOknoDokladu& w) {
   int n = 0;
@@ -65,14 +76,60 @@ TEST_F(WindowTest, HotkeyBarTakesTheTokensFoundInTheKeyList) {
   }
 }
 
+// Each button of the bar shows the picture of what it does (none shows a
+// letter or sign in place of one), at the size the bar's height gives.
+TEST_F(WindowTest, HotkeyButtonsShowThePicturesOfTheirRoles) {
+  const struct {
+    tDocHotkey key;
+    tPicture picture;
+  } rows[] = {
+      {tDocHotkey::F1, tPicture::HotKeys},          {tDocHotkey::Down, tPicture::MoveDown},
+      {tDocHotkey::Up, tPicture::MoveUp},            {tDocHotkey::PageDown, tPicture::PageDown},
+      {tDocHotkey::PageUp, tPicture::PageUp},        {tDocHotkey::CtrlEnd, tPicture::LastRecord},
+      {tDocHotkey::CtrlHome, tPicture::FirstRecord}, {tDocHotkey::CtrlN, tPicture::AppendLine},
+      {tDocHotkey::CtrlI, tPicture::InsertLine},     {tDocHotkey::CtrlU, tPicture::DeleteLine},
+      {tDocHotkey::CtrlEnter, tPicture::Notes},      {tDocHotkey::F7, tPicture::Lookup},
+      {tDocHotkey::AltF7, tPicture::Copy},
+  };
+  auto doc = tTestDocument::New(*files);
+  ASSERT_TRUE(doc);
+  BuildWholeBar(*doc->Window);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(PictureName(r.picture)));
+    QPushButton* b = doc->Window->HotkeyButtons[static_cast<int>(r.key)];
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->text().isEmpty());
+    EXPECT_EQ(b->iconSize(), QSize(20, 20));
+    EXPECT_EQ(b->icon().pixmap(20).toImage(), PicturePixmap(r.picture, 20).toImage());
+  }
+  doc->Done();
+}
+
+// The quit question that Esc opens from inside the window's key handling,
+// as an X server shows it: painted over its whole area where it lies over
+// the document window, and so is the document window under it.
+TEST_F(WindowTest, TheQuitQuestionStandsPaintedOnAnXServer) {
+  if (!test::OnXServer()) return;
+  auto doc = tTestDocument::New(*files);
+  ASSERT_TRUE(doc);
+  doc->FillLines({{"a", 1}, {"b", 2}});
+  // Questions stand in the middle of the main window; here the document's.
+  SetMainForm(doc->Window.get());
+  tGuiScript script;
+  script.Painted("xserver_document_window").Key(Qt::Key_Escape);
+  script.Expect(" ROZHODNUTÍ")
+      .Expect("Opravdu chcete ukončit práci s dokladem ?")
+      .Painted("xserver_quit_question");
+  script.Click("Ano, konec práce");
+  EXPECT_EQ(doc->Run(), 2);
+  SetMainForm(nullptr);
+  doc->Done();
+}
+
 TEST_F(WindowTest, ReadOnlyWindowDisablesTheButtonsThatChangeLines) {
   auto doc = tTestDocument::New(*files, dfReadOnlySavable);
   ASSERT_TRUE(doc);
-  auto* bar = new QWidget(doc->Window.get());
-  bar->setGeometry(0, 0, 600, 24);
-  std::uint8_t counter = 0;
-  doc->Window->BuildHotkeyBar(
-      bar, counter, "F1_DOWN_UP_PAGEDOWN_PAGEUP_CTRLEND_CTRLHOME_CTRLI_CTRLU_CTRLENTER_F7_ALTF7CTRLN");
+  BuildWholeBar(*doc->Window);
   const auto& b = doc->Window->HotkeyButtons;
   for (tDocHotkey k :
        {tDocHotkey::CtrlN, tDocHotkey::CtrlI, tDocHotkey::CtrlU, tDocHotkey::F7, tDocHotkey::AltF7})

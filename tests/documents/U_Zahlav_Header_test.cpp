@@ -3,8 +3,10 @@
 // document with the debit/credit dialog, and the tax data.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <filesystem>
 #include <fstream>
 
@@ -22,6 +24,7 @@
 #include "tests/documents/TestDocument.h"
 #include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
+#include "ui/Bmp.h"
 #include "ui/ModalRun.h"
 #include "ui/Prvek.h"
 #include "ui/Screen.h"
@@ -785,6 +788,40 @@ TEST_F(AcctHeaderTest, HeaderPanelScreenshot) {
   EXPECT_FALSE(h.ToolButtons.empty());
   EXPECT_EQ(h.ToolButtons.front()->toolTip().toStdString(),
             "určení banky (dle druhu dokladu)\ra předplnění SÚ, AE banky z vlastní adresy <Ctrl B>");
+}
+
+// Each button of the tool row shows a picture of what it does; a button
+// whose command is a key alone shows that key's cap. None shows a letter or
+// sign in place of a picture; the hints stay.
+TEST_F(AcctHeaderTest, ToolButtonsShowPicturesAndKeyCaps) {
+  TAcctDocHeader& h = Open(3, 12, 1);
+  const struct {
+    tPicture picture;
+    const char* key;  // the key cap's key, for KeyCap
+  } rows[] = {
+      {tPicture::Bank, nullptr},        {tPicture::AccountState, nullptr}, {tPicture::KeyCap, "F6"},
+      {tPicture::KeyCap, "F8"},         {tPicture::KeyCap, "Ctrl F8"},     {tPicture::KeyCap, "Alt F8"},
+      {tPicture::KeyCap, "Ctrl F6"},    {tPicture::KeyCap, "F9"},          {tPicture::KeyCap, "Alt F9"},
+      {tPicture::KeyCap, "Ctrl K"},     {tPicture::KeyCap, "Ctrl S"},      {tPicture::KeyCap, "F10"},
+      {tPicture::Vat, nullptr},         {tPicture::VatEdit, nullptr},      {tPicture::VatDelete, nullptr},
+      {tPicture::KeyCap, "Ctrl L"},     {tPicture::Calculator, nullptr},   {tPicture::KeyCap, "Shift F7"},
+      {tPicture::KeyCap, "Shift F9"},   {tPicture::Import, nullptr},       {tPicture::Find, nullptr},
+      {tPicture::Attachments, nullptr},
+  };
+  ASSERT_EQ(h.ToolButtons.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const QPushButton* b = h.ToolButtons[i];
+    SCOPED_TRACE(b->toolTip().toStdString());
+    EXPECT_TRUE(b->text().isEmpty());
+    ASSERT_EQ(b->iconSize(), QSize(20, 20));
+    const QImage shown = b->icon().pixmap(20).toImage();
+    if (rows[i].key) {
+      EXPECT_EQ(KeyOfHint(b->toolTip().toStdString()), rows[i].key);
+      EXPECT_EQ(shown, KeyCapPixmap(rows[i].key, 20).toImage());
+    } else {
+      EXPECT_EQ(shown, PicturePixmap(rows[i].picture, 20).toImage());
+    }
+  }
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +251,8 @@ TEST_F(ReportRowsTest, AMissingTableIsNamed) {
 
 // The preview as the user sees it, written for a person to look at.
 TEST(PrintPreview, ShowsTheListingAtItsZoom) {
+  // The preview keeps its size in the user's settings: the tests' own.
+  QStandardPaths::setTestModeEnabled(true);
   tPrintRequest r;
   r.Width = 78;
   r.PortraitLines = 60;
@@ -280,6 +285,68 @@ TEST(PrintPreview, ShowsTheListingAtItsZoom) {
   EXPECT_TRUE(pdf);
   dialog->grab().save(QString::fromStdString(test::TestOutputDir() + "/print_preview.png"));
   dialog->close();
+}
+
+// The preview opened as a tool bar and a strip of the page: it now opens
+// showing a whole sheet's width at its zoom (within the screen), and the
+// size the user leaves it at comes back the next time.
+TEST(PrintPreview, OpensShowingAWholeSheetWidthAndKeepsTheUsersSize) {
+  QStandardPaths::setTestModeEnabled(true);
+  QSettings(QStringLiteral("QIR"), QStringLiteral("Qir_Tisk")).clear();
+  const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* name;
+    int width;  // characters of the listing's lines: above 80 it lies across the sheet
+    int zoom;
+  } rows[] = {{"portrait at 100 %", 78, 100}, {"landscape at 100 %", 132, 100}, {"portrait at 75 %", 78, 75}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QSettings(QStringLiteral("QIR"), QStringLiteral("Qir_Tisk")).clear();
+    tPrintRequest r;
+    r.Width = row.width;
+    r.Zoom = row.zoom;
+    r.Caption = "Seznam";
+    const tPrintDocument d = LayoutListing(r, ListingBytes({std::string(static_cast<std::size_t>(row.width), 'x')}));
+    QPrinter printer(QPrinter::HighResolution);
+    const auto dialog = MakePrintPreview(r, d, printer);
+    dialog->show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const qreal dpi = dialog->screen()->logicalDotsPerInchX();
+    const int sheet = qRound((d.Landscape ? 11.69 : 8.27) * dpi * row.zoom / 100);
+    EXPECT_GE(dialog->width(), std::min(sheet, room.width() - 16));
+    EXPECT_GT(dialog->height(), room.height() / 2);
+    EXPECT_TRUE(room.contains(dialog->frameGeometry()));
+    // At the zoom asked when the sheet's width fits the screen, else at the
+    // window's width.
+    auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(preview, nullptr);
+    if (sheet + 60 < room.width()) {
+      EXPECT_DOUBLE_EQ(preview->zoomFactor(), row.zoom / 100.0);
+    } else {
+      EXPECT_EQ(preview->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    }
+    dialog->grab().save(QString::fromStdString(test::TestOutputDir() + "/print_preview_" +
+                                               std::to_string(row.width) + "_" + std::to_string(row.zoom) + ".png"));
+    dialog->close();
+  }
+  // The size the user gave it is kept for the next preview.
+  tPrintRequest r;
+  const tPrintDocument d = LayoutListing(r, ListingBytes({"x"}));
+  QPrinter printer(QPrinter::HighResolution);
+  {
+    const auto dialog = MakePrintPreview(r, d, printer);
+    dialog->show();
+    dialog->setGeometry(40, 50, 700, 500);
+    QApplication::processEvents();
+    dialog->done(0);
+  }
+  const auto again = MakePrintPreview(r, d, printer);
+  again->show();
+  QApplication::processEvents();
+  EXPECT_EQ(again->size(), QSize(700, 500));
+  again->close();
+  QSettings(QStringLiteral("QIR"), QStringLiteral("Qir_Tisk")).clear();
 }
 
 }  // namespace

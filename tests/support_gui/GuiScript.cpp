@@ -3,22 +3,48 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
+#include <cstdint>
 #include <filesystem>
+#include <set>
 
 #include "ui/WindowPort.h"
 
 namespace qir::test {
 namespace {
+
+bool WaitUntilPainted(const QWidget& window, QImage& shown, int limitMs);
 
 using Clock = std::chrono::steady_clock;
 
@@ -175,6 +201,16 @@ tGuiScript& tGuiScript::Close() {
   });
 }
 
+tGuiScript& tGuiScript::Painted(std::string name) {
+  return Add("painted on the X server", [name](QDialog& window, std::string& why) {
+    QImage shown;
+    const bool painted = WaitUntilPainted(window, shown, 10000);
+    shown.save(QString::fromStdString(TestOutputDir() + "/" + name + ".png"));
+    if (!painted) why = "the screen does not show what the window draws: not painted";
+    return painted;
+  });
+}
+
 tGuiScript& tGuiScript::Inspect(std::function<void(QDialog&)> look) {
   return Add("inspect", [look = std::move(look)](QDialog& window, std::string&) {
     look(window);
@@ -237,5 +273,303 @@ void tGuiScript::Tick() {
   lastProgress_ = Clock::now();
   if (!ok) Fail("step " + step.what + ": " + why, window.data());
 }
+
+namespace {
+
+// Controls whose parts Qt lays out itself.
+bool IsComposite(const QWidget& w) {
+  return qobject_cast<const QAbstractSpinBox*>(&w) || qobject_cast<const QComboBox*>(&w) ||
+         qobject_cast<const QAbstractScrollArea*>(&w) || qobject_cast<const QTabBar*>(&w) ||
+         qobject_cast<const QCalendarWidget*>(&w) || qobject_cast<const QLineEdit*>(&w) ||
+         qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QMenuBar*>(&w) ||
+         qobject_cast<const QStatusBar*>(&w) || qobject_cast<const QToolBar*>(&w) ||
+         qobject_cast<const QProgressBar*>(&w);
+}
+
+std::string Name(const QWidget& w) {
+  std::string name = w.metaObject()->className();
+  QString text;
+  if (auto* b = qobject_cast<const QAbstractButton*>(&w))
+    text = b->text();
+  else if (auto* l = qobject_cast<const QLabel*>(&w))
+    text = l->text();
+  else if (auto* e = qobject_cast<const QLineEdit*>(&w))
+    text = e->text();
+  if (!w.objectName().isEmpty() && !w.objectName().startsWith(QLatin1String("qt_")))
+    name += " " + w.objectName().toStdString();
+  text = text.simplified();
+  if (!text.isEmpty()) name += " \"" + text.left(30).toStdString() + "\"";
+  return name;
+}
+
+std::string Rect(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
+}
+
+// What a control shows, in its parent's coordinates: a label its text or
+// picture (its box is often wider than its caption), anything else its box.
+// Empty for a label that shows nothing.
+QRect Shown(const QWidget& w) {
+  auto* label = qobject_cast<const QLabel*>(&w);
+  if (!label) return w.geometry();
+  const QRect box = label->contentsRect();
+  QRect drawn;
+  if (!label->pixmap().isNull()) {
+    drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                label->pixmap().deviceIndependentSize().toSize(), box);
+  } else if (!label->text().isEmpty()) {
+    const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    QString text = label->text();
+    if (label->textFormat() != Qt::PlainText && Qt::mightBeRichText(text)) return w.geometry();
+    text.remove(QLatin1Char('&'));
+    drawn = label->fontMetrics().boundingRect(box, flags, text);
+  }
+  return drawn.isEmpty() ? QRect() : drawn.intersected(box).translated(w.pos());
+}
+
+// A panel, bevel or group frame behind other controls: standing in it, they
+// stand on it, not over it.
+bool IsBackdrop(const QWidget& w) {
+  return qobject_cast<const QFrame*>(&w) && !qobject_cast<const QLabel*>(&w) &&
+         !qobject_cast<const QAbstractScrollArea*>(&w) && w.focusPolicy() == Qt::NoFocus;
+}
+
+// The children of `parent` that stand in it (shown, not windows, not the
+// size grip of the window's corner), as the user sees them.
+std::vector<QWidget*> Controls(const QWidget& parent) {
+  std::vector<QWidget*> controls;
+  for (QObject* o : parent.children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && !w->isWindow() && !w->isHidden() && !qobject_cast<QSizeGrip*>(w) && !Shown(*w).isEmpty())
+      controls.push_back(w);
+  }
+  return controls;
+}
+
+bool Overlap(const QWidget& a, const QWidget& b) {
+  const QRect ra = Shown(a), rb = Shown(b);
+  if (!ra.intersects(rb)) return false;
+  return !(IsBackdrop(a) && ra.contains(rb)) && !(IsBackdrop(b) && rb.contains(ra));
+}
+
+// `room`: the size `parent` is shown at (a page not shown yet has not been
+// given its size).
+void LookAt(const QWidget& parent, QSize room, const QWidget& window, std::vector<std::string>& faults) {
+  // The pages of tabs and stacks one by one, each at the size of the stack.
+  const QStackedWidget* stack = qobject_cast<const QStackedWidget*>(&parent);
+  if (auto* tabs = qobject_cast<const QTabWidget*>(&parent)) stack = tabs->findChild<QStackedWidget*>();
+  if (stack) {
+    for (int i = 0; i < stack->count(); ++i)
+      if (QWidget* page = stack->widget(i)) LookAt(*page, stack->size(), window, faults);
+    return;
+  }
+  if (&parent != &window && IsComposite(parent)) return;
+  const std::vector<QWidget*> controls = Controls(parent);
+  const QRect inside(QPoint(0, 0), room);
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const QWidget& c = *controls[i];
+    if (!inside.contains(Shown(c)))
+      faults.push_back(Name(c) + " at " + Rect(Shown(c)) + " runs past " + Name(parent) + " (" +
+                       std::to_string(room.width()) + "x" + std::to_string(room.height()) + ")");
+    for (std::size_t j = i + 1; j < controls.size(); ++j)
+      if (Overlap(c, *controls[j]))
+        faults.push_back(Name(c) + " at " + Rect(Shown(c)) + " overlaps " + Name(*controls[j]) + " at " +
+                         Rect(Shown(*controls[j])));
+    LookAt(c, c.size(), window, faults);
+  }
+}
+
+void CollectButtons(const QWidget& parent, std::vector<const QAbstractButton*>& buttons) {
+  for (QObject* o : parent.children()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->isWindow() || w->isHidden()) continue;
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) buttons.push_back(b);
+    if (auto* tabs = qobject_cast<const QTabWidget*>(w)) {
+      for (int i = 0; i < tabs->count(); ++i)
+        if (QWidget* page = tabs->widget(i)) CollectButtons(*page, buttons);
+      continue;
+    }
+    CollectButtons(*w, buttons);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFaults(const QWidget& window) {
+  std::vector<std::string> faults;
+  LookAt(window, window.size(), window, faults);
+  return faults;
+}
+
+std::vector<std::string> ShortButtonCaptions(const QWidget& window, const std::set<std::string>& allowed) {
+  std::vector<const QAbstractButton*> buttons;
+  CollectButtons(window, buttons);
+  std::vector<std::string> shown;
+  for (const QAbstractButton* b : buttons) {
+    const QString caption = QString(b->text()).remove(QLatin1Char('&')).trimmed();
+    if (caption.isEmpty() || caption.size() > 3) continue;
+    if (!allowed.count(caption.toStdString()))
+      shown.push_back(caption.toStdString() + " (" + b->toolTip().toStdString() + ")");
+  }
+  return shown;
+}
+
+namespace {
+
+void Skip(const std::string& why) { GTEST_SKIP() << why; }
+
+// Names the file in which Xvfb keeps its screen, for the run under it.
+constexpr const char* kScreenFileVariable = "QIR_TEST_XVFB_SCREEN";
+
+// The rectangle of a screen kept as an XWD dump (Xvfb -fbdir): the header's
+// fields are 32-bit big-endian numbers; the pixels, 24 or 32 bits each,
+// follow the colour map.
+QImage ScreenFilePixels(const QString& path, const QRect& rect) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QImage();
+  const QByteArray data = file.readAll();
+  const auto field = [&data](int n) -> std::uint32_t {
+    if (data.size() < 4 * (n + 1)) return 0;
+    const auto* b = reinterpret_cast<const unsigned char*>(data.constData()) + 4 * n;
+    return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
+  };
+  const std::uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
+  const std::uint32_t bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+  const int bytes = static_cast<int>(bitsPerPixel / 8);
+  if ((bytes != 3 && bytes != 4) || width == 0 || height == 0 || bytesPerLine < width * bytes)
+    return QImage();
+  const qsizetype start = qsizetype(headerSize) + qsizetype(colours) * 12;
+  if (data.size() < start + qsizetype(bytesPerLine) * height) return QImage();
+  const QRect area = rect.intersected(QRect(0, 0, static_cast<int>(width), static_cast<int>(height)));
+  QImage pixels(rect.size(), QImage::Format_RGB32);
+  pixels.fill(Qt::black);
+  const auto* base = reinterpret_cast<const unsigned char*>(data.constData()) + start;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const unsigned char* line = base + qsizetype(bytesPerLine) * y;
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const unsigned char* p = line + qsizetype(bytes) * x;
+      // Least significant byte first: blue, green, red; else the other way.
+      const QRgb rgb =
+          byteOrder == 0 ? qRgb(p[2], p[1], p[0]) : qRgb(p[bytes - 3], p[bytes - 2], p[bytes - 1]);
+      pixels.setPixel(x - rect.left(), y - rect.top(), rgb);
+    }
+  }
+  return pixels;
+}
+
+}  // namespace
+
+bool OnXServer() {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) return true;
+  const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+  if (xvfbRun.isEmpty()) {
+    Skip("xvfb-run is not installed (Debian package xvfb): the windows are not looked at on an X server");
+    return false;
+  }
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString filter =
+      QStringLiteral("--gtest_filter=%1.%2")
+          .arg(QString::fromUtf8(info->test_suite_name()), QString::fromUtf8(info->name()));
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.remove(QStringLiteral("DISPLAY"));
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  // Xvfb keeps its screen in a file there: what the screen shows, read
+  // without asking the server (see ScreenPixels).
+  QTemporaryDir screenDir;
+  if (!screenDir.isValid()) {
+    Skip("no folder for the screen of Xvfb: " + screenDir.errorString().toStdString());
+    return false;
+  }
+  env.insert(QString::fromLatin1(kScreenFileVariable), screenDir.filePath(QStringLiteral("Xvfb_screen0")));
+  // On xcb Qt talks to the session bus; libdbus keeps a buffer to the end,
+  // which the leak check of a sanitizer build would take for the test's.
+  const QString leaks = screenDir.filePath(QStringLiteral("leaks.supp"));
+  QFile suppressions(leaks);
+  if (suppressions.open(QIODevice::WriteOnly)) suppressions.write("leak:libdbus-1.so\n");
+  suppressions.close();
+  const QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+  env.insert(QStringLiteral("LSAN_OPTIONS"), (lsan.isEmpty() ? QString() : lsan + QLatin1Char(':')) +
+                                                 QStringLiteral("suppressions=") + leaks);
+  QString output;
+  // Tests running side by side may pick the same free display; the one
+  // that lost tries again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                        QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp -fbdir ") + screenDir.path(),
+                        QCoreApplication::applicationFilePath(), filter});
+    if (!run.waitForStarted(10000)) {
+      Skip("xvfb-run cannot be started: " + run.errorString().toStdString());
+      return false;
+    }
+    // Within the time limit of the test that waits here.
+    if (!run.waitForFinished(100000)) {
+      run.kill();
+      run.waitForFinished();
+      ADD_FAILURE() << "the run on Xvfb did not end:\n" << run.readAll().toStdString();
+      return false;
+    }
+    output = QString::fromLocal8Bit(run.readAll());
+    const bool serverFailed = output.contains(QLatin1String("Xvfb failed to start")) ||
+                              output.contains(QLatin1String("could not connect to display"));
+    if (!serverFailed) {
+      if (output.contains(QLatin1String("[  SKIPPED ]")))
+        Skip("skipped on Xvfb:\n" + output.toStdString());
+      else if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0 ||
+               !output.contains(QLatin1String("[  PASSED  ] 1 test")))
+        ADD_FAILURE() << "on Xvfb:\n" << output.toStdString();
+      return false;
+    }
+  }
+  Skip("Xvfb cannot start here, so the windows are not looked at on an X server:\n" + output.toStdString());
+  return false;
+}
+
+QImage ScreenPixels(const QRect& rect) {
+  const QByteArray screenFile = qgetenv(kScreenFileVariable);
+  if (!screenFile.isEmpty()) return ScreenFilePixels(QString::fromLocal8Bit(screenFile), rect);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return QImage();
+  // Window 0 is the root window: what the server shows, whichever window
+  // stands there.
+  return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
+}
+
+namespace {
+
+// Waits (letting events run) until the X server shows the widget's window
+// painted. False after `limitMs`; the last pixels in `shown`.
+bool WaitUntilPainted(const QWidget& window, QImage& shown, int limitMs) {
+  const QWidget& top = *window.window();
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QRect area(top.mapToGlobal(QPoint(0, 0)), top.size());
+    shown = ScreenPixels(area);
+    // What the window draws, against what the screen shows in its place; a
+    // blinking caret may differ.
+    const QImage drawn = const_cast<QWidget&>(top).grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() == drawn.size() && !shown.isNull()) {
+      const QImage screen = shown.convertToFormat(QImage::Format_RGB32);
+      qint64 same = 0;
+      for (int y = 0; y < screen.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        for (int x = 0; x < screen.width(); ++x)
+          same += qRed(a[x]) == qRed(b[x]) && qGreen(a[x]) == qGreen(b[x]) && qBlue(a[x]) == qBlue(b[x]);
+      }
+      if (same * 100 >= qint64(screen.width()) * screen.height() * 98) return true;
+    }
+    if (clock.elapsed() > limitMs) return false;
+    QTest::qWait(50);
+  }
+}
+
+}  // namespace
 
 }  // namespace qir::test

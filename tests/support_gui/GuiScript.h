@@ -38,6 +38,8 @@
 #include "ui/ModalRun.h"
 
 class QDialog;
+class QImage;
+class QRect;
 class QWidget;
 
 namespace qir::test {
@@ -62,6 +64,11 @@ class tGuiScript final : public tModalObserver {
   tGuiScript& Close();
   // Lets the test look at (or act on) the window on top.
   tGuiScript& Inspect(std::function<void(QDialog&)> look);
+  // The window on top stands painted on the X server (see OnXServer): the
+  // screen shows in its place what the window draws (a window never painted
+  // shows what lay there before). Waits for it a while; the screen's pixels
+  // go to TestOutputDir()/name.png.
+  tGuiScript& Painted(std::string name);
 
   // Steps not yet taken.
   std::size_t Pending() const { return steps_.size(); }
@@ -122,5 +129,34 @@ std::string DescribeWindow(const QWidget& window);
 
 // The folder for files a GUI test writes for people to look at (screenshots).
 std::string TestOutputDir();
+
+// What a user sees wrong in a window's layout, one line each (UTF-8): a
+// control that overlaps a sibling, or that runs past its parent or the
+// window. A label counts with what it shows (its text or picture), not its
+// box; controls standing on a panel or bevel that holds them whole are on
+// it, not over it. Every page of a tab or stack is looked at. Qt's composite
+// controls (a combo box, a list, a spin box ...) count as one control: their
+// parts are Qt's to lay out.
+std::vector<std::string> LayoutFaults(const QWidget& window);
+// Shown buttons whose caption (without "&", trimmed) has one to three
+// characters and is none of the allowed words and key names.
+std::vector<std::string> ShortButtonCaptions(const QWidget& window, const std::set<std::string>& allowed);
+
+// Windows as an X server shows them. A window that a grab paints (the
+// widget painting itself again) may still stand unpainted on a screen, so
+// a test that must see the screen begins with
+//
+//   if (!test::OnXServer()) return;
+//
+// Under another platform the call runs the same test again in a process of
+// its own under xvfb-run (Debian package xvfb) on the xcb platform and takes
+// over its outcome; where xvfb-run is missing or Xvfb cannot start, the test
+// is skipped with a message. On the X server it returns true.
+bool OnXServer();
+// What the screen shows in the rectangle (screen coordinates): under
+// OnXServer the screen memory of Xvfb itself, read from the file it keeps
+// it in. (Asked of the server, the root window's image shows a window that
+// lies wholly over another one of the program black, painted or not.)
+QImage ScreenPixels(const QRect& rect);
 
 }  // namespace qir::test

@@ -157,6 +157,62 @@ TEST(Pictures, EveryRoleHasAPictureOfItsOwn) {
   EXPECT_EQ(PictureName(tPicture::None), "None");
 }
 
+// A button that stands for a key shows the key's cap: one style, the key's
+// name on it, each key its own picture; the key comes from the end of the
+// hint.
+TEST(Pictures, KeyCapsShowTheirKey) {
+  const struct {
+    const char* hint;
+    const char* key;
+  } hints[] = {
+      {"úhrada faktury vydané <F9>", "F9"},
+      {"předplnění řádků ze saldokontních záznamů účetnictví, bez úhrad faktur <Ctrl F8>", "Ctrl F8"},
+      {"přepočet částek MD a DAL (národní měna <-> cizí měna) <Ctrl F6>", "Ctrl F6"},
+      {"kopie vybrané položky <AltF7> ", "AltF7"},
+      {"předplnění SIPO", ""},
+      {"", ""},
+  };
+  for (const auto& h : hints) {
+    SCOPED_TRACE(h.hint);
+    EXPECT_EQ(KeyOfHint(h.hint), h.key);
+  }
+  std::set<QByteArray> caps;
+  for (const char* key : {"F6", "F8", "F10", "Ctrl F8", "Alt F8", "Ctrl F6", "Shift F7", "Ctrl K", "Ctrl L"}) {
+    SCOPED_TRACE(key);
+    const QImage cap = KeyCapPixmap(key, 20).toImage();
+    ASSERT_EQ(cap.size(), QSize(20, 20));
+    EXPECT_TRUE(caps.insert(QByteArray(reinterpret_cast<const char*>(cap.constBits()), cap.sizeInBytes())).second)
+        << "looks like another key's cap";
+    EXPECT_EQ(KeyCapPicture(key).pixmap(20).toImage(), cap);
+    EXPECT_NE(cap, PicturePixmap(tPicture::KeyCap, 20).toImage()) << "the name is not drawn";
+    EXPECT_GT(Contrast(KeyCapPixmap(key, 20), QColor(212, 208, 200)), 0.04);
+    EXPECT_GT(Contrast(KeyCapPixmap(key, 20), QColor(0, 0, 159)), 0.04);
+  }
+  EXPECT_EQ(KeyCapPixmap("", 20).toImage(), PicturePixmap(tPicture::KeyCap, 20).toImage());
+  // On a tool button of a 24-pixel strip, as the document window's rows have it.
+  QWidget strip;
+  strip.resize(200, 24);
+  std::uint8_t counter = 0;
+  QPushButton* b = AddButton(&strip, counter, 0, 0);
+  SetKeyCapPicture(*b, "Shift F9");
+  EXPECT_EQ(b->iconSize(), QSize(20, 20));
+  EXPECT_EQ(b->icon().pixmap(20).toImage(), KeyCapPixmap("Shift F9", 20).toImage());
+  // A sheet of the caps for people to look at, at the bar's size and larger.
+  QImage sheet(9 * 26, 2 * 26 + 50, QImage::Format_ARGB32);
+  sheet.fill(QColor(212, 208, 200));
+  QPainter g(&sheet);
+  int x = 3;
+  for (const char* key : {"F6", "F8", "F10", "Ctrl F8", "Alt F8", "Ctrl F6", "Shift F7", "Ctrl K", "Ctrl L"}) {
+    g.drawPixmap(x, 3, KeyCapPixmap(key, 20));
+    g.drawPixmap(x, 29, KeyCapPixmap(key, 24));
+    x += 26;
+  }
+  g.drawPixmap(3, 55, KeyCapPixmap("Ctrl F8", 48));
+  g.drawPixmap(55, 55, PicturePixmap(tPicture::HotKeys, 48));
+  g.end();
+  EXPECT_TRUE(sheet.save(QString::fromStdString(test::TestOutputDir() + "/key_caps.png")));
+}
+
 // The icon scales: asked for any size it draws at that size, the About
 // picture keeping its shape.
 TEST(Pictures, DrawnAtTheSizeAsked) {

@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "base/Cp1250.h"
 #include "tests/support_gui/GuiScript.h"
+#include "ui/A_RolMem.h"
 #include "ui/Screen.h"
 
 namespace qir {
@@ -144,6 +150,44 @@ TEST_F(ModalRunTest, UnusedStepsFail) {
     script.Expect("Okno, které nepřijde").Key(Qt::Key_Escape);
   };
   EXPECT_NONFATAL_FAILURE(run(), "steps never taken");
+}
+
+// A list window over a few fixed lines.
+class tThreeLines final : public TRolMem {
+ public:
+  bool OpenSource() override { return true; }
+  void CloseSource() override {}
+  void NextLine(int n, Str& line) override {
+    static const char* const kLines[] = {"0800  Česká spořitelna", "0100  Komerční banka", "0300  ČSOB"};
+    line = n <= 3 ? Str(FromUtf8(kLines[n - 1])) : Str();
+  }
+};
+
+// A message, a decision and a list as an X server shows them: each painted
+// over its whole area, also where it lies wholly over the main window, as
+// the program's questions do. The pictures are written for people to look at.
+TEST_F(ModalRunTest, WindowsStandPaintedOnAnXServer) {
+  if (!test::OnXServer()) return;
+  QMainWindow main;
+  main.setWindowTitle(QStringLiteral("Hlavní okno"));
+  main.setCentralWidget(new QLabel(QStringLiteral("Hlavní okno")));
+  main.setGeometry(100, 60, 900, 700);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  SetMainForm(&main);
+  tGuiScript script;
+  script.Expect(" INFORMACE").Painted("xserver_message").Key(Qt::Key_Escape);
+  script.Expect(" ROZHODNUTÍ").Painted("xserver_decision").Key(Qt::Key_Escape);
+  script.Expect("Banky").Painted("xserver_list").Key(Qt::Key_Escape);
+  ShowInfoMessage("Kurzovní lístek byl aktualizován."_w);
+  AskDecision("Opravdu chcete ukončit práci s dokladem ?"_w,
+              std::vector<std::string_view>{" Ano, &konec práce "_w, " &Návrat do dokladu "_w}, 1);
+  tThreeLines list;
+  ASSERT_TRUE(list.Init(0, 10, " Banky"_w, " Kód   Název"_w, 0));
+  list.Execute();
+  list.Done();
+  SetMainForm(nullptr);
+  EXPECT_EQ(script.Pending(), 0u);
 }
 
 }  // namespace
