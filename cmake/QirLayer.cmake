@@ -53,7 +53,6 @@ function(qir_tests dir)
     set(main qir_test_main)
   endif()
   target_link_libraries(${exe} PRIVATE ${T_LIBS} qir_test_support ${main} GTest::gmock)
-  qir_test_headers(${exe})
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
                        # One variable per property: the discovery script splits lists.
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
@@ -68,8 +67,4 @@ function(qir_tests dir)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels_include.cmake
        "if(EXISTS \"${labels}\")\n  include(\"${labels}\")\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels_include.cmake)
-endfunction()
-
-# Precompiled headers of a test program.
-function(qir_test_headers exe)
 endfunction()
