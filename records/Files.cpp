@@ -863,6 +863,24 @@ void tSoubor::StepFind(int n, std::int32_t& recNo, std::string_view key) {
   h.curKey = n ? std::string(ColumnBlob(s, 1)) : std::string();
 }
 
+void tSoubor::StepFindRead(int n, std::int32_t& recNo, std::string_view key, void* buffer) {
+  QIR_STEP_START();
+  tHolder& h = *holder_;
+  if (n < 1 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
+  Keys[n].Restart = false;
+  QIR_READ();
+  QIR_NEED_STMT(s, h.GetIndex(n, tHolder::iFindRow, err));
+  tStatement st(s);
+  st.BindBlob(1, StoredKey(key, Keys[n].Length));
+  const int rc = st.Step(err);
+  if (rc == SQLITE_DONE) return SetStatus(kKeyNotFound, "");
+  if (rc != SQLITE_ROW) return Fail(err);
+  h.curPr = recNo = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
+  h.curIndex = n;
+  h.curKey = std::string(ColumnBlob(s, n));
+  h.DecodeRow(s, buffer);
+}
+
 void tSoubor::StepSearch(int n, std::int32_t& recNo, Str& key) {
   QIR_STEP_START();
   tHolder& h = *holder_;
@@ -1272,6 +1290,14 @@ bool tSoubor::PrevKey(int n, std::int32_t& recNo, Str& key) {
 bool tSoubor::FindKey(int n, std::int32_t& recNo, std::string_view key) {
   const Str keyCopy = key;  // key may be the object's own Key
   Repeat(*this, "Čekám na přístup do souboru (BtFindKey)."_w, [&] { StepFind(n, recNo, keyCopy); });
+  if (!Ok && ErrorNumber != kKeyNotFound) Fatal("FINDKEY", Num(n), keyCopy, "", Message);
+  return Ok;
+}
+
+bool tSoubor::FindRec(int n, std::int32_t& recNo, std::string_view key, void* buffer) {
+  const Str keyCopy = key;  // key may be the object's own Key
+  Repeat(*this, "Čekám na přístup do souboru (BtFindKey)."_w,
+         [&] { StepFindRead(n, recNo, keyCopy, buffer); });
   if (!Ok && ErrorNumber != kKeyNotFound) Fatal("FINDKEY", Num(n), keyCopy, "", Message);
   return Ok;
 }

@@ -58,8 +58,7 @@ bool TWorkSafe::GetByKey(std::int32_t number, void* buffer) {
   Number = number;
   Key = BuildKey(1, buffer);
   std::int32_t found = 0;
-  if (!FindKey(1, found, Key)) return false;
-  return GetRec(found, buffer);
+  return FindRec(1, found, Key, buffer);
 }
 
 void TWorkSafe::Reset(std::unique_ptr<TWorkSafe>& safe, std::int32_t number) {
