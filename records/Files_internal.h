@@ -36,7 +36,7 @@ struct tSoubor::tHolder {
   enum Stmt { sCount, sRead, sInsert, sUpdate, sDelete, sLockFlag, sLockSet, sUnlock, sMaxPr, kFixed };
   // The four walks come twice: one row, and up to ?3 rows read ahead.
   enum PerIndex {
-    iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iSearch, iFirstN, iLastN, iNextN, iPrevN, iFindRow, kPerIndex
+    iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iFindRow, iSearch, iFirstN, iLastN, iNextN, iPrevN, kPerIndex
   };
 
   std::shared_ptr<tDirDb> dir;

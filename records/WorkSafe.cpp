@@ -36,7 +36,12 @@ void TWorkSafe::DefineFile(Str& name, Str& description, std::int32_t& recordLeng
   keys[1].Duplicates = 0;
 }
 
-Str TWorkSafe::BuildKey(std::int16_t, const void*) { return LongToStrZ(Number, 5); }
+Str TWorkSafe::BuildKey(std::int16_t, const void*) {
+  if (Number < 0 || Number > kMaxNumber) return LongToStrZ(Number, 5);
+  char digits[5];
+  for (std::int32_t i = 4, v = Number; i >= 0; --i, v /= 10) digits[i] = static_cast<char>('0' + v % 10);
+  return Str(std::string_view(digits, 5));
+}
 
 namespace {
 // A number of another width would be cut to a key that another number has.

@@ -432,13 +432,14 @@ TEST_F(WalkTest, NextKeyRunsOffTheEndAndStartsAgain) {
 TEST_F(WalkTest, PositioningTable) {
   struct Step {
     const char* name;
-    char op;  // c ClearKey, n NextKey, p PrevKey, f FindKey, s SearchKey
+    char op;  // c ClearKey, n NextKey, p PrevKey, f FindKey, r FindRec, s SearchKey
     int index;
     const char* key;
     bool ok;
     int error;
     std::int32_t recNo;
     const char* keyOut;
+    const char* read = nullptr;  // FindRec: the code of the record read ("-": the buffer untouched)
   };
   const Step steps[] = {
       {"prev after clear gives the last", 'c', 1, "", true, 0, 0, nullptr},
@@ -463,6 +464,11 @@ TEST_F(WalkTest, PositioningTable) {
       {"", 'n', 0, "", true, 0, 5, "5"},
       {"equal keys walk by record number", 'f', 2, "BETA", true, 0, 1, nullptr},
       {"", 'n', 2, "", true, 0, 4, "BETA                "},
+      {"find and read", 'r', 1, "D", true, 0, 5, nullptr, "D"},
+      {"find and read stands where find would", 'n', 1, "", true, 0, 3, "E         "},
+      {"find and read of a missing key", 'r', 1, "DD", false, 10200, 3, nullptr, "-"},
+      {"find and read of equal keys takes the first record", 'r', 2, "BETA", true, 0, 1, nullptr, "C"},
+      {"", 'n', 2, "", true, 0, 4, "BETA                "},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
@@ -481,6 +487,12 @@ TEST_F(WalkTest, PositioningTable) {
       case 'f':
         ok = f.FindKey(s.index, n, s.key);
         break;
+      case 'r': {
+        tTestRec r = Rec("-", "");
+        ok = f.FindRec(s.index, n, s.key, &r);
+        EXPECT_EQ(ToUtf8(r.Code), s.read);
+        break;
+      }
       case 's':
         ok = f.SearchKey(s.index, n, key);
         break;
