@@ -539,12 +539,27 @@ std::string* TAcctDocLines::SaveReadOf(std::int32_t n) {
 
 void TAcctDocLines::BeginSaveReads() {
   saveReadLines_.clear();
+  if (!loading_) loadedAccounts_.clear();
   saveReads_ = true;
 }
 
 void TAcctDocLines::EndSaveReads() {
   saveReads_ = false;
   std::vector<std::string>().swap(saveReadLines_);
+  if (!loading_) loadedAccounts_.clear();
+}
+
+int TAcctDocLines::AccountOf(std::uint16_t su, std::uint16_t ae, tVetaRozvrh& account) {
+  const bool kept = loading_ || saveReads_;
+  const std::uint32_t key = PackAccount(su, ae);
+  if (const auto it = loadedAccounts_.find(key); kept && it != loadedAccounts_.end()) {
+    account = it->second.second;
+    return it->second.first;
+  }
+  const int found = GetAccount(su, ae, account);
+  // A missing account is asked for again: a fill may let the user add it.
+  if (kept && (found == kAccountFound || found == kAccountHasAnalytics)) loadedAccounts_[key] = {found, account};
+  return found;
 }
 
 bool TAcctDocLines::IsLineToSave(std::int32_t n) {
@@ -795,17 +810,7 @@ void TAcctDocLines::EndFill() {
 
 void TAcctDocLines::LoadLineAccount() {
   auto& r = Line.UR_;
-  int found = 0;
-  const std::uint32_t account = PackAccount(r.SU, r.AE);
-  if (const auto it = loadedAccounts_.find(account); loading_ && it != loadedAccounts_.end()) {
-    found = it->second.first;
-    Line.ROZ_ = it->second.second;
-  } else {
-    found = GetAccount(r.SU, r.AE, Line.ROZ_);
-    // A missing account is asked for again: a fill may let the user add it.
-    if (loading_ && (found == kAccountFound || found == kAccountHasAnalytics))
-      loadedAccounts_[account] = {found, Line.ROZ_};
-  }
+  const int found = AccountOf(r.SU, r.AE, Line.ROZ_);
   Line.DruhMeny = IsForeignCurrency(Line.ROZ_.MENA.view()) ? 2 : 1;
   // An account missing from the chart shows as such rather than as an
   // ordinary account without a name.

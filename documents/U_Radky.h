@@ -206,6 +206,8 @@ class TAcctDocLines : public TDocLines {
   // wait. EndFill shows them; line n read before it gives only its amounts.
   void BeginFill();
   void EndFill();
+  // GetAccount; during a fill or a save each account found is asked for once.
+  int AccountOf(std::uint16_t su, std::uint16_t ae, tVetaRozvrh& account);
   // F6: the off-balance totals between the home and the header's currency.
   void ToggleTotalsMode();
   // The bank-account line of the header's debit/credit dialog into the
