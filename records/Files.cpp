@@ -100,6 +100,12 @@ std::string_view ColumnText(sqlite3_stmt* s, int col) {
   return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
 }
 
+// Plain ASCII reads the same in windows-1250 and in UTF-8: most texts of a
+// record need no conversion.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -949,7 +955,9 @@ void tSoubor::tHolder::DecodeRow(sqlite3_stmt* s, void* buffer) const {
     std::uint8_t* p = out + f.offset;
     switch (f.kind) {
       case tKind::Str: {
-        const std::string text = FromUtf8(ColumnText(s, col));
+        const std::string_view stored = ColumnText(s, col);
+        std::string converted;
+        const std::string_view text = IsAscii(stored) ? stored : std::string_view(converted = FromUtf8(stored));
         const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(f.strLen));
         std::memset(p, 0, static_cast<std::size_t>(f.width));
         p[0] = static_cast<std::uint8_t>(n);
@@ -1004,9 +1012,15 @@ void tSoubor::BindRecord(tStatement& st, int& p, const void* buffer) {
   for (const auto& f : h.layout) {
     const std::uint8_t* v = in + f.offset;
     switch (f.kind) {
-      case tKind::Str:
-        st.BindText(p, ToUtf8(std::string_view(reinterpret_cast<const char*>(v + 1), std::min<int>(v[0], f.strLen))));
+      case tKind::Str: {
+        const std::string_view text(reinterpret_cast<const char*>(v + 1),
+                                    static_cast<std::size_t>(std::min<int>(v[0], f.strLen)));
+        if (IsAscii(text))
+          st.BindText(p, text);
+        else
+          st.BindText(p, ToUtf8(text));
         break;
+      }
       case tKind::Byte:
         st.BindInt(p, v[0]);
         break;

@@ -807,6 +807,18 @@ TEST_F(FilesTest, RecordsRoundTripEveryFieldType) {
   for (unsigned char c : TrimRightStr(CollationKey(r.Nazev, 20))) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
   EXPECT_EQ(other.Value("SELECT COUNT(*) FROM TEST2024 WHERE Nazev='Žluťoučký kůň' AND W_INDEX_02=X'" + hex + "'"), 1);
   EXPECT_EQ(other.Value("SELECT length(W_INDEX_01) FROM TEST2024"), 3) << "trailing blanks are not stored";
+  // Plain ASCII and a text whose last letter alone is not ASCII go over alike.
+  int code = 0;
+  for (const char* name : {"Plain text 123", "Plain text ending \xC3\xBD"}) {
+    SCOPED_TRACE(name);
+    tTestRec plain = Rec("P" + std::to_string(++code), FromUtf8(name));
+    std::int32_t at = 0;
+    ASSERT_TRUE(f.AddRec(at, &plain));
+    std::memset(static_cast<void*>(&back), 0xAB, sizeof back);
+    ASSERT_TRUE(f.GetRec(at, &back));
+    EXPECT_EQ(ToUtf8(back.Nazev), name);
+    EXPECT_EQ(other.Value("SELECT COUNT(*) FROM TEST2024 WHERE Nazev='" + std::string(name) + "'"), 1);
+  }
 }
 
 TEST_F(FilesTest, AppendNumbersAndRewrite) {
