@@ -844,13 +844,17 @@ void tSoubor::StepWalk(int n, bool forward, std::int32_t& recNo, Str& key) {
   serve();
 }
 
-void tSoubor::StepFind(int n, std::int32_t& recNo, std::string_view key) {
+void tSoubor::StepFind(int n, std::int32_t& recNo, std::string_view key) { StepFindRead(n, recNo, key, nullptr); }
+
+// With a buffer, the whole row of the record found comes in the same step
+// (its columns in table order, a key column at its index's number).
+void tSoubor::StepFindRead(int n, std::int32_t& recNo, std::string_view key, void* buffer) {
   QIR_STEP_START();
   tHolder& h = *holder_;
-  if (n < 0 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
+  if (n < (buffer ? 1 : 0) || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
   Keys[n].Restart = false;
   QIR_READ();
-  QIR_NEED_STMT(s, h.GetIndex(n, tHolder::iFind, err));
+  QIR_NEED_STMT(s, h.GetIndex(n, buffer ? tHolder::iFindRow : tHolder::iFind, err));
   tStatement st(s);
   if (n == 0) {
     long long number = 0;
@@ -866,25 +870,8 @@ void tSoubor::StepFind(int n, std::int32_t& recNo, std::string_view key) {
   if (rc != SQLITE_ROW) return Fail(err);
   h.curPr = recNo = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
   h.curIndex = n;
-  h.curKey = n ? std::string(ColumnBlob(s, 1)) : std::string();
-}
-
-void tSoubor::StepFindRead(int n, std::int32_t& recNo, std::string_view key, void* buffer) {
-  QIR_STEP_START();
-  tHolder& h = *holder_;
-  if (n < 1 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
-  Keys[n].Restart = false;
-  QIR_READ();
-  QIR_NEED_STMT(s, h.GetIndex(n, tHolder::iFindRow, err));
-  tStatement st(s);
-  st.BindBlob(1, StoredKey(key, Keys[n].Length));
-  const int rc = st.Step(err);
-  if (rc == SQLITE_DONE) return SetStatus(kKeyNotFound, "");
-  if (rc != SQLITE_ROW) return Fail(err);
-  h.curPr = recNo = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
-  h.curIndex = n;
-  h.curKey = std::string(ColumnBlob(s, n));
-  h.DecodeRow(s, buffer);
+  h.curKey = n ? std::string(ColumnBlob(s, buffer ? n : 1)) : std::string();
+  if (buffer) h.DecodeRow(s, buffer);
 }
 
 void tSoubor::StepSearch(int n, std::int32_t& recNo, Str& key) {
