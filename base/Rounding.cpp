@@ -35,6 +35,20 @@ void RoundReal(double& x, int d) {
     return;
   }
   if (!std::isfinite(x)) return;
+  // Away from a half the scaled value rounds to the same whole number as the
+  // text below, and that number scaled back is the double the text reads
+  // as (both exact: the whole number below 2^53, the power of ten below
+  // 2^20). The error of the scaling stays below 1e-4 up to 1e12.
+  static constexpr std::array<double, 7> kScale = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  const double scale = kScale[static_cast<std::size_t>(d)];
+  const double scaled = x * scale;
+  if (std::fabs(scaled) < 1e12) {
+    const double whole = std::nearbyint(scaled);
+    if (std::fabs(scaled - whole) < 0.4) {
+      x = NoNegativeZero(whole / scale);
+      return;
+    }
+  }
   // Half away from zero on the text at ten decimals: a value less than
   // 5e-11 below a half is written as the half and rounds away, so 1.005
   // becomes 1.01. Adding the half in binary instead loses exact halves of

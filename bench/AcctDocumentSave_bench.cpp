@@ -5,7 +5,8 @@
 // change - against the same records written bare through tSoubor in one
 // change in the same run: the history copies, the stored lines and payments
 // deleted, the header, the lines and the payments added and the invoice
-// headers rewritten. The pair reads as a ratio.
+// headers rewritten. The pair reads as a ratio. Each run makes its own data
+// directories, so repetitions and interleaving repeat the same work.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -151,13 +152,8 @@ struct tWorld {
   bool saved = false;
 };
 
-tWorld& World() {
-  static tWorld world;
-  return world;
-}
-
 void BM_SaveDocument(benchmark::State& state) {
-  auto& w = World();
+  tWorld w;
   if (!w.saved) state.SkipWithError("the first save failed");
   for (auto _ : state) {
     w.document->SetFlags(w.document->Flags & ~dfChecked);
@@ -167,7 +163,7 @@ void BM_SaveDocument(benchmark::State& state) {
 
 // The same records written bare in one change.
 void BM_BareWrites(benchmark::State& state) {
-  auto& w = World();
+  tWorld w;
   const str15 doc = Ident(8, 3, "0012");
   tAcctDocHeaderHistory hh;
   tAcctDocLineHistory lh;

@@ -388,6 +388,14 @@ bool TAcctDocument::DeleteStoredDocument() {
   return true;
 }
 
+bool TAcctDocument::Save() {
+  TAcctDocLines* l = AcctLines();
+  if (l) l->BeginSaveReads();
+  const bool ok = TDocument::Save();
+  if (l) l->EndSaveReads();
+  return ok;
+}
+
 bool TAcctDocument::SaveCore() {
   if (Lines && Lines->CurrentLine > Lines->LineCount) {
     Lines->LineCount = Lines->CurrentLine;

@@ -87,6 +87,8 @@ class TAcctDocument : public TDocument {
   void ReportDuplicateIdentification() override;
   void TaxableDay(str10& date) override;
   void ShowIdentification() override;
+  // The save reads each line of the work file once (TAcctDocLines::BeginSaveReads).
+  bool Save() override;
   void ShowHotkeys() override;
   void PrintAfterSave() override;
   bool DeleteStoredDocument() override;

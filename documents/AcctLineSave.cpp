@@ -130,7 +130,7 @@ bool TAcctDocLines::CheckLine(std::int32_t n) {
   tVetaRozvrh account{};
   bool accountFound = false;
   if (checksOn()) {
-    const int found = GetAccount(r.SU, r.AE, account);
+    const int found = AccountOf(r.SU, r.AE, account);
     accountFound = found == kAccountFound;
     if (!accountFound) {
       if (!ask("Na účet "_w + WordToStrZ(r.SU, 3) + " " + WordToStrZ(r.AE, 3) + " na řádku "_w + num +

@@ -44,15 +44,20 @@ bool SameText(std::string_view a, std::string_view b) { return TrimView(a) == Tr
 struct tSavedLine {
   std::int32_t Work = 0;   // its number in the lines work file
   std::int32_t Saved = 0;  // its number in UDPO
-  tEditUR Line;
 };
 
 std::vector<tSavedLine> SavedLines(TAcctDocLines& l) {
   std::vector<tSavedLine> saved;
   std::int32_t k = 0;
   for (std::int32_t n = 1; n <= l.LineCount; ++n)
-    if (l.IsLineToSave(n)) saved.push_back({n, ++k, l.Line});
+    if (l.IsLineToSave(n)) saved.push_back({n, ++k});
   return saved;
+}
+
+// The line as the work file holds it (the save's copy of it).
+tEditUR SavedLineOf(TAcctDocLines& l, const tSavedLine& s) {
+  l.LoadLine(s.Work);
+  return l.Line;
 }
 
 // The amounts of a line count in the header's totals unless its account is
@@ -186,9 +191,12 @@ bool TAcctDocument::LinkLinesAndOffBalance() {
            UpdateStoredLine(ident.view(), b.Saved, rb, false);
   };
 
+  // A step looks at a line and at the one after it; each is read once.
+  tEditUR line{}, nextLine{};
+  std::size_t nextAt = saved.size();
   for (std::size_t i = 0; i < saved.size(); ++i) {
     const tSavedLine& s = saved[i];
-    const tEditUR& line = s.Line;
+    line = nextAt == i ? nextLine : SavedLineOf(*l, s);
     const auto& r = line.UR_;
     if (Filled(r.KomplUhr_UD) && SameText(r.KomplUhr_UD.view(), ident.view()) &&
         (r.KomplUhr_Rad == 0 || r.KomplUhr_Rad == s.Saved))
@@ -196,11 +204,15 @@ bool TAcctDocument::LinkLinesAndOffBalance() {
     if (!Filled(r.KLICVSTUPU)) continue;
     const std::uint8_t mark = line.JeUhradou;
     const tSavedLine* next = i + 1 < saved.size() ? &saved[i + 1] : nullptr;
+    if (next && nextAt != i + 1) {
+      nextLine = SavedLineOf(*l, *next);
+      nextAt = i + 1;
+    }
 
     if (mark == 1 || mark == 4) {
       // The evidence line of the payment in this document.
-      if (next && (next->Line.JeUhradou == 2 || next->Line.JeUhradou == 5) &&
-          SameText(next->Line.UR_.KLICVSTUPU.view(), r.KLICVSTUPU.view())) {
+      if (next && (nextLine.JeUhradou == 2 || nextLine.JeUhradou == 5) &&
+          SameText(nextLine.UR_.KLICVSTUPU.view(), r.KLICVSTUPU.view())) {
         if (!linkPair(s, line.UhradaFa, line.MenaFa.view(), *next, line.UhradaFa)) return false;
         ++i;
         continue;
@@ -318,12 +330,12 @@ bool TAcctDocument::LinkLinesAndOffBalance() {
     }
 
     // A line and the line of its equivalent value.
-    if ((mark == 7 || mark == 8) && next && next->Line.JeUhradou == (mark == 7 ? 8 : 7) &&
-        SameText(next->Line.UR_.KLICVSTUPU.view(), r.KLICVSTUPU.view())) {
+    if ((mark == 7 || mark == 8) && next && nextLine.JeUhradou == (mark == 7 ? 8 : 7) &&
+        SameText(nextLine.UR_.KLICVSTUPU.view(), r.KLICVSTUPU.view())) {
       const tSavedLine& seven = mark == 7 ? s : *next;
       const tSavedLine& eight = mark == 7 ? *next : s;
-      const auto& r7 = seven.Line.UR_;
-      const auto& r8 = eight.Line.UR_;
+      const auto& r7 = (mark == 7 ? line : nextLine).UR_;
+      const auto& r8 = (mark == 7 ? nextLine : line).UR_;
       if (!linkPair(seven, Rounded(2, r8.MA_DATI - r8.DAL), r8.MENA.view(), eight,
                     Rounded(2, r7.MA_DATI - r7.DAL)))
         return false;
@@ -395,8 +407,8 @@ bool TAcctDocument::GenerateAdvanceTaxDocuments() {
   const str15 ident = FormatDocIdent(Identification).view();
   const TAcctDocHeaderRec& saved = h->Rec;
 
-  for (tSavedLine& s : SavedLines(*l)) {
-    tEditUR& line = s.Line;
+  for (const tSavedLine& s : SavedLines(*l)) {
+    tEditUR line = SavedLineOf(*l, s);
     auto& r = line.UR_;
     const bool invoicePayment = r.DRUH_VSTUPU == 1 || r.DRUH_VSTUPU == 2;
     if (!invoicePayment && !line.BEZ_ZALOHY) continue;

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 #include <algorithm>
+#include <cassert>
+#include <cstring>
 
 #include "base/Cp1250.h"
 #include "base/DocIdent.h"
@@ -37,6 +39,63 @@ namespace qir {
 namespace {
 
 bool Filled(std::string_view s) { return !TrimView(s).empty(); }
+
+// A record with its runs of zero bytes left out, for the copies a save keeps
+// of its lines (most of a line is zeros): for each stretch of data, the
+// count of zero bytes before it and its length (two bytes each), then its
+// bytes. A stretch ends where eight zero bytes follow.
+constexpr std::size_t kZeroRun = 8;
+
+void PutWord(std::string& out, std::size_t v) {
+  out.push_back(static_cast<char>(v & 0xFF));
+  out.push_back(static_cast<char>(v >> 8));
+}
+
+std::string PackRecord(const void* record, std::size_t size) {
+  assert(size <= 0xFFFF);
+  const auto* p = static_cast<const unsigned char*>(record);
+  std::string out;
+  std::size_t i = 0;
+  while (i < size) {
+    const std::size_t start = std::find_if(p + i, p + size, [](unsigned char c) { return c != 0; }) - p;
+    std::size_t end = start;
+    while (end < size) {
+      if (p[end] != 0) {
+        ++end;
+        continue;
+      }
+      const std::size_t zeros = std::find_if(p + end, p + std::min(size, end + kZeroRun),
+                                             [](unsigned char c) { return c != 0; }) -
+                                (p + end);
+      if (zeros == kZeroRun || end + zeros == size) break;
+      end += zeros;
+    }
+    PutWord(out, start - i);
+    PutWord(out, end - start);
+    out.append(reinterpret_cast<const char*>(p + start), end - start);
+    i = end;
+  }
+  return out;
+}
+
+void UnpackRecord(std::string_view packed, void* record, std::size_t size) {
+  auto* p = static_cast<unsigned char*>(record);
+  std::memset(p, 0, size);
+  const auto word = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(packed[at])) |
+           static_cast<std::size_t>(static_cast<unsigned char>(packed[at + 1])) << 8;
+  };
+  std::size_t at = 0, to = 0;
+  while (at + 4 <= packed.size()) {
+    to += word(at);
+    const std::size_t n = word(at + 2);
+    at += 4;
+    assert(to + n <= size && at + n <= packed.size());
+    std::memcpy(p + to, packed.data() + at, n);
+    at += n;
+    to += n;
+  }
+}
 
 }  // namespace
 
@@ -413,6 +472,7 @@ std::int32_t TAcctDocLines::LineRecordSize(tWorkSafeFields& fields) {
 bool TAcctDocLines::StoreLine(std::int32_t n) {
   if (!WorkSafe) return false;
   Line.UR_.RADEK = n;
+  if (std::string* kept = SaveReadOf(n)) kept->clear();
   if (!WorkSafe->Put(n, &Line)) return false;
   if (loading_) loadedAmounts_[n] = {Line.UR_.MA_DATI, Line.UR_.DAL, Line.ROZ_.AKT_PAS, Line.DruhMeny};
   if (NoteText.empty())
@@ -450,7 +510,15 @@ bool TAcctDocLines::LoadLine(std::int32_t n) {
       return true;
     }
   }
-  bool found = WorkSafe && WorkSafe->GetByKey(n, &Line);
+  bool found = false;
+  std::string* kept = SaveReadOf(n);
+  if (kept && !kept->empty()) {
+    found = (*kept)[0] != 0;
+    if (found) UnpackRecord(std::string_view(*kept).substr(1), &Line, sizeof Line);
+  } else {
+    found = WorkSafe && WorkSafe->GetByKey(n, &Line);
+    if (kept) *kept = found ? '\1' + PackRecord(&Line, sizeof Line) : std::string(1, '\0');
+  }
   if (found) {
     const auto it = notes_.find(n);
     NoteText = it == notes_.end() ? std::string() : it->second;
@@ -459,6 +527,38 @@ bool TAcctDocLines::LoadLine(std::int32_t n) {
     Line.TypRadku = 1;
   }
   Line.JeFak = IsInvoiceKind(Line.UR_.DRUH_VSTUPU) ? 1 : 0;
+  return found;
+}
+
+std::string* TAcctDocLines::SaveReadOf(std::int32_t n) {
+  if (!saveReads_ || n < 0 || n > TWorkSafe::kMaxNumber) return nullptr;
+  const auto at = static_cast<std::size_t>(n);
+  if (at >= saveReadLines_.size()) saveReadLines_.resize(std::max<std::size_t>(at + 1, LineCount + 1));
+  return &saveReadLines_[at];
+}
+
+void TAcctDocLines::BeginSaveReads() {
+  saveReadLines_.clear();
+  if (!loading_) loadedAccounts_.clear();
+  saveReads_ = true;
+}
+
+void TAcctDocLines::EndSaveReads() {
+  saveReads_ = false;
+  std::vector<std::string>().swap(saveReadLines_);
+  if (!loading_) loadedAccounts_.clear();
+}
+
+int TAcctDocLines::AccountOf(std::uint16_t su, std::uint16_t ae, tVetaRozvrh& account) {
+  const bool kept = loading_ || saveReads_;
+  const std::uint32_t key = PackAccount(su, ae);
+  if (const auto it = loadedAccounts_.find(key); kept && it != loadedAccounts_.end()) {
+    account = it->second.second;
+    return it->second.first;
+  }
+  const int found = GetAccount(su, ae, account);
+  // A missing account is asked for again: a fill may let the user add it.
+  if (kept && (found == kAccountFound || found == kAccountHasAnalytics)) loadedAccounts_[key] = {found, account};
   return found;
 }
 
@@ -674,36 +774,43 @@ bool TAcctDocLines::LoadDocument(std::string_view identifier) {
   DocFlag = !identifier.empty() && identifier[0] >= '0' && identifier[0] <= '9'
                 ? static_cast<std::uint8_t>(identifier[0] - '0')
                 : 0;
-  // The walk reads the invoice files for every paying line: one read lease.
-  // The lines work file lies in the process's own work database, which no
-  // other process waits on: its writes go in one transaction.
-  tReadScope scope;
-  tChange change;
+  bool ok = false;
+  {
+    // The walk reads the invoice files for every paying line: one read
+    // lease. The lines work file lies in the process's own work database,
+    // which no other process waits on: its writes go in one transaction.
+    tReadScope scope;
+    tChange change;
+    BeginFill();
+    ok = TDocLines::LoadDocument(identifier);
+    change.Commit();
+  }
+  EndFill();
+  return ok;
+}
+
+void TAcctDocLines::BeginFill() {
+  loadedAmounts_.clear();
+  loadedAccounts_.clear();
+  loadedVatKinds_.clear();
+  pendingMessages_.clear();
   loading_ = true;
-  const bool ok = TDocLines::LoadDocument(identifier);
+}
+
+void TAcctDocLines::EndFill() {
   loading_ = false;
   loadedAmounts_.clear();
   loadedAccounts_.clear();
   loadedVatKinds_.clear();
-  change.Commit();
   LoadLine(CurrentLine);
   const std::vector<Str> messages = std::move(pendingMessages_);
   pendingMessages_.clear();
   for (const Str& text : messages) Ui().ShowMessage(MessageKind::Info, text, {});
-  return ok;
 }
 
 void TAcctDocLines::LoadLineAccount() {
   auto& r = Line.UR_;
-  int found = 0;
-  const std::uint32_t account = PackAccount(r.SU, r.AE);
-  if (const auto it = loadedAccounts_.find(account); loading_ && it != loadedAccounts_.end()) {
-    found = it->second.first;
-    Line.ROZ_ = it->second.second;
-  } else {
-    found = GetAccount(r.SU, r.AE, Line.ROZ_);
-    if (loading_) loadedAccounts_[account] = {found, Line.ROZ_};
-  }
+  const int found = AccountOf(r.SU, r.AE, Line.ROZ_);
   Line.DruhMeny = IsForeignCurrency(Line.ROZ_.MENA.view()) ? 2 : 1;
   // An account missing from the chart shows as such rather than as an
   // ordinary account without a name.

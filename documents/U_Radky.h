@@ -193,6 +193,21 @@ class TAcctDocLines : public TDocLines {
   // The chart record, currency kind, saldo mark and VAT kind of the current
   // line's account and VAT kind.
   void LoadLineAccount();
+  // Between these two calls (a save) each line is decoded from the work file
+  // once and kept packed: the checks, the writes, the notes, the links and
+  // the documents generated on save read that copy. A line stored meanwhile
+  // is read afresh; EndSaveReads drops the copies.
+  void BeginSaveReads();
+  void EndSaveReads();
+  // Between these two calls lines are stored one after another (a stored
+  // document loaded, a statement filled in): each account and VAT kind is
+  // looked up once, the amounts of each line stored are kept so that
+  // RecalcTotals reads no line back, and the messages of missing invoices
+  // wait. EndFill shows them; line n read before it gives only its amounts.
+  void BeginFill();
+  void EndFill();
+  // GetAccount; during a fill or a save each account found is asked for once.
+  int AccountOf(std::uint16_t su, std::uint16_t ae, tVetaRozvrh& account);
   // F6: the off-balance totals between the home and the header's currency.
   void ToggleTotalsMode();
   // The bank-account line of the header's debit/credit dialog into the
@@ -377,6 +392,11 @@ class TAcctDocLines : public TDocLines {
     std::uint8_t Nature = 0, DruhMeny = 0;
   };
   bool loading_ = false;
+  // The lines read since BeginSaveReads, packed, by number ("" not read;
+  // a first byte 0 for a line the work file does not hold).
+  bool saveReads_ = false;
+  std::vector<std::string> saveReadLines_;
+  std::string* SaveReadOf(std::int32_t n);
   std::vector<Str> pendingMessages_;
   std::map<std::int32_t, tLoadedAmounts> loadedAmounts_;
   std::map<std::uint32_t, std::pair<int, tVetaRozvrh>> loadedAccounts_;

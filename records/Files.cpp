@@ -100,6 +100,12 @@ std::string_view ColumnText(sqlite3_stmt* s, int col) {
   return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
 }
 
+// Plain ASCII reads the same in windows-1250 and in UTF-8: most texts of a
+// record need no conversion.
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -838,13 +844,17 @@ void tSoubor::StepWalk(int n, bool forward, std::int32_t& recNo, Str& key) {
   serve();
 }
 
-void tSoubor::StepFind(int n, std::int32_t& recNo, std::string_view key) {
+void tSoubor::StepFind(int n, std::int32_t& recNo, std::string_view key) { StepFindRead(n, recNo, key, nullptr); }
+
+// With a buffer, the whole row of the record found comes in the same step
+// (its columns in table order, a key column at its index's number).
+void tSoubor::StepFindRead(int n, std::int32_t& recNo, std::string_view key, void* buffer) {
   QIR_STEP_START();
   tHolder& h = *holder_;
-  if (n < 0 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
+  if (n < (buffer ? 1 : 0) || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
   Keys[n].Restart = false;
   QIR_READ();
-  QIR_NEED_STMT(s, h.GetIndex(n, tHolder::iFind, err));
+  QIR_NEED_STMT(s, h.GetIndex(n, buffer ? tHolder::iFindRow : tHolder::iFind, err));
   tStatement st(s);
   if (n == 0) {
     long long number = 0;
@@ -860,7 +870,8 @@ void tSoubor::StepFind(int n, std::int32_t& recNo, std::string_view key) {
   if (rc != SQLITE_ROW) return Fail(err);
   h.curPr = recNo = static_cast<std::int32_t>(sqlite3_column_int64(s, 0));
   h.curIndex = n;
-  h.curKey = n ? std::string(ColumnBlob(s, 1)) : std::string();
+  h.curKey = n ? std::string(ColumnBlob(s, buffer ? n : 1)) : std::string();
+  if (buffer) h.DecodeRow(s, buffer);
 }
 
 void tSoubor::StepSearch(int n, std::int32_t& recNo, Str& key) {
@@ -931,11 +942,13 @@ void tSoubor::tHolder::DecodeRow(sqlite3_stmt* s, void* buffer) const {
     std::uint8_t* p = out + f.offset;
     switch (f.kind) {
       case tKind::Str: {
-        const std::string text = FromUtf8(ColumnText(s, col));
+        const std::string_view stored = ColumnText(s, col);
+        std::string converted;
+        const std::string_view text = IsAscii(stored) ? stored : std::string_view(converted = FromUtf8(stored));
         const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(f.strLen));
         std::memset(p, 0, static_cast<std::size_t>(f.width));
         p[0] = static_cast<std::uint8_t>(n);
-        std::memcpy(p + 1, text.data(), n);
+        if (n > 0) std::memcpy(p + 1, text.data(), n);  // a NULL column has no data
         break;
       }
       case tKind::Byte:
@@ -986,9 +999,15 @@ void tSoubor::BindRecord(tStatement& st, int& p, const void* buffer) {
   for (const auto& f : h.layout) {
     const std::uint8_t* v = in + f.offset;
     switch (f.kind) {
-      case tKind::Str:
-        st.BindText(p, ToUtf8(std::string_view(reinterpret_cast<const char*>(v + 1), std::min<int>(v[0], f.strLen))));
+      case tKind::Str: {
+        const std::string_view text(reinterpret_cast<const char*>(v + 1),
+                                    static_cast<std::size_t>(std::min<int>(v[0], f.strLen)));
+        if (IsAscii(text))
+          st.BindText(p, text);
+        else
+          st.BindText(p, ToUtf8(text));
         break;
+      }
       case tKind::Byte:
         st.BindInt(p, v[0]);
         break;
@@ -1272,6 +1291,14 @@ bool tSoubor::PrevKey(int n, std::int32_t& recNo, Str& key) {
 bool tSoubor::FindKey(int n, std::int32_t& recNo, std::string_view key) {
   const Str keyCopy = key;  // key may be the object's own Key
   Repeat(*this, "Čekám na přístup do souboru (BtFindKey)."_w, [&] { StepFind(n, recNo, keyCopy); });
+  if (!Ok && ErrorNumber != kKeyNotFound) Fatal("FINDKEY", Num(n), keyCopy, "", Message);
+  return Ok;
+}
+
+bool tSoubor::FindRec(int n, std::int32_t& recNo, std::string_view key, void* buffer) {
+  const Str keyCopy = key;  // key may be the object's own Key
+  Repeat(*this, "Čekám na přístup do souboru (BtFindKey)."_w,
+         [&] { StepFindRead(n, recNo, keyCopy, buffer); });
   if (!Ok && ErrorNumber != kKeyNotFound) Fatal("FINDKEY", Num(n), keyCopy, "", Message);
   return Ok;
 }

@@ -146,6 +146,9 @@ class tSoubor {
   bool NextKey(int n, std::int32_t& recNo, Str& key);
   bool PrevKey(int n, std::int32_t& recNo, Str& key);
   bool FindKey(int n, std::int32_t& recNo, std::string_view key);
+  // FindKey on an index 1..9 and the record found read into buffer, in one
+  // step; false, the buffer left alone, when no record has the key.
+  bool FindRec(int n, std::int32_t& recNo, std::string_view key, void* buffer);
   bool SearchKey(int n, std::int32_t& recNo, Str& key);
   bool DeleteRec(std::int32_t recNo);
   // 0, or the first unique key of newRec that another record already has.
@@ -235,6 +238,7 @@ class tSoubor {
   void StepCount(std::int32_t& count);
   void StepWalk(int n, bool forward, std::int32_t& recNo, Str& key);
   void StepFind(int n, std::int32_t& recNo, std::string_view key);
+  void StepFindRead(int n, std::int32_t& recNo, std::string_view key, void* buffer);
   void StepSearch(int n, std::int32_t& recNo, Str& key);
   void StepRead(std::int32_t recNo, void* buffer);
   void StepRewrite(std::int32_t recNo, const void* buffer);

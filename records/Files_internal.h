@@ -35,7 +35,9 @@ struct tSoubor::tHolder {
   };
   enum Stmt { sCount, sRead, sInsert, sUpdate, sDelete, sLockFlag, sLockSet, sUnlock, sMaxPr, kFixed };
   // The four walks come twice: one row, and up to ?3 rows read ahead.
-  enum PerIndex { iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iSearch, iFirstN, iLastN, iNextN, iPrevN, kPerIndex };
+  enum PerIndex {
+    iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iFindRow, iSearch, iFirstN, iLastN, iNextN, iPrevN, kPerIndex
+  };
 
   std::shared_ptr<tDirDb> dir;
   std::string table;  // "schema"."name"
@@ -176,6 +178,9 @@ struct tSoubor::tHolder {
                desc;
       case iFind:
         return head + " WHERE " + k + "=?1" + asc;
+      case iFindRow:
+        // The whole row, its columns in table order as sRead gives them.
+        return "SELECT * FROM " + table + " WHERE " + k + "=?1" + asc;
       case iSearch:
         return head + " WHERE " + k + ">=?1" + asc;
     }

@@ -36,7 +36,12 @@ void TWorkSafe::DefineFile(Str& name, Str& description, std::int32_t& recordLeng
   keys[1].Duplicates = 0;
 }
 
-Str TWorkSafe::BuildKey(std::int16_t, const void*) { return LongToStrZ(Number, 5); }
+Str TWorkSafe::BuildKey(std::int16_t, const void*) {
+  if (Number < 0 || Number > kMaxNumber) return LongToStrZ(Number, 5);
+  char digits[5];
+  for (std::int32_t i = 4, v = Number; i >= 0; --i, v /= 10) digits[i] = static_cast<char>('0' + v % 10);
+  return Str(std::string_view(digits, 5));
+}
 
 namespace {
 // A number of another width would be cut to a key that another number has.
@@ -58,8 +63,7 @@ bool TWorkSafe::GetByKey(std::int32_t number, void* buffer) {
   Number = number;
   Key = BuildKey(1, buffer);
   std::int32_t found = 0;
-  if (!FindKey(1, found, Key)) return false;
-  return GetRec(found, buffer);
+  return FindRec(1, found, Key, buffer);
 }
 
 void TWorkSafe::Reset(std::unique_ptr<TWorkSafe>& safe, std::int32_t number) {

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <new>
@@ -61,8 +62,16 @@ class tKeyCatcher final : public QLineEdit {
 
 void ShowBar(QProgressBar& bar, std::int32_t position, std::int32_t maximum) {
   // A zero range would make Qt's bar a busy indicator.
-  bar.setRange(0, std::max<std::int32_t>(maximum, 1));
-  bar.setValue(std::clamp<std::int32_t>(position, 0, std::max<std::int32_t>(maximum, 0)));
+  const std::int32_t top = std::max<std::int32_t>(maximum, 1);
+  const std::int32_t value = std::clamp<std::int32_t>(position, 0, std::max<std::int32_t>(maximum, 0));
+  // A long run moves the bar by thousandths of its range: a smaller move
+  // changes no pixel, and every value set costs the bar its text.
+  const std::int64_t grain = top / 1000;
+  if (grain > 1 && bar.maximum() == top && value != 0 && value != maximum &&
+      std::abs(static_cast<std::int64_t>(value) - bar.value()) < grain)
+    return;
+  bar.setRange(0, top);
+  bar.setValue(value);
 }
 
 bool ContainsWaitWord(std::string_view text) {

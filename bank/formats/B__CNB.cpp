@@ -27,8 +27,12 @@ constexpr std::size_t kItemFields = 16;
 
 // ddmmyy as dd.mm.20yy.
 str10 Date(std::string_view d) {
-  return str10(
-      reader::Cat({reader::Field(d, 1, 2), ".", reader::Field(d, 3, 2), ".20", reader::Field(d, 5, 2)}));
+  str10 date(reader::Field(d, 1, 2));
+  date += ".";
+  date += reader::Field(d, 3, 2);
+  date += ".20";
+  date += reader::Field(d, 5, 2);
+  return date;
 }
 
 Str Account(std::string_view sixteen) {
@@ -37,10 +41,18 @@ Str Account(std::string_view sixteen) {
   return Str(account.view());
 }
 
+// The next field of a line as TakeFv5Field gives it, as a view into the line.
+std::string_view TakeField(std::string_view& line) {
+  const std::size_t cut = line.find(';');
+  const std::string_view field = TrimView(line.substr(0, std::min(cut, Str::capacity())));
+  line = cut == std::string_view::npos ? std::string_view() : line.substr(cut + 1);
+  return field;
+}
+
 // The fields of a line, 1-based (fields[0] is the record type).
 template <std::size_t N>
-void Split(std::string_view line, Str (&fields)[N]) {
-  for (Str& f : fields) f = TakeFv5Field(line);
+void Split(std::string_view line, std::string_view (&fields)[N]) {
+  for (std::string_view& f : fields) f = TakeField(line);
 }
 
 class tFv5Reader {
@@ -78,11 +90,11 @@ class tFv5Reader {
   }
 
   bool Header(std::string_view line) {
-    Str f[kHeaderFields];
+    std::string_view f[kHeaderFields];
     Split(line, f);
     TStatementHeaderRec h{};
     h.CISLO_UCTU = Account(f[2]);
-    h.ZKR_NAZ = f[7].view().substr(0, std::min<std::size_t>(30, f[7].size()));
+    h.ZKR_NAZ = f[7].substr(0, 30);
     h.DATUM_POSL_ZUST = Date(f[11]);
     if (!Amount(f[12], "Počáteční stav účtu"_w, h.POC_ZUSTATEK) ||
         !Amount(f[13], "Konečný stav účtu"_w, h.KON_ZUSTATEK) ||
@@ -103,7 +115,7 @@ class tFv5Reader {
                                       " byla indikována položka výpisu, přičemž"_w,
                                       " nebyla uvedena hlavička bankovního výpisu."_w}),
                          reader::kFunctionEnds);
-    Str f[kItemFields];
+    std::string_view f[kItemFields];
     Split(line, f);
     double amount = 0;
     if (!Amount(f[11], "Částka"_w, amount)) return false;
@@ -113,9 +125,9 @@ class tFv5Reader {
       item->CISLO_UCTU_2 = Account(f[6]);
       item->SMER_KOD_UCTU = reader::BankCodeOf(f[7]);
     } else {
-      item->CISLO_UCTU_2 = f[6].view().substr(0, std::min<std::size_t>(18, f[6].size()));
+      item->CISLO_UCTU_2 = f[6].substr(0, 18);
     }
-    item->ZKR_NAZ = TrimStr(f[8].view().substr(0, std::min<std::size_t>(30, f[8].size())));
+    item->ZKR_NAZ = TrimStr(f[8].substr(0, 30));
     const std::string_view kind = f[10];
     std::uint8_t code = 0;
     if (kind == "UH" || kind == "IN") {
@@ -127,9 +139,9 @@ class tFv5Reader {
     }
     item->KOD_UCTOVANI = code;
     item->CASTKA = amount;
-    item->VAR_SYM = TrimLeftChar(f[12].view().substr(0, std::min<std::size_t>(10, f[12].size())), '0');
-    item->KONST_SYM = f[13].view().substr(0, std::min<std::size_t>(4, f[13].size()));
-    item->SPECIF_SYM = TrimLeftChar(f[14].view().substr(0, std::min<std::size_t>(10, f[14].size())), '0');
+    item->VAR_SYM = TrimLeftChar(f[12].substr(0, 10), '0');
+    item->KONST_SYM = f[13].substr(0, 4);
+    item->SPECIF_SYM = TrimLeftChar(f[14].substr(0, 10), '0');
     item->DATUM_POLOZKY = Date(f[15]);
     item->DATUM_SPLATN = frame_.Header().DATUM_VYPISU;
     frame_.AddItem();
@@ -248,12 +260,7 @@ bool WriteFs5(const tCollection& selected, TPaymentOrderLinesFile& lines, const 
 
 }  // namespace
 
-Str TakeFv5Field(std::string_view& line) {
-  const std::size_t cut = line.find(';');
-  const Str field = TrimStr(line.substr(0, cut));
-  line = cut == std::string_view::npos ? std::string_view() : line.substr(cut + 1);
-  return field;
-}
+Str TakeFv5Field(std::string_view& line) { return Str(TakeField(line)); }
 
 ShortStr<79> BuildFs5FileName(const tOrderOutputValues& dialog) {
   const Str date = ReplaceChar(PadRight(dialog.Created, 10), ' ', '0');

@@ -38,19 +38,26 @@ class tCitiReader {
  private:
   static constexpr tCsvFault kEnds = tCsvFault::Ends;
 
-  Str Text(std::size_t n) const { return items_.GetCsvItemText(n); }
-  Str Raw(std::size_t n) const {
+  std::string_view Text(std::size_t n) const { return items_.GetCsvItemView(n); }
+  std::string_view Raw(std::size_t n) const {
     std::string_view item;
     items_.GetCsvItem(n, item);
-    return TrimStr(item);
+    return TrimView(item);
   }
 
-  // ddmmyyyy as dd.mm.yyyy.
-  static str10 Date8(std::string_view d) { return str10(Cat({Field(d, 1, 2), ".", Field(d, 3, 2), ".", Field(d, 5, 4)})); }
-  // dd?mm?yy as dd.mm.yyyy.
-  static str10 Date6(std::string_view d) {
-    return str10(Cat({Field(d, 1, 2), ".", Field(d, 4, 2), ".", ExpandYear(Field(d, 7, 2))}));
+  // dd, mm and yyyy as dd.mm.yyyy.
+  static str10 Date(std::string_view day, std::string_view month, std::string_view year) {
+    str10 date(day);
+    date += ".";
+    date += month;
+    date += ".";
+    date += year;
+    return date;
   }
+  // ddmmyyyy as dd.mm.yyyy.
+  static str10 Date8(std::string_view d) { return Date(Field(d, 1, 2), Field(d, 3, 2), Field(d, 5, 4)); }
+  // dd?mm?yy as dd.mm.yyyy.
+  static str10 Date6(std::string_view d) { return Date(Field(d, 1, 2), Field(d, 4, 2), ExpandYear(Field(d, 7, 2))); }
 
   // The opening balance from its amount and sign items.
   bool Balance(std::size_t amountItem, std::size_t signItem, TStatementHeaderRec& h) const {
@@ -136,7 +143,7 @@ class tCitiReader {
     item->CASTKA = amount;
     item->KOD_UCTOVANI = code;
     item->CISLO_UCTU_2 = DashAccount(Cat({Text(9), Text(10)}));
-    const Str bank = Text(11);
+    const std::string_view bank = Text(11);
     item->SMER_KOD_UCTU =
         bank.size() <= 4 && IsDigitsOnly(bank) ? static_cast<std::uint16_t>(LeadingWord(bank)) : 0;
     item->KONST_SYM = Text(12);
@@ -153,7 +160,7 @@ class tCitiReader {
     if (!item) return false;
     item->ZKR_NAZ = Text(3);
     item->CISLO_UCTU_2 = DashAccount(Text(5));
-    const Str bank = Text(6);
+    const std::string_view bank = Text(6);
     item->SMER_KOD_UCTU =
         bank.size() == 4 && IsDigitsOnly(bank) ? static_cast<std::uint16_t>(LeadingWord(bank)) : 0;
     std::string_view document;
@@ -170,13 +177,13 @@ class tCitiReader {
     item->CASTKA = amount;
     if (code >= 1 && code <= 4) {
       const bool credit = code == 2 || code == 4;
-      const Str s20 = Raw(20), s21 = Raw(21), s22 = Raw(22), s24 = Raw(24);
-      const Str& vs = credit ? (s22.empty() ? s20 : s22) : (s20.empty() ? s22 : s20);
-      const Str& ss = credit ? (s24.empty() ? s21 : s24) : (s21.empty() ? s24 : s21);
+      const std::string_view s20 = Raw(20), s21 = Raw(21), s22 = Raw(22), s24 = Raw(24);
+      const std::string_view vs = credit ? (s22.empty() ? s20 : s22) : (s20.empty() ? s22 : s20);
+      const std::string_view ss = credit ? (s24.empty() ? s21 : s24) : (s21.empty() ? s24 : s21);
       item->VAR_SYM = TrimLeftChar(vs, '0');
       item->SPECIF_SYM = TrimLeftChar(ss, '0');
       item->KONST_SYM = Raw(23);
-      const Str name = Text(25);
+      const std::string_view name = Text(25);
       if (!name.empty()) item->ZKR_NAZ = name;
       Turnover(amount, !credit, credit);
     }

@@ -49,14 +49,15 @@ bool tCsvLine::GetCsvItem(std::size_t n, std::string_view& text, tCsvFault fault
   return false;
 }
 
-Str tCsvLine::GetCsvItemText(std::size_t n) const {
+Str tCsvLine::GetCsvItemText(std::size_t n) const { return Str(GetCsvItemView(n)); }
+
+std::string_view tCsvLine::GetCsvItemView(std::size_t n) const {
   std::string_view item;
   GetCsvItem(n, item);
-  Str text = TrimStr(item);
-  std::string_view v = text.view();
+  std::string_view v = TrimView(item);
   if (!v.empty() && v.front() == '"') v.remove_prefix(1);
   if (!v.empty() && v.back() == '"') v.remove_suffix(1);
-  return Str(v);
+  return v;
 }
 
 bool tCsvLine::Unreadable(std::size_t n, std::string_view kind, std::string_view text, tCsvFault fault) const {
@@ -70,9 +71,9 @@ bool tCsvLine::GetCsvItemInt(std::size_t n, std::int32_t& value, tCsvFault fault
   value = 0;
   std::string_view item;
   if (!GetCsvItem(n, item, fault)) return false;
-  const Str text = TrimStr(item);
+  const std::string_view text = TrimView(item);
   if (text.empty() && fault == tCsvFault::GoOn) return true;
-  const std::string_view v = text.view();
+  const std::string_view v = text;
   std::size_t i = v.size() > 0 && (v[0] == '-' || v[0] == '+') ? 1 : 0;
   std::int64_t number = 0;
   bool ok = i < v.size() && v.size() - i <= 9;
@@ -89,7 +90,7 @@ bool tCsvLine::GetCsvItemReal(std::size_t n, double& value, tCsvFault fault) con
   value = 0;
   std::string_view item;
   if (!GetCsvItem(n, item, fault)) return false;
-  const Str text = TrimStr(item);
+  const std::string_view text = TrimView(item);
   if (text.empty() && fault == tCsvFault::GoOn) return true;
   if (!ParseDecimal(text, value)) {
     value = 0;

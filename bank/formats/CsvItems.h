@@ -35,8 +35,10 @@ class tCsvLine {
   // The item as it stands. False after the message when the line has fewer
   // than n items; the text is then empty.
   bool GetCsvItem(std::size_t n, std::string_view& text, tCsvFault fault = tCsvFault::GoOn) const;
-  // The item trimmed, then one leading and one trailing double quote taken off.
+  // The item trimmed, then one leading and one trailing double quote taken
+  // off; the view lives as long as the line.
   Str GetCsvItemText(std::size_t n) const;
+  std::string_view GetCsvItemView(std::size_t n) const;
   // The trimmed item (quotes kept) as a whole number and as a number with a
   // decimal point. An empty item gives 0 when the reading goes on; false
   // after the message when the item is missing or no such number.

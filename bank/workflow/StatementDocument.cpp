@@ -685,8 +685,10 @@ void BuildStatementDocument(TStatementHeaderFile& headers, TStatementLineFile& l
     bool ok = true;
     {
       // One read lease over the whole statement: the pairing reads the
-      // invoices item after item.
+      // invoices item after item. The lines are stored one after another:
+      // the totals take their amounts as they are stored.
       tReadScope scope;
+      docLinesObject.BeginFill();
       ok = build.BankAccountLines();
       if (ok) {
         if (progress) progress->Step();
@@ -696,8 +698,9 @@ void BuildStatementDocument(TStatementHeaderFile& headers, TStatementLineFile& l
     }
     if (progress) progress->Done();
     progress.reset();
+    if (ok) docLinesObject.RecalcTotals();
+    docLinesObject.EndFill();
     if (ok) {
-      docLinesObject.RecalcTotals();
       if (docLinesObject.LineCount >= 1) {
         docLinesObject.LoadLine(1);
         docLinesObject.SetCurrent(1, 1);

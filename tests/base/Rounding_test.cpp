@@ -72,6 +72,27 @@ TEST(RoundReal, HalfAwayOnAGridAndTheTextAgrees) {
   }
 }
 
+TEST(RoundReal, ValuesOffTheGridRoundToTheNearestWholeOfTheirDecimals) {
+  // Values a little off k / 10^d in both directions, from small to large
+  // amounts; off by more than a half they belong to the next whole.
+  const double offsets[] = {-0.7, -0.55, -0.45, -0.39, -0.2, -0.01, 0, 0.01, 0.2, 0.39, 0.45, 0.55, 0.7};
+  const long long wholes[] = {0, 1, 7, 99, 12345, 1000001, 987654321, 99999999999LL};
+  for (int d = 0; d <= 6; ++d) {
+    const double scale = std::pow(10.0, d);
+    for (long long k : wholes) {
+      if (static_cast<double>(k) >= 1e12 / scale && d > 0) continue;
+      for (double off : offsets)
+        for (int sign : {1, -1}) {
+          const double x = sign * ((static_cast<double>(k) + off) / scale);
+          const long long expected = sign * (k + (off > 0.5 ? 1 : off < -0.5 ? -1 : 0));
+          ASSERT_EQ(Rounded(d, x), static_cast<double>(expected) / scale)
+              << "d=" << d << " k=" << k << " off=" << off << " sign=" << sign;
+        }
+    }
+  }
+  EXPECT_FALSE(std::signbit(Rounded(2, -0.001)));
+}
+
 TEST(RoundUp, DropsTinyExcessThenRoundsUp) {
   const ValueRow rows[] = {
       {"whole stays", 5.0, 0, 0, 5},

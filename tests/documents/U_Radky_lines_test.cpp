@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstring>
 
 #include "base/Cp1250.h"
 #include "base/DocIdent.h"
@@ -528,6 +529,50 @@ TEST_F(AcctLines, NotesTravelWithTheirLinesAndMarkTheRow) {
   EXPECT_TRUE(text.empty());
   EXPECT_EQ(ToUtf8(l.NotesKey()).substr(0, 2), "D0");
   EXPECT_EQ(l.NotesKind(), 5);
+}
+
+// A save reads each line once and keeps it packed: what the later reads of
+// the save give must be the line as the work file gives it, whatever it
+// holds, and a line stored meanwhile must be read anew.
+TEST_F(AcctLines, LinesReadDuringASaveAreTheLinesOfTheWorkFile) {
+  auto& doc = NewDoc();
+  tEditUR full = LineWith(311, 1, 1234.56, 0);
+  full.UR_.POZNAMKA = std::string(30, '\xE8');  // "č" in every place
+  full.UR_.VS1 = "123456789012345";
+  full.UR_.KLICVSTUPU = "202402 030100001";
+  full.MenaFa = "EUR";
+  tEditUR sparse{};
+  sparse.DD_ZFa_.Pasmo[4].Uhrada_EUR = -7.25;  // one value far in the record
+  doc.Fill({full, sparse, tEditUR{}});
+  auto& l = doc.L();
+  constexpr std::int32_t kLines = 4;  // line 4 is none
+  std::vector<tEditUR> fromFile;
+  // The record leaves the bytes of its text handles alone: every read below
+  // starts from the same bytes.
+  const auto scribble = [&l] { std::memset(static_cast<void*>(&l.Line), 0x5A, sizeof l.Line); };
+  for (std::int32_t n = 1; n <= kLines; ++n) {
+    scribble();
+    l.LoadLine(n);
+    fromFile.push_back(l.Line);
+  }
+  l.BeginSaveReads();
+  for (int pass = 1; pass <= 2; ++pass)
+    for (std::int32_t n = 1; n <= kLines; ++n) {
+      SCOPED_TRACE("pass " + std::to_string(pass) + ", line " + std::to_string(n));
+      scribble();
+      EXPECT_EQ(l.LoadLine(n), n < kLines);
+      EXPECT_EQ(std::memcmp(&l.Line, &fromFile[static_cast<std::size_t>(n - 1)], sizeof l.Line), 0);
+    }
+  l.LoadLine(2);
+  l.Line.UR_.MA_DATI = 99;
+  l.StoreLine(2);
+  l.LoadLine(1);
+  l.LoadLine(2);
+  EXPECT_EQ(l.Line.UR_.MA_DATI, 99);
+  EXPECT_EQ(l.Line.DD_ZFa_.Pasmo[4].Uhrada_EUR, -7.25);
+  l.EndSaveReads();
+  l.LoadLine(2);
+  EXPECT_EQ(l.Line.UR_.MA_DATI, 99);
 }
 
 TEST_F(AcctLines, ClearedLineTakesTheHeadersOrderWhenOrdersAreKept) {

@@ -433,13 +433,14 @@ TEST_F(WalkTest, NextKeyRunsOffTheEndAndStartsAgain) {
 TEST_F(WalkTest, PositioningTable) {
   struct Step {
     const char* name;
-    char op;  // c ClearKey, n NextKey, p PrevKey, f FindKey, s SearchKey
+    char op;  // c ClearKey, n NextKey, p PrevKey, f FindKey, r FindRec, s SearchKey
     int index;
     const char* key;
     bool ok;
     int error;
     std::int32_t recNo;
     const char* keyOut;
+    const char* read = nullptr;  // FindRec: the code of the record read ("-": the buffer untouched)
   };
   const Step steps[] = {
       {"prev after clear gives the last", 'c', 1, "", true, 0, 0, nullptr},
@@ -464,6 +465,11 @@ TEST_F(WalkTest, PositioningTable) {
       {"", 'n', 0, "", true, 0, 5, "5"},
       {"equal keys walk by record number", 'f', 2, "BETA", true, 0, 1, nullptr},
       {"", 'n', 2, "", true, 0, 4, "BETA                "},
+      {"find and read", 'r', 1, "D", true, 0, 5, nullptr, "D"},
+      {"find and read stands where find would", 'n', 1, "", true, 0, 3, "E         "},
+      {"find and read of a missing key", 'r', 1, "DD", false, 10200, 3, nullptr, "-"},
+      {"find and read of equal keys takes the first record", 'r', 2, "BETA", true, 0, 1, nullptr, "C"},
+      {"", 'n', 2, "", true, 0, 4, "BETA                "},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
@@ -482,6 +488,12 @@ TEST_F(WalkTest, PositioningTable) {
       case 'f':
         ok = f.FindKey(s.index, n, s.key);
         break;
+      case 'r': {
+        tTestRec r = Rec("-", "");
+        ok = f.FindRec(s.index, n, s.key, &r);
+        EXPECT_EQ(ToUtf8(r.Code), s.read);
+        break;
+      }
       case 's':
         ok = f.SearchKey(s.index, n, key);
         break;
@@ -796,6 +808,18 @@ TEST_F(FilesTest, RecordsRoundTripEveryFieldType) {
   for (unsigned char c : TrimRightStr(CollationKey(r.Nazev, 20))) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
   EXPECT_EQ(other.Value("SELECT COUNT(*) FROM TEST2024 WHERE Nazev='Žluťoučký kůň' AND W_INDEX_02=X'" + hex + "'"), 1);
   EXPECT_EQ(other.Value("SELECT length(W_INDEX_01) FROM TEST2024"), 3) << "trailing blanks are not stored";
+  // Plain ASCII and a text whose last letter alone is not ASCII go over alike.
+  int code = 0;
+  for (const char* name : {"Plain text 123", "Plain text ending \xC3\xBD"}) {
+    SCOPED_TRACE(name);
+    tTestRec plain = Rec("P" + std::to_string(++code), FromUtf8(name));
+    std::int32_t at = 0;
+    ASSERT_TRUE(f.AddRec(at, &plain));
+    std::memset(static_cast<void*>(&back), 0xAB, sizeof back);
+    ASSERT_TRUE(f.GetRec(at, &back));
+    EXPECT_EQ(ToUtf8(back.Nazev), name);
+    EXPECT_EQ(other.Value("SELECT COUNT(*) FROM TEST2024 WHERE Nazev='" + std::string(name) + "'"), 1);
+  }
 }
 
 TEST_F(FilesTest, AppendNumbersAndRewrite) {

@@ -249,6 +249,24 @@ TEST_F(ProgressTest, BarPanelSteps) {
   EXPECT_TRUE(owner_->findChildren<QProgressBar*>().isEmpty());
 }
 
+TEST_F(ProgressTest, LongRunsMoveTheBarByThousandthsOfTheirRange) {
+  // Every value set costs the bar its text; a step that moves no pixel sets none.
+  constexpr int kSteps = 100000;
+  auto bar = TProgressBarPanel::Init(owner_, 10, 20, 200, 18, kSteps, "");
+  ASSERT_NE(bar, nullptr);
+  int values = 0;
+  QObject::connect(bar->Bar, &QProgressBar::valueChanged, [&values] { ++values; });
+  for (int i = 1; i <= kSteps; ++i) {
+    bar->Step();
+    ASSERT_LT(bar->Position() - bar->Bar->value(), kSteps / 1000) << i;
+  }
+  EXPECT_EQ(bar->Bar->value(), kSteps);
+  EXPECT_LE(values, 1001);
+  bar->StepWrap();
+  EXPECT_EQ(bar->Bar->value(), 0);
+  bar->Done();
+}
+
 TEST_F(ProgressTest, BarPanelDocking) {
   ColorSchemeNumber = 0;
   auto docked = TProgressBarPanel::Init(owner_, 10, 20, 200, 18, 3, "");
