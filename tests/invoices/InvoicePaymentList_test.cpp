@@ -53,7 +53,7 @@ std::string LabelTexts(QDialog& d) {
   return all;
 }
 
-std::function<void(QDialog&)> Shot(const std::string& name) { return test::SaveShot(name, "/tmp/v04-" + name); }
+std::function<void(QDialog&)> Shot(const std::string& name) { return test::SaveShotAs(name, "/tmp/v04-" + name); }
 tDialogUF& Detail(QDialog& d) { return test::DetailOf(d); }
 
 using PaymentListTest = test::tPaymentListWorld<test::tIssuedList>;

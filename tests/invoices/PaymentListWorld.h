@@ -51,7 +51,7 @@ std::function<void(QDialog&)> Enter(std::function<void(tDialogUF::tEntry&)> set)
 
 // Saves the window on top for people to look at, in the test output and as
 // `copy`.
-inline std::function<void(QDialog&)> SaveShot(const std::string& name, const std::string& copy) {
+inline std::function<void(QDialog&)> SaveShotAs(const std::string& name, const std::string& copy) {
   return [name, copy](QDialog& d) {
     const std::string path = TestOutputDir() + "/" + name;
     EXPECT_TRUE(d.grab().save(QString::fromStdString(path)));

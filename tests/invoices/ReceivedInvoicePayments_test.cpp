@@ -56,7 +56,7 @@ TReceivedInvoiceHeaderRec Invoice(double total, std::string_view currency = {}, 
 }
 
 std::function<void(QDialog&)> Shot(const char* name) {
-  return test::SaveShot(name, std::string("/tmp/v05-received-") + name);
+  return test::SaveShotAs(name, std::string("/tmp/v05-received-") + name);
 }
 tDialogUF& Detail(QDialog& d) { return test::DetailOf<tDialogUFD>(d); }
 
