@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "records/Engine.h"
@@ -92,6 +93,10 @@ struct tSoubor::tHolder {
     }
   };
   tBatch batch;
+
+  // The statements of tSoubor::PutFields by their shape (the fields, the
+  // keys rewritten, the check of the row); the database keeps them.
+  std::unordered_map<std::string, sqlite3_stmt*> fieldUpdates;
 
   std::string Col(int n) const { return QuoteIdent(KeyColumnName(n).str()); }
   int FirstField() const { return keyCount + 2; }

@@ -66,6 +66,9 @@ Str SlashDate(std::string_view date) {
 
 Str Amount12(double amount) { return RealToStr(12, 2, amount); }
 
+// Hellers of the largest amount that 12 characters hold (999999999.99) and one.
+constexpr std::int64_t kHodnotaAmountLimit = 100000000000;
+
 // A symbol without blanks; a control character of the stored text goes too,
 // as a line break in it would split a record of the bank file.
 Str Symbol(std::string_view text) { return RemoveSpaces(orders::PlainText(text)); }
@@ -111,7 +114,8 @@ Str OrderLineHodnota(const TPaymentOrderRec& line, double amount) {
   return h;
 }
 
-Str OrderHeaderHodnota(const TPaymentOrderRec& lastLine, std::string_view kind, int lineCount, double total) {
+Str OrderHeaderHodnota(const TPaymentOrderRec& lastLine, std::string_view kind, int lineCount,
+                       std::int64_t total) {
   Str h = "  ";
   h += HodnotaAccount(lastLine.BS_ODB);
   h += "/";
@@ -121,7 +125,7 @@ Str OrderHeaderHodnota(const TPaymentOrderRec& lastLine, std::string_view kind, 
   h += " ";
   h += SlashDate(lastLine.DATUM_SPLATNOSTI);
   h += lineCount == 1 ? " J " : " H ";
-  h += Amount12(Rounded(2, total));
+  h += PadLeft(orders::HellersText(total), 12);
   h += " ";
   h += SlashDate(lastLine.DATUM_VYSTAVENI);
   return Str(h.view().substr(0, 80));
@@ -208,6 +212,7 @@ bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaym
   accountCount = 0;
   const std::string_view bank = formatId.substr(0, 4);
   std::vector<TPaymentOrderRec> order;
+  TPaymentOrderValueRec work{};
   Str orderPrefix;
   tSpannedChange change;
 
@@ -220,7 +225,8 @@ bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaym
                     orders::Cat({"CHYBA - Příkaz s klíčem ["_w, orderPrefix, "] nemá číselné označení."_w}));
     const std::int32_t number = StrToLongInt(orderPrefix);
     const str2 kind = PaymentOrderKind(order.front());
-    double total = 0;
+    // The total is the sum of the amounts as the lines show them, in hellers.
+    std::int64_t total = 0;
     for (const TPaymentOrderRec& line : order) {
       // Line 0 would be the order record's key, a longer number another
       // line's: either ended the program as a duplicate key.
@@ -237,20 +243,19 @@ bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaym
       if (!std::isfinite(amount) || amount < 0)
         return Refuse(change, orders::Cat({"CHYBA - Příkaz č."_w, std::to_string(number),
                                            " má zápornou nebo neplatnou částku."_w}));
-      total += amount;
-      if (!PaymentOrderAmountFits(amount) || !PaymentOrderAmountFits(Rounded(2, total)))
+      std::int64_t hellers = 0;
+      const bool fits = amount < 1e12 && orders::ReadHellers(Amount12(amount), hellers);
+      total += hellers;
+      if (!fits || total >= kHodnotaAmountLimit)
         return Refuse(change, orders::Cat({"CHYBA - Částka příkazu č."_w, std::to_string(number),
                                            " se nevejde do 12 znaků."_w}));
     }
-    total = 0;
     for (const TPaymentOrderRec& line : order) {
-      const double amount = PaymentOrderLineAmount(line);
-      total += amount;
-      TPaymentOrderValueRec rec{};
+      TPaymentOrderValueRec& rec = work;
       rec.UhradaInkaso = kind;
       rec.CisloPrikazu = number;
       rec.RadekPrikazu = line.RADEK_BPU;
-      rec.Hodnota = OrderLineHodnota(line, amount);
+      rec.Hodnota = OrderLineHodnota(line, PaymentOrderLineAmount(line));
       rec.B = line;
       lines.AddRecord(&rec);
     }
