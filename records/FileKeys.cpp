@@ -657,6 +657,28 @@ Str BuildFileKey(std::string_view code, std::int16_t index, const void* record) 
   return Str(out);
 }
 
+bool FileKeyReadsField(std::string_view code, std::int16_t index, std::string_view field) {
+  const tFileKeys* file = FileKeysOf(code);
+  if (!file) return true;
+  const tIndexKey* chosen = nullptr;
+  for (const tIndexKey& key : file->Keys) {
+    if (key.Index == index) {
+      chosen = &key;
+      break;
+    }
+    if (key.Index == kAnyIndex) chosen = &key;
+  }
+  if (!chosen) return false;  // no such index: no key to keep
+  if (chosen->Custom) return true;
+  const Str wanted = UpperStrCz(field);
+  for (const tPart& part : chosen->Parts)
+    for (const tField& f : part.F) {
+      if (!f.Name.empty() && UpperStrCz(f.Name) == wanted.view()) return true;
+      if (f.Name.empty() && f.Pos >= 0) return true;  // read by position: any field may lie there
+    }
+  return false;
+}
+
 // --- the file type of a code ----------------------------------------------------
 
 tKeyedFile::tKeyedFile(std::string_view code, std::string_view directory)
@@ -683,6 +705,10 @@ void tKeyedFile::DefineFile(Str& name, Str& description, std::int32_t& recordLen
 
 Str tKeyedFile::BuildKey(std::int16_t index, const void* source) {
   return BuildFileKey(code_, index, source);
+}
+
+bool tKeyedFile::KeyReadsField(std::int16_t index, std::string_view field) {
+  return FileKeyReadsField(code_, index, field);
 }
 
 }  // namespace qir

@@ -100,6 +100,14 @@ std::string_view ColumnText(sqlite3_stmt* s, int col) {
   return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
 }
 
+// Plain ASCII reads the same in windows-1250 and UTF-8: such texts, most of
+// a record's, need no conversion.
+bool Ascii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -931,7 +939,9 @@ void tSoubor::tHolder::DecodeRow(sqlite3_stmt* s, void* buffer) const {
     std::uint8_t* p = out + f.offset;
     switch (f.kind) {
       case tKind::Str: {
-        const std::string text = FromUtf8(ColumnText(s, col));
+        const std::string_view stored = ColumnText(s, col);
+        std::string converted;
+        const std::string_view text = Ascii(stored) ? stored : std::string_view(converted = FromUtf8(stored));
         const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(f.strLen));
         std::memset(p, 0, static_cast<std::size_t>(f.width));
         p[0] = static_cast<std::uint8_t>(n);
@@ -975,15 +985,23 @@ void tSoubor::tHolder::DecodeRow(sqlite3_stmt* s, void* buffer) const {
 
 bool tSoubor::MemoText(int, const void*, std::string&) { return false; }
 
+bool tSoubor::KeyReadsField(std::int16_t, std::string_view) { return true; }
+
 // Binds data field `field` (its index in the layout) of a buffer as
 // parameter p. A memo field gets NULL unless the type gives its text.
 void tSoubor::BindField(tStatement& st, int p, int field, const void* buffer) {
   const auto& f = holder_->layout[static_cast<std::size_t>(field)];
   const std::uint8_t* v = static_cast<const std::uint8_t*>(buffer) + f.offset;
   switch (f.kind) {
-    case tKind::Str:
-      st.BindText(p, ToUtf8(std::string_view(reinterpret_cast<const char*>(v + 1), std::min<int>(v[0], f.strLen))));
+    case tKind::Str: {
+      const std::string_view text(reinterpret_cast<const char*>(v + 1), std::min<int>(v[0], f.strLen));
+      // An ASCII text is bound where it lies: the buffer outlives the step.
+      if (Ascii(text))
+        sqlite3_bind_text(st.get(), p, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      else
+        st.BindText(p, ToUtf8(text));
       break;
+    }
     case tKind::Byte:
       st.BindInt(p, v[0]);
       break;
@@ -1058,32 +1076,47 @@ void tSoubor::StepPutFields(std::int32_t recNo, const void* before, const void* 
                             std::initializer_list<std::string_view> fields, bool whileSame) {
   QIR_STEP_START();
   tHolder& h = *holder_;
-  // The fields by their place in the layout.
-  std::vector<int> written;
-  for (std::string_view name : fields) {
-    int at = -1;
-    for (std::size_t i = 0; i < Fields.size() && at < 0; ++i)
-      if (Fields[i].Name == name) at = static_cast<int>(i);
-    if (at < 0 || h.layout[static_cast<std::size_t>(at)].kind == tKind::Memo)
-      return SetStatus(kEngineError, "Field " + std::string(name) + " cannot be written alone.");
-    written.push_back(at);
-  }
-  std::vector<std::pair<int, Str>> keys;
-  for (int k = 1; k <= KeyCount; ++k) {
-    Str key = BuildKey(static_cast<std::int16_t>(k), after);
-    if (key != BuildKey(static_cast<std::int16_t>(k), before)) keys.emplace_back(k, std::move(key));
-  }
-  // The statement of this shape, built once.
+  // The shape of the update: its fields (by their place in the layout) and
+  // the keys that may be built from them, found once per shape.
   std::string shape(whileSame ? "S" : "U");
-  for (int f : written) shape += std::to_string(f) + ",";
-  shape += ";";
-  for (const auto& k : keys) shape += std::to_string(k.first) + ",";
-  sqlite3_stmt*& cached = h.fieldUpdates[shape];
+  for (std::string_view name : fields) {
+    shape += name;
+    shape += ',';
+  }
+  tHolder::tFieldUpdate& update = h.fieldUpdates[shape];
+  if (update.Fields.empty()) {
+    for (std::string_view name : fields) {
+      int at = -1;
+      for (std::size_t i = 0; i < Fields.size() && at < 0; ++i)
+        if (Fields[i].Name == name) at = static_cast<int>(i);
+      if (at < 0 || h.layout[static_cast<std::size_t>(at)].kind == tKind::Memo) {
+        h.fieldUpdates.erase(shape);
+        return SetStatus(kEngineError, "Field " + std::string(name) + " cannot be written alone.");
+      }
+      update.Fields.push_back(at);
+    }
+    for (int k = 1; k <= KeyCount; ++k)
+      for (std::string_view name : fields)
+        if (KeyReadsField(static_cast<std::int16_t>(k), name)) {
+          update.Keys.push_back(k);
+          break;
+        }
+  }
+  // Of those keys, the ones the new values change are written too.
+  std::vector<std::pair<int, Str>> keys;
+  unsigned mask = 0;
+  for (int k : update.Keys) {
+    Str key = BuildKey(static_cast<std::int16_t>(k), after);
+    if (key == BuildKey(static_cast<std::int16_t>(k), before)) continue;
+    keys.emplace_back(k, std::move(key));
+    mask |= 1u << k;
+  }
+  sqlite3_stmt*& cached = update.Statements[mask];
   tEngineError e;
   if (!cached) {
     std::string sql = "UPDATE " + h.table + " SET ";
     int p = 0;
-    for (int f : written) {
+    for (int f : update.Fields) {
       if (p > 0) sql += ",";
       ++p;
       sql += h.columns[static_cast<std::size_t>(h.FirstField() + f)] + "=?" + Num(p);
@@ -1093,22 +1126,29 @@ void tSoubor::StepPutFields(std::int32_t recNo, const void* before, const void* 
     if (whileSame) {
       const std::string& lock = h.columns[static_cast<std::size_t>(KeyCount + 1)];
       sql += " AND (" + lock + "=0 OR ?" + Num(++p) + ")";
-      for (std::size_t i = 0; i < h.layout.size(); ++i)
-        if (h.layout[i].kind != tKind::Memo)
-          sql += " AND " + h.columns[static_cast<std::size_t>(h.FirstField()) + i] + " IS ?" + Num(++p);
+      for (std::size_t i = 0; i < h.layout.size(); ++i) {
+        const tKind kind = h.layout[i].kind;
+        if (kind == tKind::Memo) continue;
+        const std::string& column = h.columns[static_cast<std::size_t>(h.FirstField()) + i];
+        // A number stored as NULL (a NaN) reads as 0 and compares as it reads.
+        if (kind == tKind::Real || kind == tKind::Double || kind == tKind::Single)
+          sql += " AND coalesce(" + column + ",0.0) IS coalesce(?" + Num(++p) + ",0.0)";
+        else
+          sql += " AND " + column + " IS ?" + Num(++p);
+      }
     }
     cached = h.dir->Statement(sql, e, true);
   }
   sqlite3_stmt* s = cached;
   if (!s) {
-    h.fieldUpdates.erase(shape);
+    update.Statements.erase(mask);
     return Fail(e);
   }
   QIR_NEED_ROW_WRITE();
   {
     tStatement st(s);
     int p = 1;
-    for (int f : written) BindField(st, p++, f, after);
+    for (int f : update.Fields) BindField(st, p++, f, after);
     for (const auto& k : keys) st.BindBlob(p++, StoredKey(k.second, Keys[k.first].Length));
     st.BindInt(p++, recNo);
     if (whileSame) {

@@ -124,10 +124,11 @@ class tSoubor {
   virtual bool AddRec(std::int32_t& recNo, const void* buffer);
   virtual bool PutRec(std::int32_t& recNo, const void* buffer);
   // Writes only the fields named (field-list names) from `after` into row
-  // recNo, which holds `before`: the key columns whose BuildKey of before
-  // and after differ are written with them, every other column and index
-  // stays untouched. With whileSame the row is written only while its data
-  // fields (memos aside) are still those of `before` and its lock flag is
+  // recNo, which holds `before`: the key columns that may be built from
+  // them (KeyReadsField) and whose BuildKey of before and after differ are
+  // written with them, every other column and index stays untouched. With
+  // whileSame the row is written only while its data fields (memos aside)
+  // are still those of `before` as they read back and its lock flag is
   // clear or this object's own, compared by the engine; otherwise false
   // with kNoSuchRecord (changed or gone) or kRecordLocked, quietly. Without
   // whileSame a row that is gone is reported as PutRec reports it.
@@ -138,6 +139,10 @@ class tSoubor {
   virtual bool StoreByKey(const void* keySource, const void* data);
   // Index -1: the CollationKey of the text (a ShortStr) over its own length.
   virtual Str BuildKey(std::int16_t index, const void* source);
+  // Whether the key of an index may be built from the field named (a
+  // field-list name); PutFields builds only such keys anew. True unless the
+  // type knows its keys' fields.
+  virtual bool KeyReadsField(std::int16_t index, std::string_view field);
 
   // Definition helpers for DefineFile.
   void AddField(std::string_view name, std::string_view typeName);

@@ -94,9 +94,16 @@ struct tSoubor::tHolder {
   };
   tBatch batch;
 
-  // The statements of tSoubor::PutFields by their shape (the fields, the
-  // keys rewritten, the check of the row); the database keeps them.
-  std::unordered_map<std::string, sqlite3_stmt*> fieldUpdates;
+  // The updates of tSoubor::PutFields by their shape (the fields and the
+  // check of the row): the fields' places, the keys that may be built from
+  // them, and a statement for each set of keys written (a bit per index);
+  // the database keeps the statements.
+  struct tFieldUpdate {
+    std::vector<int> Fields;
+    std::vector<int> Keys;
+    std::unordered_map<unsigned, sqlite3_stmt*> Statements;
+  };
+  std::unordered_map<std::string, tFieldUpdate> fieldUpdates;
 
   std::string Col(int n) const { return QuoteIdent(KeyColumnName(n).str()); }
   int FirstField() const { return keyCount + 2; }

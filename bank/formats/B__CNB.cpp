@@ -221,8 +221,8 @@ bool WriteFs5(const tCollection& selected, TPaymentOrderLinesFile& lines, const 
   std::map<std::string, Str> payers;
   long number = 0;
   std::int64_t total = 0;  // hellers of the amounts of UHRADA as Money writes them
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     for (const TPaymentOrderValueRec& line : order.Lines) {
       const std::string code(line.B.MATCH_CODE_ODB.view());

@@ -242,8 +242,8 @@ bool WritePaymentOrdersKvCob(const tCollection& selected, TPaymentOrderHeadersFi
   long number = 0;
   long count[2] = {0, 0};
   std::int64_t total[2] = {0, 0};  // hellers of the amounts as the lines write them
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     const int k = Part(order.Header, kKind) == "02" ? 1 : 0;
     for (const TPaymentOrderValueRec& line : order.Lines) {
@@ -291,8 +291,8 @@ bool WritePaymentOrdersPipeCob3(const tCollection& selected, TPaymentOrderHeader
                                 str10& created) {
   tOrderFrame frame(selected, lines, created);
   if (!frame.ReadLocation(params, kUnitPipe) || !frame.Open(kUnitPipe)) return false;
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     for (const TPaymentOrderValueRec& line : order.Lines)
       if (!frame.WriteLine(PipeOrderLine(order.Header, line))) return false;

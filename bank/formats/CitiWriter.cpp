@@ -108,8 +108,8 @@ bool WriteCiti2PaymentOrders(const tCollection& selected, TPaymentOrderLinesFile
     return false;
   const Str payer = Citi2Payer();
   tCsvFileState files[2];
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     const TPaymentOrderValueRec& head = order.Header;
     const std::size_t k = Part(head, kKind) == "01" ? 0 : 1;
@@ -151,8 +151,8 @@ bool WriteCitiTagPaymentOrders(const tCollection& selected, TPaymentOrderLinesFi
                                const TBankParamBlock& params, str10& created) {
   tOrderFrame frame(selected, lines, created);
   if (!frame.ReadLocation(params, kUnitCiti) || !frame.Open(kUnitCiti)) return false;
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     const TPaymentOrderValueRec& head = order.Header;
     Str own;

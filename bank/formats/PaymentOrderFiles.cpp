@@ -68,6 +68,8 @@ Str Amount12(double amount) { return RealToStr(12, 2, amount); }
 
 // Hellers of the largest amount that 12 characters hold (999999999.99) and one.
 constexpr std::int64_t kHodnotaAmountLimit = 100000000000;
+// Hodnota of a line whose amount fits its 12 characters.
+constexpr std::size_t kLineHodnotaLength = 65;
 
 // A symbol without blanks; a control character of the stored text goes too,
 // as a line break in it would split a record of the bank file.
@@ -212,7 +214,7 @@ bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaym
   accountCount = 0;
   const std::string_view bank = formatId.substr(0, 4);
   std::vector<TPaymentOrderRec> order;
-  TPaymentOrderValueRec work{};
+  std::vector<TPaymentOrderValueRec> work;  // the lines records of the order, their room kept
   Str orderPrefix;
   tSpannedChange change;
 
@@ -227,7 +229,9 @@ bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaym
     const str2 kind = PaymentOrderKind(order.front());
     // The total is the sum of the amounts as the lines show them, in hellers.
     std::int64_t total = 0;
-    for (const TPaymentOrderRec& line : order) {
+    work.resize(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const TPaymentOrderRec& line = order[i];
       // Line 0 would be the order record's key, a longer number another
       // line's: either ended the program as a duplicate key.
       if (line.RADEK_BPU < 1 || line.RADEK_BPU > 99999)
@@ -243,22 +247,21 @@ bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaym
       if (!std::isfinite(amount) || amount < 0)
         return Refuse(change, orders::Cat({"CHYBA - Příkaz č."_w, std::to_string(number),
                                            " má zápornou nebo neplatnou částku."_w}));
+      TPaymentOrderValueRec& rec = work[i];
+      rec.UhradaInkaso = kind;
+      rec.CisloPrikazu = number;
+      rec.RadekPrikazu = line.RADEK_BPU;
+      rec.Hodnota = amount < 1e12 ? OrderLineHodnota(line, amount) : Str();
+      rec.B = line;
       std::int64_t hellers = 0;
-      const bool fits = amount < 1e12 && orders::ReadHellers(Amount12(amount), hellers);
+      const bool fits = rec.Hodnota.size() == kLineHodnotaLength &&
+                        orders::ReadHellers(orders::Part(rec, orders::kAmount), hellers);
       total += hellers;
       if (!fits || total >= kHodnotaAmountLimit)
         return Refuse(change, orders::Cat({"CHYBA - Částka příkazu č."_w, std::to_string(number),
                                            " se nevejde do 12 znaků."_w}));
     }
-    for (const TPaymentOrderRec& line : order) {
-      TPaymentOrderValueRec& rec = work;
-      rec.UhradaInkaso = kind;
-      rec.CisloPrikazu = number;
-      rec.RadekPrikazu = line.RADEK_BPU;
-      rec.Hodnota = OrderLineHodnota(line, PaymentOrderLineAmount(line));
-      rec.B = line;
-      lines.AddRecord(&rec);
-    }
+    for (const TPaymentOrderValueRec& rec : work) lines.AddRecord(&rec);
     TPaymentOrderValueRec head{};
     head.UhradaInkaso = kind;
     head.CisloPrikazu = number;

@@ -206,8 +206,8 @@ bool WriteTaggedPaymentOrders(tTaggedMemberIndex index, const tCollection& selec
   tOrderFrame frame(selected, lines, created);
   if (!frame.ReadLocation(params, member.Unit) || !frame.Open(member.Unit)) return false;
   tTaggedWriter writer(member, frame, bankCode);
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order) || !writer.Order(order)) return false;
   }
   return writer.Close();

@@ -27,9 +27,10 @@ tOrderFileHold* gHold = nullptr;
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Gives each finished file its name; all or none: after a refusal the files
-// named already are taken back (Restore) and false comes back.
+// named already are taken back (Restore), `refused` names the file whose
+// name was refused, and false comes back.
 bool NameFiles(const std::vector<tOrderFileHold::tHeldFile>& files,
-               std::vector<tOrderFileHold::tNamedFile>& named);
+               std::vector<tOrderFileHold::tNamedFile>& named, Str& refused);
 
 // The names taken back: each new file goes, and the file it replaced takes
 // its name again.
@@ -53,7 +54,7 @@ void Settle(std::vector<tOrderFileHold::tNamedFile>& named) {
 }
 
 bool NameFiles(const std::vector<tOrderFileHold::tHeldFile>& files,
-               std::vector<tOrderFileHold::tNamedFile>& named) {
+               std::vector<tOrderFileHold::tNamedFile>& named, Str& refused) {
   named.clear();
   for (const auto& f : files) {
     Str kept;
@@ -61,6 +62,7 @@ bool NameFiles(const std::vector<tOrderFileHold::tHeldFile>& files,
         f.Replaces ? ReplaceAgreedFile(f.Temp, f.Final, f.Agreed, kept) : RenameFileSafe(f.Temp, f.Final);
     if (!ok) {
       Restore(named);
+      refused = f.Final;
       return false;
     }
     named.push_back({f.Final, kept});
@@ -287,11 +289,8 @@ bool tOrderFrame::ReadOrder(int i, tOrder& order) {
   lines_.GetRec(recNo, &order.Header);
   const std::string_view same = key.substr(0, 7);
   Str next;
-  while (lines_.NextKey(1, recNo, next) && next.view().substr(0, 7) == same) {
-    TPaymentOrderValueRec line{};
-    lines_.GetRec(recNo, &line);
-    order.Lines.push_back(line);
-  }
+  while (lines_.NextKey(1, recNo, next) && next.view().substr(0, 7) == same)
+    lines_.GetRec(recNo, &order.Lines.emplace_back());
   if (order.Lines.empty())
     return Fail(Cat({"CHYBA - Příkaz s klíčem "_w, key, " neobsahuje"}), "jedinou položku. Funkce končí."_w);
   // What no bank accepts stops the file before any of it goes out: the
@@ -379,9 +378,11 @@ bool tOrderFrame::Finish() {
     return true;
   }
   std::vector<tOrderFileHold::tNamedFile> named;
-  if (!NameFiles(finished, named))
-    return Fail("Výstupní soubor nelze uložit pod jeho jménem."_w,
-                Cat({"[", finished.front().Final, "]."}));
+  Str refused;
+  if (!NameFiles(finished, named, refused)) {
+    for (const auto& f : finished) EraseFile(f.Temp);
+    return Fail("Výstupní soubor nelze uložit pod jeho jménem."_w, Cat({"[", refused, "]."}));
+  }
   Settle(named);
   outputs_.clear();
   named_ = true;
@@ -474,6 +475,7 @@ tOrderFileHold::tOrderFileHold() : outer_(gHold) { gHold = this; }
 
 tOrderFileHold::~tOrderFileHold() {
   Drop();
+  Settle(named_);  // a naming neither taken back nor gone on with stands
   gHold = outer_;
 }
 
@@ -487,7 +489,8 @@ void tOrderFileHold::Keep(std::vector<tHeldFile> files) {
 void tOrderFileHold::AfterNamed(std::function<void()> action) { afterNamed_.push_back(std::move(action)); }
 
 bool tOrderFileHold::Name() {
-  if (files_.empty() || !NameFiles(files_, named_)) return false;
+  Str refused;
+  if (files_.empty() || !NameFiles(files_, named_, refused)) return false;
   files_.clear();
   return true;
 }

@@ -173,8 +173,9 @@ class tOrderFileHold {
   std::string_view FileName() const { return files_.empty() ? std::string_view() : files_[0].Final.view(); }
   // Gives the files their names: never over a file that appeared since the
   // overwrite question or replaced the one the user agreed to overwrite;
-  // all or none. False when a name was refused (the files are then still
-  // held, the old files as they were).
+  // all or none. False when a name was refused: the files named so far are
+  // taken back and the old files stand as they were; what is still held is
+  // for Drop.
   bool Name();
   // Takes the names away again (a stamp that was not saved): the new files
   // are erased and the files they replaced stand under their names again.

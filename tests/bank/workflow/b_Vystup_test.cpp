@@ -840,9 +840,10 @@ TEST_F(DemoPaymentOrderExport, SepaFileNamesTheExportedAccountAsItsDebtor) {
   EXPECT_EQ(std::string(block.child("CdtTrfTxInf").child("Amt").child_value("InstdAmt")), "1000.00");
   const char* samples = std::getenv("QIR_SAMPLES_DIR");
   const std::string schema = samples ? std::string(samples) + "/iso20022-pain001/xsd/pain.001.001.02.xsd" : "";
-  if (!schema.empty() && std::filesystem::exists(schema) && std::system("xmllint --version >/dev/null 2>&1") == 0)
+  if (!schema.empty() && std::filesystem::exists(schema) && std::system("xmllint --version >/dev/null 2>&1") == 0) {
     EXPECT_EQ(std::system(("xmllint --noout --schema '" + schema + "' '" + files[0] + "' 2>/dev/null").c_str()),
               0);
+  }
   EXPECT_TRUE(form.close());
 }
 
