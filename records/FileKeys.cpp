@@ -627,6 +627,16 @@ const tFileKeys* FileKeysOf(std::string_view code) {
   return nullptr;
 }
 
+// The composition of an index: its own row, else the one for every index.
+const tIndexKey* KeyOfIndex(const tFileKeys& file, int index) {
+  const tIndexKey* chosen = nullptr;
+  for (const tIndexKey& key : file.Keys) {
+    if (key.Index == index) return &key;
+    if (key.Index == kAnyIndex) chosen = &key;
+  }
+  return chosen;
+}
+
 }  // namespace
 
 Str BuildFileKey(std::string_view code, std::int16_t index, const void* record) {
@@ -638,14 +648,7 @@ Str BuildFileKey(std::string_view code, std::int16_t index, const void* record) 
   const Str none(1, kNoIndexKey);
   const tFileKeys* file = FileKeysOf(code);
   if (!file || !record) return none;
-  const tIndexKey* chosen = nullptr;
-  for (const tIndexKey& key : file->Keys) {
-    if (key.Index == index) {
-      chosen = &key;
-      break;
-    }
-    if (key.Index == kAnyIndex) chosen = &key;
-  }
+  const tIndexKey* chosen = KeyOfIndex(*file, index);
   if (!chosen) return none;
   const tReader reader(record);
   std::string out;
@@ -660,14 +663,7 @@ Str BuildFileKey(std::string_view code, std::int16_t index, const void* record) 
 bool FileKeyReadsField(std::string_view code, std::int16_t index, std::string_view field) {
   const tFileKeys* file = FileKeysOf(code);
   if (!file) return true;
-  const tIndexKey* chosen = nullptr;
-  for (const tIndexKey& key : file->Keys) {
-    if (key.Index == index) {
-      chosen = &key;
-      break;
-    }
-    if (key.Index == kAnyIndex) chosen = &key;
-  }
+  const tIndexKey* chosen = KeyOfIndex(*file, index);
   if (!chosen) return false;  // no such index: no key to keep
   if (chosen->Custom) return true;
   const Str wanted = UpperStrCz(field);
