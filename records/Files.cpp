@@ -945,7 +945,7 @@ void tSoubor::tHolder::DecodeRow(sqlite3_stmt* s, void* buffer) const {
         const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(f.strLen));
         std::memset(p, 0, static_cast<std::size_t>(f.width));
         p[0] = static_cast<std::uint8_t>(n);
-        std::memcpy(p + 1, text.data(), n);
+        if (n > 0) std::memcpy(p + 1, text.data(), n);  // a NULL column has no text at all
         break;
       }
       case tKind::Byte:
