@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -70,9 +71,9 @@ inline constexpr int kLinesPerOrder = 100;
 inline constexpr int kLines = kOrders * kLinesPerOrder;
 
 // The order files of a writer benchmark: an LBPU of `orderCount` orders of
-// 100 lines (the last one `lastLines` long), shaped by `shape`, filled into
-// the order work files; `all` selects the first 1,000 orders, `abo` is the
-// baseline writer's block, and every order dialog is answered.
+// `linesPerOrder` lines (the last one `lastLines` long), shaped by `shape`,
+// filled into the order work files; `all` selects the first 1,000 orders,
+// `abo` is the baseline writer's block, and every order dialog is answered.
 struct tOrderWorld {
   std::string dir;
   std::string out;
@@ -84,7 +85,8 @@ struct tOrderWorld {
   TBankParamBlock abo;
 
   explicit tOrderWorld(int orderCount = kOrders, int lastLines = kLinesPerOrder,
-                       const std::function<void(TPaymentOrderRec&)>& shape = {}) {
+                       const std::function<void(TPaymentOrderRec&)>& shape = {},
+                       int linesPerOrder = kLinesPerOrder) {
     tEngine::Get();  // made first, so that it outlives the world
     dir = BenchWorld().dir;
     out = dir + "out/";
@@ -100,7 +102,7 @@ struct tOrderWorld {
     {
       tChange change;
       for (int o = 1; o <= orderCount; ++o)
-        for (int l = 1; l <= (o < orderCount ? kLinesPerOrder : lastLines); ++l) {
+        for (int l = 1; l <= (o < orderCount ? linesPerOrder : lastLines); ++l) {
           TPaymentOrderRec r = OrderLine(o, l);
           if (shape) shape(r);
           orders->AddRecord(&r);
@@ -109,7 +111,7 @@ struct tOrderWorld {
     }
     std::uint16_t count = 0;
     FillPaymentOrderWorkFiles(*orders, "0100/0", lines, headers, accounts, count);
-    for (int o = 1; o <= kOrders; ++o) all.Insert(NewStr(OrderKey(o)));
+    for (int o = 1; o <= std::min(kOrders, orderCount); ++o) all.Insert(NewStr(OrderKey(o)));
     abo.Lines.push_back(Param(kParamOutputPath, out));
     abo.Lines.push_back(Param(kParamDataFilePart, "PRIK"));
     abo.Lines.push_back(Param(kParamDataFileExt, "TXT"));

@@ -2,6 +2,8 @@
 // orders: the filling of the order work files, and the stamp of every order
 // in one change (the bank file named with it). items/s is the figure to
 // watch; the stamp should be no slower than the filling of the same run.
+// Every repetition starts from a new LBPU (the stamp: every iteration); run
+// with --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -111,7 +113,7 @@ void BM_FillWorkFiles(benchmark::State& state) {
   }
   state.counters["items/s"] = benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_FillWorkFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FillWorkFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 void BM_StampAllOrders(benchmark::State& state) {
   tWorld& w = World();
@@ -131,7 +133,7 @@ void BM_StampAllOrders(benchmark::State& state) {
   }
   state.counters["items/s"] = benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_StampAllOrders)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_StampAllOrders)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Repetitions(3);
 
 }  // namespace
 }  // namespace qir

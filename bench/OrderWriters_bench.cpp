@@ -84,21 +84,21 @@ void BM_WriteAboKb(benchmark::State& state) {
     return WritePaymentOrdersAboKb(w.all, w.headers, w.lines, w.abo, created);
   });
 }
-BENCHMARK(BM_WriteAboKb)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteAboKb)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 void BM_WriteTaggedIng(benchmark::State& state) {
   Writer(state, kLines, [](tWorld& w, str10& created) {
     return WritePaymentOrdersTaggedIng(w.all, w.headers, w.lines, w.tagged, created);
   });
 }
-BENCHMARK(BM_WriteTaggedIng)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteTaggedIng)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 void BM_WriteDirectKb2(benchmark::State& state) {
   Writer(state, kDirectLines, [](tWorld& w, str10& created) {
     return WritePaymentOrdersDirectKb2(w.direct, w.headers, w.lines, w.kb2, created);
   });
 }
-BENCHMARK(BM_WriteDirectKb2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteDirectKb2)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 // The payments of the GPC file as the direct channel's "51" and "52" records.
 std::string DirectFile() {
@@ -144,7 +144,7 @@ void BM_ReadGpcCsas(benchmark::State& state) {
   (void)written;
   ReadItems(state, "vypis.gpc", [](auto& h, auto& l, auto& b) { return ReadStatementGpcCsas(h, l, b); });
 }
-BENCHMARK(BM_ReadGpcCsas)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadGpcCsas)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 void BM_ReadDirectKb2(benchmark::State& state) {
   static const bool written = (BenchWorld().Write("vypis.kb", DirectFile()), true);
@@ -152,7 +152,7 @@ void BM_ReadDirectKb2(benchmark::State& state) {
   ReadItems(state, "vypis.kb",
             [](auto& h, auto& l, auto& b) { return ReadStatementDirectKb2(h, l, b, true); });
 }
-BENCHMARK(BM_ReadDirectKb2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadDirectKb2)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 
 }  // namespace
 }  // namespace qir::bench

@@ -627,6 +627,16 @@ const tFileKeys* FileKeysOf(std::string_view code) {
   return nullptr;
 }
 
+// The composition of an index: its own row, else the one for every index.
+const tIndexKey* KeyOfIndex(const tFileKeys& file, int index) {
+  const tIndexKey* chosen = nullptr;
+  for (const tIndexKey& key : file.Keys) {
+    if (key.Index == index) return &key;
+    if (key.Index == kAnyIndex) chosen = &key;
+  }
+  return chosen;
+}
+
 }  // namespace
 
 Str BuildFileKey(std::string_view code, std::int16_t index, const void* record) {
@@ -638,14 +648,7 @@ Str BuildFileKey(std::string_view code, std::int16_t index, const void* record) 
   const Str none(1, kNoIndexKey);
   const tFileKeys* file = FileKeysOf(code);
   if (!file || !record) return none;
-  const tIndexKey* chosen = nullptr;
-  for (const tIndexKey& key : file->Keys) {
-    if (key.Index == index) {
-      chosen = &key;
-      break;
-    }
-    if (key.Index == kAnyIndex) chosen = &key;
-  }
+  const tIndexKey* chosen = KeyOfIndex(*file, index);
   if (!chosen) return none;
   const tReader reader(record);
   std::string out;
@@ -655,6 +658,21 @@ Str BuildFileKey(std::string_view code, std::int16_t index, const void* record) 
     for (const tPart& part : chosen->Parts) Append(reader, part, out);
   if (out.size() > chosen->AtMost) out.resize(chosen->AtMost);
   return Str(out);
+}
+
+bool FileKeyReadsField(std::string_view code, std::int16_t index, std::string_view field) {
+  const tFileKeys* file = FileKeysOf(code);
+  if (!file) return true;
+  const tIndexKey* chosen = KeyOfIndex(*file, index);
+  if (!chosen) return false;  // no such index: no key to keep
+  if (chosen->Custom) return true;
+  const Str wanted = UpperStrCz(field);
+  for (const tPart& part : chosen->Parts)
+    for (const tField& f : part.F) {
+      if (!f.Name.empty() && UpperStrCz(f.Name) == wanted.view()) return true;
+      if (f.Name.empty() && f.Pos >= 0) return true;  // read by position: any field may lie there
+    }
+  return false;
 }
 
 // --- the file type of a code ----------------------------------------------------
@@ -683,6 +701,10 @@ void tKeyedFile::DefineFile(Str& name, Str& description, std::int32_t& recordLen
 
 Str tKeyedFile::BuildKey(std::int16_t index, const void* source) {
   return BuildFileKey(code_, index, source);
+}
+
+bool tKeyedFile::KeyReadsField(std::int16_t index, std::string_view field) {
+  return FileKeyReadsField(code_, index, field);
 }
 
 }  // namespace qir

@@ -32,6 +32,10 @@ inline constexpr char kNoIndexKey = '\r';
 // that the file does not key, index 0, an unknown code or no record give the
 // one-character key kNoIndexKey.
 Str BuildFileKey(std::string_view code, std::int16_t index, const void* record);
+// Whether the key of index `index` of file `code` may be built from the field
+// named `field`: false only when its composition names its fields and that
+// one is not among them (or the file keys no such index).
+bool FileKeyReadsField(std::string_view code, std::int16_t index, std::string_view field);
 
 // A data file of a code that the record index describes: the record, title
 // and length of its index row, the key table of the key catalogue, and the
@@ -49,6 +53,7 @@ class tKeyedFile : public tSoubor {
   void DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
                   tKeyTable& keys) override;
   Str BuildKey(std::int16_t index, const void* source) override;
+  bool KeyReadsField(std::int16_t index, std::string_view field) override;
 
   std::string_view Code() const { return code_.view(); }
 

@@ -100,10 +100,12 @@ std::string_view ColumnText(sqlite3_stmt* s, int col) {
   return p ? std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)) : std::string_view();
 }
 
-// Plain ASCII reads the same in windows-1250 and in UTF-8: most texts of a
-// record need no conversion.
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// Plain ASCII reads the same in windows-1250 and UTF-8: such texts, most of
+// a record's, need no conversion.
+bool Ascii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
 }
 
 }  // namespace
@@ -944,11 +946,11 @@ void tSoubor::tHolder::DecodeRow(sqlite3_stmt* s, void* buffer) const {
       case tKind::Str: {
         const std::string_view stored = ColumnText(s, col);
         std::string converted;
-        const std::string_view text = IsAscii(stored) ? stored : std::string_view(converted = FromUtf8(stored));
+        const std::string_view text = Ascii(stored) ? stored : std::string_view(converted = FromUtf8(stored));
         const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(f.strLen));
         std::memset(p, 0, static_cast<std::size_t>(f.width));
         p[0] = static_cast<std::uint8_t>(n);
-        if (n > 0) std::memcpy(p + 1, text.data(), n);  // a NULL column has no data
+        if (n > 0) std::memcpy(p + 1, text.data(), n);  // a NULL column has no text at all
         break;
       }
       case tKind::Byte:
@@ -988,72 +990,74 @@ void tSoubor::tHolder::DecodeRow(sqlite3_stmt* s, void* buffer) const {
 
 bool tSoubor::MemoText(int, const void*, std::string&) { return false; }
 
+bool tSoubor::KeyReadsField(std::int16_t, std::string_view) { return true; }
+
+// Binds data field `field` (its index in the layout) of a buffer as
+// parameter p. A memo field gets NULL unless the type gives its text.
+void tSoubor::BindField(tStatement& st, int p, int field, const void* buffer) {
+  const auto& f = holder_->layout[static_cast<std::size_t>(field)];
+  const std::uint8_t* v = static_cast<const std::uint8_t*>(buffer) + f.offset;
+  switch (f.kind) {
+    case tKind::Str: {
+      const std::string_view text(reinterpret_cast<const char*>(v + 1), std::min<int>(v[0], f.strLen));
+      // An ASCII text is bound where it lies: the buffer outlives the step.
+      if (Ascii(text))
+        sqlite3_bind_text(st.get(), p, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      else
+        st.BindText(p, ToUtf8(text));
+      break;
+    }
+    case tKind::Byte:
+      st.BindInt(p, v[0]);
+      break;
+    case tKind::Boolean:
+      st.BindInt(p, v[0] != 0);
+      break;
+    case tKind::Word: {
+      std::uint16_t x;
+      std::memcpy(&x, v, 2);
+      st.BindInt(p, x);
+      break;
+    }
+    case tKind::Integer:
+    case tKind::LongInt: {
+      std::int32_t x;
+      std::memcpy(&x, v, 4);
+      st.BindInt(p, x);
+      break;
+    }
+    case tKind::Single: {
+      float x;
+      std::memcpy(&x, v, 4);
+      st.BindDouble(p, x);
+      break;
+    }
+    case tKind::Real:
+    case tKind::Double: {
+      double x;
+      std::memcpy(&x, v, 8);
+      st.BindDouble(p, x);
+      break;
+    }
+    case tKind::Memo: {
+      std::string text;
+      if (MemoText(field, buffer, text))
+        st.BindText(p, text);
+      else
+        st.BindNull(p);
+      break;
+    }
+  }
+}
+
 // Binds the key columns from parameter p on, then the data fields; p ends
-// after the last one. Memo fields get NULL unless the type gives their text.
+// after the last one.
 void tSoubor::BindRecord(tStatement& st, int& p, const void* buffer) {
   tHolder& h = *holder_;
   for (int k = 1; k <= KeyCount; ++k)
     st.BindBlob(p++, StoredKey(BuildKey(static_cast<std::int16_t>(k), buffer), Keys[k].Length));
-  const auto* in = static_cast<const std::uint8_t*>(buffer);
-  int field = 0;
-  for (const auto& f : h.layout) {
-    const std::uint8_t* v = in + f.offset;
-    switch (f.kind) {
-      case tKind::Str: {
-        const std::string_view text(reinterpret_cast<const char*>(v + 1),
-                                    static_cast<std::size_t>(std::min<int>(v[0], f.strLen)));
-        if (IsAscii(text))
-          st.BindText(p, text);
-        else
-          st.BindText(p, ToUtf8(text));
-        break;
-      }
-      case tKind::Byte:
-        st.BindInt(p, v[0]);
-        break;
-      case tKind::Boolean:
-        st.BindInt(p, v[0] != 0);
-        break;
-      case tKind::Word: {
-        std::uint16_t x;
-        std::memcpy(&x, v, 2);
-        st.BindInt(p, x);
-        break;
-      }
-      case tKind::Integer:
-      case tKind::LongInt: {
-        std::int32_t x;
-        std::memcpy(&x, v, 4);
-        st.BindInt(p, x);
-        break;
-      }
-      case tKind::Single: {
-        float x;
-        std::memcpy(&x, v, 4);
-        st.BindDouble(p, x);
-        break;
-      }
-      case tKind::Real:
-      case tKind::Double: {
-        double x;
-        std::memcpy(&x, v, 8);
-        st.BindDouble(p, x);
-        break;
-      }
-      case tKind::Memo: {
-        std::string text;
-        if (MemoText(field, buffer, text))
-          st.BindText(p, text);
-        else
-          st.BindNull(p);
-        break;
-      }
-    }
-    ++p;
-    ++field;
-  }
+  for (std::size_t field = 0; field < h.layout.size(); ++field) BindField(st, p++, static_cast<int>(field), buffer);
 }
-
 
 void tSoubor::StepRewrite(std::int32_t recNo, const void* buffer) {
   QIR_STEP_START();
@@ -1071,6 +1075,113 @@ void tSoubor::StepRewrite(std::int32_t recNo, const void* buffer) {
     h.curIndex = 0;
     Keys[0].Restart = false;
   }
+}
+
+void tSoubor::StepPutFields(std::int32_t recNo, const void* before, const void* after,
+                            std::initializer_list<std::string_view> fields, bool whileSame) {
+  QIR_STEP_START();
+  tHolder& h = *holder_;
+  // The shape of the update: its fields (by their place in the layout) and
+  // the keys that may be built from them, found once per shape.
+  std::string shape(whileSame ? "S" : "U");
+  for (std::string_view name : fields) {
+    shape += name;
+    shape += ',';
+  }
+  tHolder::tFieldUpdate& update = h.fieldUpdates[shape];
+  if (update.Fields.empty()) {
+    for (std::string_view name : fields) {
+      int at = -1;
+      for (std::size_t i = 0; i < Fields.size() && at < 0; ++i)
+        if (Fields[i].Name == name) at = static_cast<int>(i);
+      if (at < 0 || h.layout[static_cast<std::size_t>(at)].kind == tKind::Memo) {
+        h.fieldUpdates.erase(shape);
+        return SetStatus(kEngineError, "Field " + std::string(name) + " cannot be written alone.");
+      }
+      update.Fields.push_back(at);
+    }
+    for (int k = 1; k <= KeyCount; ++k)
+      for (std::string_view name : fields)
+        if (KeyReadsField(static_cast<std::int16_t>(k), name)) {
+          update.Keys.push_back(k);
+          break;
+        }
+  }
+  // Of those keys, the ones the new values change are written too.
+  std::vector<std::pair<int, Str>> keys;
+  unsigned mask = 0;
+  for (int k : update.Keys) {
+    Str key = BuildKey(static_cast<std::int16_t>(k), after);
+    if (key == BuildKey(static_cast<std::int16_t>(k), before)) continue;
+    keys.emplace_back(k, std::move(key));
+    mask |= 1u << k;
+  }
+  sqlite3_stmt*& cached = update.Statements[mask];
+  tEngineError e;
+  if (!cached) {
+    std::string sql = "UPDATE " + h.table + " SET ";
+    int p = 0;
+    for (int f : update.Fields) {
+      if (p > 0) sql += ",";
+      ++p;
+      sql += h.columns[static_cast<std::size_t>(h.FirstField() + f)] + "=?" + Num(p);
+    }
+    for (const auto& k : keys) sql += "," + h.Col(k.first) + "=?" + Num(++p);
+    sql += " WHERE " + h.Col(0) + "=?" + Num(++p);
+    if (whileSame) {
+      const std::string& lock = h.columns[static_cast<std::size_t>(KeyCount + 1)];
+      sql += " AND (" + lock + "=0 OR ?" + Num(++p) + ")";
+      for (std::size_t i = 0; i < h.layout.size(); ++i) {
+        const tKind kind = h.layout[i].kind;
+        if (kind == tKind::Memo) continue;
+        const std::string& column = h.columns[static_cast<std::size_t>(h.FirstField()) + i];
+        // A number stored as NULL (a NaN) reads as 0 and compares as it reads.
+        if (kind == tKind::Real || kind == tKind::Double || kind == tKind::Single)
+          sql += " AND coalesce(" + column + ",0.0) IS coalesce(?" + Num(++p) + ",0.0)";
+        else
+          sql += " AND " + column + " IS ?" + Num(++p);
+      }
+    }
+    cached = h.dir->Statement(sql, e, true);
+  }
+  sqlite3_stmt* s = cached;
+  if (!s) {
+    update.Statements.erase(mask);
+    return Fail(e);
+  }
+  QIR_NEED_ROW_WRITE();
+  {
+    tStatement st(s);
+    int p = 1;
+    for (int f : update.Fields) BindField(st, p++, f, after);
+    for (const auto& k : keys) st.BindBlob(p++, StoredKey(k.second, Keys[k.first].Length));
+    st.BindInt(p++, recNo);
+    if (whileSame) {
+      st.BindInt(p++, std::find(HeldLocks.begin(), HeldLocks.end(), recNo) != HeldLocks.end());
+      for (std::size_t i = 0; i < h.layout.size(); ++i)
+        if (h.layout[i].kind != tKind::Memo) BindField(st, p++, static_cast<int>(i), before);
+    }
+    if (st.Step(e) != SQLITE_DONE) return Fail(e);
+  }
+  if (sqlite3_changes(sqlite3_db_handle(s)) > 0) {
+    if (h.curPr != recNo) {
+      h.curPr = recNo;
+      h.curIndex = 0;
+      Keys[0].Restart = false;
+    }
+    return;
+  }
+  if (!whileSame) return SetStatus(kNoSuchRecord, "");
+  // Why the row was not written: gone, held elsewhere, or changed.
+  QIR_NEED_STMT(f, h.Get(tHolder::sLockFlag, err));
+  tStatement st(f);
+  st.BindInt(1, recNo);
+  const int rc = st.Step(err);
+  if (rc == SQLITE_ROW && sqlite3_column_int64(f, 0) != 0 &&
+      std::find(HeldLocks.begin(), HeldLocks.end(), recNo) == HeldLocks.end())
+    return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(err);
+  SetStatus(kNoSuchRecord, "");
 }
 
 void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
@@ -1324,6 +1435,17 @@ bool tSoubor::GetRec(std::int32_t recNo, void* buffer) {
 bool tSoubor::PutRec(std::int32_t& recNo, const void* buffer) {
   Repeat(*this, "Čekám na přístup do souboru (BtPutRec)."_w, [&] { StepRewrite(recNo, buffer); });
   if (Ok) return true;
+  if (ErrorNumber == kNoSuchRecord) return Vanished(recNo, " Změna nebude uložena."_w);
+  Fatal("PUTREC", "", "", Num(recNo), Message);
+  return false;
+}
+
+bool tSoubor::PutFields(std::int32_t recNo, const void* before, const void* after,
+                        std::initializer_list<std::string_view> fields, bool whileSame) {
+  Repeat(*this, "Čekám na přístup do souboru (BtPutRec)."_w,
+         [&] { StepPutFields(recNo, before, after, fields, whileSame); });
+  if (Ok) return true;
+  if (ErrorNumber == kRecordLocked || (whileSame && ErrorNumber == kNoSuchRecord)) return false;
   if (ErrorNumber == kNoSuchRecord) return Vanished(recNo, " Změna nebude uložena."_w);
   Fatal("PUTREC", "", "", Num(recNo), Message);
   return false;

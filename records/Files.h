@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -122,11 +123,26 @@ class tSoubor {
   virtual bool GetRec(std::int32_t recNo, void* buffer);
   virtual bool AddRec(std::int32_t& recNo, const void* buffer);
   virtual bool PutRec(std::int32_t& recNo, const void* buffer);
+  // Writes only the fields named (field-list names) from `after` into row
+  // recNo, which holds `before`: the key columns that may be built from
+  // them (KeyReadsField) and whose BuildKey of before and after differ are
+  // written with them, every other column and index stays untouched. With
+  // whileSame the row is written only while its data fields (memos aside)
+  // are still those of `before` as they read back and its lock flag is
+  // clear or this object's own, compared by the engine; otherwise false
+  // with kNoSuchRecord (changed or gone) or kRecordLocked, quietly. Without
+  // whileSame a row that is gone is reported as PutRec reports it.
+  bool PutFields(std::int32_t recNo, const void* before, const void* after,
+                 std::initializer_list<std::string_view> fields, bool whileSame = false);
   virtual bool AddRecord(const void* buffer);
   virtual bool DeleteByKey(const void* buffer);
   virtual bool StoreByKey(const void* keySource, const void* data);
   // Index -1: the CollationKey of the text (a ShortStr) over its own length.
   virtual Str BuildKey(std::int16_t index, const void* source);
+  // Whether the key of an index may be built from the field named (a
+  // field-list name); PutFields builds only such keys anew. True unless the
+  // type knows its keys' fields.
+  virtual bool KeyReadsField(std::int16_t index, std::string_view field);
 
   // Definition helpers for DefineFile.
   void AddField(std::string_view name, std::string_view typeName);
@@ -233,6 +249,7 @@ class tSoubor {
   void CloseTable();
   bool Vanished(std::int32_t recNo, std::string_view action);
   void BindRecord(tStatement& st, int& p, const void* buffer);
+  void BindField(tStatement& st, int p, int field, const void* buffer);
 
   // Engine steps: one attempt each, leaving the status.
   void StepCount(std::int32_t& count);
@@ -242,6 +259,8 @@ class tSoubor {
   void StepSearch(int n, std::int32_t& recNo, Str& key);
   void StepRead(std::int32_t recNo, void* buffer);
   void StepRewrite(std::int32_t recNo, const void* buffer);
+  void StepPutFields(std::int32_t recNo, const void* before, const void* after,
+                     std::initializer_list<std::string_view> fields, bool whileSame);
   void StepAppend(std::int32_t& recNo, const void* buffer);
   void StepDelete(std::int32_t recNo);
   void StepTableLock(bool exclusive);

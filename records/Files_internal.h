@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "records/Engine.h"
@@ -94,6 +95,17 @@ struct tSoubor::tHolder {
     }
   };
   tBatch batch;
+
+  // The updates of tSoubor::PutFields by their shape (the fields and the
+  // check of the row): the fields' places, the keys that may be built from
+  // them, and a statement for each set of keys written (a bit per index);
+  // the database keeps the statements.
+  struct tFieldUpdate {
+    std::vector<int> Fields;
+    std::vector<int> Keys;
+    std::unordered_map<unsigned, sqlite3_stmt*> Statements;
+  };
+  std::unordered_map<std::string, tFieldUpdate> fieldUpdates;
 
   std::string Col(int n) const { return QuoteIdent(KeyColumnName(n).str()); }
   int FirstField() const { return keyCount + 2; }

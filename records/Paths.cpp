@@ -148,6 +148,63 @@ bool RenameFileSafe(std::string_view oldName, std::string_view newName) {
   return ::rename(from->c_str(), to->c_str()) == 0;
 }
 
+bool FileIdentityOf(std::string_view name, tFileIdentity& identity) {
+  struct stat st {};
+  if (::lstat(NativePath(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  identity.Device = static_cast<std::uint64_t>(st.st_dev);
+  identity.Inode = static_cast<std::uint64_t>(st.st_ino);
+  identity.Size = static_cast<std::int64_t>(st.st_size);
+  identity.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+bool ReplaceAgreedFile(std::string_view newFile, std::string_view name, const tFileIdentity& agreed,
+                       Str& kept) {
+  kept.clear();
+  const auto from = FullNative(newFile);
+  const auto to = FullNative(name);
+  if (!from || !to || *from == *to) return false;
+  tFileIdentity now;
+  if (!FileIdentityOf(name, now)) return RenameFileSafe(newFile, name);
+  if (!(now == agreed)) return false;
+  // Swapped in one step: each name always holds a whole file, and the file
+  // found under the name is the one checked afterwards.
+  if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_EXCHANGE) == 0) {
+    tFileIdentity swapped;
+    if (FileIdentityOf(newFile, swapped) && swapped == agreed) {
+      kept = newFile;
+      return true;
+    }
+    // Another file came in between: it gets its name back.
+    ::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_EXCHANGE);
+    return false;
+  }
+  if (errno == ENOENT) return RenameFileSafe(newFile, name);  // gone meanwhile: nothing to replace
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the swap: the old file steps aside under a name
+  // of its own, then the new one takes the free name.
+  const std::size_t cut = name.find_last_of("\\/");
+  const Str aside = RandomNotExistKomplName(cut == std::string_view::npos ? std::string_view() : name.substr(0, cut + 1),
+                                            "BZ", "TMP");
+  const auto asideNative = FullNative(aside);
+  if (aside.empty() || !asideNative) return false;
+  if (::rename(to->c_str(), asideNative->c_str()) != 0) {
+    EraseFile(aside);
+    return false;
+  }
+  tFileIdentity moved;
+  if (!FileIdentityOf(aside, moved) || !(moved == agreed)) {
+    RenameFileSafe(aside, name);  // another file came in between: it goes back
+    return false;
+  }
+  if (!RenameFileSafe(newFile, name)) {
+    RenameFileSafe(aside, name);
+    return false;
+  }
+  kept = aside;
+  return true;
+}
+
 int FindFirstFile(std::string_view name, std::uint8_t attr, tSearchRec& rec) {
   std::string native = NativePath(name);
   while (native.size() > 1 && native.back() == '/') native.pop_back();

@@ -60,6 +60,27 @@ void EraseFile(std::string_view name);
 // Renames unless a file of the new name exists (never replaces one). Equal
 // full names give true without renaming.
 bool RenameFileSafe(std::string_view oldName, std::string_view newName);
+
+// What tells one file from another under the same name: a file replaced or
+// written since has another identity.
+struct tFileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  std::int64_t Size = -1;
+  std::int64_t ModifiedNs = 0;
+  bool operator==(const tFileIdentity&) const = default;
+};
+// The identity of an existing file (links are not followed); false when there
+// is none.
+bool FileIdentityOf(std::string_view name, tFileIdentity& identity);
+// Gives the new file the name of a file that was agreed to be replaced:
+// true when the file under `name` is still `agreed` and now stands under
+// `kept` (which held newFile), newFile under `name`, in one step where the
+// file system can. When `name` has no file any more, newFile takes it (kept
+// empty). False, with nothing changed, when another file stands under
+// `name`.
+bool ReplaceAgreedFile(std::string_view newFile, std::string_view name, const tFileIdentity& agreed,
+                       Str& kept);
 // The first entry matching name ("*" and "?" allowed in its last part) whose
 // hidden, system and directory attributes all lie in attr; 0 when found.
 int FindFirstFile(std::string_view name, std::uint8_t attr, tSearchRec& rec);

@@ -76,7 +76,11 @@ struct tDemoOrderLine {
   std::string_view varSym, konstSym, due, form;
   std::string_view currency = {};
   double foreignAmount = 0;
+  // The firm's own account the order is paid from, its bank and own address.
   std::uint16_t ownBank = 800;
+  std::string_view ownAccount = "19-2000145399";
+  std::string_view ownBankName = "Česká spořitelna, a.s.";
+  std::string_view ownAddress = "DEMO";
 };
 
 TPaymentOrderRec DemoOrderLine(const tDemoOrderLine& l) {
@@ -84,9 +88,9 @@ TPaymentOrderRec DemoOrderLine(const tDemoOrderLine& l) {
   r.CISLO_BPU = "202403  PU0000" + std::to_string(l.order);
   r.RADEK_BPU = l.line;
   r.CISLO_FA = l.varSym;
-  r.BS_ODB = "19-2000145399";
+  r.BS_ODB = l.ownAccount;
   r.KOD_BANKY_ODB = l.ownBank;
-  r.NAZ_BANKY_ODB = FromUtf8("Česká spořitelna, a.s.");
+  r.NAZ_BANKY_ODB = FromUtf8(l.ownBankName);
   r.UHRADA = l.amount;
   r.DATUM_SPLATNOSTI = l.due;
   r.DATUM_VYSTAVENI = " 1. 3.2024";
@@ -103,7 +107,7 @@ TPaymentOrderRec DemoOrderLine(const tDemoOrderLine& l) {
     r.ISO_KOD_DOD = "DE";
     r.ISO_KOD_BANKA = "DE";
     r.MESTO_FIRM_DOD = "Berlin";
-    r.MATCH_CODE_ODB = "DEMO";
+    r.MATCH_CODE_ODB = l.ownAddress;
   }
   return r;
 }
@@ -119,9 +123,11 @@ bool WriteDemoPaymentOrders(const tDemoInstallation& made) {
       {2, 3, "Energie Praha a.s.", "19-5544332211", 300, 12100.00, "240019", "0308", " 8. 3.2024", payment},
       {3, 1, "Odběratel a.s.", "1234567890", 100, 12500.00, "2024003", "0308", "11. 3.2024", collection},
       {4, 1, "Lieferant GmbH", "532013000", 0, 30120.00, "7780", "", "12. 3.2024", payment, "EUR", 1200.00},
-      // Euro payments of the firm's account at the banks of the SEPA blocks.
-      {5, 1, "Lieferant GmbH", "532013000", 0, 25100.00, "7781", "", "13. 3.2024", payment, "EUR", 1000.00, 2700},
-      {6, 1, "Lieferant GmbH", "532013000", 0, 12550.00, "7782", "", "14. 3.2024", payment, "EUR", 500.00, 300},
+      // Euro payments from the firm's accounts at the banks of the SEPA blocks.
+      {5, 1, "Lieferant GmbH", "532013000", 0, 25100.00, "7781", "", "13. 3.2024", payment, "EUR", 1000.00, 2700,
+       kDemoOwnAccount2700, "UniCredit Bank Czech Republic and Slovakia, a.s.", kDemoOwnAddress2700},
+      {6, 1, "Lieferant GmbH", "532013000", 0, 12550.00, "7782", "", "14. 3.2024", payment, "EUR", 500.00, 300,
+       kDemoOwnAccount0300, "Československá obchodní banka, a. s.", kDemoOwnAddress0300},
   };
   const str4 year = FiscalYearDirName;
   FiscalYearDirName = kDemoFiscalYear;

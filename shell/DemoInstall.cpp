@@ -168,6 +168,7 @@ bool WriteDemoBanksAndDocumentKinds(const tDemoInstallation& made) {
                       DemoBank(600, "MONETA Money Bank, a.s.", "AGBACZPP"),
                       DemoBank(800, "Česká spořitelna, a.s."_w, "GIBACZPX"),
                       DemoBank(2010, "Fio banka, a.s.", "FIOBCZPP"),
+                      DemoBank(2700, "UniCredit Bank Czech Republic and Slovakia, a.s.", "BACXCZPP"),
                       DemoBank(5500, "Raiffeisenbank a.s.", "RZBCCZPP")}))
     return false;
   if (!WriteCodeList(made, "DrDo",
@@ -208,18 +209,27 @@ bool WriteDemoCodeLists(const tDemoInstallation& made) {
   if (!WriteCodeList(made, "Stre",
                      {DemoCostCentre(1, "Vedení"_w), DemoCostCentre(2, "Výroba"_w), DemoCostCentre(3, "Obchod")}))
     return false;
-  // The firm's own address with its account at the demo bank (the SEPA orders' debtor).
-  TOwnAddressRecord own{};
-  own.MATCH_CODE = "DEMO";
-  own.NAZ_FIRM[0] = "Demo firma s.r.o.";
-  own.ADR_FIRM = "Na Příkopě 1"_w;
-  own.MESTO_FIRM = "Praha 1";
-  own.PSC_FIRM = "110 00";
-  own.BS = "19-2000145399";
-  own.ZVL_DISP = 800;
-  own.IBAN = "CZ6508000000192000145399";
-  own.SWIFT = "GIBACZPX";
-  if (!WriteCodeList(made, "VLAD", {own})) return false;
+  // The firm's own addresses, one per account: the demo bank's, and the
+  // accounts at the banks of the SEPA blocks (the debtors of their files).
+  const auto own = [](std::string_view code, std::string_view account, std::uint16_t bank,
+                      std::string_view iban, std::string_view swift) {
+    TOwnAddressRecord r{};
+    r.MATCH_CODE = code;
+    r.NAZ_FIRM[0] = "Demo firma s.r.o.";
+    r.ADR_FIRM = "Na Příkopě 1"_w;
+    r.MESTO_FIRM = "Praha 1";
+    r.PSC_FIRM = "110 00";
+    r.BS = account;
+    r.ZVL_DISP = bank;
+    r.IBAN = iban;
+    r.SWIFT = swift;
+    return r;
+  };
+  if (!WriteCodeList(made, "VLAD",
+                     {own("DEMO", "19-2000145399", 800, "CZ6508000000192000145399", "GIBACZPX"),
+                      own(kDemoOwnAddress2700, kDemoOwnAccount2700, 2700, "CZ8727000000002108154713", "BACXCZPP"),
+                      own(kDemoOwnAddress0300, kDemoOwnAccount0300, 300, "CZ1803000000000117451923", "CEKOCZPP")}))
+    return false;
   if (!WriteCodeList(made, "PSC_",
                      {DemoPostalCode("110 00", "Praha 1"), DemoPostalCode("602 00", "Brno"),
                       DemoPostalCode("702 00", "Ostrava"), DemoPostalCode("301 00", "Plzeň"_w)}))

@@ -48,6 +48,12 @@ inline constexpr std::string_view kDemoBankListFile = "kody_bank_CR.csv";
 // The document kind of the module banka for the statements of the demo's own
 // account (bank 0800, 19-2000145399).
 inline constexpr std::uint16_t kDemoBankDocumentKind = 21;
+// The firm's accounts at the banks of the SEPA blocks (2700 and 0300) and
+// the codes of their own addresses, which carry their IBAN and BIC.
+inline constexpr std::string_view kDemoOwnAccount2700 = "2108154713";
+inline constexpr std::string_view kDemoOwnAddress2700 = "DEMO2700";
+inline constexpr std::string_view kDemoOwnAccount0300 = "117451923";
+inline constexpr std::string_view kDemoOwnAddress0300 = "DEMO0300";
 
 struct tDemoInstallation {
   Str ProgramDir;  // each ends with "/"

@@ -165,8 +165,8 @@ bool WriteAboPaymentOrders(const tAboMember& member, const tCollection& selected
     fileHeader += text;
     if (!frame.WriteLine(fileHeader)) return false;
 
+    tOrder order;  // its lines' room kept from order to order
     for (; i < frame.OrderCount() && frame.OrderKey(i).substr(0, 2) == kind; ++i) {
-      tOrder order;
       if (!frame.ReadOrder(i, order) || !WriteGroup(member, frame, order)) return false;
     }
     if (!frame.WriteLine("5 +")) return false;

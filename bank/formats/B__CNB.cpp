@@ -199,11 +199,7 @@ std::string Join(std::initializer_list<std::string_view> fields) {
   return r;
 }
 
-std::string Money(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", Rounded(2, value));
-  return text;
-}
+std::string Money(double value) { return HellersText(HellersOf(value)); }
 
 std::string TwoDigits(std::int32_t n) {
   char text[16];
@@ -236,9 +232,9 @@ bool WriteFs5(const tCollection& selected, TPaymentOrderLinesFile& lines, const 
   if (!frame.WriteLine(Join({"FS5", v.NamePart, date, TwoDigits(v.FileNumber), "K", "0", "B"}))) return false;
   std::map<std::string, Str> payers;
   long number = 0;
-  double total = 0;
+  std::int64_t total = 0;  // hellers of the amounts of UHRADA as Money writes them
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     for (const TPaymentOrderValueRec& line : order.Lines) {
       const std::string code(line.B.MATCH_CODE_ODB.view());
@@ -248,10 +244,10 @@ bool WriteFs5(const tCollection& selected, TPaymentOrderLinesFile& lines, const 
         payer = payers.emplace(code, GetOwnAddress(code, own) ? Str(own.NAZ_FIRM[0].view()) : Str()).first;
       }
       if (!frame.WriteLine(record(++number, v.Created, payer->second, order.Header, line))) return false;
-      total = Rounded(2, total + line.B.UHRADA);
+      total += HellersOf(line.B.UHRADA);
     }
   }
-  if (!frame.WriteLine(Join({"KON", std::to_string(number), Money(total)}))) return false;
+  if (!frame.WriteLine(Join({"KON", std::to_string(number), HellersText(total)}))) return false;
   // The count is taken before the file can be sent: a file under its name
   // always has a number that no later export of the day repeats.
   if (!StoreDayCounter(counter, proposed)) return frame.Fail(kFs5CounterFailed, {});

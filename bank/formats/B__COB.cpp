@@ -132,8 +132,7 @@ std::string DueYymmdd(const TPaymentOrderValueRec& head) {
 }
 
 // Hundredths of a total, zero-filled to 17 with the sign first.
-std::string Total17(double total) {
-  const long long hundredths = std::llround(total * 100);
+std::string Total17(std::int64_t hundredths) {
   const std::string digits =
       ZeroFill(std::to_string(hundredths < 0 ? -hundredths : hundredths), hundredths < 0 ? 16 : 17);
   return hundredths < 0 ? "-" + digits : digits;
@@ -242,20 +241,20 @@ bool WritePaymentOrdersKvCob(const tCollection& selected, TPaymentOrderHeadersFi
   if (!frame.Open(kUnitKv)) return false;
   long number = 0;
   long count[2] = {0, 0};
-  double total[2] = {0, 0};
+  std::int64_t total[2] = {0, 0};  // hellers of the amounts as the lines write them
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     const int k = Part(order.Header, kKind) == "02" ? 1 : 0;
     for (const TPaymentOrderValueRec& line : order.Lines) {
       if (++number > kLastLine)
         return frame.Fail("Výstupní soubor může obsahovat nejvýše 9999 položek."_w, reader::kFunctionEnds);
-      double amount = 0;
+      std::int64_t amount = 0;
       const std::string_view text = Part(line, kAmount);
-      if (!ParseDecimal(TrimView(text), amount))
+      if (!ReadHellers(text, amount))
         return frame.Fail(Cat({"Nesprávná částka ["_w, text, "]."}), reader::kFunctionEnds);
       ++count[k];
-      total[k] = Rounded(2, total[k] + amount);
+      total[k] += amount;
       if (!frame.WriteLine(KvOrderLine(number, order.Header, line))) return false;
     }
   }
@@ -292,8 +291,8 @@ bool WritePaymentOrdersPipeCob3(const tCollection& selected, TPaymentOrderHeader
                                 str10& created) {
   tOrderFrame frame(selected, lines, created);
   if (!frame.ReadLocation(params, kUnitPipe) || !frame.Open(kUnitPipe)) return false;
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     for (const TPaymentOrderValueRec& line : order.Lines)
       if (!frame.WriteLine(PipeOrderLine(order.Header, line))) return false;

@@ -149,8 +149,8 @@ bool WritePaymentOrdersCsvHana(const tCollection& selected, TPaymentOrderHeaders
                                TPaymentOrderLinesFile& lines, const TBankParamBlock& params, str10& created) {
   tOrderFrame frame(selected, lines, created);
   if (!frame.ReadLocation(params, kUnitHana) || !frame.Open(kUnitHana)) return false;
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     const TPaymentOrderValueRec& head = order.Header;
     Str ownPrefix, ownNumber;

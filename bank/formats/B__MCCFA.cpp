@@ -63,10 +63,13 @@ std::string Place(std::string_view zip, std::string_view town) {
 }
 std::string Padded(std::string_view text) { return std::string(PadRight(text, 35).view()); }
 
-// 1234,50
-std::string Amount(double value) {
-  return std::string(TrimStr(RealToStrComma(1, 2, Rounded(2, value))).view());
+// 1234,50 of whole hellers.
+std::string Amount(std::int64_t hellers) {
+  std::string text = HellersText(hellers);
+  text[text.size() - 3] = ',';
+  return text;
 }
+std::string Amount(double value) { return Amount(HellersOf(value)); }
 
 void Line(std::string& text, std::string_view line) {
   text += line;
@@ -78,7 +81,7 @@ class tMt100Writer {
   tMt100Writer(tOrderFrame& frame, std::string_view bankCode)
       : frame_(frame), long_(bankCode == "0800"), euro_(bankCode == "7500") {}
 
-  std::string Header(const TOwnAddressRecord& own, double total, int orderCount) {
+  std::string Header(const TOwnAddressRecord& own, std::int64_t total, int orderCount) {
     std::string fileName(frame_.Values().FileName.view());
     const std::size_t cut = fileName.find_last_of("\\/");
     if (cut != std::string::npos) fileName.erase(0, cut + 1);
@@ -192,13 +195,13 @@ bool WritePaymentOrdersMt100Mccfa(const tCollection& selected, TPaymentOrderHead
     return TooManyRecords(frame, frame.OrderCount(), MostRecords(5), "příkazů"_w);
   const std::int64_t messages = CountOrderLines(frame, lines);
   if (messages > MostRecords(6)) return TooManyRecords(frame, messages, MostRecords(6), "zpráv"_w);
-  double total = 0;
+  std::int64_t total = 0;  // hellers of the amounts as the messages write them
   Str firstOwn;
   tOrder order;
   for (int i = 0; i < frame.OrderCount(); ++i) {
     if (!frame.ReadOrder(i, order)) return false;
     if (i == 0) firstOwn = order.Lines.front().B.MATCH_CODE_ODB;
-    for (const TPaymentOrderValueRec& line : order.Lines) total = Rounded(2, total + line.B.UHRADA_CIZI_MENA);
+    for (const TPaymentOrderValueRec& line : order.Lines) total += HellersOf(line.B.UHRADA_CIZI_MENA);
   }
   tOwnAddresses owns;
   tMt100Writer writer(frame, bankCode);

@@ -1,20 +1,19 @@
 #include "bank/formats/B__SEPA.h"
 
-#include <cmath>
+#include <array>
 #include <ctime>
 #include <map>
 #include <random>
-#include <unordered_set>
 
 #include "bank/formats/BankParams.h"
-#include "bank/formats/CsvItems.h"
 #include "bank/formats/Writer_internal.h"
 #include "base/CodePage.h"
 #include "base/Dates.h"
 #include "base/Numbers.h"
-#include "base/Rounding.h"
 #include "base/Text.h"
+#include "codelists/a_FiBank.h"
 #include "partners/a_FiMaAd.h"
+#include "ui/BankAccount.h"
 
 namespace qir {
 namespace {
@@ -46,34 +45,66 @@ constexpr std::string_view kXsi = "http://www.w3.org/2001/XMLSchema-instance";
 
 // ---- the XML text writer
 
-// The stored text without control characters, as UTF-8 element content.
-Str Xml(std::string_view text) {
+// Every windows-1250 byte as UTF-8 element content: control characters
+// dropped, the XML specials as entities; the name table takes the accents
+// off first.
+struct tXmlTables {
+  std::array<std::string, 256> Text;
+  std::array<std::string, 256> Name;
+};
+
+const tXmlTables& Xml() {
+  static const tXmlTables tables = [] {
+    tXmlTables t;
+    std::array<char, 256> plain{};
+    for (int b = 0; b < 256; ++b) plain[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    ConvertCodePage(plain, 4);
+    for (int b = 32; b < 256; ++b) {
+      t.Text[static_cast<std::size_t>(b)] = EncodeUtf8Html(std::string(1, static_cast<char>(b))).str();
+      t.Name[static_cast<std::size_t>(b)] =
+          EncodeUtf8Html(std::string(1, plain[static_cast<std::size_t>(b)])).str();
+    }
+    return t;
+  }();
+  return tables;
+}
+
+void AppendText(std::string& out, std::string_view text) {
+  const auto& table = Xml().Text;
+  for (char c : text) out += table[static_cast<unsigned char>(c)];
+}
+void AppendName(std::string& out, std::string_view text) {
+  const auto& table = Xml().Name;
+  for (char c : text) out += table[static_cast<unsigned char>(c)];
+}
+
+// A stored text without its control characters and outer blanks: what the
+// file would carry of it.
+std::string Clean(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 32) clean += c;
-  return EncodeUtf8Html(clean);
+  return TrimStr(clean).str();
 }
-// A name: its accents taken off first.
-Str XmlName(std::string_view text) {
-  std::string clean;
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 32) clean += c;
-  return Xml(ConvertCodePageStr(clean, 4));
-}
-
-std::string Amount(double value) { return TrimStr(RealToStr(12, 2, value)).str(); }
 
 bool Upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-// IBAN: two letters, two digits, 1 to 30 letters or digits.
+// The remainder by 97 of the digits of a text whose letters count as 10 to 35.
+int Mod97(std::string_view s) {
+  int r = 0;
+  for (char c : s) r = Digit(c) ? (r * 10 + (c - '0')) % 97 : (r * 100 + (c - 'A' + 10)) % 97;
+  return r;
+}
+// IBAN: two letters, two digits, 1 to 30 letters or digits, and the check
+// digits right (the first four characters moved to the end, mod 97 is 1).
 bool IsIban(std::string_view s) {
   if (s.size() < 5 || s.size() > 34 || !Upper(s[0]) || !Upper(s[1]) || !Digit(s[2]) || !Digit(s[3]))
     return false;
   for (char c : s.substr(4))
     if (!Upper(c) && !Digit(c)) return false;
-  return true;
+  return Mod97(std::string(s.substr(4)) + std::string(s.substr(0, 4))) == 1;
 }
 // BIC: six letters, a letter or 2-9, a letter but O or a digit, and three
 // letters or digits or none.
@@ -88,24 +119,19 @@ bool IsBic(std::string_view s) {
   return true;
 }
 
-Str Iban(std::string_view stored) { return UpperStr(RemoveChar(TrimStr(stored), ' ')); }
+std::string Iban(std::string_view stored) { return UpperStr(RemoveChar(Clean(stored), ' ')).str(); }
 // Upper case; shorter than 11 padded with "X" when padded is asked for.
-Str Bic(std::string_view stored, bool padded) {
-  Str bic = UpperStr(TrimStr(stored));
-  if (padded && !bic.empty() && bic.size() < 11) bic += std::string(11 - bic.size(), 'X');
+std::string Bic(std::string_view stored, bool padded) {
+  std::string bic = UpperStr(Clean(stored)).str();
+  if (padded && !bic.empty() && bic.size() < 11) bic.append(11 - bic.size(), 'X');
   return bic;
 }
-
-// The due date dd.mm.yyyy as yyyy-mm-dd, or empty when it is none.
-std::string IsoDate(std::string_view stored) {
-  if (TrimStr(stored).empty()) return {};
-  const std::string d(DateToIso(stored).view());
-  if (d.size() != 10 || d[4] != '-' || d[7] != '-') return {};
-  for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
-    if (!Digit(d[i])) return {};
-  const int month = std::stoi(d.substr(5, 2)), day = std::stoi(d.substr(8, 2));
-  if (month < 1 || month > 12 || day < 1 || day > 31 || d.substr(0, 4) == "0000") return {};
-  return d;
+// The IBAN of a domestic account: CZ, the check digits, the bank code and
+// the 16 digits of prefix and number.
+std::string CzechIban(std::string_view bank4, std::string_view digits16) {
+  const std::string bban = std::string(bank4) + std::string(digits16);
+  const int check = 98 - Mod97(bban + "123500");  // "CZ00" moved behind the account
+  return "CZ" + std::string(1, static_cast<char>('0' + check / 10)) + static_cast<char>('0' + check % 10) + bban;
 }
 
 // The clock's local time as UTC, yyyy-mm-ddThh:mm:ssZ.
@@ -133,183 +159,306 @@ std::mt19937& Random() {
   return generator;
 }
 
-class tSepaWriter {
+// The payment blocks' ids: eight random digits each, distinct within a file
+// without remembering the ones given (a step prime to 10^8 from a random
+// start walks through all of them before one comes again).
+class tBlockIds {
  public:
-  tSepaWriter(tPain pain, tOrderFrame& frame, std::string_view bankCode)
-      : pain_(pain), frame_(frame), cutInstrId_(bankCode.substr(0, 4) == "0300") {}
-
-  bool Order(const tOrder& order) {
-    for (const TPaymentOrderValueRec& item : order.Lines)
-      if (!Line(item)) return false;
-    return true;
+  tBlockIds() {
+    next_ = Random()() % kRange;
+    do step_ = Random()() % kRange;
+    while (step_ % 2 == 0 || step_ % 5 == 0);
+  }
+  void Append(std::string& out) {
+    char id[16];
+    std::snprintf(id, sizeof id, "%08u", static_cast<unsigned>(next_));
+    out += id;
+    next_ = (next_ + step_) % kRange;
   }
 
-  bool Close(const tOrderOutputValues& values) {
-    if (count_ == 0) return frame_.Fail("Soubor SEPA by neobsahoval jedinou platbu."_w, "Funkce končí."_w);
+ private:
+  static constexpr std::uint64_t kRange = 100000000;
+  std::uint64_t next_ = 0;
+  std::uint64_t step_ = 1;
+};
+
+class tSepaWriter {
+ public:
+  tSepaWriter(tPain pain, tOrderFrame& frame, TPaymentOrderLinesFile& lines, std::string_view bankCode)
+      : pain_(pain), frame_(frame), lines_(lines), cutInstrId_(bankCode.substr(0, 4) == "0300") {}
+
+  // The group header: the number of lines and their total as the orders'
+  // records give them, the first line's debtor as the initiating party.
+  bool Head(const tOrderOutputValues& values) {
+    std::int64_t count = 0;
+    TPaymentOrderValueRec rec{};
+    for (int i = 0; i < frame_.OrderCount(); ++i) {
+      const std::string_view key = frame_.OrderKey(i);
+      std::int32_t recNo = 0;
+      if (!lines_.FindKey(1, recNo, key) || !lines_.GetRec(recNo, &rec))
+        return frame_.Fail("CHYBA - Nelze najít příkaz."_w, "Volejte distributora programu."_w);
+      std::int64_t hellers = 0;
+      if (!ReadHellers(Part(rec, kTotal), hellers))
+        return frame_.Fail(Cat({"Nesprávná částka ["_w, Part(rec, kTotal), "]."}), "Funkce končí."_w);
+      total_ += hellers;
+      const std::string_view same = key.substr(0, 7);
+      Str next;
+      bool first = true;
+      while (lines_.NextKey(1, recNo, next) && next.view().substr(0, 7) == same) {
+        if (first && i == 0) {
+          lines_.GetRec(recNo, &rec);
+          const tDebtor* debtor = Debtor(rec);
+          if (!debtor) return false;
+          initiator_ = debtor->Name;
+        }
+        first = false;
+        ++count;
+      }
+    }
+    count_ = count;
+    if (count == 0) return frame_.Fail("Soubor SEPA by neobsahoval jedinou platbu."_w, "Funkce končí."_w);
+
     // The message identification: the file's name without directory and extension.
     std::string_view name = values.FileName.view();
     const std::size_t slash = name.find_last_of("\\/");
     if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot != std::string_view::npos) name = name.substr(0, dot);
+    const std::string msgId = Clean(name.substr(0, 35));
+    if (msgId.empty())
+      return frame_.Fail(Cat({"Jméno výstupního souboru ["_w, PlainText(values.FileName), "] nemá před příponou jediný znak."_w}),
+                         "Funkce končí."_w);
 
     const bool v2 = pain_ == tPain::V02;
-    std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
-    if (v2)
-      head += Cat({"<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.02\"\r\n", "xmlns:xsi=\"", kXsi,
-                   "\"\r\n",
-                   "xsi:schemaLocation=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.02 pain.001.001.02.xsd\">\r\n"});
-    else
-      head += Cat({"<Document xmlns:xsi=\"", kXsi, "\" xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\">\r\n"});
-    head += v2 ? "  <pain.001.001.02>\r\n" : "  <CstmrCdtTrfInitn>\r\n";
-    head += "    <GrpHdr>\r\n";
-    head += Cat({"      <MsgId>", XmlName(name.substr(0, 35)), "</MsgId>\r\n"});
-    head += Cat({"      <CreDtTm>", UtcStamp(), "</CreDtTm>\r\n"});
-    head += Cat({"      <NbOfTxs>", std::to_string(count_), "</NbOfTxs>\r\n"});
-    head += Cat({"      <CtrlSum>", Amount(total_), "</CtrlSum>\r\n"});
-    if (v2) head += "      <Grpg>MIXD</Grpg>\r\n";
-    head += "      <InitgPty>\r\n";
-    head += Cat({"        <Nm>", initiator_, "</Nm>\r\n"});
-    head += "      </InitgPty>\r\n";
-    head += "    </GrpHdr>\r\n";
-    body_ += v2 ? "  </pain.001.001.02>\r\n" : "  </CstmrCdtTrfInitn>\r\n";
-    body_ += "</Document>";
-    return frame_.WriteText(0, head) && frame_.WriteText(0, body_) && frame_.WriteText(0, "\r\n") &&
+    std::string& o = block_;
+    o.clear();
+    o += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    if (v2) {
+      o += "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.02\"\r\nxmlns:xsi=\"";
+      o += kXsi;
+      o += "\"\r\nxsi:schemaLocation=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.02 pain.001.001.02.xsd\">\r\n";
+      o += "  <pain.001.001.02>\r\n";
+    } else {
+      o += "<Document xmlns:xsi=\"";
+      o += kXsi;
+      o += "\" xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.03\">\r\n";
+      o += "  <CstmrCdtTrfInitn>\r\n";
+    }
+    o += "    <GrpHdr>\r\n      <MsgId>";
+    AppendName(o, msgId);
+    o += "</MsgId>\r\n      <CreDtTm>";
+    o += UtcStamp();
+    o += "</CreDtTm>\r\n      <NbOfTxs>";
+    o += std::to_string(count);
+    o += "</NbOfTxs>\r\n      <CtrlSum>";
+    o += HellersText(total_);
+    o += "</CtrlSum>\r\n";
+    if (v2) o += "      <Grpg>MIXD</Grpg>\r\n";
+    o += "      <InitgPty>\r\n        <Nm>";
+    o += initiator_;
+    o += "</Nm>\r\n      </InitgPty>\r\n    </GrpHdr>\r\n";
+    return frame_.WriteText(0, o);
+  }
+
+  // One payment block per line of the order, written as it is made.
+  bool Order(const tOrder& order) {
+    for (const TPaymentOrderValueRec& item : order.Lines)
+      if (!Line(item) || !frame_.WriteText(0, block_)) return false;
+    return true;
+  }
+
+  bool Close() {
+    // The head promised what the blocks must add up to.
+    if (written_ != count_ || sum_ != total_)
+      return frame_.Fail("Počet nebo součet plateb souboru SEPA nesouhlasí s příkazy."_w, "Funkce končí."_w);
+    return frame_.WriteText(0, pain_ == tPain::V02 ? "  </pain.001.001.02>\r\n</Document>\r\n"
+                                                   : "  </CstmrCdtTrfInitn>\r\n</Document>\r\n") &&
            frame_.Finish();
   }
 
  private:
+  // The debtor of a payment block as it is written: its name, and the
+  // account and bank elements.
   struct tDebtor {
-    Str Name, Iban, Bic;
+    std::string Name;
+    std::string Block;
   };
 
   bool Stop(const TPaymentOrderValueRec& item, std::string_view why) {
-    return frame_.Fail(Cat({"Příkaz č."_w, std::to_string(item.CisloPrikazu), ", řádek č."_w,
-                            std::to_string(item.RadekPrikazu), " nelze zapsat do souboru SEPA: "_w, why, "."}),
-                       "Funkce končí."_w);
+    return frame_.FailLine(item, why);
   }
 
-  // The own address of the line, read once per code.
+  // The debtor is the own account the line is paid from: the own address
+  // of the line names the firm, and its IBAN and BIC must be those of that
+  // account and its bank. An own address without IBAN takes the account's
+  // own IBAN, one without BIC the bank's from the list of banks.
   const tDebtor* Debtor(const TPaymentOrderValueRec& item) {
-    const std::string code(TrimStr(item.B.MATCH_CODE_ODB).view());
-    const auto known = debtors_.find(code);
+    const TPaymentOrderRec& b = item.B;
+    ShortStr<16> digits;
+    NormalizeAccountNumber(b.BS_ODB, digits);
+    const std::string bank = WordToStrZ(b.KOD_BANKY_ODB, 4).str();
+    const std::string code = Clean(b.MATCH_CODE_ODB);
+    const std::string key = Cat({digits, "/", bank, "/", code});
+    const auto known = debtors_.find(key);
     if (known != debtors_.end()) return &known->second;
-    TOwnAddressRecord own{};
-    const std::string shown = TrimStr(PlainText(item.B.MATCH_CODE_ODB)).str();
+
+    const std::string account = Cat({Clean(b.BS_ODB), "/", bank});
     const auto fail = [&](std::string_view why) -> const tDebtor* {
-      frame_.Fail(Cat({"Vlastní adresa ["_w, shown, "] "_w, why, "."}), "Funkce končí."_w);
+      frame_.Fail(Cat({"Vlastní adresa ["_w, code, "] "_w, why, "."}), "Funkce končí."_w);
       return nullptr;
     };
-    if (!GetOwnAddress(item.B.MATCH_CODE_ODB, own)) return fail("nebyla nalezena"_w);
-    tDebtor d{XmlName(own.NAZ_FIRM[0]), Iban(own.IBAN), Bic(own.SWIFT, pain_ == tPain::V03)};
-    if (TrimStr(own.NAZ_FIRM[0]).empty()) return fail("nemá vyplněný název"_w);
-    if (!IsIban(d.Iban)) return fail(Cat({"nemá správný IBAN ["_w, PlainText(own.IBAN), "]"}));
-    if (!IsBic(d.Bic)) return fail(Cat({"nemá správný kód SWIFT (BIC) ["_w, PlainText(own.SWIFT), "]"}));
-    d.Iban = Xml(d.Iban);
-    d.Bic = Xml(d.Bic);
-    return &debtors_.emplace(code, std::move(d)).first->second;
-  }
-
-  std::string PmtInfId() {
-    for (;;) {
-      char id[16];
-      std::snprintf(id, sizeof id, "%08u", static_cast<unsigned>(Random()() % 100000000u));
-      if (ids_.insert(id).second) return id;
+    if (b.KOD_BANKY_ODB > 9999 || digits.view().substr(6) == "0000000000") {
+      Stop(item, Cat({"nesprávné číslo vlastního účtu ["_w, account, "]"}));
+      return nullptr;
     }
+    TOwnAddressRecord own{};
+    if (!GetOwnAddress(b.MATCH_CODE_ODB, own)) return fail("nebyla nalezena"_w);
+    const std::string name = Clean(own.NAZ_FIRM[0]);
+    if (name.empty()) return fail("nemá vyplněný název"_w);
+
+    const std::string accountIban = CzechIban(bank, digits);
+    std::string iban = Iban(own.IBAN);
+    if (iban.empty()) iban = accountIban;
+    if (!IsIban(iban)) return fail(Cat({"nemá správný IBAN ["_w, Clean(own.IBAN), "]"}));
+    if (iban != accountIban)
+      return fail(Cat({"má IBAN ["_w, Clean(own.IBAN), "] jiného účtu, než je vlastní účet příkazu "_w, account}));
+
+    TBankRecord listed{};
+    const std::string bankBic = GetBank(b.KOD_BANKY_ODB, listed) ? Bic(listed.SWIFT, false) : std::string();
+    std::string bic = Bic(own.SWIFT, false);
+    if (bic.empty()) bic = bankBic;
+    if (bic.empty()) return fail("nemá vyplněný kód SWIFT (BIC)"_w);
+    if (!IsBic(bic)) return fail(Cat({"nemá správný kód SWIFT (BIC) ["_w, Clean(own.SWIFT), "]"}));
+    if (IsBic(bankBic) && bic.substr(0, 8) != bankBic.substr(0, 8))
+      return fail(Cat({"má kód SWIFT (BIC) ["_w, bic, "] jiné banky, než je banka "_w, bank,
+                       " vlastního účtu příkazu "_w, account}));
+    if (pain_ == tPain::V03 && bic.size() < 11) bic.append(11 - bic.size(), 'X');
+
+    tDebtor d;
+    AppendName(d.Name, name);
+    d.Block = Cat({"        <Dbtr>\r\n          <Nm>", d.Name,
+                   "</Nm>\r\n        </Dbtr>\r\n        <DbtrAcct>\r\n          <Id>\r\n            <IBAN>", iban,
+                   "</IBAN>\r\n          </Id>\r\n        </DbtrAcct>\r\n        <DbtrAgt>\r\n          "
+                   "<FinInstnId>\r\n            <BIC>",
+                   bic, "</BIC>\r\n          </FinInstnId>\r\n        </DbtrAgt>\r\n"});
+    return &debtors_.emplace(key, std::move(d)).first->second;
   }
 
   bool Line(const TPaymentOrderValueRec& item) {
     const TPaymentOrderRec& b = item.B;
     if (UpperStr(TrimStr(b.MENA)) != "EUR")
       return Stop(item, Cat({"převod SEPA lze zadat jen v EUR, platba je v měně "_w,
-                             TrimStr(b.MENA).empty() ? std::string_view("CZK") : std::string_view(TrimStr(PlainText(b.MENA)))}));
-    const double amount = b.UHRADA_CIZI_MENA;
-    if (!(amount >= 0) || amount >= 1e12) return Stop(item, Cat({"nesprávná částka "_w, Amount(amount)}));
-    const std::string due = IsoDate(b.DATUM_SPLATNOSTI);
-    if (due.empty()) return Stop(item, "chybí datum splatnosti"_w);
-    if (TrimStr(b.NAZ_FIRM1_DOD).empty()) return Stop(item, "chybí název příjemce"_w);
-    const Str iban = Iban(b.IBAN);
-    if (!IsIban(iban)) return Stop(item, Cat({"nesprávný IBAN příjemce ["_w, PlainText(b.IBAN), "]"}));
-    const Str bic = Bic(b.SWIFT, true);
-    if (!IsBic(bic)) return Stop(item, Cat({"nesprávný kód SWIFT (BIC) příjemce ["_w, PlainText(b.SWIFT), "]"}));
-    const Str country = UpperStr(TrimStr(b.ISO_KOD_DOD));
+                             TrimStr(b.MENA).empty() ? std::string("CZK") : Clean(b.MENA)}));
+    std::int64_t amount = 0;
+    if (!ReadHellers(Part(item, kAmount), amount) || amount < 1)
+      return Stop(item, Cat({"nesprávná částka "_w, Clean(Part(item, kAmount))}));
+    // Each block carries its line's own due date.
+    if (!IsDueDate(b.DATUM_SPLATNOSTI)) return frame_.FailDueDate(item);
+    const std::string payee = Clean(b.NAZ_FIRM1_DOD);
+    if (payee.empty()) return Stop(item, "chybí název příjemce"_w);
+    const std::string iban = Iban(b.IBAN);
+    if (!IsIban(iban)) return Stop(item, Cat({"nesprávný IBAN příjemce ["_w, Clean(b.IBAN), "]"}));
+    const std::string bic = Bic(b.SWIFT, true);
+    if (!IsBic(bic)) return Stop(item, Cat({"nesprávný kód SWIFT (BIC) příjemce ["_w, Clean(b.SWIFT), "]"}));
+    const Str country = UpperStr(Clean(b.ISO_KOD_DOD));
     if (!country.empty() && (country.size() != 2 || !Upper(country[0]) || !Upper(country[1])))
-      return Stop(item, Cat({"nesprávný kód státu příjemce ["_w, PlainText(b.ISO_KOD_DOD), "]"}));
+      return Stop(item, Cat({"nesprávný kód státu příjemce ["_w, Clean(b.ISO_KOD_DOD), "]"}));
     const tDebtor* debtor = Debtor(item);
     if (!debtor) return false;
-    if (count_ == 0) initiator_ = debtor->Name;
+    ++written_;
+    sum_ += amount;
 
     const bool v2 = pain_ == tPain::V02;
-    std::string& o = body_;
-    o += "    <PmtInf>\r\n";
-    o += Cat({"        <PmtInfId>", PmtInfId(), "</PmtInfId>\r\n"});
-    o += "        <PmtMtd>TRF</PmtMtd>\r\n";
+    std::string& o = block_;
+    o.clear();
+    o += "    <PmtInf>\r\n        <PmtInfId>";
+    ids_.Append(o);
+    o += "</PmtInfId>\r\n        <PmtMtd>TRF</PmtMtd>\r\n";
     if (v2) o += "        <PmtTpInf>\r\n          <SvcLvl>\r\n            <Cd>SEPA</Cd>\r\n          </SvcLvl>\r\n        </PmtTpInf>\r\n";
-    o += Cat({"        <ReqdExctnDt>", due, "</ReqdExctnDt>\r\n"});
-    o += Cat({"        <Dbtr>\r\n          <Nm>", debtor->Name, "</Nm>\r\n        </Dbtr>\r\n"});
-    o += Cat({"        <DbtrAcct>\r\n          <Id>\r\n            <IBAN>", debtor->Iban,
-              "</IBAN>\r\n          </Id>\r\n        </DbtrAcct>\r\n"});
-    o += Cat({"        <DbtrAgt>\r\n          <FinInstnId>\r\n            <BIC>", debtor->Bic,
-              "</BIC>\r\n          </FinInstnId>\r\n        </DbtrAgt>\r\n"});
+    o += "        <ReqdExctnDt>";
+    o += DateToIso(b.DATUM_SPLATNOSTI).view();
+    o += "</ReqdExctnDt>\r\n";
+    o += debtor->Block;
     o += "        <CdtTrfTxInf>\r\n          <PmtId>\r\n";
-    const std::string_view payee = b.NAZ_FIRM1_DOD.view();
-    if (!v2)
-      o += Cat({"            <InstrId>", XmlName(cutInstrId_ ? payee.substr(0, 16) : payee), "</InstrId>\r\n"});
-    const bool noRef = TrimStr(b.CISLO_FA).empty();
-    o += Cat({"            <EndToEndId>", noRef ? Str("NOTPROVIDED") : Xml(b.CISLO_FA), "</EndToEndId>\r\n"});
-    o += "          </PmtId>\r\n";
-    if (!v2) o += "          <PmtTpInf>\r\n            <SvcLvl>\r\n              <Cd>SEPA</Cd>\r\n            </SvcLvl>\r\n          </PmtTpInf>\r\n";
-    o += Cat({"          <Amt>\r\n            <InstdAmt Ccy=\"EUR\">", Amount(amount),
-              "</InstdAmt>\r\n          </Amt>\r\n"});
-    o += Cat({"          <CdtrAgt>\r\n            <FinInstnId>\r\n              <BIC>", Xml(bic),
-              "</BIC>\r\n            </FinInstnId>\r\n          </CdtrAgt>\r\n"});
-    o += Cat({"          <Cdtr>\r\n            <Nm>", XmlName(payee), "</Nm>\r\n"});
     if (!v2) {
-      std::string address;
-      if (!b.ADR_FIRM_DOD.empty() && !TrimStr(PlainText(b.ADR_FIRM_DOD)).empty())
-        address += Cat({"              <StrtNm>", Xml(b.ADR_FIRM_DOD), "</StrtNm>\r\n"});
-      if (!b.PSC_FIRM_DOD.empty() && !TrimStr(PlainText(b.PSC_FIRM_DOD)).empty())
-        address += Cat({"              <PstCd>", Xml(b.PSC_FIRM_DOD), "</PstCd>\r\n"});
-      if (!b.MESTO_FIRM_DOD.empty() && !TrimStr(PlainText(b.MESTO_FIRM_DOD)).empty())
-        address += Cat({"              <TwnNm>", Xml(b.MESTO_FIRM_DOD), "</TwnNm>\r\n"});
-      if (!country.empty()) address += Cat({"              <Ctry>", country, "</Ctry>\r\n"});
-      if (!address.empty()) o += Cat({"            <PstlAdr>\r\n", address, "            </PstlAdr>\r\n"});
+      o += "            <InstrId>";
+      AppendName(o, cutInstrId_ ? std::string_view(payee).substr(0, 16) : std::string_view(payee));
+      o += "</InstrId>\r\n";
     }
-    o += "          </Cdtr>\r\n";
-    o += Cat({"          <CdtrAcct>\r\n            <Id>\r\n              <IBAN>", Xml(iban),
-              "</IBAN>\r\n            </Id>\r\n          </CdtrAcct>\r\n"});
-    std::string remittance = Cat({"VS/", TrimStr(b.CISLO_FA)});
-    if (!b.SPEC_SYM_DOD.empty()) remittance += Cat({"/SS/", TrimStr(b.SPEC_SYM_DOD)});
-    if (!b.KONST_S.empty()) remittance += Cat({"/KS/", TrimStr(b.KONST_S)});
-    o += Cat({"          <RmtInf>\r\n            <Ustrd>", Xml(remittance), "</Ustrd>\r\n          </RmtInf>\r\n"});
-    o += "        </CdtTrfTxInf>\r\n    </PmtInf>\r\n";
-    ++count_;
-    total_ += amount;
-    RoundReal(total_, 2);
+    o += "            <EndToEndId>";
+    const std::string reference = Clean(b.CISLO_FA);
+    if (reference.empty())
+      o += "NOTPROVIDED";
+    else
+      AppendText(o, reference);
+    o += "</EndToEndId>\r\n          </PmtId>\r\n";
+    if (!v2) o += "          <PmtTpInf>\r\n            <SvcLvl>\r\n              <Cd>SEPA</Cd>\r\n            </SvcLvl>\r\n          </PmtTpInf>\r\n";
+    o += "          <Amt>\r\n            <InstdAmt Ccy=\"EUR\">";
+    o += HellersText(amount);
+    o += "</InstdAmt>\r\n          </Amt>\r\n          <CdtrAgt>\r\n            <FinInstnId>\r\n              <BIC>";
+    o += bic;
+    o += "</BIC>\r\n            </FinInstnId>\r\n          </CdtrAgt>\r\n          <Cdtr>\r\n            <Nm>";
+    AppendName(o, payee);
+    o += "</Nm>\r\n";
+    if (!v2) {
+      constexpr std::string_view kAddressOpen = "            <PstlAdr>\r\n";
+      const std::size_t at = o.size();
+      o += kAddressOpen;
+      const auto element = [&o](std::string_view tag, std::string_view stored) {
+        const std::string clean = Clean(stored);
+        if (clean.empty()) return;
+        Append(o, {"              <", tag, ">"});
+        AppendText(o, clean);
+        Append(o, {"</", tag, ">\r\n"});
+      };
+      element("StrtNm", b.ADR_FIRM_DOD);
+      element("PstCd", b.PSC_FIRM_DOD);
+      element("TwnNm", b.MESTO_FIRM_DOD);
+      if (!country.empty()) Append(o, {"              <Ctry>", country, "</Ctry>\r\n"});
+      if (o.size() == at + kAddressOpen.size())
+        o.resize(at);  // no address element: no address
+      else
+        o += "            </PstlAdr>\r\n";
+    }
+    o += "          </Cdtr>\r\n          <CdtrAcct>\r\n            <Id>\r\n              <IBAN>";
+    o += iban;
+    o += "</IBAN>\r\n            </Id>\r\n          </CdtrAcct>\r\n          <RmtInf>\r\n            <Ustrd>VS/";
+    AppendText(o, TrimStr(b.CISLO_FA));
+    if (!b.SPEC_SYM_DOD.empty()) {
+      o += "/SS/";
+      AppendText(o, TrimStr(b.SPEC_SYM_DOD));
+    }
+    if (!b.KONST_S.empty()) {
+      o += "/KS/";
+      AppendText(o, TrimStr(b.KONST_S));
+    }
+    o += "</Ustrd>\r\n          </RmtInf>\r\n        </CdtTrfTxInf>\r\n    </PmtInf>\r\n";
     return true;
   }
 
   const tPain pain_;
   tOrderFrame& frame_;
+  TPaymentOrderLinesFile& lines_;
   const bool cutInstrId_;
-  std::map<std::string, tDebtor> debtors_;
-  std::unordered_set<std::string> ids_;
-  Str initiator_;
-  std::string body_;
-  long long count_ = 0;
-  double total_ = 0;
+  std::map<std::string, tDebtor, std::less<>> debtors_;
+  tBlockIds ids_;
+  std::string initiator_;
+  std::string block_;  // the text of the block being written, its room kept
+  std::int64_t count_ = 0, written_ = 0;
+  std::int64_t total_ = 0, sum_ = 0;  // hellers: of the orders' records, of the blocks
 };
 
 bool WriteSepa(tPain pain, const tCollection& selected, TPaymentOrderLinesFile& lines,
                const TBankParamBlock& params, str10& created, std::string_view bankCode) {
   tOrderFrame frame(selected, lines, created);
+  frame.FileKind = "SEPA";
   if (!frame.ReadLocation(params, kUnitSepa) || !frame.Open(kUnitSepa)) return false;
-  tSepaWriter writer(pain, frame, bankCode);
-  for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
+  tSepaWriter writer(pain, frame, lines, bankCode);
+  if (!writer.Head(frame.Values())) return false;
+  tOrder order;
+  for (int i = 0; i < frame.OrderCount(); ++i)
     if (!frame.ReadOrder(i, order) || !writer.Order(order)) return false;
-  }
-  return writer.Close(frame.Values());
+  return writer.Close();
 }
 
 }  // namespace

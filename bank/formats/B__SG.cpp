@@ -343,8 +343,8 @@ bool WritePaymentOrdersRecordsSg(const tCollection& selected, TPaymentOrderHeade
   GetBankParam(params, kParamSlovakBanks, 0, 0, false, slovak);
   if (!frame.OpenWithoutDialog(fileName)) return false;
   std::int32_t number = 0;
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     for (const TPaymentOrderValueRec& line : order.Lines) {
       // The record number has four digits: a fifth would repeat numbers.

@@ -223,8 +223,8 @@ bool WritePaymentOrdersFixedVereb(const tCollection& selected, TPaymentOrderHead
   if (!frame.ReadLocation(params, kUnitVereb) || !BankId(params, bankId) || !frame.Open(kUnitVereb))
     return false;
   long number = 0;
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     for (const TPaymentOrderValueRec& line : order.Lines) {
       // Looked up for every line; a refusal drops the file.

@@ -77,7 +77,7 @@ Str Citi2Payer() {
 
 struct tCsvFileState {
   long long Records = 0;
-  double Total = 0;
+  std::int64_t Total = 0;  // hellers of the amounts the records carry
 };
 
 }  // namespace
@@ -108,8 +108,8 @@ bool WriteCiti2PaymentOrders(const tCollection& selected, TPaymentOrderLinesFile
     return false;
   const Str payer = Citi2Payer();
   tCsvFileState files[2];
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     const TPaymentOrderValueRec& head = order.Header;
     const std::size_t k = Part(head, kKind) == "01" ? 0 : 1;
@@ -123,6 +123,9 @@ bool WriteCiti2PaymentOrders(const tCollection& selected, TPaymentOrderLinesFile
           !AccountPart(frame, Part(item, kAccount), true, number))
         return false;
       const Str vs = DigitsOf(TrimLeftChar(TrimStr(Part(item, kVarSym)), '0'));
+      std::int64_t amount = 0;
+      if (!ReadHellers(Part(item, kAmount), amount))
+        return frame.Fail(Cat({"Nesprávná částka ["_w, Part(item, kAmount), "]."}), "Funkce končí."_w);
       const std::string record = PlainText(Cat({
           k == 0 ? "1," : "2,", "\"", Count3(files[k].Records + 1), "\",\"", own, "\",\"\",\"", due, "\",",
           TrimStr(Part(item, kAmount)), ",\"", prefix, "\",\"", number, "\",\"", Part(item, kBankCode), "\",\"",
@@ -130,8 +133,7 @@ bool WriteCiti2PaymentOrders(const tCollection& selected, TPaymentOrderLinesFile
           DigitsOf(Part(item, kSpecSym)), "\",\"", payer, "\""}));
       if (!frame.WriteLineTo(k, record)) return false;
       ++files[k].Records;
-      files[k].Total += item.B.UHRADA;
-      RoundReal(files[k].Total, 2);
+      files[k].Total += amount;
     }
   }
   for (std::size_t k = 0; k < 2; ++k) {
@@ -139,8 +141,7 @@ bool WriteCiti2PaymentOrders(const tCollection& selected, TPaymentOrderLinesFile
       frame.Discard(k);
       continue;
     }
-    if (!frame.WriteLineTo(k, Cat({"9,\"", Count3(files[k].Records + 1), "\",",
-                                  TrimStr(RealToStr(15, 2, files[k].Total))})))
+    if (!frame.WriteLineTo(k, Cat({"9,\"", Count3(files[k].Records + 1), "\",", HellersText(files[k].Total)})))
       return false;
   }
   return frame.Finish();
@@ -150,8 +151,8 @@ bool WriteCitiTagPaymentOrders(const tCollection& selected, TPaymentOrderLinesFi
                                const TBankParamBlock& params, str10& created) {
   tOrderFrame frame(selected, lines, created);
   if (!frame.ReadLocation(params, kUnitCiti) || !frame.Open(kUnitCiti)) return false;
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     const TPaymentOrderValueRec& head = order.Header;
     Str own;

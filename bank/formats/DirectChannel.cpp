@@ -292,8 +292,8 @@ class tDirectWriter {
     const std::string date8 = Yyyymmdd(created);
     if (!Frame(Cat({"HI", std::string(9, ' '), date}))) return false;
     std::int64_t count = 0, total = 0;
+    tOrder order;  // its lines' room kept from order to order
     for (int i = 0; i < frame_.OrderCount(); ++i) {
-      tOrder order;
       if (!frame_.ReadOrder(i, order)) return false;
       for (const TPaymentOrderValueRec& line : order.Lines) {
         const double stored = kind_ == kDirectDomestic ? line.B.UHRADA : line.B.UHRADA_CIZI_MENA;

@@ -70,8 +70,8 @@ bool WriteFixedPaymentOrders(tFixedMemberIndex index, const tCollection& selecte
   tOrderFrame frame(selected, lines, created);
   if (!frame.ReadLocation(params, member.Unit) || !frame.Open(member.Unit)) return false;
   long itemNumber = 0;
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order)) return false;
     for (const TPaymentOrderValueRec& line : order.Lines)
       if (!frame.WriteLine(Record(member, ++itemNumber, created, order.Header, line))) return false;

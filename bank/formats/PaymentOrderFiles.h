@@ -44,9 +44,11 @@ double PaymentOrderLineAmount(const TPaymentOrderRec& line);
 // Amounts written into Hodnota must fit 12 characters.
 bool PaymentOrderAmountFits(double amount);
 // Hodnota of an order line, and of the order record built from the order's
-// last line, its kind, line count and total.
+// last line, its kind, line count and total (in hellers, the sum of the
+// amounts its lines show).
 Str OrderLineHodnota(const TPaymentOrderRec& line, double amount);
-Str OrderHeaderHodnota(const TPaymentOrderRec& lastLine, std::string_view kind, int lineCount, double total);
+Str OrderHeaderHodnota(const TPaymentOrderRec& lastLine, std::string_view kind, int lineCount,
+                       std::int64_t total);
 
 // The three file types. Each takes a new unique name in the work directory
 // ("!BH...") when it is first defined; DeleteFile erases the table.

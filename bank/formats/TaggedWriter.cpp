@@ -74,22 +74,6 @@ constexpr std::size_t kNameWidth = 35;
 constexpr std::size_t kLabelWidth = 20;
 constexpr std::size_t kTotalWidth = 15;
 
-// An amount of Hodnota in hellers: digits, ".", two decimals, as the work
-// files write it. Anything else cannot be told apart from a damaged value.
-bool ReadHellers(std::string_view text, std::int64_t& hellers) {
-  const Str t = TrimStr(text);
-  const std::string_view v = t.view();
-  const std::size_t dot = v.find('.');
-  if (dot == std::string_view::npos || dot == 0 || v.size() - dot != 3) return false;
-  hellers = 0;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (i == dot) continue;
-    if (v[i] < '0' || v[i] > '9') return false;
-    hellers = hellers * 10 + (v[i] - '0');
-  }
-  return true;
-}
-
 // The text in the member's form.
 std::string Form(tText form, std::string_view text) {
   switch (form) {
@@ -222,8 +206,8 @@ bool WriteTaggedPaymentOrders(tTaggedMemberIndex index, const tCollection& selec
   tOrderFrame frame(selected, lines, created);
   if (!frame.ReadLocation(params, member.Unit) || !frame.Open(member.Unit)) return false;
   tTaggedWriter writer(member, frame, bankCode);
+  tOrder order;  // its lines' room kept from order to order
   for (int i = 0; i < frame.OrderCount(); ++i) {
-    tOrder order;
     if (!frame.ReadOrder(i, order) || !writer.Order(order)) return false;
   }
   return writer.Close();

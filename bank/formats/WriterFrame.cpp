@@ -1,5 +1,7 @@
 #include "bank/formats/WriterFrame.h"
 
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "bank/formats/Writer_internal.h"
 #include "base/Dates.h"
 #include "base/Objects.h"
+#include "base/Rounding.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
 #include "records/Paths.h"
@@ -22,6 +25,50 @@ int gWriteFault = 0;
 tOrderFileHold* gHold = nullptr;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Gives each finished file its name; all or none: after a refusal the files
+// named already are taken back (Restore), `refused` names the file whose
+// name was refused, and false comes back.
+bool NameFiles(const std::vector<tOrderFileHold::tHeldFile>& files,
+               std::vector<tOrderFileHold::tNamedFile>& named, Str& refused);
+
+// The names taken back: each new file goes, and the file it replaced takes
+// its name again.
+void Restore(std::vector<tOrderFileHold::tNamedFile>& named) {
+  for (auto it = named.rbegin(); it != named.rend(); ++it) {
+    if (it->Kept.empty()) {
+      EraseFile(it->Final);
+      continue;
+    }
+    std::error_code ec;
+    std::filesystem::rename(NativePath(it->Kept), NativePath(it->Final), ec);
+  }
+  named.clear();
+}
+
+// The naming stands: the replaced files go.
+void Settle(std::vector<tOrderFileHold::tNamedFile>& named) {
+  for (const auto& n : named)
+    if (!n.Kept.empty()) EraseFile(n.Kept);
+  named.clear();
+}
+
+bool NameFiles(const std::vector<tOrderFileHold::tHeldFile>& files,
+               std::vector<tOrderFileHold::tNamedFile>& named, Str& refused) {
+  named.clear();
+  for (const auto& f : files) {
+    Str kept;
+    const bool ok =
+        f.Replaces ? ReplaceAgreedFile(f.Temp, f.Final, f.Agreed, kept) : RenameFileSafe(f.Temp, f.Final);
+    if (!ok) {
+      Restore(named);
+      refused = f.Final;
+      return false;
+    }
+    named.push_back({f.Final, kept});
+  }
+  return true;
+}
 
 // Overwrites a secret before its memory is given back.
 template <std::size_t N>
@@ -64,10 +111,54 @@ std::string Hellers(std::string_view amount) {
   return std::string(TrimStr(s).view());
 }
 
+std::int64_t HellersOf(double amount) { return std::llround(Rounded(2, amount) * 100); }
+
+std::string HellersText(std::int64_t hellers) {
+  const bool negative = hellers < 0;
+  const std::uint64_t h = negative ? 0 - static_cast<std::uint64_t>(hellers) : static_cast<std::uint64_t>(hellers);
+  std::string cents = std::to_string(h % 100);
+  if (cents.size() < 2) cents.insert(0, 1, '0');
+  return Cat({negative ? "-" : "", std::to_string(h / 100), ".", cents});
+}
+
+bool ReadHellers(std::string_view text, std::int64_t& hellers) {
+  const Str t = TrimStr(text);
+  const std::string_view v = t.view();
+  const std::size_t dot = v.find('.');
+  if (dot == std::string_view::npos || dot == 0 || v.size() - dot != 3 || v.size() > 18) return false;
+  hellers = 0;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (i == dot) continue;
+    if (v[i] < '0' || v[i] > '9') return false;
+    hellers = hellers * 10 + (v[i] - '0');
+  }
+  return true;
+}
+
+bool OrderDateExists(const TPaymentOrderValueRec& order) {
+  const std::string_view h = order.Hodnota.view();
+  const std::string_view y = Part(h, {30, 4}), m = Part(h, {35, 2}), d = Part(h, {38, 2});
+  if (y.size() != 4 || m.size() != 2 || d.size() != 2 || Part(h, {34, 1}) != "/" || Part(h, {37, 1}) != "/")
+    return false;
+  return IsDueDate(Cat({d, ".", m, ".", y}));
+}
+
+bool IsDueDate(std::string_view date) {
+  if (ValidateDateStr(date) != 0) return false;
+  // The writers read the date by its columns: it must stand where they look.
+  int day = 0, month = 0, year = 0;
+  DecodeDateStr(date, day, month, year);
+  return year >= 1000 && DateToLong(date) == year * 10000 + month * 100 + day;
+}
+
 std::string Cat(std::initializer_list<std::string_view> parts) {
   std::string text;
-  for (std::string_view p : parts) text += p;
+  Append(text, parts);
   return text;
+}
+
+void Append(std::string& text, std::initializer_list<std::string_view> parts) {
+  for (std::string_view p : parts) text += p;
 }
 
 void Put(std::string& record, std::string_view text, std::size_t width) {
@@ -147,10 +238,17 @@ bool tOrderFrame::CreateFiles(std::initializer_list<tOutputFile> files) {
                                         {std::string(" ~p~řepsat "_w), std::string(" Esc - ~k~onec ")}, 1);
     if (answer != 1) return false;
   }
+  // The files agreed to be overwritten stay as they are until the new ones
+  // take their names (Finish, or the export's naming with its stamp).
+  std::vector<std::pair<bool, tFileIdentity>> agreed;
+  for (const tOutputFile& f : files) {
+    tFileIdentity identity;
+    agreed.emplace_back(FileIdentityOf(f.Name, identity), identity);
+  }
   Drop();
+  std::size_t n = 0;
   for (const tOutputFile& f : files) {
     const std::string_view name = f.Name;
-    EraseFile(name);
     // Written beside its final place, so that the rename at the end stays on
     // one file system.
     const std::size_t cut = name.find_last_of("\\/");
@@ -158,8 +256,12 @@ bool tOrderFrame::CreateFiles(std::initializer_list<tOutputFile> files) {
         cut == std::string_view::npos ? std::string_view() : name.substr(0, cut + 1);
     tOutput out;
     out.Name = name;
+    out.Replaces = agreed[n].first;
+    out.Agreed = agreed[n].second;
+    ++n;
     out.Temp = RandomNotExistKomplName(directory, "BP", "TMP");
     if (!out.Temp.empty()) out.File = std::fopen(NativePath(out.Temp).c_str(), "wb");
+    if (out.File) std::setvbuf(out.File, nullptr, _IOFBF, 1 << 16);
     const bool created = out.File != nullptr;
     outputs_.push_back(std::move(out));
     if (!created) {
@@ -187,14 +289,32 @@ bool tOrderFrame::ReadOrder(int i, tOrder& order) {
   lines_.GetRec(recNo, &order.Header);
   const std::string_view same = key.substr(0, 7);
   Str next;
-  while (lines_.NextKey(1, recNo, next) && next.view().substr(0, 7) == same) {
-    TPaymentOrderValueRec line{};
-    lines_.GetRec(recNo, &line);
-    order.Lines.push_back(line);
-  }
+  while (lines_.NextKey(1, recNo, next) && next.view().substr(0, 7) == same)
+    lines_.GetRec(recNo, &order.Lines.emplace_back());
   if (order.Lines.empty())
     return Fail(Cat({"CHYBA - Příkaz s klíčem "_w, key, " neobsahuje"}), "jedinou položku. Funkce končí."_w);
+  // What no bank accepts stops the file before any of it goes out: the
+  // order's due date (its last line's, as the order record shows it) must
+  // exist, and every amount be a payment.
+  if (!OrderDateExists(order.Header)) return FailDueDate(order.Lines.back());
+  for (const TPaymentOrderValueRec& line : order.Lines) {
+    std::int64_t hellers = 0;
+    if (ReadHellers(Part(line, kAmount), hellers) && hellers <= 0)
+      return FailLine(line, Cat({"částka "_w, HellersText(hellers), " není větší než nula"_w}));
+  }
   return true;
+}
+
+bool tOrderFrame::FailDueDate(const TPaymentOrderValueRec& line) {
+  const Str date = TrimStr(PlainText(line.B.DATUM_SPLATNOSTI));
+  return FailLine(line, date.empty() ? std::string("chybí datum splatnosti"_w)
+                                     : Cat({"datum splatnosti ["_w, date, "] neexistuje"_w}));
+}
+
+bool tOrderFrame::FailLine(const TPaymentOrderValueRec& line, std::string_view why) {
+  return Fail(Cat({"Příkaz č."_w, std::to_string(line.CisloPrikazu), ", řádek č."_w,
+                   std::to_string(line.RadekPrikazu), " nelze zapsat do souboru "_w, FileKind, ": ", why, "."}),
+              "Funkce končí."_w);
 }
 
 bool tOrderFrame::WriteLineTo(std::size_t k, std::string_view record) {
@@ -250,19 +370,20 @@ bool tOrderFrame::Finish() {
     ok = out.File && std::fclose(out.File) == 0 && ok;
     out.File = nullptr;
     if (!ok) return Fail("Chyba při zavření souboru"_w, Cat({"[", out.Name, "]."}));
-    finished.push_back({out.Temp, out.Name});
+    finished.push_back({out.Temp, out.Name, out.Replaces, out.Agreed});
   }
   if (gHold) {
     if (!finished.empty()) gHold->Keep(std::move(finished));
     outputs_.clear();
     return true;
   }
-  for (std::size_t i = 0; i < finished.size(); ++i) {
-    if (!RenameFileSafe(finished[i].Temp, finished[i].Final)) {
-      for (std::size_t j = 0; j < i; ++j) EraseFile(finished[j].Final);
-      return Fail("Chyba při zavření souboru"_w, Cat({"[", finished[i].Final, "]."}));
-    }
+  std::vector<tOrderFileHold::tNamedFile> named;
+  Str refused;
+  if (!NameFiles(finished, named, refused)) {
+    for (const auto& f : finished) EraseFile(f.Temp);
+    return Fail("Výstupní soubor nelze uložit pod jeho jménem."_w, Cat({"[", refused, "]."}));
   }
+  Settle(named);
   outputs_.clear();
   named_ = true;
   return true;
@@ -354,6 +475,7 @@ tOrderFileHold::tOrderFileHold() : outer_(gHold) { gHold = this; }
 
 tOrderFileHold::~tOrderFileHold() {
   Drop();
+  Settle(named_);  // a naming neither taken back nor gone on with stands
   gHold = outer_;
 }
 
@@ -367,29 +489,19 @@ void tOrderFileHold::Keep(std::vector<tHeldFile> files) {
 void tOrderFileHold::AfterNamed(std::function<void()> action) { afterNamed_.push_back(std::move(action)); }
 
 bool tOrderFileHold::Name() {
-  if (files_.empty()) return false;
-  std::vector<Str> named;
-  for (const tHeldFile& f : files_) {
-    if (!RenameFileSafe(f.Temp, f.Final)) {
-      // None or all: the ones named already go back under their temporary names.
-      for (std::size_t i = 0; i < named.size(); ++i) RenameFileSafe(files_[i].Final, files_[i].Temp);
-      return false;
-    }
-    named.push_back(f.Final);
-  }
+  Str refused;
+  if (files_.empty() || !NameFiles(files_, named_, refused)) return false;
   files_.clear();
-  named_ = std::move(named);
   return true;
 }
 
 void tOrderFileHold::Unname() {
-  for (const Str& name : named_) EraseFile(name);
-  named_.clear();
+  Restore(named_);
   afterNamed_.clear();
 }
 
 void tOrderFileHold::RunAfterNamed() {
-  named_.clear();
+  Settle(named_);
   std::vector<std::function<void()>> actions;
   actions.swap(afterNamed_);
   for (const auto& action : actions) action();

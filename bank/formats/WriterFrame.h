@@ -12,6 +12,7 @@
 
 #include "base/Cp1250.h"
 #include "base/Str.h"
+#include "records/Paths.h"
 
 namespace qir {
 
@@ -155,8 +156,10 @@ void SetOrderWriteFault(int n);
 // writer that finishes leaves its file under its temporary name beside the
 // final one, and what it would do once the file is named (the direct
 // channel's start) waits too. The export names the file together with the
-// stamp of its orders, or drops it. A file still held when the hold ends is
-// erased. Holds nest (the innermost is in force).
+// stamp of its orders, or drops it. A file the user agreed to overwrite
+// stays whole under its name until the naming, and is given back when the
+// stamp is not saved. A file still held when the hold ends is erased. Holds
+// nest (the innermost is in force).
 class tOrderFileHold {
  public:
   tOrderFileHold();
@@ -168,14 +171,17 @@ class tOrderFileHold {
   bool Holds() const { return !files_.empty(); }
   // The name the (first) file is to take.
   std::string_view FileName() const { return files_.empty() ? std::string_view() : files_[0].Final.view(); }
-  // Gives the files their names, never over a file that appeared since the
-  // overwrite question; all or none. False when a rename was refused (the
-  // files are then still held).
+  // Gives the files their names: never over a file that appeared since the
+  // overwrite question or replaced the one the user agreed to overwrite;
+  // all or none. False when a name was refused: the files named so far are
+  // taken back and the old files stand as they were; what is still held is
+  // for Drop.
   bool Name();
-  // Takes the names away again (a stamp that was not saved): the files are
-  // erased.
+  // Takes the names away again (a stamp that was not saved): the new files
+  // are erased and the files they replaced stand under their names again.
   void Unname();
-  // Runs what the writer left for after the naming, once.
+  // The naming stands: the replaced files go, and what the writer left for
+  // after the naming runs, once.
   void RunAfterNamed();
   // Erases the held file and forgets what was to follow.
   void Drop();
@@ -183,10 +189,13 @@ class tOrderFileHold {
   // The hold in force, or nullptr (the frame).
   static tOrderFileHold* Current();
   // The frame: the finished files of one writer (temporary and final
-  // names) and what follows their naming.
+  // names; the identity of the file under the final name that the user
+  // agreed to overwrite) and what follows their naming.
   struct tHeldFile {
     Str Temp;
     Str Final;
+    bool Replaces = false;
+    tFileIdentity Agreed{};
   };
   void Keep(std::string_view temp, std::string_view final) {
     Keep(std::vector<tHeldFile>{{Str(temp), Str(final)}});
@@ -194,9 +203,16 @@ class tOrderFileHold {
   void Keep(std::vector<tHeldFile> files);
   void AfterNamed(std::function<void()> action);
 
+  // A file given its name: where the file it replaced stands meanwhile
+  // (empty: it replaced none).
+  struct tNamedFile {
+    Str Final;
+    Str Kept;
+  };
+
  private:
   std::vector<tHeldFile> files_;
-  std::vector<Str> named_;  // the files named by Name(), until the run goes on
+  std::vector<tNamedFile> named_;  // the files named by Name(), until the run goes on
   std::vector<std::function<void()>> afterNamed_;
   tOrderFileHold* outer_;
 };

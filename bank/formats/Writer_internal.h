@@ -76,8 +76,27 @@ std::string ZeroFill(std::string_view text, std::size_t width);
 // An amount of Hodnota without its "." and blanks: whole hellers.
 std::string Hellers(std::string_view amount);
 
+// The sums and counts a file carries are added in whole hellers (cents) of
+// the amounts as the file writes them, never as doubles rounded another way.
+// An amount as the files write it: rounded to 2 decimals, in hellers.
+std::int64_t HellersOf(double amount);
+// Whole hellers as digits, "." and two decimals ("1234.50"), a "-" first
+// for a negative number.
+std::string HellersText(std::int64_t hellers);
+// An amount text of digits, "." and two decimals, blanks around it allowed,
+// in hellers; false for anything else.
+bool ReadHellers(std::string_view text, std::int64_t& hellers);
+
+// A due date as the orders store it (dd.mm.yyyy, day and month led by a
+// blank or a zero) that exists in the calendar.
+bool IsDueDate(std::string_view date);
+// The due date of an order record (yyyy/mm/dd at 30-39) exists.
+bool OrderDateExists(const TPaymentOrderValueRec& order);
+
 // The parts of a message, one after another.
 std::string Cat(std::initializer_list<std::string_view> parts);
+// The parts appended to a text.
+void Append(std::string& text, std::initializer_list<std::string_view> parts);
 
 // Appends text cut or padded with blanks to exactly width characters, its
 // control characters blanked: no field of a record shifts the ones after it.
@@ -149,7 +168,8 @@ class tOrderFrame {
   // The lines-file key of the i-th chosen order (0-based).
   std::string_view OrderKey(int i) const;
   // The i-th chosen order from the lines file. False after the message when
-  // it is missing or has no line.
+  // it is missing, has no line, its due date does not exist, or a line's
+  // amount is not above zero.
   bool ReadOrder(int i, tOrder& order);
 
   // One record and CR LF to the (first) file, or to file k. False after the
@@ -166,6 +186,12 @@ class tOrderFrame {
   // Shows the message of a writer's fault (text, then second); the file
   // is dropped. Always false.
   bool Fail(std::string_view text, std::string_view second);
+  // Fail naming the order and line that cannot go into the file (of the
+  // kind FileKind) and why.
+  bool FailLine(const TPaymentOrderValueRec& line, std::string_view why);
+  // FailLine for a due date that does not exist (or is missing).
+  bool FailDueDate(const TPaymentOrderValueRec& line);
+  std::string_view FileKind = "pro banku";
   // Closes the files and gives them their names, or hands them to the
   // export that holds the naming. False after the message.
   bool Finish();
@@ -185,6 +211,8 @@ class tOrderFrame {
     Str Temp;
     std::FILE* File = nullptr;
     int Written = 0;
+    bool Replaces = false;  // the user agreed to overwrite the file under Name
+    tFileIdentity Agreed{};
   };
   tOrderOutputValues values_;
   std::vector<tOutput> outputs_;

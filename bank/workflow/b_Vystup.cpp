@@ -1,7 +1,6 @@
 #include "bank/workflow/b_Vystup.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -201,22 +200,6 @@ class tExportProgress {
 // ---------------------------------------------------------------------------
 // The stamp
 
-// True when the texts of two payment-order lines hold the same characters
-// and every other field the same bytes.
-bool SameLine(const TPaymentOrderRec& a, const TPaymentOrderRec& b) {
-  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
-  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
-  for (const tFieldDef& f : tRecordDef<TPaymentOrderRec>::kFields) {
-    const bool text = f.TypeName.substr(0, 3) == "STR" || f.TypeName == "DIC_STR";
-    for (int i = 0; i < (f.Count == 0 ? 1 : f.Count); ++i) {
-      const std::size_t at = f.Offset + static_cast<std::size_t>(i) * f.Width;
-      const std::size_t length = text ? std::min<std::size_t>(pa[at], f.Width - 1) + 1 : f.Width;
-      if (std::memcmp(pa + at, pb + at, length) != 0) return false;
-    }
-  }
-  return true;
-}
-
 constexpr std::string_view kNothingStamped =
     "Příkazy nebyly označeny jako odeslané a výstupní soubor byl zrušen."_w;
 
@@ -389,6 +372,7 @@ bool StampPaymentOrdersSent(tSoubor& orders, const tCollection& selected, std::s
                            "Aktualizace příkazů k úhradě/inkasu"_w);
   change.emplace();
   int written = 0;
+  TPaymentOrderValueRec copy{};
   for (int i = 0; i < selected.Count(); ++i) {
     const auto* entry = static_cast<const Str*>(selected.At(i));
     if (!entry || (entry->view().substr(0, 2) != "01" && entry->view().substr(0, 2) != "02")) continue;
@@ -398,7 +382,6 @@ bool StampPaymentOrdersSent(tSoubor& orders, const tCollection& selected, std::s
     if (!lines.FindKey(1, lineNo, *entry)) continue;
     progress.Step();
     while (lines.NextKey(1, lineNo, key) && key.view().substr(0, 7) == same) {
-      TPaymentOrderValueRec copy{};
       if (!lines.GetRec(lineNo, &copy)) continue;
       // The line as another station left it: the whole stamp is refused.
       const auto changed = [&](std::string_view what) {
@@ -408,16 +391,20 @@ bool StampPaymentOrdersSent(tSoubor& orders, const tCollection& selected, std::s
       };
       std::int32_t recNo = 0;
       if (!orders.FindKey(1, recNo, orders.BuildKey(1, &copy.B))) return changed(" byl mezitím zrušen."_w);
-      // A line another station holds for editing would be written back over
-      // the stamp; none can take it while the change holds the directory.
-      if (!orders.CheckRecFree(recNo)) return changed(" právě opravuje jiný uživatel."_w);
-      TPaymentOrderRec line{};
-      if (!orders.GetRec(recNo, &line) || line.IMPORT_BANKA != 0 || !SameLine(line, copy.B))
-        return changed(" byl mezitím změněn nebo odeslán."_w);
-      line.IMPORT_BANKA = 1;
-      line.DATUM_BANKA = created;
-      const bool put = orders.PutRec(recNo, &line) && ++written != gStampFault;
-      if (!put) return RefuseStamp(change, orders, hold, "Chyba při zápisu do souboru příkazů k úhradě."_w);
+      // Only the two stamp fields are written, and only while the line is
+      // still the one the file carries (unsent, as copied) and no other
+      // station holds it for editing: it would write its copy back over
+      // the stamp. None can take it while the change holds the directory.
+      TPaymentOrderRec stamped = copy.B;
+      stamped.IMPORT_BANKA = 1;
+      stamped.DATUM_BANKA = created;
+      if (++written == gStampFault)
+        return RefuseStamp(change, orders, hold, "Chyba při zápisu do souboru příkazů k úhradě."_w);
+      if (!orders.PutFields(recNo, &copy.B, &stamped, {"IMPORT_BANKA", "DATUM_BANKA"}, true)) {
+        if (orders.ErrorNumber == kRecordLocked) return changed(" právě opravuje jiný uživatel."_w);
+        if (orders.ErrorNumber == kNoSuchRecord) return changed(" byl mezitím změněn nebo odeslán."_w);
+        return RefuseStamp(change, orders, hold, "Chyba při zápisu do souboru příkazů k úhradě."_w);
+      }
     }
   }
   // The file takes its name inside the change: a refused name throws the

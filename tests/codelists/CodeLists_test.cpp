@@ -47,7 +47,7 @@ TEST_F(DemoCodeLists, MenuItemsOpenTheirListsOnTheDemoData) {
       {"Ciselniky_Adresy_Staty", "Aktualizace číselníku států", 5},
       {"Ciselniky_Adresy_PSC", "Aktualizace číselníku poštovních směrovacích čísel", 4},
       {"Ciselniky_Ucetnictvi_Strediska", "Aktualizace číselníku středisek", 3},
-      {"Ciselniky_Adresy_Banky", "Aktualizace číselníku bankovních ústavů", 6},
+      {"Ciselniky_Adresy_Banky", "Aktualizace číselníku bankovních ústavů", 7},
       {"Ciselniky_Ucetnictvi_DrDok", "Aktualizace číselníku druhů dokladu", 5},
       {"Ciselniky_CiziMeny_CisMen", "Aktualizace číselníku cizích měn", 3},
       {"Ciselniky_CiziMeny_KurzListek", "Aktualizace kurzovního lístku", 9},

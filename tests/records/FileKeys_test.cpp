@@ -400,6 +400,68 @@ TEST_F(FileKeysTest, EveryFileCodeGivesItsKeyForEveryIndex) {
     }
 }
 
+// A field update rebuilds only the keys that may read its fields: every
+// field whose change changes a key must be named as read by that key.
+TEST_F(FileKeysTest, AKeyChangedByAFieldReadsThatField) {
+  for (const tCase& c : EveryFileCase()) {
+    SCOPED_TRACE(c.Code);
+    const tRecordIndexRow* row = FindRecordIndexRow(c.Code);
+    if (!row || !row->Describe) continue;
+    int count = 0;
+    KeysOfCode(c.Code, count);
+    if (count == 0) count = 1;
+    const std::vector<unsigned char> rec = MakeRecord(c.Code, c.Values);
+    const tFieldList fields = test::DescribedFields(row->Describe);
+    int offset = 0;
+    for (const tFieldNode& field : fields) {
+      const std::string type(field.TypeName.view());
+      const int at = offset;
+      offset += FieldWidthOfTypeName(type);
+      if (at + FieldWidthOfTypeName(type) > static_cast<int>(rec.size())) break;
+      const std::string name(field.Name.view());
+      const std::vector<tValue> others = StringLengthOfTypeName(type) > 0
+                                             ? std::vector<tValue>{Txt(name, "Qx7"), Txt(name, " 2. 3.2023"),
+                                                                   Txt(name, "")}
+                                             : std::vector<tValue>{Num(name, 7), Num(name, 0), Num(name, 123456)};
+      for (const tValue& other : others) {
+        std::vector<unsigned char> changed = rec;
+        Write(changed, at, type, other);
+        for (int k = 1; k <= count; ++k)
+          if (Key(c.Code, k, changed) != Key(c.Code, k, rec)) {
+            EXPECT_TRUE(FileKeyReadsField(c.Code, static_cast<std::int16_t>(k), name))
+                << "index " << k << " changes with " << name;
+          }
+      }
+    }
+  }
+}
+
+TEST_F(FileKeysTest, TheFieldsAKeyReads) {
+  struct tRow {
+    const char* code;
+    int index;
+    const char* field;
+    bool reads;
+  } rows[] = {
+      {"LBPU", 1, "CISLO_BPU", true},
+      {"LBPU", 1, "cislo_bpu", true},  // field names compare as the field list does
+      {"LBPU", 1, "RADEK_BPU", true},
+      {"LBPU", 2, "IDENTIFIKACE_FA", true},
+      {"LBPU", 3, "IDENTIFIKACE_FA", false},
+      {"LBPU", 4, "CISLO_BPU_KUMULACE", true},
+      {"LBPU", 1, "IMPORT_BANKA", false},
+      {"LBPU", 4, "DATUM_BANKA", false},
+      {"LBPU", 7, "CISLO_BPU", false},   // no such index: no key
+      {"MENY", 5, "Mena", true},         // one composition for every index
+      {"SKMJ", 1, "anything", true},     // read by byte position
+      {"NEZNAMY", 1, "anything", true},  // an unknown code: any field may count
+  };
+  for (const tRow& r : rows) {
+    SCOPED_TRACE(std::string(r.code) + " " + std::to_string(r.index) + " " + r.field);
+    EXPECT_EQ(FileKeyReadsField(r.code, static_cast<std::int16_t>(r.index), r.field), r.reads);
+  }
+}
+
 // --- single rules ---------------------------------------------------------------
 
 TEST_F(FileKeysTest, IndexMinusOneNormalisesATypedText) {

@@ -1264,6 +1264,71 @@ TEST_F(RecordLockTest, CheckRecFreeInsideAChange) {
   }
 }
 
+// A field update writes its columns and the keys built from them, and
+// leaves every other column and index as it stands.
+TEST_F(RecordLockTest, PutFieldsWritesOnlyItsFieldsAndTheKeysThatUseThem) {
+  tTestRec before{};
+  ASSERT_TRUE(f.GetRec(1, &before));
+  // A key column another station scribbled on shows whether it was rewritten.
+  other.Exec("UPDATE TEST2024 SET W_INDEX_02=x'7a' WHERE W_INDEX_PR=1");
+  tTestRec after = before;
+  after.Amount = 5;
+  after.Price = 2.5;
+  ASSERT_TRUE(f.PutFields(1, &before, &after, {"Amount", "Price"}));
+  EXPECT_EQ(other.Rows("SELECT Code, Nazev, Amount, Price, hex(W_INDEX_02) FROM TEST2024 WHERE W_INDEX_PR=1"),
+            std::vector<std::string>{"A|alfa|5|2.5|7A"});
+  before = after;
+  after.Nazev = FromUtf8("žlutá");
+  ASSERT_TRUE(f.PutFields(1, &before, &after, {"Nazev"}));
+  EXPECT_EQ(other.Rows("SELECT Nazev, Amount FROM TEST2024 WHERE W_INDEX_PR=1"),
+            std::vector<std::string>{"žlutá|5"});
+  EXPECT_EQ(WalkCodes(f, 2), (std::vector<std::string>{"B", "C", "A"})) << "key 2 follows the new name";
+}
+
+// The checked update writes only a row still as the caller read it and free
+// of other stations' locks; every refusal is quiet.
+TEST_F(RecordLockTest, PutFieldsWhileSameRefusesARowChangedLockedOrGone) {
+  struct tCase {
+    const char* name;
+    std::function<void()> meanwhile;
+    bool written;
+    int error;
+  };
+  const tCase cases[] = {
+      {"as read", [] {}, true, 0},
+      {"a text field changed", [this] { other.Exec("UPDATE TEST2024 SET Nazev='alfA' WHERE W_INDEX_PR=1"); },
+       false, kNoSuchRecord},
+      {"a number changed", [this] { other.Exec("UPDATE TEST2024 SET Price=0.5 WHERE W_INDEX_PR=1"); }, false,
+       kNoSuchRecord},
+      {"held by another object", [this] { ASSERT_TRUE(g.LockRec(1, 1)); }, false, kRecordLocked},
+      {"held by the object itself", [this] { ASSERT_TRUE(f.LockRec(1, 1)); }, true, 0},
+      {"gone", [this] { other.Exec("DELETE FROM TEST2024 WHERE W_INDEX_PR=1"); }, false, kNoSuchRecord},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    other.Exec("DELETE FROM TEST2024");
+    g.UnLockAllRecs();
+    f.UnLockAllRecs();
+    tTestRec before = Rec("A", FromUtf8("žluť"), 3);
+    before.Price = std::numeric_limits<double>::quiet_NaN();  // stored as NULL, compared as one
+    std::int32_t n = 0;
+    ASSERT_TRUE(f.AddRec(n, &before));
+    ASSERT_EQ(n, 1);
+    ASSERT_TRUE(f.GetRec(1, &before));
+    c.meanwhile();
+    tTestRec after = before;
+    after.Flag = 1;
+    {
+      tChange change;
+      EXPECT_EQ(f.PutFields(1, &before, &after, {"Flag"}, true), c.written);
+      EXPECT_EQ(f.ErrorNumber, c.error);
+      EXPECT_TRUE(change.Commit());
+    }
+    EXPECT_EQ(other.Value("SELECT count(*) FROM TEST2024 WHERE Flag=1"), c.written ? 1 : 0);
+    EXPECT_TRUE(ui.warningLines.empty());
+  }
+}
+
 TEST_F(RecordLockTest, UnLockAllRecs) {
   {
     SCOPED_TRACE("an empty list takes no table lock");

@@ -115,6 +115,50 @@ TEST_F(PathsTest, RenameFileSafeNeverReplaces) {
   EXPECT_FALSE(RenameFileSafe("none.txt", "e.txt"));
 }
 
+// A new file takes the name of the file agreed to be replaced only while
+// that file is still the one agreed to; the old file is kept, not erased.
+TEST_F(PathsTest, ReplaceAgreedFileOnlyOverTheFileAgreedTo) {
+  struct tCase {
+    const char* name;
+    const char* meanwhile;  // what stands under the name when the new file comes; nullptr: nothing
+    bool replaced;
+  };
+  const tCase cases[] = {
+      {"the agreed file", "old", true},
+      {"a file written since", "old, written again", false},
+      {"another file put in its place", "other", false},
+      {"no file any more", nullptr, true},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"new.tmp", "out.txt"}) fs::remove(f);
+    Touch("out.txt", "old");
+    tFileIdentity agreed;
+    ASSERT_TRUE(FileIdentityOf("out.txt", agreed));
+    Touch("new.tmp", "new");
+    const std::string meanwhile = c.meanwhile ? c.meanwhile : "";
+    if (!c.meanwhile) {
+      fs::remove("out.txt");
+    } else if (meanwhile == "other") {
+      Touch("other.tmp", "old");
+      fs::rename("other.tmp", "out.txt");
+    } else if (meanwhile != "old") {
+      std::ofstream("out.txt", std::ios::app) << ", written again";
+    }
+    Str kept;
+    EXPECT_EQ(ReplaceAgreedFile("new.tmp", "out.txt", agreed, kept), c.replaced);
+    if (!c.replaced) {
+      EXPECT_EQ(Read("new.tmp"), "new");
+      EXPECT_NE(Read("out.txt"), "new");
+      EXPECT_TRUE(kept.empty());
+      continue;
+    }
+    EXPECT_EQ(Read("out.txt"), "new");
+    EXPECT_EQ(kept.empty(), c.meanwhile == nullptr);
+    if (!kept.empty()) EXPECT_EQ(Read(ToUtf8(kept)), "old");
+  }
+}
+
 TEST_F(PathsTest, FindFirstFileHonoursTheAttributeMask) {
   fs::create_directory("Dir");
   Touch("b.TXT", "12345");

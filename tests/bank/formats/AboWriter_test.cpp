@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -338,6 +339,30 @@ TEST_F(AboWriterTest, KbGoldenFile) {
   ui.decisions = {1};
   ASSERT_TRUE(Write(kAboKb));
   EXPECT_EQ(ReadLines("0503PRIK.TXT"), kGolden);
+}
+
+// A group's amount is the sum of its items as the file writes them, in
+// hellers, for amounts just below a half heller and the largest ones.
+TEST_F(AboWriterTest, GroupSumsAreTheSumsOfTheWrittenItems) {
+  AddAmountOrders(test::AmountTable(), [](const tLine& l, double amount) {
+    tLine line = l;
+    line.amount = amount;
+    return test::Record(line);
+  });
+  ASSERT_TRUE(Fill());
+  for (const auto& r : Records(headers)) Choose(ToUtf8(PaymentOrderLineKey(r)));
+  KbParams();
+  ASSERT_TRUE(Write(kAboKb)) << (ui.log.empty() ? "" : ui.log.back());
+  const std::vector<std::string> written = ReadLines("0503PRIK.TXT");
+  EXPECT_EQ(AboLayoutFaults(written), std::vector<std::string>{});
+  // The items of the fixed amounts, as the order list shows them.
+  std::set<std::string> amounts;
+  for (const std::string& line : written) {
+    const auto fields = Split(line);
+    if (fields.size() >= 4 && fields[0] != "1" && fields[0] != "2") amounts.insert(fields[fields.size() - 3]);
+  }
+  for (const char* hellers : {"001", "101", "268", "1235", "033", "99999999999"})
+    EXPECT_EQ(amounts.count(hellers), 1u) << hellers;
 }
 
 TEST_F(AboWriterTest, MembersDifferInTheirRows) {

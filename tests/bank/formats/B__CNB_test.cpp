@@ -349,6 +349,7 @@ TEST_F(Fs5WriterTest, RandomTextsKeepTheFieldCounts) {
     r.IBAN = text.substr(5, 40);
     r.SWIFT = text.substr(20, 30);
     r.MENA = text.substr(40, 3);
+    r.UHRADA_CIZI_MENA = 1;  // a currency of the text makes this the line's amount
     AddStored(r);
     ASSERT_TRUE(Fill());
     ChooseAll();

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "base/RunState.h"
 #include "base/Text.h"
 #include "codelists/CodeListFrame.h"
+#include "codelists/a_FiBank.h"
 #include "partners/a_FiMaAd.h"
+#include "records/Engine.h"
 #include "records/Paths.h"
 #include "tests/bank/formats/OrderFixture.h"
 
@@ -40,7 +43,8 @@ class SepaWriterTest : public test::tOrderTest {
     setenv("TZ", "UTC", 1);
     tzset();
     SetClock([] { return tLocalDateTime{2024, 3, 5, 10, 15, 0, 0}; });
-    OwnAddress("FIRMA", "Demo firma s.r.o.", "cz65 0800 0000 1920 0014 5399", "GIBACZPX");
+    // The own account of the orders, 19-2000 at bank 0100.
+    OwnAddress("FIRMA", "Demo firma s.r.o.", "cz19 0100 0000 1900 0000 2000", "KOMBCZPP");
     params.Lines.clear();
     SetParam(kParamOutputPath, outDir);
     SetParam(kParamOutputPrefix, "SEPA");
@@ -48,9 +52,8 @@ class SepaWriterTest : public test::tOrderTest {
   }
   void TearDown() override {
     SetClock({});
-    if (auto file = OpenCodeListFile(kOwnAddressList, 2, 0)) {
-      file->DeleteFile();
-    }
+    for (const tCodeListDef* list : {&kOwnAddressList, &kBankList})
+      if (auto file = OpenCodeListFile(*list, 2, 0)) file->DeleteFile();
     CodeListDataPath.clear();
     FiscalYearDirName.clear();
     unsetenv("TZ");
@@ -65,6 +68,16 @@ class SepaWriterTest : public test::tOrderTest {
     r.MATCH_CODE = code;
     r.NAZ_FIRM[0] = FromUtf8(name);
     r.IBAN = iban;
+    r.SWIFT = bic;
+    ASSERT_TRUE(file->AddRecord(&r));
+    file->Done();
+  }
+  // The list of banks knows the BIC of a bank code.
+  void Bank(std::uint16_t code, const std::string& bic) {
+    auto file = OpenCodeListFile(kBankList, 2, 0);
+    ASSERT_TRUE(file);
+    TBankRecord r{};
+    r.KOD = code;
     r.SWIFT = bic;
     ASSERT_TRUE(file->AddRecord(&r));
     file->Done();
@@ -109,6 +122,17 @@ class SepaWriterTest : public test::tOrderTest {
         "xmllint --noout --schema '" + schema + "' '" + outDir + kFile + "' 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << Read(kFile);
   }
+  // Writes the chosen orders in both variants; each file valid.
+  void WriteBoth(const std::function<void(const std::string& version)>& check) {
+    for (const char* version : {"02", "03"}) {
+      SCOPED_TRACE(version);
+      std::filesystem::remove_all(outDir);
+      std::filesystem::create_directory(outDir);
+      ASSERT_TRUE(std::string(version) == "02" ? Pain02("0100") : Pain03()) << (ui.log.empty() ? "" : ui.log.back());
+      Validate(version);
+      check(version);
+    }
+  }
 };
 
 TEST_F(SepaWriterTest, Pain00103Golden) {
@@ -133,12 +157,12 @@ TEST_F(SepaWriterTest, Pain00103Golden) {
                                            "        </Dbtr>",
                                            "        <DbtrAcct>",
                                            "          <Id>",
-                                           "            <IBAN>CZ6508000000192000145399</IBAN>",
+                                           "            <IBAN>CZ1901000000190000002000</IBAN>",
                                            "          </Id>",
                                            "        </DbtrAcct>",
                                            "        <DbtrAgt>",
                                            "          <FinInstnId>",
-                                           "            <BIC>GIBACZPXXXX</BIC>",
+                                           "            <BIC>KOMBCZPPXXX</BIC>",
                                            "          </FinInstnId>",
                                            "        </DbtrAgt>"};
   std::vector<std::string> expected = {
@@ -255,7 +279,7 @@ TEST_F(SepaWriterTest, Pain00102Golden) {
   ASSERT_GE(lines.size(), head.size()) << Read(kFile);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
   const std::string all = Read(kFile);
-  EXPECT_NE(all.find("<BIC>GIBACZPX</BIC>"), std::string::npos);  // the debtor's as stored
+  EXPECT_NE(all.find("<BIC>KOMBCZPP</BIC>"), std::string::npos);  // the debtor's as stored
   EXPECT_NE(all.find("<BIC>ABCDCZPPXXX</BIC>"), std::string::npos);
   EXPECT_EQ(all.find("InstrId"), std::string::npos);
   EXPECT_EQ(all.find("PstlAdr"), std::string::npos);
@@ -267,10 +291,11 @@ TEST_F(SepaWriterTest, Pain00102Golden) {
 TEST_F(SepaWriterTest, CreationTimeIsInUtcAndEachBlockHasItsOwnDebtor) {
   setenv("TZ", "CET-1", 1);
   tzset();
-  OwnAddress("DRUHA", "Druhá firma", "CZ1208000000000000000001", "KOMBCZPPXXX");
+  OwnAddress("DRUHA", "Druhá firma", "CZ9201000000002000145400", "KOMBCZPPXXX");
   tLine l{.partner = "A"};
   AddStored(Euro(l, 1));
   l.order = 2;
+  l.ownAccount = "2000145400";
   TPaymentOrderRec r = Euro(l, 2);
   r.MATCH_CODE_ODB = "DRUHA";
   AddStored(r);
@@ -279,10 +304,79 @@ TEST_F(SepaWriterTest, CreationTimeIsInUtcAndEachBlockHasItsOwnDebtor) {
   ASSERT_TRUE(Pain03());
   const std::string all = Read(kFile);
   EXPECT_NE(all.find("<CreDtTm>2024-03-05T09:15:00Z</CreDtTm>"), std::string::npos);
-  EXPECT_NE(all.find("<InitgPty>\r\n        <Nm>Demo firma s.r.o.</Nm>"), std::string::npos);
-  EXPECT_NE(all.find("<Nm>Druha firma</Nm>"), std::string::npos);
-  EXPECT_NE(all.find("<IBAN>CZ1208000000000000000001</IBAN>"), std::string::npos);
+  // The orders come in the order of the list, by account: the first line's
+  // debtor is the initiating party.
+  EXPECT_NE(all.find("<InitgPty>\r\n        <Nm>Druha firma</Nm>"), std::string::npos);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file((outDir + kFile).c_str()));
+  std::vector<std::string> debtors;
+  for (auto block : doc.child("Document").child("CstmrCdtTrfInitn").children("PmtInf"))
+    debtors.push_back(std::string(block.child("Dbtr").child_value("Nm")) + " " +
+                      block.child("DbtrAcct").child("Id").child_value("IBAN"));
+  EXPECT_EQ(debtors, (std::vector<std::string>{"Druha firma CZ9201000000002000145400",
+                                               "Demo firma s.r.o. CZ1901000000190000002000"}));
   Validate("03");
+}
+
+// The debtor of every block is the own account its order is paid from: an
+// own address naming another account or bank is refused, a missing IBAN is
+// the account's own, a missing BIC the bank's from the list of banks.
+TEST_F(SepaWriterTest, TheDebtorIsTheAccountTheOrdersArePaidFrom) {
+  struct tCase {
+    const char* what;
+    std::string iban, bic;
+    bool listed;  // the list of banks names KOMBCZPP for 0100
+    std::string written;  // the debtor's IBAN and BIC (.03), or the message
+  };
+  const std::string stop = " | Funkce končí.";
+  const tCase cases[] = {
+      {"as stored", "CZ19 0100 0000 1900 0000 2000", "KOMBCZPPXXX", true,
+       "CZ1901000000190000002000 KOMBCZPPXXX"},
+      {"no IBAN: the account's", "", "KOMBCZPP", false, "CZ1901000000190000002000 KOMBCZPPXXX"},
+      {"no BIC: the bank's", "CZ1901000000190000002000", "", true, "CZ1901000000190000002000 KOMBCZPPXXX"},
+      {"the IBAN of another bank", "CZ65 0800 0000 1920 0014 5399", "KOMBCZPP", true,
+       "CHYBA: Vlastní adresa [FIRMA] má IBAN [CZ65 0800 0000 1920 0014 5399] jiného účtu, než je vlastní "
+       "účet příkazu 19-2000/0100." + stop},
+      {"the IBAN of another account", "CZ9201000000002000145400", "KOMBCZPP", true,
+       "CHYBA: Vlastní adresa [FIRMA] má IBAN [CZ9201000000002000145400] jiného účtu, než je vlastní účet "
+       "příkazu 19-2000/0100." + stop},
+      {"check digits wrong", "CZ1801000000190000002000", "KOMBCZPP", true,
+       "CHYBA: Vlastní adresa [FIRMA] nemá správný IBAN [CZ1801000000190000002000]." + stop},
+      {"the BIC of another bank", "CZ1901000000190000002000", "GIBACZPX", true,
+       "CHYBA: Vlastní adresa [FIRMA] má kód SWIFT (BIC) [GIBACZPX] jiné banky, než je banka 0100 vlastního "
+       "účtu příkazu 19-2000/0100." + stop},
+      {"no BIC anywhere", "CZ1901000000190000002000", "", false,
+       "CHYBA: Vlastní adresa [FIRMA] nemá vyplněný kód SWIFT (BIC)." + stop},
+      {"a BIC of the wrong shape", "CZ1901000000190000002000", "KOMB1ZPP", false,
+       "CHYBA: Vlastní adresa [FIRMA] nemá správný kód SWIFT (BIC) [KOMB1ZPP]." + stop},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshFiles();
+    for (const tCodeListDef* list : {&kOwnAddressList, &kBankList})
+      if (auto file = OpenCodeListFile(*list, 2, 0)) file->DeleteFile();
+    OwnAddress("FIRMA", "Demo firma s.r.o.", c.iban, c.bic);
+    if (c.listed) Bank(100, "KOMBCZPP");
+    AddStored(Euro(tLine{}, 5));
+    ASSERT_TRUE(Fill("0100/S"));
+    ChooseAll();
+    std::filesystem::remove_all(outDir);
+    std::filesystem::create_directory(outDir);
+    if (c.written.rfind("CHYBA", 0) == 0) {
+      EXPECT_FALSE(Pain03());
+      EXPECT_EQ(ui.log, std::vector<std::string>{c.written});
+      EXPECT_TRUE(OutFiles().empty());
+      continue;
+    }
+    ASSERT_TRUE(Pain03()) << (ui.log.empty() ? "" : ui.log.back());
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((outDir + kFile).c_str()));
+    const auto block = doc.child("Document").child("CstmrCdtTrfInitn").child("PmtInf");
+    EXPECT_EQ(std::string(block.child("DbtrAcct").child("Id").child_value("IBAN")) + " " +
+                  block.child("DbtrAgt").child("FinInstnId").child_value("BIC"),
+              c.written);
+    Validate("03");
+  }
 }
 
 TEST_F(SepaWriterTest, OrdersTheSchemasRefuseStopTheWriter) {
@@ -313,17 +407,43 @@ TEST_F(SepaWriterTest, OrdersTheSchemasRefuseStopTheWriter) {
        "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný kód SWIFT (BIC) příjemce "
        "[AB<CZPP]. "
        "| Funkce končí."},
+      {"IBAN check digits wrong", [](TPaymentOrderRec& r) { r.IBAN = "DE89 3704 0044 0532 0130 01"; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný IBAN příjemce [DE89 3704 0044 "
+       "0532 0130 01]. | Funkce končí."},
       {"no name", [](TPaymentOrderRec& r) { r.NAZ_FIRM1_DOD = "  "; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: chybí název příjemce. | Funkce končí."},
+      // An empty <Nm> came out of a name the emptiness check passed before
+      // its control characters were dropped.
+      {"a name of control characters", [](TPaymentOrderRec& r) { r.NAZ_FIRM1_DOD = "\x01\x02 \t"; },
        "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: chybí název příjemce. | Funkce končí."},
       {"no due date", [](TPaymentOrderRec& r) { r.DATUM_SPLATNOSTI = ""; },
        "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: chybí datum splatnosti. | Funkce končí."},
+      // Impossible dates were written as they stood (2024-02-31).
+      {"31 February", [](TPaymentOrderRec& r) { r.DATUM_SPLATNOSTI = "31. 2.2024"; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: datum splatnosti [31. 2.2024] neexistuje. | "
+       "Funkce končí."},
+      {"29 February of a common year", [](TPaymentOrderRec& r) { r.DATUM_SPLATNOSTI = "29. 2.2023"; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: datum splatnosti [29. 2.2023] neexistuje. | "
+       "Funkce končí."},
+      {"31 April", [](TPaymentOrderRec& r) { r.DATUM_SPLATNOSTI = "31. 4.2024"; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: datum splatnosti [31. 4.2024] neexistuje. | "
+       "Funkce končí."},
+      {"a zero amount", [](TPaymentOrderRec& r) { r.UHRADA_CIZI_MENA = 0; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: částka 0.00 není větší než nula. | Funkce "
+       "končí."},
+      {"below a cent", [](TPaymentOrderRec& r) { r.UHRADA_CIZI_MENA = 0.004; },
+       "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: částka 0.00 není větší než nula. | Funkce "
+       "končí."},
       {"a bad country", [](TPaymentOrderRec& r) { r.ISO_KOD_DOD = "C1"; },
        "CHYBA: Příkaz č.1, řádek č.1 nelze zapsat do souboru SEPA: nesprávný kód státu příjemce [C1]. | "
        "Funkce "
        "končí."},
       {"no own address", [](TPaymentOrderRec& r) { r.MATCH_CODE_ODB = "NIKDO"; },
        "CHYBA: Vlastní adresa [NIKDO] nebyla nalezena. | Funkce končí."},
+      {"an own address named in control characters", [](TPaymentOrderRec& r) { r.MATCH_CODE_ODB = "TICHA"; },
+       "CHYBA: Vlastní adresa [TICHA] nemá vyplněný název. | Funkce končí."},
   };
+  OwnAddress("TICHA", "\x01\x02", "CZ19 0100 0000 1900 0000 2000", "KOMBCZPP");
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.what);
     FreshFiles();
@@ -336,6 +456,48 @@ TEST_F(SepaWriterTest, OrdersTheSchemasRefuseStopTheWriter) {
     EXPECT_EQ(ui.log, std::vector<std::string>{c.message});
     EXPECT_TRUE(OutFiles().empty());
   }
+}
+
+// CtrlSum was the running total rounded one way and the amounts were written
+// rounded another: 1.005 went out as 1.00 under a CtrlSum of 1.01.
+TEST_F(SepaWriterTest, CtrlSumIsTheSumOfTheWrittenAmounts) {
+  const std::vector<double> amounts = test::AmountTable();
+  AddAmountOrders(amounts, [this](const tLine& l, double amount) { return Euro(l, amount); });
+  ASSERT_TRUE(Fill("0100/S")) << (ui.log.empty() ? "" : ui.log.back());
+  ChooseAll();
+  WriteBoth([&](const std::string& version) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((outDir + kFile).c_str()));
+    const auto root = doc.child("Document").child(version == "02" ? "pain.001.001.02" : "CstmrCdtTrfInitn");
+    long long sum = 0, count = 0;
+    std::set<std::string> written;
+    for (auto block : root.children("PmtInf")) {
+      const std::string amount = block.child("CdtTrfTxInf").child("Amt").child_value("InstdAmt");
+      written.insert(amount);
+      sum += test::TextHellers(amount);
+      ++count;
+    }
+    EXPECT_EQ(count, static_cast<long long>(amounts.size()));
+    EXPECT_EQ(std::to_string(count), root.child("GrpHdr").child_value("NbOfTxs"));
+    EXPECT_EQ(sum, test::TextHellers(root.child("GrpHdr").child_value("CtrlSum")));
+    // The amounts just below a half heller are rounded away from zero, as
+    // the order list shows them.
+    for (const char* amount : {"0.01", "1.01", "2.68", "12.35", "0.33", "999999999.99"})
+      EXPECT_EQ(written.count(amount), 1u) << amount;
+  });
+}
+
+// A reference of control characters alone is no reference: the end-to-end
+// id says so instead of staying empty.
+TEST_F(SepaWriterTest, ReferenceOfControlCharactersIsNotProvided) {
+  TPaymentOrderRec r = Euro(tLine{}, 5);
+  r.CISLO_FA = "\x01\x02";
+  AddStored(r);
+  ASSERT_TRUE(Fill("0100/S"));
+  ChooseAll();
+  WriteBoth([&](const std::string&) {
+    EXPECT_NE(Read(kFile).find("<EndToEndId>NOTPROVIDED</EndToEndId>"), std::string::npos);
+  });
 }
 
 TEST_F(SepaWriterTest, NoPaymentNoFile) {
@@ -396,11 +558,12 @@ TEST_F(SepaWriterTest, RandomPartnerTextsReadBackFromAValidFile) {
       return s;
     };
     EXPECT_EQ(std::string(tx.child("Cdtr").child("Nm").text().get()),
-              ToUtf8(ConvertCodePageStr(
-                  clean(ToUtf8(r.NAZ_FIRM1_DOD).empty() ? "" : std::string(r.NAZ_FIRM1_DOD.view())), 4)));
+              ToUtf8(ConvertCodePageStr(TrimStr(clean(std::string(r.NAZ_FIRM1_DOD.view()))), 4)));
     const std::string streetBack = tx.child("Cdtr").child("PstlAdr").child("StrtNm").text().get();
-    if (!TrimStr(clean(std::string(r.ADR_FIRM_DOD.view()))).empty())
-      EXPECT_EQ(streetBack, ToUtf8(clean(std::string(r.ADR_FIRM_DOD.view()))));
+    const Str stored = TrimStr(clean(std::string(r.ADR_FIRM_DOD.view())));
+    if (!stored.empty()) {
+      EXPECT_EQ(streetBack, ToUtf8(stored));
+    }
     Validate("03");
     std::filesystem::remove_all(outDir);
     std::filesystem::create_directory(outDir);

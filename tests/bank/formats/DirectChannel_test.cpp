@@ -180,6 +180,33 @@ TEST_F(DirectWriterTest, DomesticFileLineByLine) {
   EXPECT_TRUE(ui.log.empty());
 }
 
+// The trailer's total is the sum of the item amounts as the file writes
+// them, in hellers.
+TEST_F(DirectWriterTest, TrailerTotalIsTheSumOfTheWrittenItems) {
+  AddAmountOrders(test::AmountTable(), [](const test::tLine& l, double amount) {
+    test::tLine line = l;
+    line.amount = amount;
+    return test::Record(line);
+  });
+  ASSERT_TRUE(Fill("0100/3"));
+  ChooseAll();
+  Params();
+  ASSERT_TRUE(Kb2()) << (ui.log.empty() ? "" : ui.log.back());
+  long long sum = 0, count = 0;
+  std::string trailer;
+  for (const std::string& l : ReadLines("0503PRIK.TXT")) {
+    if (l.rfind("01", 0) == 0) {
+      sum += std::stoll(l.substr(26, 15));
+      ++count;
+    }
+    if (l.rfind("TI", 0) == 0) trailer = l;
+  }
+  EXPECT_EQ(count, static_cast<long long>(test::AmountTable().size()));
+  ASSERT_FALSE(trailer.empty());
+  EXPECT_EQ(std::stoll(trailer.substr(17, 6)), count);
+  EXPECT_EQ(std::stoll(trailer.substr(23, 18)), sum);
+}
+
 TEST_F(DirectWriterTest, ForeignFileLineByLine) {
   TPaymentOrderRec r = test::Record({.order = 1,
                                      .line = 1,
@@ -482,8 +509,9 @@ TEST_F(DirectWriterTest, ChannelStartsOnlyOnceTheHeldFileIsNamed) {
   {
     tOrderFileHold hold;
     ASSERT_TRUE(Kb2());
-  }  // the old file went at the overwrite question, the new one is dropped: no file, no start
-  EXPECT_TRUE(OutFiles().empty());
+  }  // the new file is dropped, the old one stays as it was: no start
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"0503PRIK.TXT"});
+  EXPECT_EQ(Numbers("0503PRIK.TXT"), std::vector<std::string>{"00001"});
   EXPECT_EQ(starts.size(), 1u);
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,20 @@ class tOrderTest : public ::testing::Test {
   }
 
   void Add(const tLine& l) { AddStored(Record(l)); }
+  // The amounts as the lines of orders of ten (an amount above 100 million
+  // alone in its order, so that the order's total fits its field), stored in
+  // one change; `make` makes each line's record.
+  void AddAmountOrders(const std::vector<double>& amounts,
+                       const std::function<TPaymentOrderRec(const tLine&, double)>& make) {
+    tChange change;
+    int line = 0, order = 1;
+    for (double amount : amounts) {
+      if (amount > 1e8 || line == 10) ++order, line = 0;
+      AddStored(make(tLine{.order = order, .line = ++line}, amount));
+      if (amount > 1e8) ++order, line = 0;
+    }
+    ASSERT_TRUE(change.Commit());
+  }
   void AddStored(const TPaymentOrderRec& r) { ASSERT_TRUE(orders.AddRecord(&r)); }
   // Fills the work files for a format of the own bank.
   bool Fill(std::string_view formatId = "0100/0") {
@@ -249,6 +264,24 @@ class tOrderTest : public ::testing::Test {
   std::vector<std::string> codePresets;
   std::vector<int> firstNumberPresets;
 };
+
+// Amounts whose sums a file must carry exactly: values just below a half
+// heller, a third, the largest one the work files hold, and 1,000 random ones
+// with a third decimal.
+inline std::vector<double> AmountTable() {
+  std::vector<double> amounts = {0.01, 1.005, 2.675, 12.345, 1.0 / 3, 999999999.99};
+  std::mt19937 rng(20240305);
+  for (int i = 0; i < 1000; ++i) amounts.push_back(static_cast<double>(rng() % 100000000 + 10) / 1000);
+  return amounts;
+}
+
+// Whole hellers of an amount text "1234.50" (no sign, two decimals).
+inline long long TextHellers(const std::string& text) {
+  const std::size_t dot = text.find('.');
+  EXPECT_TRUE(dot != std::string::npos && text.size() - dot == 3) << text;
+  if (dot == std::string::npos) return -1;
+  return std::stoll(text.substr(0, dot)) * 100 + std::stoll(text.substr(dot + 1));
+}
 
 // The folder of the shared sample files, or empty when it is not there.
 inline std::string OrderSamplesDir(const std::string& sub) {

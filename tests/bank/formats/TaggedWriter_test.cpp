@@ -421,9 +421,9 @@ TEST_F(TaggedWriterTest, CountsGoOnPastTheSixteenBitRange) {
     TPaymentOrderValueRec rec{};
     rec.UhradaInkaso = "01";
     rec.CisloPrikazu = 1;
-    rec.Hodnota = "  000019-0000002000/0100 01 2024/03/07 H        65.54 2024/03/01";
+    rec.Hodnota = "  000019-0000002000 /0100 01 2024/03/07 H        65.54 2024/03/01";
     ASSERT_TRUE(lines.AddRecord(&rec));
-    rec.Hodnota = "  000123-0004567890/0800         0.01 1234       0008           ";
+    rec.Hodnota = "  000123-0004567890 /0800         0.01 1234       0008           ";
     for (int i = 1; i <= kItems; ++i) {
       rec.RadekPrikazu = i;
       ASSERT_TRUE(lines.AddRecord(&rec));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -216,6 +217,149 @@ TEST_F(WriterFrameTest, DeclinedOverwriteKeepsTheOldFile) {
   EXPECT_TRUE(Raif2());
   EXPECT_EQ(ReadLines("PRIK0305.TXT").size(), 2u);
   EXPECT_EQ(OutFiles(), std::vector<std::string>{"PRIK0305.TXT"});
+}
+
+// The old file was erased as soon as the user answered " ~p~řepsat ": a
+// writer or a stamp that failed afterwards left no file at all, though the
+// old one could carry orders stamped as sent.
+TEST_F(WriterFrameTest, AnAgreedOverwriteKeepsTheOldFileUntilTheNewOneIsNamed) {
+  TwoOrders();
+  Raif2Params(outDir);
+  const auto old = [this] {
+    std::filesystem::remove(OutName());
+    std::ofstream(OutName()) << "old";
+  };
+  const auto only = [this](const std::string& text) {
+    EXPECT_EQ(Read("PRIK0305.TXT"), text);
+    EXPECT_EQ(OutFiles(), std::vector<std::string>{"PRIK0305.TXT"});
+  };
+  struct tCase {
+    const char* name;
+    // After the writer finished into the hold: the naming the export does,
+    // and whether the new file stands.
+    std::function<bool(tOrderFileHold&)> naming;
+    bool named;
+  };
+  const tCase cases[] = {
+      {"named and kept",
+       [](tOrderFileHold& hold) {
+         if (!hold.Name()) return false;
+         hold.RunAfterNamed();
+         return true;
+       },
+       true},
+      {"named, then the stamp not saved",
+       [](tOrderFileHold& hold) {
+         if (!hold.Name()) return false;
+         hold.Unname();
+         return true;
+       },
+       false},
+      {"dropped (a refused stamp)",
+       [](tOrderFileHold& hold) {
+         hold.Drop();
+         return true;
+       },
+       false},
+      {"the old file replaced by another station meanwhile",
+       [this](tOrderFileHold& hold) {
+         const std::string other = outDir + "other";
+         std::ofstream(other) << "other";
+         std::filesystem::rename(other, OutName());
+         EXPECT_FALSE(hold.Name());
+         EXPECT_EQ(Read("PRIK0305.TXT"), "other");
+         hold.Drop();
+         std::filesystem::remove(OutName());
+         std::ofstream(OutName()) << "old";
+         return true;
+       },
+       false},
+      {"the old file removed meanwhile",
+       [this](tOrderFileHold& hold) {
+         std::filesystem::remove(OutName());
+         if (!hold.Name()) return false;
+         hold.RunAfterNamed();
+         return true;
+       },
+       true},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    old();
+    ui.decisions = {1};
+    {
+      tOrderFileHold hold;
+      ASSERT_TRUE(Raif2());
+      EXPECT_EQ(Read("PRIK0305.TXT"), "old");
+      ASSERT_TRUE(c.naming(hold));
+    }
+    if (c.named) {
+      EXPECT_EQ(ReadLines("PRIK0305.TXT").size(), 2u);
+      EXPECT_EQ(OutFiles(), std::vector<std::string>{"PRIK0305.TXT"});
+    } else {
+      only("old");
+    }
+  }
+  // A writer that fails after the question keeps the old file too.
+  old();
+  ui.decisions = {1};
+  SetOrderWriteFault(2);
+  EXPECT_FALSE(Raif2());
+  only("old");
+}
+
+// Dates that do not exist and amounts that are no payment went into the
+// files as they stood (an ABO date 310224, a SEPA date 2024-02-31).
+TEST_F(WriterFrameTest, LinesNoBankAcceptsStopTheFile) {
+  struct tCase {
+    const char* name;
+    test::tLine line;
+    std::string message;  // empty: written
+  };
+  const std::string stop = " | Funkce končí.";
+  const tCase cases[] = {
+      {"29 February of a leap year", {.due = "29. 2.2024"}, ""},
+      {"31 February", {.due = "31. 2.2024"},
+       "CHYBA: Příkaz č.1, řádek č.2 nelze zapsat do souboru pro banku: datum splatnosti [31. 2.2024] "
+       "neexistuje." + stop},
+      {"29 February of a common year", {.due = "29. 2.2023"},
+       "CHYBA: Příkaz č.1, řádek č.2 nelze zapsat do souboru pro banku: datum splatnosti [29. 2.2023] "
+       "neexistuje." + stop},
+      {"31 April", {.due = "31. 4.2024"},
+       "CHYBA: Příkaz č.1, řádek č.2 nelze zapsat do souboru pro banku: datum splatnosti [31. 4.2024] "
+       "neexistuje." + stop},
+      {"month 13", {.due = " 1.13.2024"},
+       "CHYBA: Příkaz č.1, řádek č.2 nelze zapsat do souboru pro banku: datum splatnosti [1.13.2024] "
+       "neexistuje." + stop},
+      {"not in its columns", {.due = "5.3.2024"},
+       "CHYBA: Příkaz č.1, řádek č.2 nelze zapsat do souboru pro banku: datum splatnosti [5.3.2024] "
+       "neexistuje." + stop},
+      {"no date", {.due = ""},
+       "CHYBA: Příkaz č.1, řádek č.2 nelze zapsat do souboru pro banku: chybí datum splatnosti." + stop},
+      {"zero", {.amount = 0},
+       "CHYBA: Příkaz č.1, řádek č.2 nelze zapsat do souboru pro banku: částka 0.00 není větší než nula." +
+           stop},
+      {"below half a heller", {.amount = 0.004},
+       "CHYBA: Příkaz č.1, řádek č.2 nelze zapsat do souboru pro banku: částka 0.00 není větší než nula." +
+           stop},
+      {"half a heller", {.amount = 0.005}, ""},
+  };
+  Raif2Params(outDir);
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshFiles();
+    std::filesystem::remove_all(outDir);
+    std::filesystem::create_directory(outDir);
+    Add({.order = 1, .line = 1});
+    test::tLine bad = c.line;
+    bad.line = 2;
+    Add(bad);
+    ASSERT_TRUE(Fill());
+    Choose("010000100000");
+    EXPECT_EQ(Raif2(), c.message.empty());
+    EXPECT_EQ(ui.log, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    EXPECT_EQ(OutFiles().size(), c.message.empty() ? 1u : 0u);
+  }
 }
 
 // A write error used to leave the records written before it in the file,

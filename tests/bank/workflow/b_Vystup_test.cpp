@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <pugixml.hpp>
+#include <iterator>
 #include <set>
 
 #include "bank/formats/BankParams.h"
@@ -26,6 +28,7 @@
 #include "tests/bank/workflow/DemoWorkflowWorld.h"
 #include "tests/bank/workflow/WorkflowWorld.h"
 #include "tests/shell/ShellWorld.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Screen.h"
 
@@ -141,12 +144,19 @@ class ExportTest : public test::tWorkflowWorld {
   void SetUp() override {
     tWorkflowWorld::SetUp();
     ProgramDate = " 5. 3.2024";
-    std::filesystem::create_directories(root + "/2024");
-    std::filesystem::create_directories(root + "/out");
-    Definition("# > 3500/0 ING\r\n\"Cesta vystupnich souboru [c]\" \"" + root +
-               "/out/\"\r\n\"Prefix jmena vystupniho souboru [c4]\" \"PRIK\"\r\n"
-               "\"Pripona jmena vystupniho souboru [c3]\" \"TXT\"\r\n");
-    orders = std::make_unique<tKeyedFile>("LBPU", root + "/2024/");
+    // The other station of a two-process test works on the first one's data.
+    if (const char* first = std::getenv("QIR_TEST_EXPORT_DATA")) {
+      data = first;
+      ProgramInstallRecord.CA_B_Cesta = FromUtf8(data + "/");
+    } else {
+      data = root;
+      std::filesystem::create_directories(data + "/2024");
+      std::filesystem::create_directories(data + "/out");
+      Definition("# > 3500/0 ING\r\n\"Cesta vystupnich souboru [c]\" \"" + data +
+                 "/out/\"\r\n\"Prefix jmena vystupniho souboru [c4]\" \"PRIK\"\r\n"
+                 "\"Pripona jmena vystupniho souboru [c3]\" \"TXT\"\r\n");
+    }
+    orders = std::make_unique<tKeyedFile>("LBPU", data + "/2024/");
     ASSERT_TRUE(orders->Init(2, 0));
     SetOrderDialogRunner([this](const tOrderDialogLayout&, tOrderOutputValues&) { return dialogAnswer; });
   }
@@ -200,11 +210,24 @@ class ExportTest : public test::tWorkflowWorld {
   }
   std::vector<std::string> OutFiles() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(root + "/out"))
+    for (const auto& e : std::filesystem::directory_iterator(data + "/out"))
       names.push_back(e.path().filename().string());
     return names;
   }
 
+  // A marker file of the two-process tests: made, awaited.
+  void Signal(const std::string& name) const { std::ofstream(data + "/" + name) << "x"; }
+  void Await(const std::string& name) const { test::WaitForFile(data + "/" + name); }
+  // The creation dates (YYMMDD) of the "HD:" lines of a bank file.
+  std::set<std::string> FileDates(const std::string& name) const {
+    std::set<std::string> dates;
+    std::ifstream in(data + "/out/" + name);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("HD:", 0) == 0) dates.insert(line.substr(6, 6));
+    return dates;
+  }
+
+  std::string data;  // the data folder: the bank data path, LBPU, the output folder
   std::unique_ptr<tSoubor> orders;
   bool dialogAnswer = true;
 };
@@ -292,7 +315,7 @@ TEST_F(ExportTest, FailuresStampNothingAndLeaveNoFile) {
       "ROZHODNUTÍ: Aktualizovat zpracované příkazy o datum vyslání do bankovního ústavu ?";
   std::unique_ptr<tSoubor> other;
   const auto otherFile = [&other, this] {
-    other = std::make_unique<tKeyedFile>("LBPU", root + "/2024/");
+    other = std::make_unique<tKeyedFile>("LBPU", data + "/2024/");
     other->Init(1, 0);
     return other.get();
   };
@@ -346,17 +369,17 @@ TEST_F(ExportTest, FailuresStampNothingAndLeaveNoFile) {
        true},
       {"the name taken meanwhile",
        nullptr,
-       [this] { std::ofstream(root + "/out/PRIK0305.TXT") << "cizi"; },
+       [this] { std::ofstream(data + "/out/PRIK0305.TXT") << "cizi"; },
        {question,
-        "CHYBA: Výstupní soubor [" + root + "/out/PRIK0305.TXT] nelze uložit pod jeho jménem." + nothing},
+        "CHYBA: Výstupní soubor [" + data + "/out/PRIK0305.TXT] nelze uložit pod jeho jménem." + nothing},
        true},
   };
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
     orders->Done();
-    std::filesystem::remove_all(root + "/out");
-    std::filesystem::create_directories(root + "/out");
-    orders = std::make_unique<tKeyedFile>("LBPU", root + "/2024/");
+    std::filesystem::remove_all(data + "/out");
+    std::filesystem::create_directories(data + "/out");
+    orders = std::make_unique<tKeyedFile>("LBPU", data + "/2024/");
     ASSERT_TRUE(orders->Init(3, 0));
     ThreeLines();
     ui.log.clear();
@@ -386,7 +409,7 @@ TEST_F(ExportTest, FailuresStampNothingAndLeaveNoFile) {
       EXPECT_EQ(line.find(" 5. 3.2024"), std::string::npos) << line;
     if (std::string_view(c.name) == "the name taken meanwhile") {
       EXPECT_EQ(OutFiles(), std::vector<std::string>{"PRIK0305.TXT"});
-      std::ifstream in(root + "/out/PRIK0305.TXT");
+      std::ifstream in(data + "/out/PRIK0305.TXT");
       std::string text;
       std::getline(in, text);
       EXPECT_EQ(text, "cizi");
@@ -428,6 +451,126 @@ TEST_F(ExportTest, OfTwoExportsAtOnceOneStamps) {
   EXPECT_TRUE(WorkFiles().empty());
 }
 
+// The other station of the two-process tests. It exports the orders the
+// first station put into the shared data folder, with the creation date of
+// the 6th under the file name of the 5th, and meets the first station at
+// its writer: "at-once" writes its file before the first one stamps and
+// stamps after it; "after" writes only once the first one is done, so its
+// overwrite question finds the first one's file.
+TEST_F(ExportTest, DISABLED_OtherStationRole) {
+  const std::string mode = std::getenv("QIR_TEST_EXPORT_MODE");
+  SetOrderDialogRunner([](const tOrderDialogLayout&, tOrderOutputValues& values) {
+    values.Created = " 6. 3.2024";
+    return true;
+  });
+  SetPaymentOrderWriterHook(
+      [&](const tPaymentOrderWriterRow&, std::string_view, const std::function<bool()>& write) {
+        Signal("other-at-writer");
+        if (mode == "after") Await("first-done");
+        const bool written = write();
+        Signal("other-written");
+        if (mode == "at-once") Await("first-done");
+        return written;
+      });
+  tGuiScript script;
+  MarkAll(script);
+  RunPaymentOrderExport(true);
+  const std::vector<std::string> refused = {
+      "ROZHODNUTÍ: Aktualizovat zpracované příkazy o datum vyslání do bankovního ústavu ?",
+      "CHYBA: Příkaz č.1, řádek č.1 byl mezitím změněn nebo odeslán. | Příkazy nebyly označeny jako "
+      "odeslané a výstupní soubor byl zrušen."};
+  std::vector<std::string> expected = refused;
+  if (mode == "after")
+    expected.insert(expected.begin(), "ROZHODNUTÍ: Výstupní soubor " + data + "/out/PRIK0305.TXT existuje");
+  EXPECT_EQ(ui.log, expected);
+}
+
+// Two stations export the same unsent orders, at once and one after the
+// other. The second used to erase the first one's file at its overwrite
+// question and then have its stamp refused: the orders stayed stamped as
+// sent and no file carried them.
+TEST_F(ExportTest, TwoStationsExportingTheSameOrdersLeaveEachOrderInOneFile) {
+  for (const std::string mode : {"at-once", "after"}) {
+    SCOPED_TRACE(mode);
+    orders->Done();
+    std::filesystem::remove_all(data + "/out");
+    std::filesystem::create_directories(data + "/out");
+    for (const char* marker : {"other-at-writer", "other-written", "first-done"})
+      std::filesystem::remove(data + "/" + marker);
+    orders = std::make_unique<tKeyedFile>("LBPU", data + "/2024/");
+    ASSERT_TRUE(orders->Init(3, 0));
+    ThreeLines();
+    ui.log.clear();
+    const pid_t other = test::SpawnTest("ExportTest.DISABLED_OtherStationRole",
+                                        {"QIR_TEST_EXPORT_DATA=" + data, "QIR_TEST_EXPORT_MODE=" + mode});
+    ASSERT_GT(other, 0);
+    SetPaymentOrderWriterHook(
+        [&](const tPaymentOrderWriterRow&, std::string_view, const std::function<bool()>& write) {
+          Await(mode == "at-once" ? "other-written" : "other-at-writer");
+          return write();
+        });
+    {
+      tGuiScript script;
+      MarkAll(script);
+      RunPaymentOrderExport(true);
+    }
+    Signal("first-done");
+    EXPECT_EQ(test::WaitExit(other), 0) << "the other station's expectations";
+    EXPECT_EQ(ui.log, (std::vector<std::string>{
+                          "ROZHODNUTÍ: Aktualizovat zpracované příkazy o datum vyslání do bankovního ústavu ?",
+                          "INFORMACE: Funkce vytvoření příkazů do banky byla úspěšně provedena."}));
+    // Every order stamped once, by the first station, and in its file.
+    EXPECT_EQ(Stamps(*orders), (std::vector<std::string>{"00001/1:1: 5. 3.2024", "00001/2:1: 5. 3.2024",
+                                                         "00002/1:1: 5. 3.2024"}));
+    EXPECT_EQ(OutFiles(), std::vector<std::string>{"PRIK0305.TXT"});
+    EXPECT_EQ(FileDates("PRIK0305.TXT"), std::set<std::string>{"240305"});
+  }
+  SetPaymentOrderWriterHook({});
+}
+
+// A later export under the same file name whose stamp is refused keeps the
+// file it was to replace, with the orders stamped for it.
+TEST_F(ExportTest, ARefusedStampKeepsTheFileItWasToReplace) {
+  Add(1, 1, 100);
+  {
+    tGuiScript script;
+    MarkAll(script);
+    RunPaymentOrderExport(true);
+  }
+  ASSERT_EQ(OutFiles(), std::vector<std::string>{"PRIK0305.TXT"});
+  std::ifstream in(data + "/out/PRIK0305.TXT", std::ios::binary);
+  const std::string first((std::istreambuf_iterator<char>(in)), {});
+  Add(2, 1, 200);
+  ui.log.clear();
+  SetPaymentOrderWriterHook(
+      [this](const tPaymentOrderWriterRow&, std::string_view, const std::function<bool()>& write) {
+        // Another station changes the order while this one writes it.
+        std::unique_ptr<tSoubor> other = std::make_unique<tKeyedFile>("LBPU", data + "/2024/");
+        other->Init(1, 0);
+        TPaymentOrderRec r{};
+        std::int32_t recNo = RecNo(2, 1);
+        other->GetRec(recNo, &r);
+        r.UHRADA = 201;
+        other->PutRec(recNo, &r);
+        other->Done();
+        return write();
+      });
+  {
+    tGuiScript script;
+    MarkAll(script);
+    RunPaymentOrderExport(true);
+  }
+  EXPECT_EQ(ui.log, (std::vector<std::string>{
+                        "ROZHODNUTÍ: Výstupní soubor " + data + "/out/PRIK0305.TXT existuje",
+                        "ROZHODNUTÍ: Aktualizovat zpracované příkazy o datum vyslání do bankovního ústavu ?",
+                        "CHYBA: Příkaz č.2, řádek č.1 byl mezitím změněn nebo odeslán. | Příkazy nebyly označeny "
+                        "jako odeslané a výstupní soubor byl zrušen."}));
+  EXPECT_EQ(Stamps(*orders), (std::vector<std::string>{"00001/1:1: 5. 3.2024", "00002/1:0:"}));
+  EXPECT_EQ(OutFiles(), std::vector<std::string>{"PRIK0305.TXT"});
+  std::ifstream again(data + "/out/PRIK0305.TXT", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), {}), first);
+}
+
 TEST_F(ExportTest, RefusalsBeforeTheWriter) {
   struct tCase {
     const char* name;
@@ -456,7 +599,7 @@ TEST_F(ExportTest, RefusalsBeforeTheWriter) {
   for (const tCase& c : cases) {
     SCOPED_TRACE(c.name);
     orders->Done();
-    orders = std::make_unique<tKeyedFile>("LBPU", root + "/2024/");
+    orders = std::make_unique<tKeyedFile>("LBPU", data + "/2024/");
     ASSERT_TRUE(orders->Init(3, 0));
     ui.log.clear();
     c.arrange();
@@ -650,6 +793,57 @@ TEST_F(DemoPaymentOrderExport, BothMenuCommandsRunToABankFileAndItsStamp) {
     EXPECT_EQ(stamp.substr(stamp.find(':')), stamp.starts_with("00005") || stamp.starts_with("00006")
                                                   ? ":0:"
                                                   : ":1: 5. 3.2024");
+  EXPECT_TRUE(form.close());
+}
+
+// The demo's SEPA file of bank 2700 named the demo bank's account
+// (CZ65 0800 …, GIBACZPX) as the debtor of orders paid from the account at
+// 2700.
+TEST_F(DemoPaymentOrderExport, SepaFileNamesTheExportedAccountAsItsDebtor) {
+  SetCommandLineParams({"spravce", "/U202403202405.03.2024"});
+  TBanka_Form form;
+  Open(form);
+  ASSERT_TRUE(form.StartupDone);
+  std::vector<std::string> rows;
+  std::string header;
+  {
+    tGuiScript script;
+    script.Expect(" Výběr bankovního ústavu")
+        .Key(Qt::Key_Down)
+        .Key(Qt::Key_Down)
+        .Key(Qt::Key_Down)
+        .Key(Qt::Key_Down)
+        .Inspect([](QDialog& d) {
+          auto* list = d.findChild<QListWidget*>();
+          ASSERT_NE(list, nullptr);
+          EXPECT_EQ(list->currentItem()->text().toStdString(), " 2700/S UniCredit Bank - převody SEPA");
+        })
+        .Key(Qt::Key_Return);
+    script.Expect("Vyberte platby").Inspect(Rows(rows, header)).Key(Qt::Key_F2);
+    script.Expect("Zadání hodnot pro výstup do banky").Key(Qt::Key_F2);
+    form.MenuItem("PrikUhradZahr")->trigger();
+    EXPECT_EQ(script.Pending(), 0u);
+  }
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].substr(0, 27), "   000000-2108154713 /2700 ");
+  EXPECT_EQ(ui.log.back(), "INFORMACE: Funkce vytvoření příkazů do banky byla úspěšně provedena.");
+  std::vector<std::string> files;
+  const std::string folder = ToUtf8(demo_.DataPath) + std::string(kDemoOrderFolder);
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().filename().string().rfind("SEPA_", 0) == 0) files.push_back(e.path().string());
+  ASSERT_EQ(files.size(), 1u);
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_file(files[0].c_str()));
+  const auto block = doc.child("Document").child("pain.001.001.02").child("PmtInf");
+  EXPECT_EQ(std::string(block.child("DbtrAcct").child("Id").child_value("IBAN")), "CZ8727000000002108154713");
+  EXPECT_EQ(std::string(block.child("DbtrAgt").child("FinInstnId").child_value("BIC")), "BACXCZPP");
+  EXPECT_EQ(std::string(block.child("CdtTrfTxInf").child("Amt").child_value("InstdAmt")), "1000.00");
+  const char* samples = std::getenv("QIR_SAMPLES_DIR");
+  const std::string schema = samples ? std::string(samples) + "/iso20022-pain001/xsd/pain.001.001.02.xsd" : "";
+  if (!schema.empty() && std::filesystem::exists(schema) && std::system("xmllint --version >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(("xmllint --noout --schema '" + schema + "' '" + files[0] + "' 2>/dev/null").c_str()),
+              0);
+  }
   EXPECT_TRUE(form.close());
 }
 
