@@ -18,12 +18,8 @@
 
 #include "invoices/InvoiceListPort.h"
 #include "shell/a_QirCfg.h"
-<<<<<<< HEAD
-#include "tests/invoices/InvoiceWorld.h"
-#include "tests/support/TestProgram.h"
-=======
 #include "tests/invoices/ToPayWorld.h"
->>>>>>> q06-twins
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Screen.h"
 

@@ -21,12 +21,8 @@
 #include "base/Numbers.h"
 #include "reports/NotesFiles.h"
 #include "shell/a_QirCfg.h"
-<<<<<<< HEAD
-#include "tests/invoices/InvoiceWorld.h"
-#include "tests/support/TestProgram.h"
-=======
 #include "tests/invoices/InvoiceListWorld.h"
->>>>>>> q06-twins
+#include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 #include "ui/QtText.h"

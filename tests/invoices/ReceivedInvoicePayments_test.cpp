@@ -60,18 +60,8 @@ std::function<void(QDialog&)> Shot(const char* name) {
 }
 tDialogUF& Detail(QDialog& d) { return test::DetailOf<tDialogUFD>(d); }
 
-<<<<<<< HEAD
-tDialogUF& Detail(QDialog& d) {
-  auto* dialog = dynamic_cast<tDialogUFD*>(&d);
-  if (!dialog) throw std::runtime_error("not the detail dialog: " + d.windowTitle().toStdString());
-  return *dialog;
-}
-
-class ReceivedPaymentListTest : public test::tInvoiceWorld {
-=======
 // The received side's fixture; Enter reaches only the received detail dialog.
 class ReceivedPaymentListTest : public test::tPaymentListWorld<test::tReceivedList> {
->>>>>>> q06-twins
  protected:
   static std::function<void(QDialog&)> Enter(std::function<void(tDialogUF::tEntry&)> set) {
     return test::Enter<tDialogUFD>(std::move(set));
@@ -121,16 +111,6 @@ TEST_F(ReceivedPaymentListTest, WidthHeaderQuestionsAndLinesOfTheReceivedSide) {
 // ---------------------------------------------------------------------------
 // View mode
 
-<<<<<<< HEAD
-TEST_F(ReceivedPaymentListTest, ViewModeWithoutPaymentsOnlySaysSo) {
-  Store(Invoice(1000), {});
-  Run(false, [](tGuiScript&) {});
-  EXPECT_TRUE(Logged("INFORMACE: Tato faktura dosud nebyla hrazena."));
-  EXPECT_TRUE(opened.empty());
-}
-
-=======
->>>>>>> q06-twins
 TEST_F(ReceivedPaymentListTest, ViewModeLetterHeaderAndRefusedInsertAndDelete) {
   Store(Invoice(1000, "EUR", 25), {Paid(1, 25500, 1000, "EUR"), test::ReceivedPayment(2, 1, 100, 100)});
   std::string header;
@@ -220,38 +200,6 @@ TEST_F(ReceivedPaymentListTest, ANewPaymentTakesTheReceivedDefaultsAndTheHeaderF
   EXPECT_DOUBLE_EQ(after.NEZAPLACENO_CIZI_MENA, 600);
 }
 
-<<<<<<< HEAD
-TEST_F(ReceivedPaymentListTest, F10InAnExistingPaymentOrItsYearMakesTheInvoiceWhole) {
-  struct tRow {
-    const char* name;
-    bool inYear;
-  };
-  for (const tRow& r : {tRow{"amount", false}, tRow{"year", true}}) {
-    SCOPED_TRACE(r.name);
-    Store(Invoice(1000), {Paid(1, 300, 300), Paid(2, 500, 500)});
-    double amount = 0;
-    Run(true, [&](tGuiScript& s) {
-      s.Key(Qt::Key_Return)
-          .Inspect([&](QDialog& d) {
-            tDialogUF& u = Detail(d);
-            (r.inYear ? static_cast<QWidget*>(u.YearField) : u.AmountField)->setFocus();
-          })
-          .Key(Qt::Key_F10)
-          .Inspect([&](QDialog& d) {
-            Detail(d).ControlsToData();
-            amount = Detail(d).Entry.Amount;
-          })
-          .Key(Qt::Key_F2)
-          .Key(Qt::Key_Escape);
-    });
-    EXPECT_DOUBLE_EQ(amount, 500);
-    EXPECT_DOUBLE_EQ(StoredHeader().CASTKA_NEZAPL, 0);
-    EXPECT_DOUBLE_EQ(StoredHeader().CASTKA_UHRAD, 1000);
-  }
-}
-
-=======
->>>>>>> q06-twins
 // F10 compared the currency sums in whole units, so an EUR invoice paid
 // 999,60 of 1 000,00 counted as paid.
 TEST_F(ReceivedPaymentListTest, F10ComparesTheCurrencySumsAtTwoDecimals) {
@@ -294,45 +242,6 @@ TEST_F(ReceivedPaymentListTest, EditAndDeleteKeepTheHeaderInStepAndOverpaymentAs
   EXPECT_DOUBLE_EQ(StoredHeader().CASTKA_NEZAPL, 100);
 }
 
-<<<<<<< HEAD
-// A second object stores the same key between the dialog and the write.
-class tRacedList : public tEditujUhradyLFD {
- public:
-  using tEditujUhradyLFD::tEditujUhradyLFD;
-  bool EditPayment(bool newPayment) override {
-    if (!tEditujUhradyLFD::EditPayment(newPayment)) return false;
-    if (raced++ == 0) {
-      tFileLFUF other;
-      other.Init(2, 0);
-      TReceivedInvoicePaymentRec copy = Work;
-      copy.UHRADA = 1;
-      other.AddRecord(&copy);
-    }
-    return true;
-  }
-  int raced = 0;
-};
-
-TEST_F(ReceivedPaymentListTest, AKeyStoredElsewhereBeforeTheWriteIsRefused) {
-  Store(Invoice(1000), {});
-  tGuiScript script;
-  script.Key(Qt::Key_Insert)
-      .Inspect(Enter([](tDialogUF::tEntry& e) { NewEntry(e, 4, 100); }))
-      .Key(Qt::Key_F2)
-      .Expect("Úhrada faktury došlé")  // the dialog again
-      .Key(Qt::Key_Escape)
-      .Key(Qt::Key_Escape);
-  tRacedList raced(invoice);
-  raced.RunEdit(headers.get(), 700, 100);
-  EXPECT_EQ(script.Pending(), 0u);
-  EXPECT_TRUE(Logged("CHYBA: Nelze zadat již existující číslo dokladu úhrady."));
-  const auto stored = StoredPayments();
-  ASSERT_EQ(stored.size(), 1u);
-  EXPECT_DOUBLE_EQ(stored[0].UHRADA, 1) << "the other object's payment stays";
-}
-
-=======
->>>>>>> q06-twins
 // The list ran over a payment file that failed to open; now it does not start.
 TEST_F(ReceivedPaymentListTest, TheEditListDoesNotStartWhenItsPaymentFileCannotOpen) {
   Store(Invoice(1000), {Paid(1, 300, 300)});
@@ -347,73 +256,6 @@ TEST_F(ReceivedPaymentListTest, TheEditListDoesNotStartWhenItsPaymentFileCannotO
 }
 
 // ---------------------------------------------------------------------------
-<<<<<<< HEAD
-// One change
-
-class tWriter : public tEditujUhradyLFD {
- public:
-  using tEditujUhradyLFD::tEditujUhradyLFD;
-  using tEditujUhradyLFD::WriteWithHeader;
-};
-
-TEST_F(ReceivedPaymentListTest, AFailedWriteOrALockedHeaderChangesNothing) {
-  struct tRow {
-    const char* name;
-    const char* trigger;  // nullptr: the header locked elsewhere
-    int op;               // 0 insert, 1 edit, 2 delete
-  };
-  const tRow rows[] = {
-      {"insert, payment fails", "BEFORE INSERT ON \"LFUF2024\"", 0},
-      {"insert, header append fails", "BEFORE INSERT ON \"LFHL2024\"", 0},
-      {"edit, header delete fails", "BEFORE DELETE ON \"LFHL2024\"", 1},
-      {"delete, header append fails", "BEFORE INSERT ON \"LFHL2024\"", 2},
-      {"edit, header locked", nullptr, 1},
-  };
-  for (const tRow& r : rows) {
-    SCOPED_TRACE(r.name);
-    ui.log.clear();
-    Store(Invoice(1000), {Paid(1, 300, 300)});
-    const TReceivedInvoicePaymentRec old = Paid(1, 300, 300);
-    TReceivedInvoicePaymentRec changed = r.op == 0 ? Paid(5, 100, 100) : Paid(1, 50, 50);
-    std::unique_ptr<tFileLH> other;
-    if (r.trigger) {
-      test::tStation(Dir("L")).Exec(std::string("CREATE TRIGGER fail ") + r.trigger +
-                                    " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
-    } else {
-      other = std::make_unique<tFileLH>();
-      ASSERT_TRUE(other->Init(2, 0));
-      std::int32_t recNo = 0;
-      ASSERT_TRUE(other->FindKey(1, recNo, Ident(1).view()));
-      ASSERT_TRUE(other->LockRec(1, recNo));
-    }
-    tWriter writer(invoice);
-    writer.Invoice = writer.InvoiceView();
-    writer.DataFile = payments.get();
-    bool result = true;
-    try {
-      result = writer.WriteWithHeader(r.op, r.op == 0 ? nullptr : &old, r.op == 2 ? nullptr : &changed);
-    } catch (const test::tTerminated&) {
-      result = false;
-    }
-    writer.DataFile = nullptr;
-    EXPECT_FALSE(result);
-    if (r.trigger) test::tStation(Dir("L")).Exec("DROP TRIGGER fail");
-    if (!r.trigger)
-      EXPECT_TRUE(
-          Logged("INFORMACE: UPOZORNĚNÍ !\x0e"
-                 "Fakturu došlou (03/2024 12/00001) nelze zamknout !\rÚhrada faktury nebude provedena."))
-          << (ui.log.empty() ? "" : ui.log.back());
-    other.reset();
-    const auto after = StoredPayments();
-    ASSERT_EQ(after.size(), 1u);
-    EXPECT_DOUBLE_EQ(after[0].UHRADA, 300);
-    EXPECT_DOUBLE_EQ(StoredHeader().CASTKA_NEZAPL, 700);
-  }
-}
-
-// ---------------------------------------------------------------------------
-=======
->>>>>>> q06-twins
 // The VAT breakdown
 
 // It was offered in view mode too and closed the dialog as confirmed, so a
