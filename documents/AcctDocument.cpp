@@ -129,8 +129,9 @@ void TAcctDocument::AfterCreate() {
     for (std::size_t i = 0; i + 1 < h->ToolButtons.size(); ++i) {
       QPushButton* b = h->ToolButtons[i];
       if (!b) continue;
-      const QString caption = b->text();
-      if (caption != QStringLiteral("P") && caption != QStringLiteral("F6")) b->setEnabled(false);
+      // The buttons show pictures: each is known by the key its hint ends with.
+      const QString hint = b->toolTip();
+      if (!hint.endsWith(QStringLiteral("<Ctrl P>")) && !hint.endsWith(QStringLiteral("<F6>"))) b->setEnabled(false);
     }
   }
   if (QPushButton* last = h->ToolButtons.back(); last && Window)

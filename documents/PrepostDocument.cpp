@@ -470,7 +470,7 @@ void TPrepostDocument::AfterCreate() {
   if (!h) return;
   for (const QPointer<QPushButton>& b : h->ToolButtons) {
     if (!b) continue;
-    if (b->text() == QStringLiteral("D")) {
+    if (b->toolTip().endsWith(QStringLiteral("<Ctrl D>"))) {
       b->setToolTip(QStr("prohlížení daňových údajů <Ctrl D>"_w));
       continue;
     }

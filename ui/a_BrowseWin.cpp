@@ -247,10 +247,11 @@ void TBrowser::WidenToContent() {
   }
   needed = std::min(needed, ScreenSize().width());
   if (needed <= width()) return;
-  const int centre = geometry().center().x();
   MinWidth = needed;
   resize(needed, height());
-  move(std::clamp(centre - needed / 2, 0, std::max(0, ScreenSize().width() - needed)), y());
+  // The left edge stays where the caller placed the list, unless the wider
+  // list would run past the screen.
+  move(std::clamp(x(), 0, std::max(0, ScreenSize().width() - needed)), y());
 }
 
 // ---------------------------------------------------------------------------

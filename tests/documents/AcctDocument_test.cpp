@@ -684,6 +684,15 @@ TEST_F(AcctDocument, AViewOnlyDocumentShowsF4AndF3Only) {
   EXPECT_TRUE(d->F4Button);
   EXPECT_TRUE(d->F3Button);
   EXPECT_FALSE(d->F2Button);
+  // Of the header's tools only the account state, the off-balance totals and
+  // the attached documents stay usable.
+  std::vector<std::string> usable;
+  for (const auto& b : d->AcctHeader()->ToolButtons)
+    if (b && b->isEnabled()) usable.push_back(b->toolTip().toStdString());
+  ASSERT_EQ(usable.size(), 3u);
+  EXPECT_TRUE(usable[0].ends_with("<Ctrl P>")) << usable[0];
+  EXPECT_TRUE(usable[1].ends_with("<F6>")) << usable[1];
+  EXPECT_EQ(usable[2], "připojené dokumenty");
   d->Done();
 }
 

@@ -647,7 +647,7 @@ TEST_F(PrepostTest, NotesAreRefusedAndTheWindowKeepsOnlyTheVatButton) {
   for (const auto& b : d->AcctHeader()->ToolButtons) {
     if (!b || b->isHidden()) continue;
     ++shown;
-    EXPECT_EQ(Utf8(b->text()), "D");
+    EXPECT_FALSE(b->icon().isNull());
     EXPECT_EQ(Utf8(b->toolTip()), "prohlížení daňových údajů <Ctrl D>");
   }
   EXPECT_EQ(shown, 1);
