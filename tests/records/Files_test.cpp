@@ -1740,20 +1740,17 @@ TEST_F(FilesTest, FaultOfAFileFromOutsideThrowsTheChangeAwayAndIsReported) {
     std::function<bool(tTestFile&)> fault;
     std::string reason;
   };
+  const auto add = [](std::string code) {
+    return [code](tTestFile& f) {
+      tTestRec r = Rec(code, "nová");
+      std::int32_t n = 0;
+      return f.AddRec(n, &r);
+    };
+  };
   const tCase cases[] = {
-      {"a key another record has", 0, false,
-       [](tTestFile& f) {
-         tTestRec r = Rec("R1", "jiná");
-         std::int32_t n = 0;
-         return f.AddRec(n, &r);
-       },
+      {"a key another record has", 0, false, add("R1"),
        "Záznam se stejným klíčem je již zapsán. (UNIQUE constraint failed: EXAD2024.W_INDEX_01)"},
-      {"a disk that fails under a write", 2, false,
-       [](tTestFile& f) {
-         tTestRec r = Rec("NEW", "nová");
-         std::int32_t n = 0;
-         return f.AddRec(n, &r);
-       },
+      {"a disk that fails under a write", 2, false, add("NEW"),
        "Chyba při čtení nebo zápisu na disk. (disk I/O error (injected write fault))"},
       {"a damaged database under a read", 0, true,
        [](tTestFile& f) {
