@@ -28,6 +28,7 @@
 #include "invoices/InvoiceFiles.h"
 #include "invoices/IssuedInvoices.h"
 #include "records/AddressRecs.h"
+#include "records/Engine.h"
 #include "records/InvoiceBookRecords.h"
 #include "records/InvoiceRecords.h"
 #include "records/Paths.h"
@@ -94,7 +95,7 @@ class tSipoRun {
   void Run(std::int32_t from, std::int32_t to);
 
  private:
-  bool ReadPayments(std::ifstream& in, std::int32_t from, std::int32_t to);
+  bool ReadPayments(std::ifstream& in, std::int32_t from, std::int32_t to, std::int64_t& lineNumber);
   void ProcessPayment(const tSipoPaymentRec& payment);
   bool PayInvoice(const tSipoPaymentRec& payment, const TIssuedInvoiceHeaderRec& invoice);
   void UnknownPayment(const tSipoPaymentRec& payment, std::string_view lastPartner);
@@ -144,7 +145,17 @@ void tSipoRun::Run(std::int32_t from, std::int32_t to) {
       [](const void* record, Str& key) { key = SipoWorkKey(*static_cast<const tSipoPaymentRec*>(record)); },
       [](std::string_view prefix, tSoubor& file) { DescribeRecordFields<tSipoPaymentRec>(prefix, file); });
   if (!work_) return;
-  if (!ReadPayments(in, from, to)) {
+  // The work file is filled from the file: what its database says is the
+  // file's fault, shown with the line, and the import stops.
+  tOutsideInput outside;
+  outside.Watch(*work_);
+  std::int64_t lineNumber = 0;
+  const bool any = ReadPayments(in, from, to, lineNumber);
+  if (outside.Failed()) {
+    outside.Report(name_, lineNumber);
+    return;
+  }
+  if (!any) {
     ShowInfoMessage(Str("Soubor "_w) + name_ + " neobsahuje optimální data. "_w + TwoBreaks() + cannot);
     return;
   }
@@ -165,6 +176,7 @@ void tSipoRun::Run(std::int32_t from, std::int32_t to) {
     ProcessMessages();
   }
   EndLines();
+  outside.Report(name_);
   if (l_.CurrentLine == l_.LineCount) l_.StoreLine(l_.CurrentLine);
   l_.ShowAllRows();
   l_.RecalcTotals();
@@ -172,7 +184,7 @@ void tSipoRun::Run(std::int32_t from, std::int32_t to) {
   if (TRadek* row = l_.Row(l_.CurrentRow)) row->FocusFirstField();
 }
 
-bool tSipoRun::ReadPayments(std::ifstream& in, std::int32_t from, std::int32_t to) {
+bool tSipoRun::ReadPayments(std::ifstream& in, std::int32_t from, std::int32_t to, std::int64_t& lineNumber) {
   // The bar of the document window, as the lines show theirs.
   std::unique_ptr<TProgressBarPanel> bar;
   if (l_.Owner)
@@ -181,16 +193,19 @@ bool tSipoRun::ReadPayments(std::ifstream& in, std::int32_t from, std::int32_t t
     bar = l_.Window->CreateProgressBar(50);
   bool any = false;
   std::string line;
-  while (std::getline(in, line)) {
+  // One change for the whole file: the work file holds all of it or nothing.
+  tChange change;
+  for (lineNumber = 1; std::getline(in, line); ++lineNumber) {
     if (bar) bar->StepWrap();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     tSipoPaymentRec payment{};
     if (!ReadSipoLine(line, payment)) continue;
     const std::int32_t date = SipoPaymentDate(payment);
     if (date < from || date > to) continue;
-    if (work_->AddRecord(&payment)) any = true;
+    if (!work_->AddRecord(&payment)) return false;
+    any = true;
   }
-  return any;
+  return change.Commit() && any;
 }
 
 void tSipoRun::ProcessPayment(const tSipoPaymentRec& payment) {

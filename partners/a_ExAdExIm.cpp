@@ -96,6 +96,27 @@ bool ShowDirectoryDialog(const tExchangeTexts& t, str250& typed, tExtAddressExch
   return true;
 }
 
+void EndLogin(const tExtAddressExchange& run) {
+  if (run.LoginState == kExtraLoggedIn) LogoutExtraPath(kExtraLoginNumber);
+}
+
+// The data files of the directory come from outside, unless it is one of the
+// installation's own data areas: whatever their database says is reported,
+// and nothing of the copy is stored.
+void WatchDirectory(tOutsideInput& outside, const tExtAddressExchange& run) {
+  if (run.LoginState != kExtraStandardArea) outside.WatchDirectory(run.Directory);
+}
+
+// Shows the fault of the directory's database, if there was one, under the
+// name of its address book: the user's file there.
+bool ShowDamage(const tOutsideInput& outside, std::string_view directory) {
+  if (!outside.Failed()) return false;
+  tExtAdresy book(directory);
+  book.Init(0, 0);  // the definition only
+  outside.Report(book.GetFileName());
+  return true;
+}
+
 bool AskDirectory(const tExchangeTexts& t, tExtAddressExchange& run) {
   run = tExtAddressExchange{};
   str250 typed;
@@ -122,17 +143,20 @@ bool AskDirectory(const tExchangeTexts& t, tExtAddressExchange& run) {
     run.Directory = directory;
     break;
   }
+  // The log-in looks into the directory's installation files.
+  tOutsideInput outside;
+  outside.WatchDirectory(run.Directory);
   run.LoginState = LoginExtraPathChecked(run.Directory, false, false, false, kExtraLoginNumber, t.LoginTitle);
+  if (ShowDamage(outside, run.Directory)) {
+    EndLogin(run);
+    return false;
+  }
   if (run.LoginState == kExtraDeclined) return false;
   if (run.LoginState == kExtraLoginFailed) {
     ShowInfoMessage(MessageLines({"Není možné přihlásit cestu"_w, "<" + run.Directory + ">"}));
     return false;
   }
   return true;
-}
-
-void EndLogin(const tExtAddressExchange& run) {
-  if (run.LoginState == kExtraLoggedIn) LogoutExtraPath(kExtraLoginNumber);
 }
 
 std::unique_ptr<TProgressBarPanel> DockedBar(std::int32_t maximum) {
@@ -204,6 +228,8 @@ bool ExchangeBookStructureMatches(std::string_view directory) {
       answered = rc == SQLITE_DONE;
     }
   }
+  // A database that cannot be read is a damaged one, not another structure.
+  if (!answered && tOutsideInput::Take(native, err)) return false;
   auto same = [](const std::string& a, const std::string& b) {
     return a.size() == b.size() && ::strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
   };
@@ -276,8 +302,11 @@ void ExportExternalAddresses(tVyberExtAdresy& list) {
   bool copied = true;
   bool refused = false;  // the structure differs: said already
   std::unique_ptr<TProgressBarPanel> bar;
+  bool damaged = false;  // the target's database failed: said already
   if (marks) {
     tExtAdresy target(run.Directory);
+    tOutsideInput outside;
+    WatchDirectory(outside, run);
     if (!ExchangeBookStructureMatches(run.Directory)) {
       opened = copied = refused = true;
     } else if (OpenExchangeBook(target)) {
@@ -296,10 +325,13 @@ void ExportExternalAddresses(tVyberExtAdresy& list) {
     }
     target.Done();
     marks->DeleteFile();
+    if (bar) bar->Done();
+    bar.reset();
+    damaged = ShowDamage(outside, run.Directory);
   }
   EndLogin(run);
   if (bar) bar->Done();
-  if (refused) return;
+  if (refused || damaged) return;
   if (!opened)
     ShowNotOpened(run.Directory);
   else if (!copied)
@@ -313,14 +345,23 @@ void ImportExternalAddresses(tVyberExtAdresy& list) {
   tExtAddressExchange run;
   if (!AskImportDirectory(run)) return;
   tExtAdresy source(run.Directory);
+  tOutsideInput outside;
+  WatchDirectory(outside, run);
   if (!ExchangeBookStructureMatches(run.Directory) || !OpenExchangeBook(source)) {
     const bool refused = !source.Defined;
     source.Done();
     EndLogin(run);
-    if (!refused) ShowNotOpened(run.Directory);
+    if (!ShowDamage(outside, run.Directory) && !refused) ShowNotOpened(run.Directory);
     return;
   }
   std::unique_ptr<TSelectionFile> marks = SelectAddressesForImport(run, source);
+  if (outside.Failed()) {
+    if (marks) marks->DeleteFile();
+    source.Done();
+    EndLogin(run);
+    ShowDamage(outside, run.Directory);
+    return;
+  }
   tAddressCopyCounts counts;
   bool copied = true;
   bool finish = true;
@@ -377,6 +418,7 @@ void ImportExternalAddresses(tVyberExtAdresy& list) {
   if (bar) bar->Done();
   if (!finish) return;
   list.ButtonRefreshClick();
+  if (ShowDamage(outside, run.Directory)) return;
   if (!copied)
     ShowCopyFailed();
   else

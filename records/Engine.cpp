@@ -37,6 +37,7 @@ std::string Canonical(const std::string& nativeDir) {
 void Fill(tEngineError& err, sqlite3* db, int rc) {
   err.busy = (rc & 0xff) == SQLITE_BUSY;
   err.text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  err.code = rc & 0xff;
 }
 
 // Waits once behind the wait window (it closes by itself) while the
@@ -576,11 +577,18 @@ bool tEngine::PrepareWrite(tDirDb& dir, bool once, tEngineError& err) {
   err = {};
   // The commit would wait for this process's own read of the database.
   EndLeaseIfRead(dir);
-  if (depth_ == 0 || dir.writeLocked_) return true;
+  if (depth_ == 0) return true;
   if (!db_) {
     err = {false, "The database engine is not available."};
     return false;
   }
+  // The engine also rolls a transaction back by itself after some failures
+  // (a full disk, an I/O error).
+  if (rolledBack_ || sqlite3_get_autocommit(db_)) {
+    err = {false, "The change was thrown away.", SQLITE_ABORT, true};
+    return false;
+  }
+  if (dir.writeLocked_) return true;
   // Waiting for a directory that sorts before one this change holds may be
   // half of a circle: the other station holds this one and waits for ours.
   // Locks taken in path order never close a circle, so only these waits end.
@@ -622,6 +630,7 @@ void tEngine::EndChange() {
 void tEngine::AbandonChange() {
   if (depth_ == 0) return;
   abandoned_ = true;
+  rolledBack_ = true;
   if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   EndChange();
 }
@@ -806,6 +815,7 @@ tChange::tChange() {
   }
   if (e.depth_++ > 0) return;
   e.abandoned_ = false;
+  e.rolledBack_ = false;
   e.changeWrites_ = 0;
   ++e.changeSerial_;
   // No lock yet: each directory is write-locked at the change's first write
@@ -840,6 +850,7 @@ bool tEngine::WriteFaultHits(tEngineError& err) {
   }
   err.busy = false;
   err.text = "disk I/O error (injected write fault)";
+  err.code = SQLITE_IOERR;
   return true;
 }
 

@@ -78,10 +78,15 @@ inline constexpr int kCrossWaitRounds = 3;
 inline constexpr std::chrono::milliseconds kReadLeaseSpan{25};
 
 // What a failed engine call left: busy (worth another attempt after a wait)
-// or any other failure, with the engine's own text.
+// or any other failure, with the engine's own text and its primary result
+// code (SQLITE_CONSTRAINT for a key that another row has, SQLITE_CORRUPT for
+// a damaged file, ...; 0 when the failure is not the engine's). thrownAway:
+// a write refused because the change it belongs to was thrown away already.
 struct tEngineError {
   bool busy = false;
   std::string text;
+  int code = 0;
+  bool thrownAway = false;
 };
 
 // One directory database. Shared by the tables open in it; while any holder
@@ -183,7 +188,9 @@ class tEngine {
   // with err.busy false (the caller's fatal report throws the change away and
   // lets the other station go on). once: a single attempt, busy gives false
   // with err.busy. Outside a change the write is its own transaction and
-  // nothing is taken here.
+  // nothing is taken here. Inside a change whose transaction is gone (thrown
+  // away after a fault) every write is refused with err.thrownAway: written
+  // on its own it would be saved while the rest of the change is not.
   bool PrepareWrite(tDirDb& dir, bool once, tEngineError& err);
 
   // How long SQLite itself retries a busy file before the call reports busy.
@@ -211,7 +218,8 @@ class tEngine {
   bool WriteFaultHits(tEngineError& err);
 
   // Throws away the open change at once (before a fatal report is shown, so no
-  // transaction stays open behind a window); the scopes then end as failed.
+  // transaction stays open behind a window); the scopes then end as failed,
+  // and the writes made in them until they end are refused.
   void AbandonChange();
 
   // Closes the connections and erases the work database (end of the run),
@@ -253,6 +261,7 @@ class tEngine {
   std::string lastWritten_;
   std::int64_t* lastWrites_ = nullptr;
   bool abandoned_ = false;
+  bool rolledBack_ = false;  // the open change's transaction is gone
   bool holding_ = false;
   int writeFault_ = 0;
   std::function<void()> writeFaultAction_;

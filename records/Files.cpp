@@ -231,19 +231,31 @@ void tSoubor::ResetStatus() {
   Ok = true;
   ErrorNumber = 0;
   Message.clear();
+  engineCode_ = 0;
 }
 
 void tSoubor::SetStatus(int errorNumber, std::string_view message) {
   Ok = false;
   ErrorNumber = errorNumber;
   Message = message;
+  engineCode_ = 0;
+}
+
+void tSoubor::SetStatus(const tEngineError& err) {
+  SetStatus(err.busy ? kFileBusy : err.thrownAway ? kChangeThrownAway : kEngineError, err.text);
+  engineCode_ = err.code;
 }
 
 void tSoubor::Fatal(std::string_view procedure, std::string_view index, std::string_view key, std::string_view recNo,
                     std::string_view extra) {
+  // The fault that threw the change away has been reported.
+  if (ErrorNumber == kChangeThrownAway) return;
   // No transaction may stay open behind the report window; the change that
   // failed is thrown away whole.
   tEngine::Get().AbandonChange();
+  std::string dir;
+  ResolveDirectory(dir);
+  if (tOutsideInput::Take(this, dir, engineCode_, Message.view())) return;
   ReportFatalDataError(ErrorNumber, procedure, GetFileName(), index, key, recNo, extra);
 }
 
@@ -458,7 +470,7 @@ bool tSoubor::OpenTable(std::string_view fullName, bool shared) {
     return rc == SQLITE_DONE;
   });
   if (!listed) {
-    SetStatus(kEngineError, err.text);
+    SetStatus(err);
     return false;
   }
   if (h.columns.empty()) {
@@ -506,14 +518,19 @@ bool tSoubor::CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode) {
   h.name = ToUtf8(Name);
 
   tEngineError err;
-  h.dir = tEngine::Get().OpenTableDir(nativeDir, Name, creates, err);
+  // Attaching reads the database's schema, which waits for another
+  // station's commit like any read.
+  RetryWhileBusy(*this, kOpenWaitText, err, [&](tEngineError& e) {
+    h.dir = tEngine::Get().OpenTableDir(nativeDir, Name, creates, e);
+    return h.dir != nullptr;
+  });
   if (!h.dir) {
     CloseTable();
     if (!creates && err.text.empty()) {
       Ok = false;  // an ordinary missing file: no message
       return false;
     }
-    SetStatus(kEngineError, err.text);
+    SetStatus(err);
     Fatal("OpenFile", "", "", "", Message);
     return false;
   }
@@ -534,7 +551,7 @@ bool tSoubor::CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode) {
       exists = rc == SQLITE_ROW;
       return true;
     });
-    if (!answered) SetStatus(kEngineError, failure.text);
+    if (!answered) SetStatus(failure);
     return answered;
   };
 
@@ -667,9 +684,9 @@ Str PaddedKey(std::string_view stored, int length) {
   }
 // Every step starts with a clear status, needs the table open and reports an
 // engine failure through Fail: busy or error.
-#define QIR_STEP_START()                                                                            \
-  ResetStatus();                                                                                    \
-  auto Fail = [&](const tEngineError& e) { SetStatus(e.busy ? kFileBusy : kEngineError, e.text); }; \
+#define QIR_STEP_START()                                    \
+  ResetStatus();                                            \
+  auto Fail = [&](const tEngineError& e) { SetStatus(e); }; \
   QIR_NEED_TABLE()
 #define QIR_NEED_STMT(var, expr) \
   tEngineError err;              \
@@ -1225,6 +1242,7 @@ void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
     text += "Index " + Num(k) + ": " + std::string(StoredKey(BuildKey(static_cast<std::int16_t>(k), buffer), Keys[k].Length)) +
             "\r\n";
   SetStatus(kEngineError, text);
+  engineCode_ = err.code;
 }
 
 void tSoubor::StepDelete(std::int32_t recNo) {
@@ -1721,9 +1739,101 @@ bool tSoubor::ReadMemo(std::int32_t recNo, int field, std::string& text) {
         return true;
       });
   if (answered) return found;
-  SetStatus(kEngineError, err.text);
+  SetStatus(err);
   Fatal("GETREC", "", "", Num(recNo), Message);
   return false;
+}
+
+// ---------------------------------------------------------------------------
+// Input from outside
+
+namespace {
+std::vector<tOutsideInput*>& OutsideScopes() {
+  static std::vector<tOutsideInput*> scopes;
+  return scopes;
+}
+}  // namespace
+
+tOutsideInput::tOutsideInput() { OutsideScopes().push_back(this); }
+
+tOutsideInput::~tOutsideInput() {
+  auto& scopes = OutsideScopes();
+  scopes.erase(std::remove(scopes.begin(), scopes.end(), this), scopes.end());
+}
+
+namespace {
+std::string CanonicalDir(const std::string& native) {
+  std::error_code ec;
+  std::string s = std::filesystem::weakly_canonical(std::filesystem::absolute(native, ec), ec).string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+}  // namespace
+
+void tOutsideInput::Watch(tSoubor& file) { watched_.push_back(&file); }
+
+void tOutsideInput::WatchDirectory(std::string_view directory) {
+  directories_.push_back(CanonicalDir(NativePath(directory)));
+}
+
+bool tOutsideInput::Take(const std::string& dir, const tEngineError& err) {
+  if (!Take(nullptr, dir, err.code, err.text)) return false;
+  tEngine::Get().AbandonChange();
+  return true;
+}
+
+bool tOutsideInput::Take(const tSoubor* file, const std::string& dir, int engineCode, std::string_view text) {
+  auto& scopes = OutsideScopes();
+  std::string canonical;
+  for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
+    tOutsideInput& s = **scope;
+    bool watched = file && std::find(s.watched_.begin(), s.watched_.end(), file) != s.watched_.end();
+    if (!watched && !s.directories_.empty()) {
+      if (canonical.empty()) canonical = CanonicalDir(dir);
+      watched = std::find(s.directories_.begin(), s.directories_.end(), canonical) != s.directories_.end();
+    }
+    if (!watched) continue;
+    if (!s.failed_) {
+      s.failed_ = true;
+      s.code_ = engineCode;
+      s.text_ = text.substr(0, text.find_first_of("\r\n"));
+    }
+    return true;
+  }
+  return false;
+}
+
+void tOutsideInput::Report(std::string_view fileName, std::int64_t line, std::string_view keyReason) const {
+  if (!failed_) return;
+  Str what = "Chyba při zpracování souboru ["_w;
+  what.append(fileName);
+  what += "]";
+  if (line > 0) what += " na řádku č."_w + Str(Num(line));
+  what += ".";
+  std::string reason;
+  switch (code_) {
+    case SQLITE_CONSTRAINT:
+      reason = keyReason.empty() ? std::string("Záznam se stejným klíčem je již zapsán."_w)
+                                 : std::string(keyReason);
+      break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      reason = "Databázový soubor je poškozen."_w;
+      break;
+    case SQLITE_FULL:
+      reason = "Na disku není dost místa."_w;
+      break;
+    case SQLITE_IOERR:
+      reason = "Chyba při čtení nebo zápisu na disk."_w;
+      break;
+    default:
+      reason = "Chyba datové podpory."_w;
+      break;
+  }
+  // The engine's own words help whoever looks into it.
+  if (!(code_ == SQLITE_CONSTRAINT && !keyReason.empty()) && !text_.empty())
+    reason += " (" + FromUtf8(text_) + ")";
+  Ui().ShowMessage(MessageKind::Error, MessageLines({what.view(), reason}), "Funkce končí."_w);
 }
 
 }  // namespace qir

@@ -40,6 +40,9 @@ inline constexpr int kBeforeFirstRecord = 10260;
 inline constexpr int kTableLockRefused = 10330;
 inline constexpr int kRecordLocked = 10335;
 inline constexpr int kFileBusy = 10399;
+// A write into a change that an earlier fault threw away: quiet, as that
+// fault has been reported.
+inline constexpr int kChangeThrownAway = 10398;
 inline constexpr int kOpenExclusiveRefused = 10140;  // open at another station
 inline constexpr int kOpenSharedRefused = 10355;     // open exclusively at another station
 inline constexpr int kStructureMismatch = 101;
@@ -91,6 +94,7 @@ bool CheckStructure(tFieldList& fields, int keyCount, std::int32_t& fieldCount, 
 class tSoubor;
 class tStatement;
 class tDirDb;
+struct tEngineError;
 
 // The wait between two attempts on a busy file: one round of the wait window.
 // True when the user broke the wait (only when Esc is allowed).
@@ -239,9 +243,12 @@ class tSoubor {
  private:
   struct tHolder;
   std::unique_ptr<tHolder> holder_;
+  int engineCode_ = 0;  // the engine's result code of the failure in the status
 
   void ResetStatus();
   void SetStatus(int errorNumber, std::string_view message);
+  // The status of an engine failure: busy, thrown away or an engine error.
+  void SetStatus(const tEngineError& err);
   std::string LockFileName() const;
   void Fatal(std::string_view procedure, std::string_view index, std::string_view key, std::string_view recNo,
              std::string_view extra);
@@ -271,6 +278,52 @@ class tSoubor {
   bool TableLock(bool exclusive, std::uint8_t waitMode);
   void ReleaseTableLocks();
   bool RebuildCopy(const std::shared_ptr<tDirDb>& dir, bool showProgress);
+};
+
+// Input from outside the installation: a file the user names or a bank
+// sends and the work files an import fills from it, or the data files of a
+// directory the user names. Such input must not end the program. While a
+// scope lives, a failure that would end in the fatal data-error report on a
+// file it watches is the input's fault instead: the open change is thrown
+// away whole (its later writes are refused quietly), the operation returns
+// false, and the scope keeps the first fault for the import to show (Report)
+// before it gives up. The installation's own files keep their fatal report.
+// A watched object must outlive the scope.
+class tOutsideInput {
+ public:
+  tOutsideInput();
+  ~tOutsideInput();
+  tOutsideInput(const tOutsideInput&) = delete;
+  tOutsideInput& operator=(const tOutsideInput&) = delete;
+
+  void Watch(tSoubor& file);
+  // Every data file of a directory (windows-1250 path), whichever object
+  // opens it.
+  void WatchDirectory(std::string_view directory);
+
+  bool Failed() const { return failed_; }
+
+  // Shows the fault: "Chyba při zpracování souboru [fileName]", with " na
+  // řádku č." and the line when line > 0; then what went wrong (keyReason
+  // for a key conflict when one is given) and "Funkce končí.".
+  void Report(std::string_view fileName, std::int64_t line = 0, std::string_view keyReason = {}) const;
+
+  // A failure that the engine gave outside the record-file operations on
+  // the database of the native directory `dir`: true when a live scope
+  // watching the directory takes it (the caller then says nothing).
+  static bool Take(const std::string& dir, const tEngineError& err);
+
+ private:
+  friend class tSoubor;
+  // A failure of `file` (in the native directory `dir`) that would be
+  // fatal: true when a live scope takes it.
+  static bool Take(const tSoubor* file, const std::string& dir, int engineCode, std::string_view text);
+
+  std::vector<const tSoubor*> watched_;
+  std::vector<std::string> directories_;  // canonical native paths
+  bool failed_ = false;
+  int code_ = 0;
+  std::string text_;
 };
 
 }  // namespace qir

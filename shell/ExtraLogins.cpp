@@ -38,8 +38,9 @@ bool IsDirectory(std::string_view path) {
 Str Expanded(std::string_view path) { return AddOrRemoveBackslash(ExpandOrProgramPath(path), true); }
 Str PathKey(std::string_view path) { return UpperStrCz(Expanded(path)); }
 
-// Whether the table of a file type exists in dir. A table busy elsewhere
-// exists too.
+// Whether the table of a file type exists in dir. A table open elsewhere
+// exists too; one whose database cannot be read (a fault taken as the input's
+// by the caller) does not.
 template <class TFile>
 bool TableExists(std::string_view dir) {
   if (!IsDirectory(dir)) return false;
@@ -48,7 +49,7 @@ bool TableExists(std::string_view dir) {
     file.Done();
     return true;
   }
-  return file.ErrorNumber != 0;
+  return file.ErrorNumber == kOpenExclusiveRefused || file.ErrorNumber == kOpenSharedRefused;
 }
 
 bool InstallFilesExist(std::string_view dir) {

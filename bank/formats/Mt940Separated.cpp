@@ -26,9 +26,12 @@ namespace {
 
 using namespace reader;
 
+// "00" or a number from 21 to 33: two digits, not merely two characters
+// that sort between them.
 bool IsTwoDigitCode(std::string_view field) {
   const std::string_view code = field.substr(0, 2);
-  return code.size() == 2 && (code == "00" || (code >= "21" && code <= "33"));
+  if (code.size() != 2 || !IsDigitChar(code[0]) || !IsDigitChar(code[1])) return false;
+  return code == "00" || (code >= "21" && code <= "33");
 }
 
 class tSeparatedReader {

@@ -8,7 +8,8 @@
 //   ":28:"   the next line (the member's tag): the number text at the
 //            member's position, 8 characters, cut before its "/", its last
 //            four digits
-//   ":60F:"  the next line: opening balance and dates; ":60M:" continues
+//   ":60F:"  the next line: opening balance, dates and the bank code;
+//            ":60M:" continues and changes nothing
 //   ":61:"   an item; the line after it must be ":86:" (a line beginning
 //            with the member's mark is read over first)
 //   ":86:"   the detail, with its continuation lines up to the next ":6"
@@ -95,9 +96,6 @@ class tSubfieldReader {
     if (number.size() > 4) number.remove_prefix(number.size() - 4);
     if (!lines_.StatementNumber(lines_.ParseMt940Integer(number, kNameStatementNo), h.CISLO_VYPISU))
       return false;
-    // The bank code is the reader's: also a statement whose blocks all
-    // continue (":60M:") names it.
-    h.SMER_KOD_UCTU = bankCode_;
     if (!frame_.StartStatement(h)) return false;
 
     if (!ReadLine()) return false;

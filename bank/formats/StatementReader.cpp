@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "bank/formats/BankParams.h"
 #include "bank/formats/StatementReader_internal.h"
@@ -12,13 +13,17 @@ namespace qir {
 using namespace reader;
 
 tStatementFrame::tStatementFrame(TStatementHeaderFile& headers, TStatementLineFile& lines, tFrameRules rules)
-    : headers_(headers), lines_(lines), rules_(rules) {}
+    : headers_(headers), lines_(lines), rules_(rules) {
+  outside_.Watch(headers_);
+  outside_.Watch(lines_);
+}
 
 tStatementFrame::~tStatementFrame() { Flush(); }
 
 bool tStatementFrame::Run(const TBankParamBlock& block, const tLineMapper& mapLine) {
   ShortStr<79> fileName;
   if (!AskBankInputFile(fileName, block, kParamInputFile)) return false;
+  inputName_ = fileName;
   if (!file_.Open(fileName)) {
     Str text = "Vstupní soubor ["_w;
     text += fileName;
@@ -38,7 +43,7 @@ bool tStatementFrame::Run(const TBankParamBlock& block, const tLineMapper& mapLi
         break;
       }
     }
-    if (!mapLine(line_)) {
+    if (!mapLine(line_) || outside_.Failed()) {
       ok = false;
       break;
     }
@@ -46,7 +51,25 @@ bool tStatementFrame::Run(const TBankParamBlock& block, const tLineMapper& mapLi
   if (ok && inStatement_) FinishStatement();
   Flush();
   file_.Close();
-  return ok;
+  if (!outside_.Failed()) return ok;
+  GiveUp();
+  return false;
+}
+
+void tStatementFrame::GiveUp() {
+  for (tSoubor* file : {static_cast<tSoubor*>(&headers_), static_cast<tSoubor*>(&lines_)}) {
+    std::vector<std::int32_t> rows;
+    std::int32_t recNo = 0;
+    Str key;
+    file->ClearKey(0);
+    while (file->NextKey(0, recNo, key)) rows.push_back(recNo);
+    tChange change;
+    for (const std::int32_t n : rows)
+      if (!file->DeleteRec(n)) break;
+    change.Commit();
+  }
+  outside_.Report(inputName_, lineNumber_,
+                  Cat({"Bankovní výpis č."_w, Num(header_.CISLO_VYPISU), " je duplicitní."_w}));
 }
 
 tStatementFrame::tRead tStatementFrame::ReadLine() {
@@ -155,7 +178,7 @@ void tStatementFrame::FinishStatement() {
   if (rules_.ClosingFromTurnovers)
     header_.KON_ZUSTATEK = Rounded(2, header_.POC_ZUSTATEK - header_.OBR_DEBET + header_.OBR_KREDIT);
   Write(headers_, &header_, joined_);
-  if (itemCount_ == 0)
+  if (itemCount_ == 0 && !outside_.Failed())
     Warn(Cat({"VAROVÁNÍ - bankovní výpis č."_w, Num(header_.CISLO_VYPISU), " má nulový počet položek."_w}),
          "Funkce pokračuje dále."_w);
 }

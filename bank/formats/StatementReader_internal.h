@@ -12,6 +12,11 @@
 // its items could collide with those of its first copy in "BR"; a family
 // that joins repeated statements reads the first copy's header back and
 // numbers the items on instead.
+//
+// Whatever the engine says while the work files are filled (an item whose
+// key another item has, a full disk) is the file's fault, not the
+// installation's: the reading ends with a message naming the file and the
+// line, and the work files are left empty.
 #pragma once
 
 #include <chrono>
@@ -109,6 +114,8 @@ class tStatementFrame {
   void FinishStatement();
   void Write(tSoubor& file, const void* record, bool replace);
   void Flush();
+  // After a fault of the work files: the message, and nothing left in them.
+  void GiveUp();
 
   TStatementHeaderFile& headers_;
   TStatementLineFile& lines_;
@@ -124,6 +131,8 @@ class tStatementFrame {
   TStatementLineRec item_{};
   std::optional<tChange> change_;
   std::chrono::steady_clock::time_point changeBegan_;
+  Str inputName_;
+  tOutsideInput outside_;
 };
 
 // Helpers of the readers' field mapping and messages.

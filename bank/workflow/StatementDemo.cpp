@@ -1,6 +1,10 @@
 #include "bank/workflow/StatementDemo.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/Cp1250.h"
+#include "base/DocIdent.h"
 #include "base/RunState.h"
 #include "codelists/CodeListFrame.h"
 #include "codelists/a_FiRozv.h"
@@ -19,17 +23,30 @@ namespace qir {
 namespace {
 
 // The run state pointing at the demo while its files are written, and back
-// afterwards.
+// afterwards: its data paths and its fiscal year with the bounds the demo's
+// program file defines, so that every key is the one the program gives.
 class tDemoState {
  public:
   explicit tDemoState(const tDemoInstallation& made)
       : program_(ProgramInstallRecord),
         yearDir_(FiscalYearDirName),
         year_(CurrentFiscalYear),
+        bounds_(FiscalYearBounds),
         codeLists_(CodeListDataPath),
         chart_(ChartOfAccountsCode) {
+    std::copy(std::begin(FiscalYearDef), std::end(FiscalYearDef), std::begin(definitions_));
+    tProgramInstallFile file;
+    TProgramInstallRecord demo{};
+    if (file.InitInDir(made.ProgramDir, 1, 0) && file.GetRec(1, &demo)) {
+      for (int i = 0; i < kFiscalYearDefCount; ++i) {
+        const tFiscalYearInstallBlock& b = demo.OBD[i];
+        FiscalYearDef[i] = tFiscalYearDef{b.Cesta, b.PocMes, b.PocRok, b.KoncMes, b.KoncRok};
+      }
+    }
+    file.Done();
     for (int i = 0; i <= kDataPathCount; ++i) DataPath(ProgramInstallRecord, i) = made.DataPath.view();
     FiscalYearDirName = kDemoFiscalYear;
+    FillFiscalYear(FiscalYearIndexByCode(kDemoFiscalYear));
     CurrentFiscalYear.Dir = kDemoFiscalYear;
     CodeListDataPath = made.DataPath.view();
     ChartOfAccountsCode = "Rozp";
@@ -38,6 +55,8 @@ class tDemoState {
     ProgramInstallRecord = program_;
     FiscalYearDirName = yearDir_;
     CurrentFiscalYear = year_;
+    FiscalYearBounds = bounds_;
+    std::copy(std::begin(definitions_), std::end(definitions_), std::begin(FiscalYearDef));
     CodeListDataPath = codeLists_;
     ChartOfAccountsCode = chart_;
   }
@@ -46,6 +65,8 @@ class tDemoState {
   TProgramInstallRecord program_;
   str4 yearDir_;
   tCurrentFiscalYear year_;
+  tFiscalYearBounds bounds_;
+  tFiscalYearDef definitions_[kFiscalYearDefCount];
   ShortStr<79> codeLists_;
   str4 chart_;
 };

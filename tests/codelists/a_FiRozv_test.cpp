@@ -1,19 +1,28 @@
 // The chart of accounts: lookups, the charts of the kinds of accounting, the
 // nature check, the list line and header, the pickers and the dialog.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <cstdio>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "codelists/a_FiMena.h"
 #include "codelists/a_FiPAP.h"
 #include "codelists/a_FiRozv.h"
+#include "records/Engine.h"
 #include "records/Files.h"
 #include "shell/SuiteModules.h"
 #include "tests/codelists/CodeListWorld.h"
+#include "tests/support/ChildProcess.h"
 #include "ui/Prvek.h"
 
 namespace qir {
@@ -112,6 +121,121 @@ TEST_F(Chart, GetAccountTellsFoundMissingAndSyntheticWithAnalytics) {
   EXPECT_NE(ChartOfAccountsFile(), nullptr);
   CloseChartOfAccounts();
   EXPECT_EQ(ChartOfAccountsFile(), nullptr);
+}
+
+// ---- another station's long changes --------------------------------------
+
+// The analytic accounts 1 to 999 of these synthetic ones the other station
+// adds in one change and takes out in the next.
+constexpr std::uint16_t kBulkSynthetic[] = {501, 502, 504, 511};
+
+// The other station: commits long changes to the chart of QIR_TEST_ROOT until
+// the file "stop" appears, counting them in the file "rounds".
+TEST(ChartStation, DISABLED_CommitsLongChanges) {
+  struct tTellingUi : test::tFakeUi {
+    ~tTellingUi() override {
+      for (const std::string& line : fatalLines) std::fprintf(stderr, "%s\n", line.c_str());
+    }
+  } ui;
+  const std::string root = std::getenv("QIR_TEST_ROOT");
+  CodeListDataPath = FromUtf8(root + "/");
+  WorkDir = FromUtf8(root + "/station/");
+  FiscalYearDirName = "2024";
+  ChartOfAccountsCode = "Rozp";
+  auto chart = OpenCodeListFile(kChartList, 2, 0);
+  ASSERT_TRUE(chart);
+  // A small page cache spills each change into the database early: the
+  // station then holds the database's exclusive lock for most of the change.
+  sqlite3* db = tEngine::Get().Db();
+  std::vector<std::string> schemas;
+  sqlite3_exec(
+      db, "SELECT name FROM pragma_database_list",
+      [](void* names, int, char** values, char**) {
+        static_cast<std::vector<std::string>*>(names)->emplace_back(values[0]);
+        return 0;
+      },
+      &schemas, nullptr);
+  for (const std::string& schema : schemas)
+    sqlite3_exec(db, ("PRAGMA \"" + schema + "\".cache_size=16").c_str(), nullptr, nullptr, nullptr);
+  std::ofstream(root + "/ready") << "x";
+  for (int round = 1; !std::filesystem::exists(root + "/stop"); ++round) {
+    tChange change;
+    for (const std::uint16_t su : kBulkSynthetic) {
+      for (std::uint16_t ae = 1; ae <= 999; ++ae) {
+        tVetaRozvrh r = Account(su, ae, "Spotřeba materiálu");
+        if (round % 2 == 1)
+          ASSERT_TRUE(chart->AddRecord(&r));
+        else
+          ASSERT_TRUE(chart->DeleteByKey(&r));
+      }
+    }
+    ASSERT_TRUE(change.Commit());
+    std::ofstream(root + "/rounds.tmp") << round;
+    std::filesystem::rename(root + "/rounds.tmp", root + "/rounds");
+  }
+  chart->Done();
+}
+
+// Regression: a station's save once read an account as missing ("Na účet 321
+// 000 na řádku 4 nelze účtovat !") while another station committed to the
+// chart's directory.
+TEST_F(Chart, LookupsWaitForAnotherStationsCommitsAndFindEveryAccount) {
+  Add(kChartList, Account(311, 0, "Odběratelé"));
+  Add(kChartList, Account(311, 1, "Odběratelé tuzemsko"));
+  Add(kChartList, Account(321, 0, "Dodavatelé", 'P'));
+  Add(kChartList, Account(343, 0, "DPH", 'R'));
+  struct tCase {
+    std::uint16_t su, ae;
+    int result;
+  };
+  const tCase cases[] = {{311, 0, kAccountHasAnalytics},
+                         {311, 1, kAccountFound},
+                         {321, 0, kAccountFound},
+                         {343, 0, kAccountFound}};
+  std::filesystem::create_directories(root + "/station");
+  // The commits are met within the engine's wait and behind the wait window.
+  tEngine::Get().SetBusyTimeout(20);
+  const pid_t station =
+      test::SpawnTest("ChartStation.DISABLED_CommitsLongChanges", {"QIR_TEST_ROOT=" + root});
+  ASSERT_GT(station, 0);
+  test::WaitForFile(root + "/ready");
+  const auto rounds = [&] {
+    std::ifstream in(root + "/rounds");
+    int n = 0;
+    in >> n;
+    return n;
+  };
+  int lookups = 0;
+  std::vector<std::string> misses;
+  const auto began = std::chrono::steady_clock::now();
+  int exit = -2;  // the station's exit code once it has ended
+  const auto ended = [&] {
+    int status = 0;
+    if (exit == -2 && ::waitpid(station, &status, WNOHANG) == station)
+      exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exit != -2;
+  };
+  for (int pass = 0;
+       rounds() < 6 && !ended() && std::chrono::steady_clock::now() - began < std::chrono::seconds(30);
+       ++pass) {
+    // Looked up as the posting does: the chart opened for the call, or held open.
+    const bool held = pass % 2 == 1 && OpenChartOfAccounts();
+    for (const tCase& c : cases) {
+      tVetaRozvrh r{};
+      const int result = GetAccount(c.su, c.ae, r);
+      ++lookups;
+      if (result != c.result || r.SE != c.su || r.AE != c.ae)
+        misses.push_back(std::to_string(c.su) + "/" + std::to_string(c.ae) + ": " + std::to_string(result));
+    }
+    if (held) CloseChartOfAccounts();
+  }
+  std::ofstream(root + "/stop") << "x";
+  EXPECT_EQ(ended() ? exit : test::WaitExit(station), 0);
+  tEngine::Get().SetBusyTimeout(2000);
+  EXPECT_GE(rounds(), 6) << "the other station's changes did not run";
+  EXPECT_TRUE(misses.empty()) << misses.size() << " of " << lookups << ", first " << misses.front();
+  EXPECT_GT(ui.waits, 0) << "no lookup met a commit";
+  EXPECT_TRUE(ui.fatalLines.empty());
 }
 
 TEST_F(Chart, WithoutAChartTheLookupsGiveTheirEmptyAnswers) {

@@ -18,6 +18,7 @@
 #include "invoices/IssuedInvoices.h"
 #include "invoices/ReceivedInvoices.h"
 #include "records/AddressRecs.h"
+#include "records/Engine.h"
 #include "records/InvoiceBookRecords.h"
 #include "records/InvoiceRecords.h"
 #include "tests/documents/AcctDocHost.h"
@@ -195,6 +196,24 @@ TEST_F(Sipo, RefusalsWriteNothing) {
                        "/none.txt nelze otevřít. Chyba číslo 2.\x0e\x0e"
                        "Doklad nelze předplnit."))
         << ::testing::PrintToString(ui.log);
+  }
+  {
+    // Filling the work file used to end the program on any engine failure.
+    SCOPED_TRACE("a disk that fails under the second payment");
+    auto& doc = Doc();
+    AddInvoice(doc.L(), 1, "P1", "Odběratel Jedna"_w, 480);
+    const std::string file =
+        File({SipoLine("1", "1111", "100,00", "05.03.2024"), SipoLine("2", "1111", "200,00", "06.03.2024")});
+    tEngine::Get().SetWriteFault(2);
+    Import(doc.L(), file);
+    tEngine::Get().SetWriteFault(0);
+    EXPECT_TRUE(Logged("CHYBA: Chyba při zpracování souboru [" + file +
+                       "] na řádku č.2.\x0e"
+                       "Chyba při čtení nebo zápisu na disk. (disk I/O error (injected "
+                       "write fault)) | Funkce končí."))
+        << ::testing::PrintToString(ui.log);
+    EXPECT_TRUE(ui.fatalLines.empty());
+    EXPECT_TRUE(Made(doc.L()).empty());
   }
 }
 

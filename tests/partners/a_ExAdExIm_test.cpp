@@ -15,6 +15,7 @@
 #include "shell/InstallRecs.h"
 #include "tests/partners/ExAdWorld.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Station.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/ParamStore.h"
 #include "ui/Prvek.h"
@@ -337,6 +338,70 @@ TEST_F(ExAdExchange, BookOfAnotherStructureIsRefused) {
   EXPECT_TRUE(Said("má jinou strukturu")) << Log();
   EXPECT_FALSE(Said("HOTOVO")) << Log();
   EXPECT_EQ(Codes(), std::vector<std::string>{"0000000001"});
+}
+
+// Regression: a damaged book of the directory that passed the structure check
+// ended the program at its first record read ("CHYBA DATOVÉ PODPORY ...
+// database disk image is malformed").
+TEST_F(ExAdExchange, DamagedBookOfTheDirectoryEndsInAMessage) {
+  Add(Address("0000000001", "Alfa"));
+  const std::string sound = dir_ + "zdravy/";
+  std::filesystem::create_directories(sound);
+  for (int i = 10; i < 90; ++i)
+    AddTo(sound, Address("00000000" + std::to_string(i), "Firma", std::string(400, 'p')));
+  struct tCase {
+    const char* name;
+    test::tDamage damage;
+    bool import;
+    bool listed;  // the damage shows only in the book's pages: the selection runs
+  };
+  const tCase cases[] = {
+      {"import from a book with damaged pages", test::tDamage::Pages, true, true},
+      {"import from a truncated book", test::tDamage::Truncated, true, false},
+      {"import from a book whose schema is damaged", test::tDamage::Schema, true, false},
+      {"export into a book with damaged pages", test::tDamage::Pages, false, true},
+      {"export into a truncated book", test::tDamage::Truncated, false, false},
+      {"export into a book whose schema is damaged", test::tDamage::Schema, false, false},
+  };
+  int n = 0;
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.log.clear();
+    // A copy that the engine never had open, damaged.
+    const std::string damaged = dir_ + "poskozeny" + std::to_string(++n) + "/";
+    std::filesystem::create_directories(damaged);
+    std::filesystem::copy_file(sound + "qir.sqlite", damaged + "qir.sqlite");
+    test::DamageDatabase(damaged, c.damage);
+    tGuiScript script;
+    if (c.import) {
+      Directory(script, kImportDialog, damaged);
+      if (c.listed) MarkAll(script, ("Externích adresy k importu do " + damaged).c_str());
+      Import();
+    } else {
+      Directory(script, kExportDialog, damaged);
+      if (c.listed) MarkAll(script, ("Externích adresy k exportu do " + damaged).c_str());
+      Export();
+    }
+    EXPECT_EQ(script.Pending(), 0u);
+    tExtAdresy definition(damaged);
+    definition.Init(0, 0);
+    const std::string book = ToUtf8(definition.GetFileName());
+    EXPECT_TRUE(Said("CHYBA: Chyba při zpracování souboru [" + book +
+                     "].\x0e"
+                     "Databázový soubor je poškozen."))
+        << Log();
+    EXPECT_FALSE(Said("HOTOVO")) << Log();
+    EXPECT_EQ(ui.log.size(), 1u) << Log();
+    EXPECT_TRUE(ui.fatalLines.empty());
+    EXPECT_EQ(Codes(), std::vector<std::string>{"0000000001"});
+  }
+  // The program goes on: the sound book is read.
+  tGuiScript script;
+  Directory(script, kImportDialog, sound);
+  script.Expect(kFilterDialog).Key(Qt::Key_F2);
+  script.Expect(("Externích adresy k importu do " + sound).c_str()).Key(Qt::Key_Escape);
+  Import();
+  EXPECT_EQ(script.Pending(), 0u);
 }
 
 TEST_F(ExAdExchange, ForeignDatabasesAreOpenedDefensively) {

@@ -991,6 +991,30 @@ TEST_F(FilesTest, BusyDatabaseWaitsBehindTheWindow) {
   tEngine::Get().SetBusyTimeout(2000);
 }
 
+// Regression: the first open of a file in a directory whose database another
+// station was committing to ended the program ("database is locked"): the
+// database is attached by reading its schema, which waits like any read.
+TEST_F(FilesTest, FirstOpenInADirectoryWaitsForAnotherStationsCommit) {
+  const std::string other = NewDir("busy");
+  {
+    tStation station(other);
+    station.Exec("CREATE TABLE X (a)");
+  }
+  tEngine::Get().SetBusyTimeout(20);
+  tStation station(other);
+  station.Exec("BEGIN EXCLUSIVE");
+  tReleasingUi waiting(station, 1);
+  for (std::uint8_t mode : {1, 2}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    tTestFile f(other);
+    EXPECT_EQ(f.Init(mode, 0), mode == 2);
+    f.Done();
+  }
+  tEngine::Get().SetBusyTimeout(2000);
+  EXPECT_GE(waiting.waits, 1);
+  EXPECT_TRUE(waiting.fatalLines.empty());
+}
+
 // Whatever the window reports, a wait that Esc may not break is never broken.
 TEST_F(FilesTest, WaitForFileAccessIsBrokenOnlyWhereEscIsAllowed) {
   tTestFile f(dir);
@@ -1782,6 +1806,103 @@ TEST_F(WindowInChangeTest, BusyWaitShowsItsWindowAlsoInsideAChange) {
     EXPECT_FALSE(f.WriteLocked);
     EXPECT_EQ(ui.waits, row.waits);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Input from outside
+
+// Regression: a key that the records of an import collide on, a disk fault
+// while a work file is filled and a damaged book of another directory all
+// ended the program through the fatal report.
+TEST_F(FilesTest, FaultOfAFileFromOutsideThrowsTheChangeAwayAndIsReported) {
+  const std::string from = NewDir("outside");
+  {
+    tTestFile book(from, "EXAD2024");
+    ASSERT_TRUE(book.Init(2, 0));
+    tChange change;
+    for (int i = 0; i < 300; ++i) Fill(book, {{"R" + std::to_string(i), "firma"}});
+    ASSERT_TRUE(change.Commit());
+  }
+  struct tCase {
+    const char* name;
+    int writeFault;  // the row write of the change that fails, 0: none
+    bool damaged;
+    std::function<bool(tTestFile&)> fault;
+    std::string reason;
+  };
+  const auto add = [](std::string code) {
+    return [code](tTestFile& f) {
+      tTestRec r = Rec(code, "nová");
+      std::int32_t n = 0;
+      return f.AddRec(n, &r);
+    };
+  };
+  const tCase cases[] = {
+      {"a key another record has", 0, false, add("R1"),
+       "Záznam se stejným klíčem je již zapsán. (UNIQUE constraint failed: EXAD2024.W_INDEX_01)"},
+      {"a disk that fails under a write", 2, false, add("NEW"),
+       "Chyba při čtení nebo zápisu na disk. (disk I/O error (injected write fault))"},
+      {"a damaged database under a read", 0, true,
+       [](tTestFile& f) {
+         // Every page of the table and of its indexes.
+         for (int index = 1; index <= 2; ++index) {
+           std::int32_t n = 0;
+           Str key;
+           tTestRec r{};
+           f.ClearKey(index);
+           while (f.NextKey(index, n, key))
+             if (!f.GetRec(n, &r)) return false;
+           if (f.ErrorNumber != kPastLastRecord) return false;
+         }
+         return true;
+       },
+       "Databázový soubor je poškozen. (database disk image is malformed)"},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.log.clear();
+    if (c.damaged) {
+      tEngine::Get().Shutdown();
+      test::DamageDatabase(from, test::tDamage::Pages);
+    }
+    tTestFile own(dir, "OWN_2024");
+    ASSERT_TRUE(own.Init(2, 0));
+    const std::int32_t before = own.UsedRecs();
+    tTestFile book(from, "EXAD2024");
+    ASSERT_TRUE(book.Init(2, 0));
+    tOutsideInput outside;
+    outside.Watch(book);
+    tEngine::Get().SetWriteFault(c.writeFault);
+    {
+      tChange change;
+      Fill(own, {{"A" + std::to_string(before), "před"}});
+      EXPECT_FALSE(c.fault(book));
+      tEngine::Get().SetWriteFault(0);
+      // Written on its own it would be saved while the rest is not.
+      tTestRec later = Rec("Z" + std::to_string(before), "po");
+      std::int32_t n = 0;
+      EXPECT_FALSE(own.AddRec(n, &later));
+      EXPECT_EQ(own.ErrorNumber, kChangeThrownAway);
+      EXPECT_FALSE(change.Commit());
+    }
+    EXPECT_EQ(own.UsedRecs(), before) << "nothing of the change stays";
+    EXPECT_TRUE(outside.Failed());
+    EXPECT_TRUE(ui.fatalLines.empty());
+    EXPECT_TRUE(ui.log.empty()) << ui.log.front();
+    outside.Report("vstup.txt", 3);
+    EXPECT_EQ(ui.log,
+              std::vector<std::string>{"CHYBA: Chyba při zpracování souboru [vstup.txt] na řádku č.3.\x0e" +
+                                       c.reason + " | Funkce končí."});
+  }
+  // A file the scope does not watch keeps its fatal report.
+  tTestFile own(dir, "OWN_2024");
+  ASSERT_TRUE(own.Init(2, 0));
+  Fill(own, {{"K", "k"}});
+  tOutsideInput outside;
+  tTestRec clash = Rec("K", "x");
+  std::int32_t n = 0;
+  EXPECT_THROW(own.AddRec(n, &clash), tTerminated);
+  EXPECT_FALSE(outside.Failed());
 }
 
 // ---------------------------------------------------------------------------

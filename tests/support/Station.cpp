@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "records/Engine.h"
 
 namespace qir::test {
@@ -42,6 +45,27 @@ std::vector<std::string> tStation::Rows(const std::string& sql) {
   }
   sqlite3_finalize(s);
   return rows;
+}
+
+void DamageDatabase(const std::string& dir, tDamage damage) {
+  const std::string file = dir + std::string(kDirDatabaseName);
+  std::fstream db(file, std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_TRUE(db) << file;
+  unsigned char header[18] = {};
+  db.read(reinterpret_cast<char*>(header), sizeof header);
+  const std::size_t pageSize = header[16] == 0 && header[17] == 1 ? 65536 : header[16] << 8 | header[17];
+  const std::size_t size = std::filesystem::file_size(file);
+  const std::size_t pages = size / pageSize;
+  ASSERT_GE(pages, 4u) << "too small a database to damage";
+  const std::size_t from = (damage == tDamage::Schema ? 1 : pages / 2) * pageSize;
+  if (damage == tDamage::Truncated) {
+    db.close();
+    std::filesystem::resize_file(file, from);
+    return;
+  }
+  db.seekp(static_cast<std::streamoff>(from));
+  const std::string garbage(size - from, '\xA5');
+  db.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
 }
 
 }  // namespace qir::test

@@ -26,4 +26,12 @@ struct tStation {
   sqlite3* db = nullptr;
 };
 
+// A directory's database damaged as a disk or a broken copy leaves it: the
+// pages of its second half overwritten, the file cut to its first half (the
+// schema, written first, stays readable), or every page after the first
+// overwritten (the schema too). `dir` ends with the path separator; nothing
+// may have the database open.
+enum class tDamage { Pages, Truncated, Schema };
+void DamageDatabase(const std::string& dir, tDamage damage);
+
 }  // namespace qir::test

@@ -683,6 +683,60 @@ TEST_F(DirectReaderTest, StatementsOfTheFile) {
   EXPECT_EQ(Items().at(0).substr(0, 12), "2000145399|7");
 }
 
+// Regression: two "51" headers of one number whose accounts differ by a
+// blank, each with a "52" item, passed the duplicate check (their keys
+// differ), while the items took the same account from their own lines and
+// collided in the line work file: the program ended with the fatal report.
+TEST_F(DirectReaderTest, FaultsOfTheWorkFilesEndTheReadingWithAMessage) {
+  const std::string blank = "0000192 00145399";
+  struct tCase {
+    const char* name;
+    std::vector<std::string> lines;
+    int writeFault;  // the row write that fails, 0: none
+    std::string line;
+    std::string reason;
+  };
+  const tCase cases[] = {
+      {"accounts differing by a blank, the sound one first",
+       {Header51(), Item52('0'), Header51(blank), Item52('1')},
+       0,
+       "4",
+       "Bankovní výpis č.7 je duplicitní."},
+      {"accounts differing by a blank, the blank one first",
+       {Header51(blank), Item52('0'), Header51(), Item52('1')},
+       0,
+       "4",
+       "Bankovní výpis č.7 je duplicitní."},
+      {"a disk that fails under the second item",
+       {Header51(), Item52('0'), Item52('1'), Header51("0000192000145399", "008"), Item52('1')},
+       2,
+       "3",
+       "Chyba při čtení nebo zápisu na disk. (disk I/O error (injected write fault))"},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Input(test::CrLf(c.lines));
+    tEngine::Get().SetWriteFault(c.writeFault);
+    const bool read = Read(true);
+    tEngine::Get().SetWriteFault(0);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(ui.log,
+              std::vector<std::string>{"CHYBA: Chyba při zpracování souboru [" + chosenPath +
+                                       "] na řádku č." + c.line + ".\x0e" + c.reason + " | Funkce končí."});
+    EXPECT_TRUE(ui.fatalLines.empty());
+    EXPECT_TRUE(Headers().empty());
+    EXPECT_TRUE(Items().empty());
+  }
+  // The program goes on: the next file is read.
+  Fresh();
+  Input(test::CrLf({Header51(), Item52('0'), Item52('1')}));
+  ASSERT_TRUE(Read(true));
+  EXPECT_EQ(Headers().size(), 1u);
+  EXPECT_EQ(Items().size(), 2u);
+  EXPECT_TRUE(ui.log.empty());
+}
+
 TEST_F(DirectReaderTest, PrintOnlyStartsNothing) {
   block.Lines.push_back(test::Param(kParamDirectCommand, "/opt/kb/kanal"));
   Input(test::CrLf({Header51(), Item52('0')}));

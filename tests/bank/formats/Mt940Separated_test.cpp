@@ -219,6 +219,38 @@ TEST_F(Mt940SeparatedTest, RaiffFieldsLoseTheirSubfieldCodes) {
   std::remove("QIR.CFG");
 }
 
+// Regression: any two characters that sort between "21" and "33" were taken
+// for a subfield code, so "?2BFIRMA" lost "?2B" and read "FIRMA".
+TEST_F(Mt940SeparatedTest, RaiffSubfieldCodesAreTwoDigitNumbers) {
+  struct tCase {
+    const char* field;  // field 8, the name of an outgoing item
+    const char* name;
+  };
+  const tCase cases[] = {
+      {"2BFIRMA", "?2BFIRMA"}, {"3 FIRMA", "?3 FIRMA"}, {"2:FIRMA", "?2:FIRMA"}, {"3/FIRMA", "?3/FIRMA"},
+      {"20FIRMA", "?20FIRMA"}, {"34FIRMA", "?34FIRMA"}, {"0AFIRMA", "?0AFIRMA"}, {"21FIRMA", "FIRMA"},
+      {"27FIRMA", "FIRMA"},    {"33FIRMA", "FIRMA"},    {"00FIRMA", "FIRMA"},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.field);
+    Fresh();
+    Input(CrLf(Head("Raiff") +
+               tLines{":61:240305C5,00//O-GE-CC", Detail({{8, c.field}}, 15, '?'), ":62F:C240306CZK0,00"}));
+    ASSERT_TRUE(Read("Raiff"));
+    const std::string item = OnlyItem();
+    std::vector<std::string> fields;
+    for (std::size_t from = 0;;) {
+      const std::size_t bar = item.find('|', from);
+      fields.push_back(item.substr(from, bar - from));
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    ASSERT_GT(fields.size(), 5u) << item;
+    EXPECT_EQ(fields[5], c.name);
+    EXPECT_TRUE(ui.log.empty()) << ui.log.front();
+  }
+}
+
 TEST_F(Mt940SeparatedTest, KindZeroItems) {
   struct tCase {
     const char* name;

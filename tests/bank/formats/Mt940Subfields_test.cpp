@@ -121,12 +121,33 @@ TEST_F(Mt940SubfieldsTest, StatementMetAgainAfterAnotherIsReadBackAndNumberedOn)
   EXPECT_TRUE(ui.log.empty()) << ui.log.front();
 }
 
-// A statement whose blocks all continued (":60M:") had no bank code: it was
-// set only with the ":60F:" line.
-TEST_F(Mt940SubfieldsTest, ContinuedStatementStillHasTheBankCode) {
-  Input(CrLf(Statement({":61:240305C1,00", ":86:?32A"}, ":28C:5", ":60M:C240305CZK1,00")));
-  ASSERT_TRUE(Cob2("0600"));
-  EXPECT_EQ(Headers(), std::vector<std::string>{"0000192000145399|5|1|600||0.00|0.00|1.00|1.00||06.03.2024"});
+// The bank code of the header comes with the ":60F:" line; a ":60M:" line
+// changes nothing. The statement document takes its bank code from the
+// format, so a statement of continuation blocks alone is posted all the same.
+TEST_F(Mt940SubfieldsTest, BankCodeComesWithTheOpeningBalanceOnly) {
+  const std::vector<std::string> opening = Statement({":61:240305C1,00", ":86:?32A"}, ":28C:5");
+  const std::vector<std::string> continued =
+      Statement({":61:240306C2,00", ":86:?32B"}, ":28C:5", ":60M:C240305CZK1,00");
+  struct tCase {
+    const char* name;
+    std::vector<std::string> lines;
+    std::string header;
+  };
+  const tCase cases[] = {
+      {"continuation blocks only", continued, "0000192000145399|5|1|0||0.00|0.00|2.00|2.00||06.03.2024"},
+      {"a continuation after the opening block", opening + continued,
+       "0000192000145399|5|2|600||1000.00|0.00|3.00|1003.00|01.03.2024|06.03.2024"},
+      {"the opening block after a continuation", continued + opening,
+       "0000192000145399|5|2|600||1000.00|0.00|3.00|1003.00|01.03.2024|06.03.2024"},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    Input(CrLf(c.lines));
+    ASSERT_TRUE(Cob2("0600"));
+    EXPECT_EQ(Headers(), std::vector<std::string>{c.header});
+    EXPECT_TRUE(ui.log.empty()) << ui.log.front();
+  }
 }
 
 TEST_F(Mt940SubfieldsTest, ItemLineRules) {
