@@ -198,7 +198,7 @@ TYPED_TEST(PaymentListTwins, ViewModeWithoutPaymentsOnlySaysSo) {
   this->Store(Side::MakeHeader(1000), {});
   tGuiScript script;
   typename Side::List list(this->invoice);
-  Side::Run(list, *this->headers, *this->payments, false);
+  Side::Run(list, this->headers.get(), this->payments.get(), false);
   EXPECT_EQ(script.Pending(), 0u);
   EXPECT_TRUE(this->Logged("INFORMACE: Tato faktura dosud nebyla hrazena."));
   EXPECT_TRUE(script.Opened().empty());
@@ -475,7 +475,7 @@ TYPED_TEST(PaymentListTwins, AKeyStoredElsewhereBeforeTheWriteIsRefused) {
       .Key(Qt::Key_Escape)
       .Key(Qt::Key_Escape);
   tRacedList<Side> list(this->invoice);
-  Side::Run(list, *this->headers, *this->payments, true);
+  Side::Run(list, this->headers.get(), this->payments.get(), true);
   EXPECT_EQ(script.Pending(), 0u);
   EXPECT_TRUE(this->Logged(Side::kDuplicate));
   const auto stored = this->StoredPayments();

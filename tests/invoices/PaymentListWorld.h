@@ -95,8 +95,8 @@ struct tIssuedList : tIssuedFiles {
   static double Unpaid(const Header& h) { return h.NezaplacenaCastka; }
   static double Amount(const Payment& p) { return p.Uhrada; }
   static void SetAmount(Payment& p, double amount) { p.Uhrada = amount; }
-  static void Run(List& list, HeaderFile&, PaymentFile& payments, bool edit) {
-    list.Run(list.InvoiceView(), &payments, edit, 100, INT_MAX);
+  static void Run(List& list, HeaderFile*, PaymentFile* payments, bool edit) {
+    list.Run(list.InvoiceView(), payments, edit, 100, INT_MAX);
   }
 };
 
@@ -126,11 +126,12 @@ struct tReceivedList : tReceivedFiles {
   static double Amount(const Payment& p) { return p.UHRADA; }
   static void SetAmount(Payment& p, double amount) { p.UHRADA = amount; }
   // Edit mode opens its own LFUF; view mode runs over the given one.
-  static void Run(List& list, HeaderFile& headers, PaymentFile& payments, bool edit) {
+  // A test may run it with its own files closed.
+  static void Run(List& list, HeaderFile* headers, PaymentFile* payments, bool edit) {
     if (edit)
-      list.RunEdit(&headers, 700, 100);
+      list.RunEdit(headers, 700, 100);
     else
-      list.RunView(&payments, 100, INT_MAX);
+      list.RunView(payments, 100, INT_MAX);
   }
 };
 
@@ -183,7 +184,7 @@ class tPaymentListWorld : public tSideFilesWorld<Side> {
     tGuiScript script;
     steps(script);
     list = std::make_unique<typename Side::List>(invoice);
-    Side::Run(*list, *headers, *payments, edit);
+    Side::Run(*list, headers.get(), payments.get(), edit);
     EXPECT_EQ(script.Pending(), 0u);
     opened = script.Opened();
   }
