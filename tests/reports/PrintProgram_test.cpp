@@ -27,6 +27,17 @@ namespace qir {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The preview writes its size to the user's settings when it closes; tests run
+// side by side in several processes, so each process keeps its own.
+void OwnPreviewSettings() {
+  QStandardPaths::setTestModeEnabled(true);
+  const QString dir = QString::fromStdString(test::TestOutputDir()) + "/settings-" +
+                      QString::number(QCoreApplication::applicationPid());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+}
+
 using Kind = tPrintRequest::tKind;
 using test::ReadAll;
 
@@ -252,7 +263,7 @@ TEST_F(ReportRowsTest, AMissingTableIsNamed) {
 // The preview as the user sees it, written for a person to look at.
 TEST(PrintPreview, ShowsTheListingAtItsZoom) {
   // The preview keeps its size in the user's settings: the tests' own.
-  QStandardPaths::setTestModeEnabled(true);
+  OwnPreviewSettings();
   tPrintRequest r;
   r.Width = 78;
   r.PortraitLines = 60;
@@ -291,7 +302,7 @@ TEST(PrintPreview, ShowsTheListingAtItsZoom) {
 // showing a whole sheet's width at its zoom (within the screen), and the
 // size the user leaves it at comes back the next time.
 TEST(PrintPreview, OpensShowingAWholeSheetWidthAndKeepsTheUsersSize) {
-  QStandardPaths::setTestModeEnabled(true);
+  OwnPreviewSettings();
   QSettings(QStringLiteral("QIR"), QStringLiteral("Qir_Tisk")).clear();
   const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
   const struct {
