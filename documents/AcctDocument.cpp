@@ -28,6 +28,7 @@
 #include "shell/InstallFiles.h"
 #include "shell/Trezor.h"
 #include "shell/a_QirCfg.h"
+#include "ui/Bmp.h"
 #include "ui/HotKeys.h"
 #include "ui/Progress.h"
 #include "ui/Prvek.h"
@@ -129,9 +130,10 @@ void TAcctDocument::AfterCreate() {
     for (std::size_t i = 0; i + 1 < h->ToolButtons.size(); ++i) {
       QPushButton* b = h->ToolButtons[i];
       if (!b) continue;
-      // The buttons show pictures: each is known by the key its hint ends with.
-      const QString hint = b->toolTip();
-      if (!hint.endsWith(QStringLiteral("<Ctrl P>")) && !hint.endsWith(QStringLiteral("<F6>"))) b->setEnabled(false);
+      // The buttons show pictures: each is known by the key its hint names.
+      const std::string hint = b->toolTip().toStdString();
+      const std::string_view key = KeyOfHint(hint);
+      if (key != "Ctrl P" && key != "F6") b->setEnabled(false);
     }
   }
   if (QPushButton* last = h->ToolButtons.back(); last && Window)

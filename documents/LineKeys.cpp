@@ -26,6 +26,7 @@
 #include "documents/U_Zahlav.h"
 #include "invoices/PrepaymentVat.h"
 #include "shell/a_QirCfg.h"
+#include "ui/Bmp.h"
 #include "ui/Dialog.h"
 #include "ui/Keys.h"
 #include "ui/Prvek.h"
@@ -228,7 +229,7 @@ bool CompensationButton(const tKeyContext& c) {
   const TAcctDocHeader* h = c.Header();
   if (!h) return false;
   for (const auto& b : h->ToolButtons)
-    if (b && b->toolTip().endsWith(QStringLiteral("<Shift F9>"))) return true;
+    if (b && KeyOfHint(b->toolTip().toStdString()) == "Shift F9") return true;
   return false;
 }
 

@@ -470,7 +470,7 @@ void TPrepostDocument::AfterCreate() {
   if (!h) return;
   for (const QPointer<QPushButton>& b : h->ToolButtons) {
     if (!b) continue;
-    if (b->toolTip().endsWith(QStringLiteral("<Ctrl D>"))) {
+    if (KeyOfHint(b->toolTip().toStdString()) == "Ctrl D") {
       b->setToolTip(QStr("prohlížení daňových údajů <Ctrl D>"_w));
       continue;
     }
