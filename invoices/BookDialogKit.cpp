@@ -303,6 +303,22 @@ bool tBookDialog::Confirmed() {
   return true;
 }
 
+void tBookDialog::ShowAdvance(bool advance) {
+  if (advance) PrefillCheck->setChecked(false);
+  kit::Show(PrefillCheck, !advance);
+  for (QWidget* w : TaxDocKind) w->setVisible(advance);
+  for (QWidget* w : NotAdvance) w->setVisible(!advance);
+}
+
+void tBookDialog::AddTaxDocKindRow(std::uint16_t row, std::string_view label, std::string_view hint,
+                                   std::uint16_t* kind) {
+  TLabelQIR* l = kit::Label(*this, 2, row, label, hint);
+  TPrvek* f = kit::Field(*this, 50, row, "", 4, dtWord, kind, sizeof(std::uint16_t));
+  f->HelpRoutine = kit::DocumentKindHelp(0);
+  Named.emplace_back("DD_UhradZaloh", f);
+  TaxDocKind = {l, f};
+}
+
 namespace kit {
 
 tHelpRoutine DocumentKindHelp(std::int16_t module) {

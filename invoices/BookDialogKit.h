@@ -117,6 +117,13 @@ class tBookDialog : public tPagedDialog {
                                    std::initializer_list<std::string_view> pages);
   // The checks of ExecuteDone run only after O.K., on the controls' values.
   bool Confirmed();
+  // The controls of an advance book shown (the prefill then off) or those
+  // of the other books.
+  void ShowAdvance(bool advance);
+  // The kind of the tax documents of advance payments in row `row`, its
+  // field in column 50 named "DD_UhradZaloh"; shown for an advance book.
+  void AddTaxDocKindRow(std::uint16_t row, std::string_view label, std::string_view hint,
+                        std::uint16_t* kind);
 
   TCheckBoxQIR* AdvanceCheck = nullptr;
   TCheckBoxQIR* PrefillCheck = nullptr;

@@ -22,6 +22,14 @@ bool OpenInto(std::unique_ptr<T>& file, std::uint8_t openMode, std::uint8_t wait
   return false;
 }
 
+// The caller's file `given`, or else `own` opened shared; null when it
+// cannot be opened.
+template <class T>
+tSoubor* GivenOrOpened(tSoubor* given, std::unique_ptr<T>& own) {
+  if (given) return given;
+  return OpenInto(own, 1) ? own.get() : nullptr;
+}
+
 // Reads the record whose key `index` is `key`; false when there is none.
 inline bool FindByKey(tSoubor& file, int index, std::string_view key, void* record) {
   std::int32_t recNo = 0;

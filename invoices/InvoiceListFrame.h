@@ -22,6 +22,7 @@
 #include <new>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/Cp1250.h"
@@ -186,13 +187,26 @@ inline Str MaskPrefix(std::initializer_list<std::string_view> masks, std::size_t
   return prefix.size() > limit ? Str(prefix.view().substr(0, limit)) : prefix;
 }
 
+// What a side's list unit tells the frame about its windows, one
+// specialisation a side: KeyCount (the header keys its windows sort by),
+// and for a window w of the side OpenFiles(w) and CloseFiles(w) (the
+// document files beside the headers), Notes(w) (the list's notes file),
+// Columns(w) and ReadColumns(w) (the column layout, read from the setting
+// into w, giving " " and the headings, or nothing without columns),
+// ResetFilters(w), PaidModeSet(w) (the paid-flag orders read shorter),
+// SortCaption(index, paidModeSet) and SelectorLine(w, header) (the line
+// after the mark).
+template <class Role>
+struct tInvoiceListSide;
+
 // The header records of a side's list or selector (Window: TBrowser or
-// TSelector): the side's header file, the page buffer of whole records and
-// the current record, read once per record.
-template <class Role, class Window>
+// TSelector; Self: the side's window class): the side's header file, the
+// page buffer of whole records and the current record, read once per record.
+template <class Role, class Window, class Self>
 class tInvoiceRowsOf : public Window {
  public:
   using Header = typename Role::Header;
+  using Side = tInvoiceListSide<Role>;
   using Window::Window;
 
   bool SetLength_BufferOfRecord_BufferOfHash() override { return SizeListBuffers(*this, BufferOfRecord); }
@@ -205,14 +219,35 @@ class tInvoiceRowsOf : public Window {
     this->BufferOfHash[row] = this->CurrentRecNo;
   }
   void CopyRow(int from, int to) override { CopyListRow(*this, BufferOfRecord, from, to); }
-  // The side's header file (and what belongs with it), as DataFile.
-  virtual bool OpenInvoiceFiles() = 0;
+  void IndexCaption(Str& caption) override {
+    caption = Side::SortCaption(this->CurrentIndex, Side::PaidModeSet(self()));
+  }
+  // The side's header file (and what belongs with it) as DataFile, its keys
+  // as orders 1.. (a selector keeps its order 0).
+  virtual bool OpenInvoiceFiles() {
+    if (!Side::OpenFiles(self())) return false;
+    this->DataFile = Headers.get();
+    this->IndexOfOrder = KeyOrders(std::is_same_v<Window, TSelector> ? this->IndexOfOrder[0] : 0);
+    return true;
+  }
 
   std::unique_ptr<typename Role::HeaderFile> Headers;
   std::vector<Header> BufferOfRecord;
   Header CurrentRecord{};
 
  protected:
+  Self& self() { return static_cast<Self&>(*this); }
+  // Order 0 as `first`, then the side's header keys 1.. in order.
+  static std::array<std::uint16_t, 10> KeyOrders(std::uint16_t first) {
+    std::array<std::uint16_t, 10> orders{first};
+    for (std::uint16_t k = 1; k <= Side::KeyCount; ++k) orders[k] = k;
+    return orders;
+  }
+  // The side's document files closed.
+  void CloseSideFiles() {
+    this->DataFile = nullptr;
+    Side::CloseFiles(self());
+  }
   // The header of CurrentRecNo, read once per record; null when it cannot be
   // read. A row may be loaded for a record that no filter read (the entry
   // record of a page filled around it).
@@ -252,29 +287,58 @@ class tInvoiceRowsOf : public Window {
 // A side's list (Window TBrowser: Enter picks the row's invoice into
 // CurrentRecord) or selector (Window TSelector: marks under the key of
 // Setup, the selection dialog before the list opens).
-template <class Role, class Window>
+template <class Role, class Window, class Self>
 class tInvoiceWindowOf;
 
-template <class Role>
-class tInvoiceWindowOf<Role, TBrowser> : public tInvoiceRowsOf<Role, TBrowser> {
+template <class Role, class Self>
+class tInvoiceWindowOf<Role, TBrowser, Self> : public tInvoiceRowsOf<Role, TBrowser, Self> {
  public:
-  using tInvoiceRowsOf<Role, TBrowser>::tInvoiceRowsOf;
+  using tInvoiceRowsOf<Role, TBrowser, Self>::tInvoiceRowsOf;
+  using Side = tInvoiceListSide<Role>;
   bool OpenFile() override { return this->OpenRows(); }
+  // The document files and the notes closed.
+  void CloseFile() override {
+    this->CloseSideFiles();
+    Side::Notes(this->self()).reset();
+  }
   void KeyOfRow(int row, Str& key) override { key = this->KeyOfBufferedRow(row, this->CurrentIndex); }
   void ZpracujRadek(int row, Str& key, std::int32_t& recNo) override { this->ChooseRow(row, key, recNo); }
 };
 
-template <class Role>
-class tInvoiceWindowOf<Role, TSelector> : public tInvoiceRowsOf<Role, TSelector> {
+template <class Role, class Self>
+class tInvoiceWindowOf<Role, TSelector, Self> : public tInvoiceRowsOf<Role, TSelector, Self> {
  public:
-  using tInvoiceRowsOf<Role, TSelector>::tInvoiceRowsOf;
+  using tInvoiceRowsOf<Role, TSelector, Self>::tInvoiceRowsOf;
+  using Side = tInvoiceListSide<Role>;
+  using Header = typename Role::Header;
+  // The heading becomes "x" and the configured headings when columns are
+  // configured; every filter back to its start.
+  bool Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
+             std::uint16_t placementItem) override {
+    const Str columns = Side::ReadColumns(this->self());
+    const Str heading = Side::Columns(this->self()).empty() ? Str(header) : "x" + columns;
+    if (!TSelector::Setup(caption, heading, markKeyIndex, placementItem)) return false;
+    Side::ResetFilters(this->self());
+    return true;
+  }
   bool OpenSelectionFile() override { return TSelector::OpenSelectionFile() && this->OpenRows(); }
+  // The document files closed (the selector's ListEmpty).
+  void CloseDataFiles() override { this->CloseSideFiles(); }
   using TSelector::KeyOfRow;
   void KeyOfRow(int row, std::uint16_t index, Str& key) override { key = this->KeyOfBufferedRow(row, index); }
+  // The mark, then the invoice's line.
+  void FormatLine(int row, Str& line) override {
+    TSelector::FormatLine(row, line);
+    line += InvoiceLine(this->BufferOfRecord[static_cast<std::size_t>(row)]);
+  }
   bool CanExecute() override { return AskSelectionParameters(); }
   // The selection dialog, and its form with "Měna faktury".
   virtual bool AskSelectionParameters() = 0;
   virtual bool AskSelectionParametersWithCurrency() = 0;
+
+ protected:
+  // The invoice line of a buffered header, after the mark.
+  virtual Str InvoiceLine(const Header& header) { return Side::SelectorLine(this->self(), header); }
 };
 
 }  // namespace qir

@@ -13,6 +13,7 @@
 #include "base/Numbers.h"
 #include "base/Str.h"
 #include "base/Text.h"
+#include "codelists/a_FiDrDo.h"
 #include "invoices/InvoiceListFrame.h"
 #include "partners/a_FiExAd.h"
 #include "ui/Dialog.h"
@@ -44,6 +45,12 @@ std::string_view IntegratedMark(const typename Role::Header& h) {
 template <class Role>
 Str Ident15(const typename Role::Header& h) {
   return PadRight(h.*Role::Ident, 15);
+}
+
+// Nothing left unpaid, in the invoice's currency and in the home one.
+template <class Role>
+bool UnpaidIsZero(const typename Role::Header& h) {
+  return AmountIsZero(h.*Role::Currency, 0, h.NEZAPLACENO_CIZI_MENA, h.*Role::Unpaid);
 }
 
 // Column contents by field, over the header type tHeader of the unit.
@@ -158,6 +165,28 @@ tHelpRoutine AddressHelp(std::uint8_t key) {
   };
 }
 
+// The help of a book mask: the side's book picker `pick` (over the mask
+// without its "?") fills the mask.
+template <bool (*Pick)(Str&)>
+tHelpRoutine BookHelp() {
+  return [](void* data, void*) {
+    auto& book = *static_cast<str4*>(data);
+    Str text = RemoveChar(book.view(), '?');
+    if (!Pick(text)) return false;
+    book = text.view();
+    return true;
+  };
+}
+
+// The help of a document-kind mask.
+inline tHelpRoutine KindHelp() {
+  return [](void* data, void*) {
+    auto& kind = *static_cast<str4*>(data);
+    WithoutMarks(kind);
+    return DocumentKindTextFieldHelp(kind);
+  };
+}
+
 // The items of "Zobrazit": integrated, not integrated, every document.
 inline tComboItems IntegrationItems() {
   tComboItems items;
@@ -165,6 +194,47 @@ inline tComboItems IntegrationItems() {
        {"pouze integrované doklady"_w, "pouze neintegrované doklady"_w, "doklady komplet"_w})
     items = AddComboItem(t, std::move(items));
   return items;
+}
+
+// The partner rows of a selection dialog: the name, classification and
+// IČO masks, the date test and its bounds, and "Zobrazit" when offered.
+struct tPartnerRows {
+  str30& Name;
+  tHelpRoutine NameHelp;
+  str10& Classification;
+  str10& Ico;
+  std::string_view DateTest;  // the check box's text
+  bool& TestDate;
+  str10& From;
+  str10& To;
+  std::uint16_t FromCol, ToCol;
+  std::int32_t* Show = nullptr;  // the "Zobrazit" item, when offered
+};
+
+// The rows from `row` on in column `col`: the masks, the date test two rows
+// under them, its bounds in the next row and "Zobrazit" in the row after.
+inline void InsertPartnerRows(TDialogQIR& d, std::uint16_t col, std::uint16_t row, const tPartnerRows& p) {
+  constexpr int kLabelWidth = 15;
+  const auto r = [row](int n) { return static_cast<std::uint16_t>(row + n); };
+  MaskField(d, col, row, 30, "/?", &p.Name, sizeof p.Name, "Název firmy"_w, kLabelWidth, p.NameHelp);
+  MaskField(d, col, r(1), 10, "/?", &p.Classification, sizeof p.Classification, "Zatřídění"_w, kLabelWidth,
+            AddressHelp<10>(3));
+  MaskField(d, col, r(2), 10, "/?", &p.Ico, sizeof p.Ico, "IČO"_w, kLabelWidth, AddressHelp<10>(5));
+  d.InsertCheckBox(nullptr, nullptr, col, r(4), 30, &p.TestDate, p.DateTest, "");
+  d.InsertPrvek(p.FromCol, r(5), 10, 0, dtDate, "", &p.From, sizeof p.From, "od ", "");
+  d.InsertPrvek(p.ToCol, r(5), 10, 0, dtDate, "", &p.To, sizeof p.To, "do ", "");
+  if (p.Show)
+    d.InsertComboBoxLabeled(col, r(6), 28, IntegrationItems(), p.Show, sizeof *p.Show,
+                            PadRight("Zobrazit", kLabelWidth), "");
+}
+
+// The buttons in `buttonsRow`, the dialog fitted and run from `first`;
+// false when it is left.
+inline bool RunSelectionDialog(TDialogQIR& d, TPrvek* first, int buttonsRow) {
+  d.InsertButtons(0, buttonsRow, "potvrzení"_w, "", 0, buttonsRow, "odchod", "");
+  FitClientHeight(d);
+  d.FocusControl = first;
+  return d.Execute();
 }
 
 }  // namespace qir

@@ -445,10 +445,8 @@ template <class File, class Line, class Wanted>
 bool HasLine(std::string_view invoiceKey, tSoubor* lines, Line& line, Wanted wanted) {
   line = Line{};
   std::unique_ptr<File> own;
-  if (!lines) {
-    if (!OpenInto(own, 1)) return false;
-    lines = own.get();
-  }
+  lines = GivenOrOpened(lines, own);
+  if (!lines) return false;
   if (FirstLineOf(*lines, invoiceKey, line, wanted)) return true;
   line = Line{};
   return false;

@@ -226,47 +226,11 @@ void tRolovaniBPUjedneFD::ZpracujRadek(int row, Str& key, std::int32_t& recNo) {
 // ---------------------------------------------------------------------------
 // The invoice-line list
 
-tRolovaniFR::tRolovaniFR(std::string_view ident, QWidget* parent) : TBrowser(parent), InvoiceIdent(ident) {}
+tRolovaniFR::tRolovaniFR(std::string_view ident, QWidget* parent)
+    : tInvoiceLinesOf(ident, "Soubor řádky faktur vydaných nelze otevřít, práce končí. ^C"_w,
+                      IssuedInvoiceLineListLine, parent) {}
 
 tRolovaniFR::~tRolovaniFR() = default;
-
-bool tRolovaniFR::OpenInvoiceFiles() {
-  lines_ = std::make_unique<tFileFAPO>();
-  if (!lines_->Init(2, 2)) {
-    lines_.reset();
-    ShowErrorMessage("Soubor řádky faktur vydaných nelze otevřít, práce končí. ^C"_w);
-    return false;
-  }
-  DataFile = lines_.get();
-  return true;
-}
-
-bool tRolovaniFR::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, BufferOfRecord); }
-
-void tRolovaniFR::CloseFile() {
-  DataFile = nullptr;
-  lines_.reset();
-}
-
-bool tRolovaniFR::AcceptRecord() {
-  RecordRead = DataFile->GetRec(CurrentRecNo, &CurrentRecord);
-  return RecordRead && CurrentRecord.UR.TypRadku == 1 &&
-         CurrentRecord.Identifikace.view().substr(0, 15) == InvoiceIdent.view();
-}
-
-void tRolovaniFR::IndexCaption(Str& caption) { caption = "tříděno dle čísla řádku"_w; }
-
-void tRolovaniFR::LoadRow(int n) { LoadListRecord(*this, BufferOfRecord, n); }
-
-void tRolovaniFR::CopyRow(int from, int to) { CopyListRow(*this, BufferOfRecord, from, to); }
-
-void tRolovaniFR::FormatLine(int row, Str& line) {
-  line = IssuedInvoiceLineListLine(BufferOfRecord[static_cast<std::size_t>(row)]);
-}
-
-void tRolovaniFR::KeyOfRow(int row, Str& key) {
-  key = DataFile ? DataFile->BuildKey(1, &BufferOfRecord[static_cast<std::size_t>(row)]) : Str();
-}
 
 // ---------------------------------------------------------------------------
 // Entries
@@ -306,11 +270,7 @@ void ShowIssuedInvoiceLines(std::string_view ident) {
   if (!list.Init(80, 0, "Prohlížení obsahu řádků faktury "_w + DisplayIdent(ident), IssuedInvoiceLineListHeading(), "",
                  0))
     return;
-  list.CurrentIndex = 1;
-  list.KeyPrefixIndex = 1;
-  list.KeyPrefix = PadRight(ident, 15);
-  list.Execute();
-  list.Done();
+  list.RunFrom(ident);
 }
 
 }  // namespace qir

@@ -30,6 +30,7 @@
 
 #include "base/Str.h"
 #include "invoices/InvoiceFiles.h"
+#include "invoices/InvoiceLineList.h"
 #include "records/InvoiceRecords.h"
 #include "records/PaymentOrderRecords.h"
 #include "ui/a_Browse.h"
@@ -75,29 +76,13 @@ class tRolovaniBPUjedneFD : public TBrowser {
 };
 
 // The lines of one issued invoice whose URTypRadku is 1.
-class tRolovaniFR : public TBrowser {
+class tRolovaniFR : public tInvoiceLinesOf<tIssuedInvoiceRole> {
  public:
   explicit tRolovaniFR(std::string_view ident, QWidget* parent = nullptr);
   ~tRolovaniFR() override;
 
-  bool OpenFile() override { return OpenInvoiceFiles(); }
   // FAPO shared, created when missing; false after the message.
-  bool OpenInvoiceFiles();
-  bool SetLength_BufferOfRecord_BufferOfHash() override;
-  void CloseFile() override;
-  bool AcceptRecord() override;
-  void IndexCaption(Str& caption) override;
-  void LoadRow(int n) override;
-  void CopyRow(int from, int to) override;
-  void FormatLine(int row, Str& line) override;
-  void KeyOfRow(int row, Str& key) override;
-
-  std::vector<TIssuedInvoiceLineRec> BufferOfRecord;
-  TIssuedInvoiceLineRec CurrentRecord{};
-  str15 InvoiceIdent;
-
- private:
-  std::unique_ptr<tFileFAPO> lines_;
+  bool OpenInvoiceFiles() { return OpenLines(); }
 };
 
 // The payment orders of a received invoice, for viewing. A non-zero amount
@@ -112,7 +97,8 @@ void ShowIssuedInvoiceLines(std::string_view ident);
 
 // Row texts and headings. `cumulatingFirst` is the first line of the order a
 // cumulated line was cumulated into (nullptr: that order is gone).
-Str PaymentOrderListLine(const TPaymentOrderRec& line, const TPaymentOrderRec* cumulatingFirst, bool pickMode);
+Str PaymentOrderListLine(const TPaymentOrderRec& line, const TPaymentOrderRec* cumulatingFirst,
+                         bool pickMode);
 Str PaymentOrderListHeading(bool pickMode);
 Str IssuedInvoiceLineListLine(const TIssuedInvoiceLineRec& line);
 Str IssuedInvoiceLineListHeading();

@@ -501,10 +501,7 @@ class tDialogKnihaFV : public tBookDialog {
     }
     Items.Advance = AdvanceCheck->isChecked();
     for (const kit::tAccountRow* r : {&Revenue, &RoundCost, &RoundRevenue}) kit::ShowRow(*r, !Items.Advance);
-    if (Items.Advance) PrefillCheck->setChecked(false);
-    kit::Show(PrefillCheck, !Items.Advance);
-    for (QWidget* w : TaxDocKind) w->setVisible(Items.Advance);
-    for (QWidget* w : NotAdvance) w->setVisible(!Items.Advance);
+    ShowAdvance(Items.Advance);
   }
 
   void FocusPassing(QWidget* from, QWidget* to) override {
@@ -572,12 +569,8 @@ bool EditIssuedInvoiceBook(tEditCisKnihyFV& list, bool insert) {
     kit::Field(d, 24, 5, "Poslední doklad číslo"_w, 5, dtLongint, &work.PoslDoklad, sizeof(std::int32_t));
     if (TrimStr(work.ZeDne) != "1. 1.1990") kit::Label(d, 58, 5, "ze dne " + Str(work.ZeDne));
     if (DataInstallRecord.PlatceDPH) {
-      TLabelQIR* l = kit::Label(d, 2, 6, "Druh pro daňový doklad plateb zálohových faktur"_w,
-                                "číselná řada daňových dokladů plateb zálohových faktur"_w);
-      TPrvek* f = kit::Field(d, 50, 6, "", 4, dtWord, &work.DD_UhradZaloh, sizeof(std::uint16_t));
-      f->HelpRoutine = kit::DocumentKindHelp(0);
-      d.Named.emplace_back("DD_UhradZaloh", f);
-      d.TaxDocKind = {l, f};
+      d.AddTaxDocKindRow(6, "Druh pro daňový doklad plateb zálohových faktur"_w,
+                         "číselná řada daňových dokladů plateb zálohových faktur"_w, &work.DD_UhradZaloh);
     }
     kit::Field(d, 2, 7, "Variabilní symbol (tvar čísla faktury)"_w, 10, dtString, &work.TvarCislaFa,
                sizeof(work.TvarCislaFa), "/C /M0123456789RrMmDdCcXx");

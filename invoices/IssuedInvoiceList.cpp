@@ -178,10 +178,6 @@ Str IssuedInvoiceSortCaption(std::uint16_t index, bool unpaidModeSet) {
 
 namespace {
 
-bool UnpaidAmountIsZero(const tHeader& h) {
-  return AmountIsZero(h.NazevMeny, 0, h.NEZAPLACENO_CIZI_MENA, h.NezaplacenaCastka);
-}
-
 bool PeriodMasksOpen(const tIssuedInvoiceSelection& s) {
   return MaskIsOpen(s.Month) && MaskIsOpen(s.Year) && MaskIsOpen(s.Kind);
 }
@@ -204,7 +200,7 @@ bool IssuedInvoiceListPasses(const tIssuedInvoiceSelection& s, const TIssuedInvo
   if (!Fits(s.Number, h.VAR_SYM)) return false;
   if (s.UnpaidMode != 0) {
     if (h.Storno != 0) return false;
-    const bool zero = UnpaidAmountIsZero(h);
+    const bool zero = UnpaidIsZero<Role>(h);
     if ((s.UnpaidMode == 1 && zero) || (s.UnpaidMode == 2 && !zero)) return false;
   }
   if (s.TypedOnly && h.TYP == 0) return false;
@@ -224,7 +220,7 @@ bool IssuedInvoiceSelectorPasses(const tIssuedInvoiceSelection& s, const tIssued
   if (!IssuedInvoicePeriodPasses(s, h.Identifikace)) return false;
   if (!Fits(s.Ico, h.ICO_ODB) || !Fits(s.Number, h.VAR_SYM)) return false;
   if (s.UnpaidMode != 0) {
-    const bool paid = keyPaidFlag != 0 ? keyPaidFlag == '1' : UnpaidAmountIsZero(h);
+    const bool paid = keyPaidFlag != 0 ? keyPaidFlag == '1' : UnpaidIsZero<Role>(h);
     switch (s.UnpaidMode) {
       case 1:
         if (paid) return false;
@@ -258,7 +254,8 @@ bool IssuedInvoiceSelectorPasses(const tIssuedInvoiceSelection& s, const tIssued
 namespace {
 
 constexpr int kLabel = 28;
-constexpr int kShortLabel = 15;
+
+bool PickBook(Str& text) { return PickIssuedInvoiceBook(text); }
 
 // A mask field of the period rows, without a label of its own.
 TPrvek* PeriodField(TDialogQIR& d, std::uint16_t row, std::uint16_t length, void* data, std::int32_t size,
@@ -289,13 +286,7 @@ bool RunIssuedInvoiceParametersDialog(tIssuedInvoiceSelection& s, tIssuedInvoice
   d.Setup(0, 0, 60, height, "Zadejte parametry výběru faktur ke zpracování"_w, "");
 
   TPrvek* first = MaskField(d, 2, 2, 4, "/?", &s.Book, sizeof s.Book, "Kniha faktur vydaných"_w, kLabel,
-                            [](void* data, void*) {
-                              auto& book = *static_cast<str4*>(data);
-                              Str text = RemoveChar(book.view(), '?');
-                              if (!PickIssuedInvoiceBook(text)) return false;
-                              book = text.view();
-                              return true;
-                            });
+                            BookHelp<PickBook>());
   MaskField(d, 2, 3, 10, "/?", &s.Number, sizeof s.Number, "Číslo faktury"_w, kLabel);
   int row = 5;
   tComboItems currencies;
@@ -327,35 +318,19 @@ bool RunIssuedInvoiceParametersDialog(tIssuedInvoiceSelection& s, tIssuedInvoice
     d.InsertLabel(40, r(row), "(" + WordToStrZ(FiscalYearBounds.FirstYear, 4) + ")", "");
   PeriodField(d, r(row + 1), 2, &s.Month, sizeof s.Month);
   d.InsertLabel(36, r(row + 1), "měsíc"_w, "");
-  PeriodField(d, r(row + 2), 4, &s.Kind, sizeof s.Kind, [](void* data, void*) {
-    auto& kind = *static_cast<str4*>(data);
-    WithoutMarks(kind);
-    return DocumentKindTextFieldHelp(kind);
-  });
+  PeriodField(d, r(row + 2), 4, &s.Kind, sizeof s.Kind, KindHelp());
 
   std::int32_t show = s.Show;
   bool testDate = s.TestSendDate;
   int buttonsRow = row + 4;
   if (list) {
-    MaskField(d, 2, 9, 30, "/?", &s.Name, sizeof s.Name, "Název firmy"_w, kShortLabel, AddressHelp<30>(2));
-    MaskField(d, 2, 10, 10, "/?", &s.Classification, sizeof s.Classification, "Zatřídění"_w, kShortLabel,
-              AddressHelp<10>(3));
-    MaskField(d, 2, 11, 10, "/?", &s.CustomerIco, sizeof s.CustomerIco, "IČO"_w, kShortLabel,
-              AddressHelp<10>(5));
-    d.InsertCheckBox(nullptr, nullptr, 2, 13, 30, &testDate, "Testovat datum odeslání"_w, "");
-    d.InsertPrvek(4, 14, 10, 0, dtDate, "", &s.SendFrom, sizeof s.SendFrom, "od ", "");
-    d.InsertPrvek(22, 14, 10, 0, dtDate, "", &s.SendTo, sizeof s.SendTo, "do ", "");
-    buttonsRow = 16;
-    if (s.OfferShow) {
-      d.InsertComboBoxLabeled(2, 15, 28, IntegrationItems(), &show, sizeof show,
-                              PadRight("Zobrazit", kShortLabel), "");
-      buttonsRow = 17;
-    }
+    InsertPartnerRows(
+        d, 2, 9,
+        {s.Name, AddressHelp<30>(2), s.Classification, s.CustomerIco, "Testovat datum odeslání"_w, testDate,
+         s.SendFrom, s.SendTo, 4, 22, s.OfferShow ? &show : nullptr});
+    buttonsRow = s.OfferShow ? 17 : 16;
   }
-  d.InsertButtons(0, buttonsRow, "potvrzení"_w, "", 0, buttonsRow, "odchod", "");
-  FitClientHeight(d);
-  d.FocusControl = first;
-  if (!d.Execute()) return false;
+  if (!RunSelectionDialog(d, first, buttonsRow)) return false;
 
   if (withCurrency) {
     std::int32_t n = 0;
@@ -419,22 +394,8 @@ tRolovaniFH::~tRolovaniFH() = default;
 
 bool tRolovaniFH::Init(int width, int rows, std::string_view caption, std::string_view header,
                        std::string_view mode, std::uint16_t windowNumber) {
-  Columns = ReadIssuedInvoiceColumns();
-  const Str heading = Columns.empty() ? Str(header) : " " + IssuedInvoiceColumnsHeading(Columns);
-  return TBrowser::Init(width, rows, caption, heading, mode, windowNumber);
-}
-
-bool tRolovaniFH::OpenInvoiceFiles() {
-  if (!OpenIssuedInvoiceDocumentFiles(Headers, Lines, ItemLines)) return false;
-  DataFile = Headers.get();
-  IndexOfOrder = {0, 1, 2, 3, 4, 5, 6, 7, 0, 0};
-  return true;
-}
-
-void tRolovaniFH::CloseFile() {
-  DataFile = nullptr;
-  CloseIssuedInvoiceDocumentFiles(Headers, Lines, ItemLines);
-  Notes.reset();
+  const Str columns = Side::ReadColumns(*this);
+  return TBrowser::Init(width, rows, caption, Columns.empty() ? Str(header) : columns, mode, windowNumber);
 }
 
 bool tRolovaniFH::AcceptRecord() {
@@ -447,10 +408,6 @@ bool tRolovaniFH::AcceptRecord() {
   if (recordFree) return IssuedInvoicePeriodPasses(s, CurrentKey.view().substr(0, 15));
   const TIssuedInvoiceHeaderRec* h = ReadCurrent();
   return h && IssuedInvoiceListPasses(s, *h);
-}
-
-void tRolovaniFH::IndexCaption(Str& caption) {
-  caption = IssuedInvoiceSortCaption(CurrentIndex, Selection.UnpaidMode != 0);
 }
 
 void tRolovaniFH::FormatLine(int row, Str& line) {
@@ -468,33 +425,6 @@ bool tRolovaniFH::AskSelectionParameters() {
 
 tSelekceFH::tSelekceFH(QWidget* parent) : tInvoiceWindowOf(parent) {}
 tSelekceFH::~tSelekceFH() = default;
-
-bool tSelekceFH::Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
-                       std::uint16_t placementItem) {
-  Columns = ReadIssuedInvoiceColumns();
-  const Str heading = Columns.empty() ? Str(header) : "x " + IssuedInvoiceColumnsHeading(Columns);
-  if (!TSelector::Setup(caption, heading, markKeyIndex, placementItem)) return false;
-  Selection.ClearMasks();
-  Selection.UnpaidMode = 0;
-  Admission = tIssuedInvoiceAdmission{};
-  return true;
-}
-
-bool tSelekceFH::OpenInvoiceFiles() {
-  if (!OpenIssuedInvoiceDocumentFiles(Headers, Lines, ItemLines)) return false;
-  DataFile = Headers.get();
-  IndexOfOrder = {IndexOfOrder[0], 1, 2, 3, 4, 5, 6, 7, 0, 0};
-  return true;
-}
-
-void tSelekceFH::CloseDataFiles() {
-  DataFile = nullptr;
-  CloseIssuedInvoiceDocumentFiles(Headers, Lines, ItemLines);
-}
-
-void tSelekceFH::IndexCaption(Str& caption) {
-  caption = IssuedInvoiceSortCaption(CurrentIndex, Selection.UnpaidMode != 0);
-}
 
 bool tSelekceFH::AcceptRecord() {
   RecordRead = false;
@@ -516,15 +446,6 @@ bool tSelekceFH::AcceptRecord() {
   }
   const TIssuedInvoiceHeaderRec* h = ReadCurrent();
   return h && IssuedInvoiceSelectorPasses(s, Admission, *h, keyPaid);
-}
-
-Str tSelekceFH::InvoiceLine(const TIssuedInvoiceHeaderRec& header) {
-  return IssuedInvoiceListLine(Columns, header);
-}
-
-void tSelekceFH::FormatLine(int row, Str& line) {
-  TSelector::FormatLine(row, line);
-  line += InvoiceLine(BufferOfRecord[static_cast<std::size_t>(row)]);
 }
 
 bool tSelekceFH::RunParameters(tIssuedInvoiceDialogForm form) {

@@ -121,8 +121,51 @@ bool RunIssuedInvoiceParametersDialog(tIssuedInvoiceSelection& s, tIssuedInvoice
 
 // ---- the windows ---------------------------------------------------------------
 
+template <>
+struct tInvoiceListSide<tIssuedInvoiceRole> {
+  static constexpr std::uint16_t KeyCount = 7;
+  template <class W>
+  static bool OpenFiles(W& w) {
+    return OpenIssuedInvoiceDocumentFiles(w.Headers, w.Lines, w.ItemLines);
+  }
+  template <class W>
+  static void CloseFiles(W& w) {
+    CloseIssuedInvoiceDocumentFiles(w.Headers, w.Lines, w.ItemLines);
+  }
+  template <class W>
+  static auto& Notes(W& w) {
+    return w.Notes;
+  }
+  template <class W>
+  static const tInvoiceColumnLayout& Columns(W& w) {
+    return w.Columns;
+  }
+  template <class W>
+  static Str ReadColumns(W& w) {
+    w.Columns = ReadIssuedInvoiceColumns();
+    return w.Columns.empty() ? Str() : " " + IssuedInvoiceColumnsHeading(w.Columns);
+  }
+  template <class W>
+  static void ResetFilters(W& w) {
+    w.Selection.ClearMasks();
+    w.Selection.UnpaidMode = 0;
+    w.Admission = tIssuedInvoiceAdmission{};
+  }
+  template <class W>
+  static bool PaidModeSet(W& w) {
+    return w.Selection.UnpaidMode != 0;
+  }
+  static Str SortCaption(std::uint16_t index, bool paidModeSet) {
+    return IssuedInvoiceSortCaption(index, paidModeSet);
+  }
+  template <class W>
+  static Str SelectorLine(W& w, const TIssuedInvoiceHeaderRec& header) {
+    return IssuedInvoiceListLine(w.Columns, header);
+  }
+};
+
 // The list: Enter picks the row's invoice into CurrentRecord.
-class tRolovaniFH : public tInvoiceWindowOf<tIssuedInvoiceRole, TBrowser> {
+class tRolovaniFH : public tInvoiceWindowOf<tIssuedInvoiceRole, TBrowser, tRolovaniFH> {
   Q_OBJECT
  public:
   explicit tRolovaniFH(QWidget* parent = nullptr);
@@ -131,16 +174,13 @@ class tRolovaniFH : public tInvoiceWindowOf<tIssuedInvoiceRole, TBrowser> {
   // Reads the column layout; a configured one replaces the heading.
   bool Init(int width, int rows, std::string_view caption, std::string_view header, std::string_view mode,
             std::uint16_t windowNumber) override;
-  void CloseFile() override;
   bool CanExecute() override { return AskSelectionParameters(); }
   bool AcceptRecord() override;
-  void IndexCaption(Str& caption) override;
   void FormatLine(int row, Str& line) override;
-  // FAHL, FAPO and FAFP (OpenIssuedInvoiceDocumentFiles).
-  bool OpenInvoiceFiles() override;
   // The dialog while AskParameters is set; true at once otherwise.
   virtual bool AskSelectionParameters();
 
+  // FAHL, FAPO and FAFP (OpenIssuedInvoiceDocumentFiles).
   std::unique_ptr<tFileFAPO> Lines;
   std::unique_ptr<tFileFAFP> ItemLines;
   tInvoiceColumnLayout Columns;
@@ -150,22 +190,13 @@ class tRolovaniFH : public tInvoiceWindowOf<tIssuedInvoiceRole, TBrowser> {
 };
 
 // The selector: marks under key `markKeyIndex` of Setup.
-class tSelekceFH : public tInvoiceWindowOf<tIssuedInvoiceRole, TSelector> {
+class tSelekceFH : public tInvoiceWindowOf<tIssuedInvoiceRole, TSelector, tSelekceFH> {
   Q_OBJECT
  public:
   explicit tSelekceFH(QWidget* parent = nullptr);
   ~tSelekceFH() override;
 
-  // The heading becomes "x" and the configured headings when columns are
-  // configured; every filter back to its start.
-  bool Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
-             std::uint16_t placementItem) override;
-  // Closes the invoice files (the selector's ListEmpty).
-  void CloseDataFiles() override;
-  void IndexCaption(Str& caption) override;
   bool AcceptRecord() override;
-  void FormatLine(int row, Str& line) override;
-  bool OpenInvoiceFiles() override;
   bool AskSelectionParameters() override;
   bool AskSelectionParametersWithCurrency() override;
 
@@ -176,8 +207,6 @@ class tSelekceFH : public tInvoiceWindowOf<tIssuedInvoiceRole, TSelector> {
   tIssuedInvoiceAdmission Admission;
 
  protected:
-  // The invoice line of a buffered header, after the mark.
-  virtual Str InvoiceLine(const TIssuedInvoiceHeaderRec& header);
   bool RunParameters(tIssuedInvoiceDialogForm form);
 };
 

@@ -94,10 +94,8 @@ bool ReadIssuedInvoiceHeader(std::string_view ident, tSoubor* headers, TIssuedIn
 bool ReadIssuedInvoiceLine(std::string_view ident, tSoubor* lines, TIssuedInvoiceLineRec& line) {
   line = TIssuedInvoiceLineRec{};
   std::unique_ptr<tFileFAPO> own;
-  if (!lines) {
-    if (!OpenInto(own, 1)) return false;
-    lines = own.get();
-  }
+  lines = GivenOrOpened(lines, own);
+  if (!lines) return false;
   const bool found = FirstLineOf(*lines, ident, line, [](const TIssuedInvoiceLineRec& l) { return l.UR.TypRadku == 4; });
   if (!found) line = TIssuedInvoiceLineRec{};
   return found;

@@ -39,7 +39,7 @@ tSelekceFV_Uhrada::~tSelekceFV_Uhrada() = default;
 
 bool tSelekceFV_Uhrada::OpenInvoiceFiles() {
   DataFile = &CallerHeaders;
-  IndexOfOrder = {IndexOfOrder[0], 1, 2, 3, 4, 5, 6, 7, 0, 0};
+  IndexOfOrder = KeyOrders(IndexOfOrder[0]);
   return true;
 }
 

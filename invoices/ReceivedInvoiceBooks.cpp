@@ -256,10 +256,7 @@ class tDialogKFD : public tBookDialog {
     const bool centres = DataInstallRecord.CostCentresUsed;
     for (const kit::tAccountRow* r : {&Costs, &RoundCost, &RoundRevenue})
       kit::ShowRow(*r, !Items.Advance, centres);
-    if (Items.Advance) PrefillCheck->setChecked(false);
-    kit::Show(PrefillCheck, !Items.Advance);
-    for (QWidget* w : TaxDocKind) w->setVisible(Items.Advance);
-    for (QWidget* w : NotAdvance) w->setVisible(!Items.Advance);
+    ShowAdvance(Items.Advance);
   }
 
   void FocusPassing(QWidget* from, QWidget* to) override {
@@ -343,12 +340,8 @@ bool EditReceivedInvoiceBook(tEditaceKFD& list, bool insert) {
   docKind->HelpRoutine = kit::DocumentKindHelp(4);
   d.Named.emplace_back("DRUH_DOKLADU", docKind);
   if (DataInstallRecord.PlatceDPH) {
-    TLabelQIR* l = kit::Label(d, 2, 10, "Daňový doklad plateb zálohových faktur - druh"_w,
-                              "číselná řada daňových dokladů k platbám zálohových faktur"_w);
-    TPrvek* f = kit::Field(d, 50, 10, "", 4, dtWord, &work.DD_UhradZaloh, sizeof(std::uint16_t));
-    f->HelpRoutine = kit::DocumentKindHelp(0);
-    d.Named.emplace_back("DD_UhradZaloh", f);
-    d.TaxDocKind = {l, f};
+    d.AddTaxDocKindRow(10, "Daňový doklad plateb zálohových faktur - druh"_w,
+                       "číselná řada daňových dokladů k platbám zálohových faktur"_w, &work.DD_UhradZaloh);
   }
   kit::Field(d, 2, 11, "Číslo posledního dokladu"_w, 5, dtLongint, &work.POSL_DOKLAD, sizeof(std::int32_t));
   if (TrimStr(work.ZE_DNE) != "1. 1.1990") kit::Label(d, 36, 11, "ze dne " + Str(work.ZE_DNE));

@@ -33,7 +33,9 @@ Str ReceivedInvoiceLineListHeading() {
          PadRight("Pásmo"_w, static_cast<int>(VatBandShortNames[0].size())) + " " + "Druh zd.plnění"_w;
 }
 
-tRolovaniLR::tRolovaniLR(QWidget* parent) : TBrowser(parent) {}
+tRolovaniLR::tRolovaniLR(QWidget* parent)
+    : tInvoiceLinesOf({}, "Soubor řádky faktur došlých nelze otevřít, práce končí."_w,
+                      ReceivedInvoiceLineListLine, parent) {}
 
 tRolovaniLR::~tRolovaniLR() = default;
 
@@ -43,66 +45,13 @@ bool tRolovaniLR::Init(std::string_view ident, std::string_view caption, std::ui
   return true;
 }
 
-bool tRolovaniLR::OpenFile() {
-  if (!OpenLinesFile()) return false;
-  BufferOfRecord.clear();
-  BufferOfHash.clear();
-  return true;
-}
-
-bool tRolovaniLR::OpenLinesFile() {
-  lines_ = std::make_unique<tFileLFPO>();
-  if (!lines_->Init(2, 2)) {
-    lines_.reset();
-    ShowErrorMessage("Soubor řádky faktur došlých nelze otevřít, práce končí."_w);
-    return false;
-  }
-  DataFile = lines_.get();
-  return true;
-}
-
-bool tRolovaniLR::SetLength_BufferOfRecord_BufferOfHash() { return SizeListBuffers(*this, BufferOfRecord); }
-
-void tRolovaniLR::CloseFile() {
-  DataFile = nullptr;
-  lines_.reset();
-}
-
-bool tRolovaniLR::AcceptRecord() {
-  if (CurrentKey.view().substr(0, 15) != PadRight(InvoiceIdent, 15).view()) return false;
-  RecordRead = DataFile->GetRec(CurrentRecNo, &CurrentRecord);
-  return RecordRead && CurrentRecord.VETA_UR.TypRadku == 1;
-}
-
-void tRolovaniLR::IndexCaption(Str& caption) { caption = "tříděno dle čísla řádku"_w; }
-
-void tRolovaniLR::LoadRow(int n) {
-  if (CurrentRecNo > 0) LoadListRecord(*this, BufferOfRecord, n);
-}
-
-void tRolovaniLR::CopyRow(int from, int to) { CopyListRow(*this, BufferOfRecord, from, to); }
-
-void tRolovaniLR::FormatLine(int row, Str& line) {
-  line = ReceivedInvoiceLineListLine(BufferOfRecord[static_cast<std::size_t>(row)]);
-}
-
-void tRolovaniLR::KeyOfRow(int row, Str& key) {
-  key = DataFile ? DataFile->BuildKey(static_cast<std::int16_t>(CurrentIndex),
-                                      &BufferOfRecord[static_cast<std::size_t>(row)])
-                 : Str();
-}
-
 void ShowReceivedInvoiceLines(std::string_view ident) {
   const str15 own(ident.substr(0, std::min<std::size_t>(ident.size(), 15)));
   tRolovaniLR list(MainForm());
   if (!list.Init(own.view(), "Prohlížení obsahu řádků faktury "_w + FormatDocIdentByMask(own.view(), "*"),
                  kLinesPlacement))
     return;
-  list.CurrentIndex = 1;
-  list.KeyPrefixIndex = 1;
-  list.KeyPrefix = PadRight(own, 15);
-  list.Execute();
-  list.Done();
+  list.RunFrom(own.view());
 }
 
 }  // namespace qir

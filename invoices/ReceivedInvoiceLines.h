@@ -12,12 +12,13 @@
 
 #include "base/Str.h"
 #include "invoices/InvoiceFiles.h"
+#include "invoices/InvoiceLineList.h"
 #include "records/InvoiceRecords.h"
 #include "ui/a_Browse.h"
 
 namespace qir {
 
-class tRolovaniLR : public TBrowser {
+class tRolovaniLR : public tInvoiceLinesOf<tReceivedInvoiceRole> {
  public:
   explicit tRolovaniLR(QWidget* parent = nullptr);
   ~tRolovaniLR() override;
@@ -25,26 +26,11 @@ class tRolovaniLR : public TBrowser {
   // TBrowser.Init at the default size without action buttons; keeps the
   // identification on success.
   bool Init(std::string_view ident, std::string_view caption, std::uint16_t placement);
-
-  bool OpenFile() override;
   // LFPO shared; false after the message.
-  bool OpenLinesFile();
-  bool SetLength_BufferOfRecord_BufferOfHash() override;
-  void CloseFile() override;
-  bool AcceptRecord() override;
-  void IndexCaption(Str& caption) override;
-  void LoadRow(int n) override;
-  void CopyRow(int from, int to) override;
-  void FormatLine(int row, Str& line) override;
-  void KeyOfRow(int row, Str& key) override;
-
-  std::vector<TReceivedInvoiceLineRec> BufferOfRecord;
-  TReceivedInvoiceLineRec CurrentRecord{};
-  str15 InvoiceIdent;
+  bool OpenLinesFile() { return OpenLines(); }
 
  private:
   using TBrowser::Init;
-  std::unique_ptr<tFileLFPO> lines_;
 };
 
 // The lines of a received invoice, for viewing (window placement 201).

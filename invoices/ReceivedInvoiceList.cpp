@@ -204,10 +204,6 @@ Str ReceivedInvoiceSortCaption(std::uint16_t index, bool paymentStateSet) {
 
 namespace {
 
-bool UnpaidIsZero(const tHeader& h) {
-  return AmountIsZero(h.NAZEV_MENY, 0, h.NEZAPLACENO_CIZI_MENA, h.CASTKA_NEZAPL);
-}
-
 bool PeriodTested(const tReceivedInvoiceFilter& f) {
   return !MaskIsOpen(f.PeriodMonthMask) || !MaskIsOpen(f.PeriodYearMask) || !MaskIsOpen(f.DocKindMask) ||
          f.CurrentFiscalYearOnly;
@@ -285,7 +281,7 @@ bool ReceivedInvoiceBrowserPasses(const tReceivedInvoiceFilter& f, std::uint16_t
     if (keyFlag && (key[0] == '1') != (f.PaymentStateMode == 2)) return false;
     const tHeader* h = header();
     if (!h || h->STORNO != 0) return false;
-    const bool paid = keyFlag ? key[0] == '1' : UnpaidIsZero(*h);
+    const bool paid = keyFlag ? key[0] == '1' : UnpaidIsZero<Role>(*h);
     return f.PaymentStateMode == 1 ? !paid : paid;
   }
   const bool recordFree = !f.TypedOnly && MaskIsOpen(f.ClassificationMask) &&
@@ -310,7 +306,7 @@ bool ReceivedInvoiceSelectorPasses(const tReceivedInvoiceFilter& f, std::uint16_
     } else {
       const tHeader* h = header();
       if (!h) return false;
-      paid = UnpaidIsZero(*h);
+      paid = UnpaidIsZero<Role>(*h);
     }
     return f.PaymentStateMode == 1 ? !paid : paid;
   }
@@ -322,7 +318,7 @@ bool ReceivedInvoiceSelectorPasses(const tReceivedInvoiceFilter& f, std::uint16_
   if (recordFree) return true;
   const tHeader* h = header();
   if (!h) return false;
-  if (f.PaymentStateMode == 3 && UnpaidIsZero(*h) &&
+  if (f.PaymentStateMode == 3 && UnpaidIsZero<Role>(*h) &&
       !(h->TYP == 2 && !SameReal(2, h->ZAPOCTENO, h->CASTKA_CELKEM)))
     return false;
   if (!admitsAll) {
@@ -346,7 +342,15 @@ bool ReceivedInvoiceSelectorPasses(const tReceivedInvoiceFilter& f, std::uint16_
 namespace {
 
 constexpr int kLabel = 28;
-constexpr int kShortLabel = 15;
+
+bool PickBook(Str& text) { return PickReceivedInvoiceBook(text); }
+
+// The supplier's name chosen from the external addresses.
+bool SupplierNameHelp(void* data, void*) {
+  auto& name = *static_cast<str30*>(data);
+  WithoutMarks(name);
+  return SelectExternalAddress(name, nullptr);
+}
 constexpr std::uint16_t kCol = 10;
 
 // The year mask of the fiscal year being processed; "?" as its fourth
@@ -368,13 +372,7 @@ bool RunDialog(tReceivedInvoiceFilter& f, tReceivedInvoiceDialogForm form) {
           "Zadejte parametry výběru faktur ke zpracování"_w, "");
 
   TPrvek* first = MaskField(d, kCol, 2, 4, "/C/?", &f.KfdMask, sizeof f.KfdMask, "KNIHA FAKTUR DOŠLÝCH"_w,
-                            kLabel, [](void* data, void*) {
-                              auto& book = *static_cast<str4*>(data);
-                              Str text = RemoveChar(book.view(), '?');
-                              if (!PickReceivedInvoiceBook(text)) return false;
-                              book = text.view();
-                              return true;
-                            });
+                            kLabel, BookHelp<PickBook>());
   MaskField(d, kCol, 3, 10, "/C/?", &f.InvoiceNumberMask, sizeof f.InvoiceNumberMask, "Číslo faktury"_w,
             kLabel);
   tComboItems currencies;
@@ -397,35 +395,14 @@ bool RunDialog(tReceivedInvoiceFilter& f, tReceivedInvoiceDialogForm form) {
   d.InsertPrvek(25, r(6), 2, 2, dtString, "/C/?", &f.PeriodMonthMask, sizeof f.PeriodMonthMask,
                 PadRight("měsíc"_w, 13), "");
   MaskField(d, kCol, r(7), 4, "/C/?", &f.DocKindMask, sizeof f.DocKindMask, "Druh dokladu", kLabel,
-            [](void* data, void*) {
-              auto& kind = *static_cast<str4*>(data);
-              WithoutMarks(kind);
-              return DocumentKindTextFieldHelp(kind);
-            });
-  MaskField(d, kCol, r(9), 30, "/?", &f.SupplierNameMask, sizeof f.SupplierNameMask, "Název firmy"_w,
-            kShortLabel, [](void* data, void*) {
-              auto& name = *static_cast<str30*>(data);
-              WithoutMarks(name);
-              return SelectExternalAddress(name, nullptr);
-            });
-  MaskField(d, kCol, r(10), 10, "/?", &f.ClassificationMask, sizeof f.ClassificationMask, "Zatřídění"_w,
-            kShortLabel, AddressHelp<10>(3));
-  MaskField(d, kCol, r(11), 10, "/?", &f.IcoMask, sizeof f.IcoMask, "IČO"_w, kShortLabel, AddressHelp<10>(5));
+            KindHelp());
   bool testDate = f.TestReceiptDate;
-  d.InsertCheckBox(nullptr, nullptr, kCol, r(13), 30, &testDate, "  Testovat datum přijetí"_w, "");
-  d.InsertPrvek(14, r(14), 10, 0, dtDate, "", &f.ReceiptDateFrom, sizeof f.ReceiptDateFrom, "od ", "");
-  d.InsertPrvek(33, r(14), 10, 0, dtDate, "", &f.ReceiptDateTo, sizeof f.ReceiptDateTo, "do ", "");
   std::int32_t shown = f.IntegrationFilter;
-  int buttonsRow = r(15);
-  if (integration) {
-    d.InsertComboBoxLabeled(kCol, 15, 28, IntegrationItems(), &shown, sizeof shown,
-                            PadRight("Zobrazit", kShortLabel), "");
-    buttonsRow = 16;
-  }
-  d.InsertButtons(0, buttonsRow, "potvrzení"_w, "", 0, buttonsRow, "odchod", "");
-  FitClientHeight(d);
-  d.FocusControl = first;
-  if (!d.Execute()) return false;
+  InsertPartnerRows(
+      d, kCol, r(9),
+      {f.SupplierNameMask, SupplierNameHelp, f.ClassificationMask, f.IcoMask, "  Testovat datum přijetí"_w,
+       testDate, f.ReceiptDateFrom, f.ReceiptDateTo, 14, 33, integration ? &shown : nullptr});
+  if (!RunSelectionDialog(d, first, integration ? 16 : r(15))) return false;
 
   if (withCurrency) {
     std::int32_t n = 0;
@@ -484,60 +461,43 @@ tRolovaniLFD::tRolovaniLFD(QWidget* parent) : tInvoiceWindowOf(parent) {}
 tRolovaniLFD::~tRolovaniLFD() = default;
 
 bool tRolovaniLFD::Init(std::string_view caption, std::string_view mode, std::uint16_t placementItem) {
-  Str heading = LoadReceivedInvoiceColumns(ColumnTable);
+  Str heading = Side::ReadColumns(*this);
   if (ColumnTable.empty()) heading = ReceivedInvoiceDefaultHeading();
   if (!TBrowser::Init(0, 0, caption, heading, mode, placementItem)) return false;
   ResetFilter();
   IssueMomentReadOnly = true;
   NotesFile = OpenNotesFile(6);
 
-  const auto place = [this](QToolButton* b, int n) {
-    if (!ButtonRefresh) return;
-    const QRect g = ButtonRefresh->geometry();
-    b->setGeometry(g.x() + n * g.width(), g.y(), g.width(), g.height());
-  };
-  IssueMomentButton = AddToolButton(4);
-  SetPicture(*IssueMomentButton, tPicture::Edit);
-  IssueMomentButton->setToolTip(QStr("prohlížení / oprava údaje okamžik vyhotovení dokladu"_w));
-  place(IssueMomentButton, 1);
+  IssueMomentButton =
+      AddPlacedButton(4, 1, tPicture::Edit, "prohlížení / oprava údaje okamžik vyhotovení dokladu"_w);
   connect(IssueMomentButton, &QToolButton::clicked, this, [this] {
     if (TakeCurrentRow()) ShowReceivedInvoiceIssueMoment();
   });
-  LegendButton = AddToolButton(3);
-  SetPicture(*LegendButton, tPicture::Help);
-  LegendButton->setToolTip(QStr("vysvětlivky"_w));
-  place(LegendButton, 2);
+  LegendButton = AddPlacedButton(3, 2, tPicture::Help, "vysvětlivky"_w);
   connect(LegendButton, &QToolButton::clicked, this, [this] {
     TakeCurrentRow();
     ShowReceivedInvoiceFlagLegend();
     if (ListBox) ListBox->setFocus();
   });
-  AttachmentsButton = AddToolButton(2);
-  SetPicture(*AttachmentsButton, tPicture::View);
-  AttachmentsButton->setToolTip(QStr("prohlížení připojených dokladů"_w));
-  place(AttachmentsButton, 3);
+  AttachmentsButton = AddPlacedButton(2, 3, tPicture::View, "prohlížení připojených dokladů"_w);
   connect(AttachmentsButton, &QToolButton::clicked, this, [this] {
     if (TakeCurrentRow()) ShowReceivedInvoiceAttachments();
   });
-  CalendarButton = AddToolButton(1);
-  SetPicture(*CalendarButton, tPicture::Calendar);
-  CalendarButton->setToolTip(QStr("oprava splátkového kalendáře u faktur minulých let"_w));
-  place(CalendarButton, 4);
+  CalendarButton =
+      AddPlacedButton(1, 4, tPicture::Calendar, "oprava splátkového kalendáře u faktur minulých let"_w);
   CalendarButton->hide();
   return true;
 }
 
-bool tRolovaniLFD::OpenInvoiceFiles() {
-  if (!OpenReceivedInvoiceDocumentFiles(Headers, LinesFile, false)) return false;
-  DataFile = Headers.get();
-  IndexOfOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 0};
-  return true;
-}
-
-void tRolovaniLFD::CloseFile() {
-  DataFile = nullptr;
-  CloseReceivedInvoiceDocumentFiles(Headers, LinesFile);
-  NotesFile.reset();
+QToolButton* tRolovaniLFD::AddPlacedButton(int index, int place, tPicture picture, std::string_view tip) {
+  QToolButton* b = AddToolButton(index);
+  SetPicture(*b, picture);
+  b->setToolTip(QStr(tip));
+  if (ButtonRefresh) {
+    const QRect g = ButtonRefresh->geometry();
+    b->setGeometry(g.x() + place * g.width(), g.y(), g.width(), g.height());
+  }
+  return b;
 }
 
 bool tRolovaniLFD::CanExecute() {
@@ -548,10 +508,6 @@ bool tRolovaniLFD::AcceptRecord() {
   RecordRead = false;
   return ReceivedInvoiceBrowserPasses(*this, CurrentIndex, CurrentKey.view(),
                                       [this] { return ReadCurrent(); });
-}
-
-void tRolovaniLFD::IndexCaption(Str& caption) {
-  caption = ReceivedInvoiceSortCaption(CurrentIndex, PaymentStateMode != 0);
 }
 
 void tRolovaniLFD::FormatLine(int row, Str& line) {
@@ -656,41 +612,10 @@ void tRolovaniLFD::ShowReceivedInvoiceFlagLegend() {
 tSelekceLFD::tSelekceLFD(QWidget* parent) : tInvoiceWindowOf(parent) {}
 tSelekceLFD::~tSelekceLFD() = default;
 
-bool tSelekceLFD::Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
-                        std::uint16_t placementItem) {
-  const Str columns = LoadReceivedInvoiceColumns(ColumnTable);
-  const Str heading = ColumnTable.empty() ? Str(header) : "x" + columns;
-  if (!TSelector::Setup(caption, heading, markKeyIndex, placementItem)) return false;
-  ResetFilter();
-  return true;
-}
-
-bool tSelekceLFD::OpenInvoiceFiles() {
-  if (!OpenReceivedInvoiceDocumentFiles(Headers, LinesFile, false)) return false;
-  DataFile = Headers.get();
-  IndexOfOrder = {IndexOfOrder[0], 1, 2, 3, 4, 5, 6, 7, 8, 0};
-  return true;
-}
-
-void tSelekceLFD::CloseDataFiles() {
-  DataFile = nullptr;
-  CloseReceivedInvoiceDocumentFiles(Headers, LinesFile);
-}
-
-void tSelekceLFD::IndexCaption(Str& caption) {
-  caption = ReceivedInvoiceSortCaption(CurrentIndex, PaymentStateMode != 0);
-}
-
 bool tSelekceLFD::AcceptRecord() {
   RecordRead = false;
   return ReceivedInvoiceSelectorPasses(*this, CurrentIndex, CurrentKey.view(),
                                        [this] { return ReadCurrent(); });
-}
-
-void tSelekceLFD::FormatLine(int row, Str& line) {
-  TSelector::FormatLine(row, line);
-  const TReceivedInvoiceHeaderRec& h = BufferOfRecord[static_cast<std::size_t>(row)];
-  line += ColumnTable.empty() ? ReceivedInvoiceSelectorLine(h) : FormatReceivedInvoiceColumns(ColumnTable, h);
 }
 
 bool tSelekceLFD::AskSelectionParameters() {

@@ -133,7 +133,49 @@ bool AskReceivedInvoiceSelection(TBrowser& window, tReceivedInvoiceFilter& f,
 
 // ---- the windows ---------------------------------------------------------------
 
-class tRolovaniLFD : public tInvoiceWindowOf<tReceivedInvoiceRole, TBrowser>, public tReceivedInvoiceFilter {
+template <>
+struct tInvoiceListSide<tReceivedInvoiceRole> {
+  static constexpr std::uint16_t KeyCount = 8;
+  template <class W>
+  static bool OpenFiles(W& w) {
+    return OpenReceivedInvoiceDocumentFiles(w.Headers, w.LinesFile, false);
+  }
+  template <class W>
+  static void CloseFiles(W& w) {
+    CloseReceivedInvoiceDocumentFiles(w.Headers, w.LinesFile);
+  }
+  template <class W>
+  static auto& Notes(W& w) {
+    return w.NotesFile;
+  }
+  template <class W>
+  static const tInvoiceColumnLayout& Columns(W& w) {
+    return w.ColumnTable;
+  }
+  template <class W>
+  static Str ReadColumns(W& w) {
+    return LoadReceivedInvoiceColumns(w.ColumnTable);
+  }
+  template <class W>
+  static void ResetFilters(W& w) {
+    w.ResetFilter();
+  }
+  template <class W>
+  static bool PaidModeSet(W& w) {
+    return w.PaymentStateMode != 0;
+  }
+  static Str SortCaption(std::uint16_t index, bool paidModeSet) {
+    return ReceivedInvoiceSortCaption(index, paidModeSet);
+  }
+  template <class W>
+  static Str SelectorLine(W& w, const TReceivedInvoiceHeaderRec& header) {
+    return w.ColumnTable.empty() ? ReceivedInvoiceSelectorLine(header)
+                                 : FormatReceivedInvoiceColumns(w.ColumnTable, header);
+  }
+};
+
+class tRolovaniLFD : public tInvoiceWindowOf<tReceivedInvoiceRole, TBrowser, tRolovaniLFD>,
+                     public tReceivedInvoiceFilter {
   Q_OBJECT
  public:
   explicit tRolovaniLFD(QWidget* parent = nullptr);
@@ -143,17 +185,14 @@ class tRolovaniLFD : public tInvoiceWindowOf<tReceivedInvoiceRole, TBrowser>, pu
   // the four tool buttons.
   virtual bool Init(std::string_view caption, std::string_view mode, std::uint16_t placementItem);
   using TBrowser::Init;
-  void CloseFile() override;
   bool CanExecute() override;
   bool AcceptRecord() override;
-  void IndexCaption(Str& caption) override;
   void FormatLine(int row, Str& line) override;
-  // LFHL and LFPO shared.
-  bool OpenInvoiceFiles() override;
   virtual void ShowReceivedInvoiceIssueMoment();
   virtual void ShowReceivedInvoiceFlagLegend();
   virtual void ShowReceivedInvoiceAttachments();
 
+  // LFHL and LFPO shared.
   std::unique_ptr<tFileLFPO> LinesFile;
   tInvoiceColumnLayout ColumnTable;
   std::unique_ptr<tNotesFile> NotesFile;
@@ -166,23 +205,20 @@ class tRolovaniLFD : public tInvoiceWindowOf<tReceivedInvoiceRole, TBrowser>, pu
  protected:
   // The current row's record into CurrentRecord; false on an empty list.
   bool TakeCurrentRow();
+
+ private:
+  // A tool button right of the refresh button, `place` buttons on.
+  QToolButton* AddPlacedButton(int index, int place, tPicture picture, std::string_view tip);
 };
 
-class tSelekceLFD : public tInvoiceWindowOf<tReceivedInvoiceRole, TSelector>, public tReceivedInvoiceFilter {
+class tSelekceLFD : public tInvoiceWindowOf<tReceivedInvoiceRole, TSelector, tSelekceLFD>,
+                    public tReceivedInvoiceFilter {
   Q_OBJECT
  public:
   explicit tSelekceLFD(QWidget* parent = nullptr);
   ~tSelekceLFD() override;
 
-  // The heading becomes "x" and the configured headings when columns are
-  // configured; every filter back to its start.
-  bool Setup(std::string_view caption, std::string_view header, std::uint16_t markKeyIndex,
-             std::uint16_t placementItem) override;
-  void CloseDataFiles() override;
-  void IndexCaption(Str& caption) override;
   bool AcceptRecord() override;
-  void FormatLine(int row, Str& line) override;
-  bool OpenInvoiceFiles() override;
   bool AskSelectionParameters() override;
   bool AskSelectionParametersWithCurrency() override;
 

@@ -54,20 +54,16 @@ bool ReadReceivedInvoiceBook(tSoubor* books, std::uint16_t number, TReceivedInvo
   book = TReceivedInvoiceBookRecord{};
   book.CISLO = number;
   std::unique_ptr<tFileLKFD> own;
-  if (!books) {
-    if (!OpenInto(own, 1)) return false;
-    books = own.get();
-  }
+  books = GivenOrOpened(books, own);
+  if (!books) return false;
   return FindByKey1(*books, &book, &book);
 }
 
 bool ReadReceivedInvoiceHeader(std::string_view ident, tSoubor* headers, TReceivedInvoiceHeaderRec& header) {
   header = TReceivedInvoiceHeaderRec{};
   std::unique_ptr<tFileLH> own;
-  if (!headers) {
-    if (!OpenInto(own, 1)) return false;
-    headers = own.get();
-  }
+  headers = GivenOrOpened(headers, own);
+  if (!headers) return false;
   return FindByKey(*headers, 1, ident.substr(0, 15), &header);
 }
 

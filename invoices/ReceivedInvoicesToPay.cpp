@@ -79,7 +79,7 @@ bool tSelekceFD_Uhrada::Setup(tFileLH* headers, tSoubor* payments, std::string_v
 
 bool tSelekceFD_Uhrada::OpenInvoiceFiles() {
   DataFile = CallerHeaders;
-  IndexOfOrder = {IndexOfOrder[0], 1, 2, 3, 4, 5, 6, 7, 8, 0};
+  IndexOfOrder = KeyOrders(IndexOfOrder[0]);
   return DataFile != nullptr;
 }
 

@@ -1,165 +1,32 @@
-// The issued-invoice list and selector: the column catalogue of
-// VFV_ROLOVANI_FH and the default line, the filters of both windows, the
-// sort captions, the parameters dialog in its three forms, the notes mark
-// and the choice of a row.
+// The issued-invoice list and selector, where they differ from the received
+// ones: the filters of both windows and the parameters dialog in its three
+// forms.
 #include "invoices/IssuedInvoiceList.h"
 
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QDialog>
-#include <QLabel>
-#include <QListWidget>
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "base/Numbers.h"
-#include "reports/NotesFiles.h"
-#include "shell/a_QirCfg.h"
 #include "tests/invoices/InvoiceListWorld.h"
 #include "tests/support/TestProgram.h"
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
-#include "ui/QtText.h"
-#include "ui/Screen.h"
 
 namespace qir {
 namespace {
 
-using test::Ident;
-using test::IssuedHeader;
 using test::tGuiScript;
 
 const auto* const gWorld =
     test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-fhlist-XXXXXX"));
 
-std::string U8(std::string_view cp1250) { return ToUtf8(cp1250); }
-
 using InvoiceListTest = test::tInvoiceListWorld<tIssuedInvoiceRole>;
 
-TIssuedInvoiceHeaderRec Full(int number) {
-  TIssuedInvoiceHeaderRec h = IssuedHeader(number, 1234.5);
-  h.KnihaVF = 7;
-  h.Partner = "ALFA";
-  h.ICO_ODB = "12345678";
-  h.DatumOdeslani = " 5. 3.2024";
-  h.CastkaCelkem = 1234.5;
-  return h;
-}
-
-// ---------------------------------------------------------------------------
-// Columns
-
-TEST_F(InvoiceListTest, ConfiguredColumnsKeepKnownCodesInOrder) {
-  const tInvoiceColumnLayout layout = ParseIssuedInvoiceColumns("01_13 99_10 35_14");
-  ASSERT_EQ(layout.size(), 2u);
-  EXPECT_EQ(layout[0].Code, 1);
-  EXPECT_EQ(layout[1].Code, 35);
-  EXPECT_EQ(layout[1].Width, 14);
-  EXPECT_TRUE(ParseIssuedInvoiceColumns("").empty());
-  // Entries are cut to five characters: "09_301" is column 9 of width 30.
-  const tInvoiceColumnLayout cut = ParseIssuedInvoiceColumns("  09_301   04_05 ");
-  ASSERT_EQ(cut.size(), 2u);
-  EXPECT_EQ(cut[0].Width, 30);
-  EXPECT_EQ(cut[1].Code, 4);
-}
-
-// Left open by the column table of 54 entries: further entries are ignored,
-// never written past the table.
-TEST_F(InvoiceListTest, EntriesPastTheFiftyFourthAreIgnored) {
-  std::string value;
-  for (int i = 0; i < 60; ++i) value += (i == 59 ? "37_03 " : "04_10 ");
-  const tInvoiceColumnLayout layout = ParseIssuedInvoiceColumns(value);
-  ASSERT_EQ(layout.size(), kMaxInvoiceColumns);
-  for (const auto& e : layout) EXPECT_EQ(e.Code, 4);
-}
-
-TEST_F(InvoiceListTest, ColumnContentsFitTheirWidthOnTheirSide) {
-  TIssuedInvoiceHeaderRec h = Full(3);
-  h.NazevMeny = "EUR";
-  h.Kurz = 25;
-  h.MnozstviKurzu = 1;
-  TIssuedInvoiceHeaderRec home = Full(4);
-  struct tRow {
-    const char* name;
-    const char* layout;
-    const TIssuedInvoiceHeaderRec* header;
-    const char* line;  // UTF-8
-  };
-  const tRow rows[] = {
-      {"period in 5 shows the two-digit year", "02_05", &h, "03/24 "},
-      {"period in 7 shows the four-digit year", "02_07", &h, "03/2024 "},
-      {"book led by zeros to the width", "03_06", &h, "000007 "},
-      {"a date in 8 shows the two-digit year", "28_08", &h, " 5. 3.24 "},
-      {"a date in 10 stays as stored", "28_10", &h, " 5. 3.2024 "},
-      {"an amount is trimmed and padded on the left", "35_14", &h, "      1.234,50 "},
-      {"an amount narrower than its text is cut", "35_04", &h, "1.23 "},
-      {"a text column is padded on the right", "06_06", &h, "ALFA   "},
-      {"the rate of a foreign invoice", "40_28", &h, " 25.000000 CZK za      1 EUR "},
-      {"no rate for a domestic invoice", "40_05", &home, "      "},
-      {"currency of a domestic invoice", "37_03", &home, "CZK "},
-      {"instalments only with periodic due dates", "42_05", &h, "      "},
-  };
-  for (const tRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    const Str line = IssuedInvoiceColumnsLine(ParseIssuedInvoiceColumns(row.layout), *row.header);
-    EXPECT_EQ(U8(line), row.line);
-  }
-}
-
-TEST_F(InvoiceListTest, HeadingsAreAlignedAsTheirColumns) {
-  const Str heading = IssuedInvoiceColumnsHeading(ParseIssuedInvoiceColumns("01_08 35_16 39_16 02_05"));
-  EXPECT_EQ(U8(heading), "Doklad     Faktura celkem  Nezaplaceno CZK Úč.ob ");
-}
-
-TEST_F(InvoiceListTest, DefaultLine) {
-  struct tRow {
-    const char* name;
-    std::function<void(TIssuedInvoiceHeaderRec&)> change;
-    std::size_t at;      // 0-based byte position in the windows-1250 line
-    std::string expect;  // windows-1250 bytes expected there
-  };
-  const tRow rows[] = {
-      {"integrated", [](auto& h) { h.ImportUcto = 1; }, 5, std::string("ú"_w)},
-      {"not integrated", [](auto&) {}, 5, " "},
-      {"cancelled", [](auto& h) { h.Storno = 1; }, 13, "*"},
-      {"cancelling", [](auto& h) { h.Storno = 2; }, 13, "#"},
-      {"penalty", [](auto& h) { h.PriznakPenale = 'P'; }, 36, "~"},
-      {"place of delivery for kind 3",
-       [](auto& h) {
-         h.DRUH = 3;
-         h.MIST_URC = "Sklad Brno";
-       },
-       37, "Sklad Brno"},
-      {"customer otherwise", [](auto& h) { h.MIST_URC = "Sklad Brno"; }, 37, std::string("Odběratel"_w)},
-      {"domestic code without currency", [](auto&) {}, 83, "CZK "},
-      {"the invoice currency", [](auto& h) { h.NazevMeny = "EUR"; }, 83, "EUR "},
-  };
-  for (const tRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    TIssuedInvoiceHeaderRec h = Full(12);
-    row.change(h);
-    const Str line = IssuedInvoiceDefaultLine(h);
-    ASSERT_GE(line.size(), row.at + row.expect.size());
-    EXPECT_EQ(std::string(line.view().substr(row.at, row.expect.size())), row.expect) << U8(line);
-  }
-  const Str line = IssuedInvoiceDefaultLine(Full(12));
-  EXPECT_EQ(U8(line.view().substr(0, 36)), " 0007 03/2024 12/00012    240012    ");
-}
-
-TEST_F(InvoiceListTest, SortCaptions) {
-  EXPECT_EQ(U8(IssuedInvoiceSortCaption(1, false)), "tříděno dle identifikace dokladu (RRRRMMDDDDCCCCC)");
-  EXPECT_EQ(U8(IssuedInvoiceSortCaption(3, false)),
-            "tříděno dle nezaplacenosti faktury (0,1) a názvu odběratele");
-  EXPECT_EQ(U8(IssuedInvoiceSortCaption(3, true)), "tříděno dle názvu odběratele");
-  EXPECT_EQ(U8(IssuedInvoiceSortCaption(5, false)),
-            "tříděno dle nezaplacenosti faktury (0,1) a variabilního symbolu");
-  EXPECT_EQ(U8(IssuedInvoiceSortCaption(5, true)), "tříděno dle variabilního symbolu");
-  EXPECT_EQ(U8(IssuedInvoiceSortCaption(7, false)), "tříděno dle výše nezaplacené částky v CZK");
-  for (std::uint16_t k = 1; k <= 7; ++k) EXPECT_FALSE(IssuedInvoiceSortCaption(k, false).empty()) << k;
-}
+TIssuedInvoiceHeaderRec Full(int number) { return test::tIssuedListSide::Full(number); }
 
 // ---------------------------------------------------------------------------
 // Filters
@@ -338,46 +205,6 @@ TEST_F(InvoiceListTest, SelectorFilter) {
 // ---------------------------------------------------------------------------
 // The windows
 
-TEST_F(InvoiceListTest, ListShowsConfiguredColumnsNotesAndPicksTheRow) {
-  Config("VFV_ROLOVANI_FH=01_13 99_10 35_14");
-  TIssuedInvoiceHeaderRec a = Full(1), b = Full(2), c = Full(3);
-  c.KnihaVF = 9;
-  Store({a, b, c});
-  {
-    auto notes = OpenNotesFile(4);
-    ASSERT_TRUE(notes);
-    TNoteRecord n{};
-    n.Identifikace = Ident(2);
-    n.Poradi = 1;
-    n.Typ = 1;
-    n.Popis = "upomínka"_w;
-    ASSERT_TRUE(notes->AddRecord(&n));
-  }
-  tRolovaniFH list;
-  ASSERT_TRUE(list.Init(80, 0, "Faktury vydané"_w, "hlavička", "V", 0));
-  list.Notes = OpenNotesFile(4);
-  list.Selection.Book = "0007";
-  list.AccessMode = kAccessFull;
-  std::vector<std::string> rows;
-  std::string heading;
-  tGuiScript script;
-  script.Expect("Faktury vydané").Inspect([&](QDialog& d) {
-    rows = Rows(d);
-    for (QLabel* l : d.findChildren<QLabel*>())
-      if (l->text().contains("Doklad")) heading = l->text().toStdString();
-    Shot(d, "d08-invoice-list.png");
-  });
-  script.Key(Qt::Key_Down).Key(Qt::Key_Return);
-  EXPECT_EQ(list.Execute(), mrOk);
-  list.Done();
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].substr(0, 15), "  12/00001     ");
-  EXPECT_EQ(rows[1].substr(0, 10), " !12/00002");
-  EXPECT_NE(rows[0].find("1.234,50"), std::string::npos);
-  EXPECT_EQ(heading.substr(0, 15), " Doklad        ");
-  EXPECT_EQ(list.CurrentRecord.Identifikace, Ident(2));
-}
-
 TEST_F(InvoiceListTest, DialogNarrowsTheListAndTellsWhenNothingPasses) {
   Store({Full(1), Full(2)});
   // Confirmed with a number mask that fits nothing: the empty-list text.
@@ -459,39 +286,6 @@ TEST_F(InvoiceListTest, SelectorWithCurrencyMarksAndKeepsTheChosenCurrency) {
   EXPECT_EQ(rows[0].substr(0, 1), "x");
   EXPECT_EQ(selector.SelectionFile->UsedRecs(), 1);
   selector.ReleaseSelection();
-}
-
-// A page filled around a record after all marks changed loads that record
-// without a filter reading it first: each row must still hold the header of
-// its own record number.
-TEST_F(InvoiceListTest, RowsHoldTheirOwnRecordsAfterThePageIsFilledAround) {
-  std::vector<TIssuedInvoiceHeaderRec> invoices;
-  for (int n = 1; n <= 60; ++n) invoices.push_back(Full(n));
-  Store(invoices);
-  tSelekceFH selector;
-  ASSERT_TRUE(selector.Setup("Výběr faktur"_w, "x", 1, 0));
-  selector.Selection.Book = "0007";  // every row read by the filter
-  int checked = 0;
-  tGuiScript script;
-  script.Expect("Výběr faktur")
-      .Key(Qt::Key_PageDown)
-      .Key(Qt::Key_PageDown)
-      .Key(Qt::Key_Up)
-      .Key(Qt::Key_F3)
-      .Inspect([&](QDialog&) {
-        for (int row = 1; row <= selector.LastRow; ++row) {
-          TIssuedInvoiceHeaderRec stored{};
-          ASSERT_TRUE(
-              selector.DataFile->GetRec(selector.BufferOfHash[static_cast<std::size_t>(row)], &stored));
-          EXPECT_EQ(selector.BufferOfRecord[static_cast<std::size_t>(row)].Identifikace, stored.Identifikace)
-              << "row " << row;
-          ++checked;
-        }
-      });
-  script.Key(Qt::Key_Escape);
-  EXPECT_FALSE(selector.Execute());
-  selector.ReleaseSelection();
-  EXPECT_GT(checked, 10);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-// The received-invoice browser and selector: the column setting
-// LFD_ROLOVANI_LH and the built-in lines, the filters of both windows, the
-// selection dialogs with their start prefix and currency choice, the notes
-// mark and the choice of a row.
+// The received-invoice browser and selector, where they differ from the
+// issued ones: the column setting LFD_ROLOVANI_LH and its limits, the
+// filters of both windows with the reads they spare, the selection dialogs
+// with their start prefix and currency choice, the selector's heading and
+// the tool buttons.
 #include "invoices/ReceivedInvoiceList.h"
 
 #include <gtest/gtest.h>
@@ -40,29 +41,16 @@ const auto* const gWorld =
 
 std::string U8(std::string_view cp1250) { return ToUtf8(cp1250); }
 
-constexpr const char* kBuiltInHeading =
-    " KFD  Identifikace        Číslo fa   Dodavatel                          Částka        Vystavil          "
-    "   "
-    "Okamžik vyhotovení dokladu ";
+constexpr const char* kBuiltInHeading = test::tReceivedListSide::kHeading;
 
 using ReceivedListTest = test::tInvoiceListWorld<tReceivedInvoiceRole>;
 
-TReceivedInvoiceHeaderRec Full(int number) {
-  TReceivedInvoiceHeaderRec h = ReceivedHeader(number, 1234.5);
-  h.KFD = 7;
-  h.MATCH_DODAV = "ALFA";
-  h.ICO_DOD = "12345678";
-  h.DATUM_PRIJETI = " 5. 3.2024";
-  h.VYSTAVIL = "Nováková"_w;
-  h.CASTKA_NEZAPL = 1234.5;
-  h.NEZAPLACENO_CIZI_MENA = 1234.5;
-  return h;
-}
+TReceivedInvoiceHeaderRec Full(int number) { return test::tReceivedListSide::Full(number); }
 
 // ---------------------------------------------------------------------------
 // Columns and lines
 
-TEST_F(ReceivedListTest, NoUsableSettingGivesTheBuiltInHeadingAndLine) {
+TEST_F(ReceivedListTest, NoUsableSettingGivesTheBuiltInHeading) {
   for (const char* setting : {"", "LFD_ROLOVANI_LH=", "LFD_ROLOVANI_LH=99_10 77_05 x"}) {
     SCOPED_TRACE(setting);
     Config(setting);
@@ -71,79 +59,15 @@ TEST_F(ReceivedListTest, NoUsableSettingGivesTheBuiltInHeadingAndLine) {
     EXPECT_TRUE(layout.empty());
   }
   EXPECT_EQ(U8(ReceivedInvoiceDefaultHeading()), kBuiltInHeading);
-  TReceivedInvoiceHeaderRec h = Full(12);
-  h.OKAMZIK_DATE = " 6. 3.2024";
-  h.OKAMZIK_TIME = "10:15:00";
-  EXPECT_EQ(
-      U8(ReceivedInvoiceDefaultLine(h)),
-      " 0007 03/2024 12/00012    250012     Dodavatel                           1.234,50 CZK Nováková       "
-      "       6. 3.2024 10:15:00           ");
-  struct tRow {
-    const char* name;
-    std::function<void(TReceivedInvoiceHeaderRec&)> change;
-    std::size_t at;
-    std::string expect;
-  };
-  const tRow rows[] = {
-      {"integrated", [](auto& h) { h.IMPORT_UCTO = 1; }, 5, std::string("ú"_w)},
-      {"cancelled", [](auto& h) { h.STORNO = 1; }, 13, "*"},
-      {"cancelling", [](auto& h) { h.STORNO = 2; }, 13, "#"},
-      {"advance", [](auto& h) { h.TYP = 2; }, 24, "z"},
-      {"advance not offered",
-       [](auto& h) {
-         h.TYP = 2;
-         h.Nenabizet_k_zapoctu = true;
-       },
-       24, "n"},
-      {"exported", [](auto& h) { h.EXPORT_OUT = 4; }, 24, "x"},
-      {"the invoice currency", [](auto& h) { h.NAZEV_MENY = "EUR"; }, 82, "EUR "},
-  };
-  for (const tRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    TReceivedInvoiceHeaderRec x = Full(12);
-    row.change(x);
-    const Str line = ReceivedInvoiceDefaultLine(x);
-    ASSERT_GE(line.size(), row.at + row.expect.size());
-    EXPECT_EQ(std::string(line.view().substr(row.at, row.expect.size())), row.expect) << U8(line);
-  }
 }
 
-TEST_F(ReceivedListTest, ConfiguredColumns) {
+TEST_F(ReceivedListTest, ConfiguredColumnsAreReadFromTheSetting) {
   Config("LFD_ROLOVANI_LH=01_13 99_10 03_06 21_08");
   tInvoiceColumnLayout layout;
   const Str heading = LoadReceivedInvoiceColumns(layout);
   ASSERT_EQ(layout.size(), 3u);
   EXPECT_EQ(U8(heading), " Doklad           KFD Přijatá  ");
   EXPECT_EQ(U8(FormatReceivedInvoiceColumns(layout, Full(3))), "  12/00003     000007  5. 3.24 ");
-
-  TReceivedInvoiceHeaderRec eur = Full(4);
-  eur.NAZEV_MENY = "EUR";
-  eur.KURZ = 25;
-  eur.MNOZSTVI_KURZU = 1;
-  const TReceivedInvoiceHeaderRec home = Full(5);
-  struct tRow {
-    const char* name;
-    const char* layout;
-    const TReceivedInvoiceHeaderRec* header;
-    const char* line;  // UTF-8, after the leading space
-  };
-  const tRow rows[] = {
-      {"period in 5", "02_05", &eur, "03/24 "},
-      {"period in 7", "02_07", &eur, "03/2024 "},
-      {"rate of a foreign invoice", "35_28", &eur, " 25,000000 CZK za      1 EUR "},
-      {"no rate for a home invoice", "35_28", &home, "                             "},
-      {"home currency without a code", "30_03", &home, "CZK "},
-      {"amount right-aligned", "28_14", &home, "      1.234,50 "},
-      {"centre in five digits", "43_05", &home, "00000 "},
-      {"a token without width", "04", &home, " "},
-  };
-  for (const tRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(U8(FormatReceivedInvoiceColumns(ParseReceivedInvoiceColumns(row.layout), *row.header)),
-              std::string(" ") + row.line);
-  }
-  EXPECT_EQ(U8(ReceivedInvoiceColumnsHeading(ParseReceivedInvoiceColumns("32_16 34_13"))),
-            "  Nezaplaceno CZK  Uhrazeno CZK ");
 }
 
 // The mend: past 43 valid tokens the setting is ignored, and the heading and
@@ -156,14 +80,6 @@ TEST_F(ReceivedListTest, SurplusTokensAreIgnoredAndLinesStayWithin255) {
   for (const auto& e : layout) EXPECT_EQ(e.Code, 39);
   EXPECT_EQ(ReceivedInvoiceColumnsHeading(layout).size(), 255u);
   EXPECT_EQ(FormatReceivedInvoiceColumns(layout, Full(1)).size(), 255u);
-}
-
-TEST_F(ReceivedListTest, SortCaptions) {
-  EXPECT_EQ(U8(ReceivedInvoiceSortCaption(6, false)),
-            "tříděno dle nezaplacenosti faktury (0,1) a variabilního symbolu");
-  EXPECT_EQ(U8(ReceivedInvoiceSortCaption(6, true)), "tříděno dle variabilního symbolu");
-  EXPECT_EQ(U8(ReceivedInvoiceSortCaption(8, false)), "tříděno dle nezaplacené částky v CZK");
-  EXPECT_EQ(ReceivedInvoiceSortCaption(9, false), "");
 }
 
 // ---------------------------------------------------------------------------
@@ -181,18 +97,33 @@ struct tSource {
   }
 };
 
+// A filter case: what it sets on the filter and on the header, the sort
+// order and the key under test.
+struct tFilterRow {
+  const char* name;
+  std::function<void(tReceivedInvoiceFilter&)> filter;
+  std::function<void(TReceivedInvoiceHeaderRec&)> header;
+  std::uint16_t order;
+  const char* key;
+  bool passes;
+};
+
+template <std::size_t N, class Passes>
+void ExpectFilterRows(const tFilterRow (&rows)[N], Passes passes) {
+  for (const tFilterRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    tReceivedInvoiceFilter f;
+    row.filter(f);
+    tSource s{Full(1)};
+    row.header(s.h);
+    EXPECT_EQ(passes(f, row.order, row.key, s.Get()), row.passes);
+  }
+}
+
 TEST_F(ReceivedListTest, BrowserFilter) {
-  struct tRow {
-    const char* name;
-    std::function<void(tReceivedInvoiceFilter&)> filter;
-    std::function<void(TReceivedInvoiceHeaderRec&)> header;
-    std::uint16_t order;
-    const char* key;
-    bool passes;
-  };
   const auto unpaidMode = [](tReceivedInvoiceFilter& f) { f.PaymentStateMode = 1; };
   const auto paid = [](TReceivedInvoiceHeaderRec& h) { h.CASTKA_NEZAPL = h.NEZAPLACENO_CIZI_MENA = 0; };
-  const tRow rows[] = {
+  const tFilterRow rows[] = {
       {"mode 1: unpaid passes", unpaidMode, [](auto&) {}, 1, "", true},
       {"mode 1: paid is refused", unpaidMode, paid, 1, "", false},
       {"mode 1: cancelled unpaid is refused", unpaidMode, [](auto& h) { h.STORNO = 1; }, 1, "", false},
@@ -225,14 +156,7 @@ TEST_F(ReceivedListTest, BrowserFilter) {
       {"typed only", [](tReceivedInvoiceFilter& f) { f.TypedOnly = true; }, [](auto& h) { h.TYP = 0; }, 1, "",
        false},
   };
-  for (const tRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    tReceivedInvoiceFilter f;
-    row.filter(f);
-    tSource s{Full(1)};
-    row.header(s.h);
-    EXPECT_EQ(ReceivedInvoiceBrowserPasses(f, row.order, row.key, s.Get()), row.passes);
-  }
+  ExpectFilterRows(rows, ReceivedInvoiceBrowserPasses);
 }
 
 TEST_F(ReceivedListTest, KeyAnswersWithoutReadingTheHeader) {
@@ -261,17 +185,9 @@ TEST_F(ReceivedListTest, KeyAnswersWithoutReadingTheHeader) {
 }
 
 TEST_F(ReceivedListTest, SelectorFilter) {
-  struct tRow {
-    const char* name;
-    std::function<void(tReceivedInvoiceFilter&)> filter;
-    std::function<void(TReceivedInvoiceHeaderRec&)> header;
-    std::uint16_t order;
-    const char* key;
-    bool passes;
-  };
   const auto mode3 = [](tReceivedInvoiceFilter& f) { f.PaymentStateMode = 3; };
   const auto paid = [](TReceivedInvoiceHeaderRec& h) { h.CASTKA_NEZAPL = h.NEZAPLACENO_CIZI_MENA = 0; };
-  const tRow rows[] = {
+  const tFilterRow rows[] = {
       {"mode 3: a paid advance not fully offset", mode3,
        [&](auto& h) {
          paid(h);
@@ -325,14 +241,7 @@ TEST_F(ReceivedListTest, SelectorFilter) {
       {"EUR mask refuses USD", [](tReceivedInvoiceFilter& f) { f.CurrencyMask = "EUR"; },
        [](auto& h) { h.NAZEV_MENY = "USD"; }, 1, "", false},
   };
-  for (const tRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    tReceivedInvoiceFilter f;
-    row.filter(f);
-    tSource s{Full(1)};
-    row.header(s.h);
-    EXPECT_EQ(ReceivedInvoiceSelectorPasses(f, row.order, row.key, s.Get()), row.passes);
-  }
+  ExpectFilterRows(rows, ReceivedInvoiceSelectorPasses);
 }
 
 // ---------------------------------------------------------------------------
@@ -410,43 +319,6 @@ TEST_F(ReceivedListTest, CurrencyDialogNationalItemListsInvoicesWithoutCode) {
 
 // ---------------------------------------------------------------------------
 // The windows
-
-TEST_F(ReceivedListTest, BrowserShowsNotesAndPicksTheRow) {
-  TReceivedInvoiceHeaderRec a = Full(1), b = Full(2), c = Full(3);
-  c.KFD = 9;
-  Store({a, b, c});
-  {
-    auto notes = OpenNotesFile(6);
-    ASSERT_TRUE(notes);
-    TNoteRecord n{};
-    n.Identifikace = Ident(2);
-    n.Poradi = 1;
-    n.Typ = 1;
-    n.Popis = "reklamace";
-    ASSERT_TRUE(notes->AddRecord(&n));
-  }
-  tRolovaniLFD list;
-  ASSERT_TRUE(list.Init("Faktury došlé"_w, "V", 0));
-  list.KfdMask = "0007";
-  list.AccessMode = kAccessFull;
-  std::vector<std::string> rows;
-  std::string heading;
-  tGuiScript script;
-  script.Expect("Faktury došlé").Inspect([&](QDialog& d) {
-    rows = Rows(d);
-    for (QLabel* l : d.findChildren<QLabel*>())
-      if (l->text().contains("Identifikace")) heading = l->text().toStdString();
-    Shot(d, "v06-browser.png");
-  });
-  script.Key(Qt::Key_Down).Key(Qt::Key_Return);
-  EXPECT_EQ(list.Execute(), mrOk);
-  list.Done();
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].substr(0, 6), " 0007 ");
-  EXPECT_EQ(rows[1].substr(0, 6), "!0007 ");
-  EXPECT_EQ(heading, kBuiltInHeading);
-  EXPECT_EQ(list.CurrentRecord.IDENTIFIKACE, Ident(2));
-}
 
 TEST_F(ReceivedListTest, SelectorHeadingWithColumnsBeginsWithTheMark) {
   Config("LFD_ROLOVANI_LH=04_10 28_14");
