@@ -90,19 +90,25 @@ bool IsEmptyAdvanceBand(const tPaymentVatBand& band) {
   return band.PasmoDPH == 0 && band.DruhDPH == 0 && SameReal(2, 0, band.Uhrada_EUR);
 }
 
+namespace {
+
+// The band of a line's VAT band and kind, or else the first empty one; null
+// when all five are taken.
+tPaymentVatBand* AdvanceBandSlot(tPaymentVatGroup& bands, std::uint8_t band, std::uint16_t kind) {
+  for (auto& b : bands.Pasmo)
+    if ((b.PasmoDPH == band && b.DruhDPH == kind) || IsEmptyAdvanceBand(b)) return &b;
+  return nullptr;
+}
+
+}  // namespace
+
 void PrefillAdvanceBands(std::span<const TIssuedInvoiceLineRec> lines, double payment,
                          tPaymentVatGroup& bands) {
   bands = tPaymentVatGroup{};
   double total = 0;
   for (const auto& line : lines) {
     if (line.UR.TypRadku != 1) break;
-    tPaymentVatBand* slot = nullptr;
-    for (auto& band : bands.Pasmo) {
-      if ((band.PasmoDPH == line.PasmoDPH && band.DruhDPH == line.TypDPH) || IsEmptyAdvanceBand(band)) {
-        slot = &band;
-        break;
-      }
-    }
+    tPaymentVatBand* slot = AdvanceBandSlot(bands, line.PasmoDPH, line.TypDPH);
     if (slot == nullptr) continue;
     slot->PasmoDPH = line.PasmoDPH;
     slot->DruhDPH = line.TypDPH;
@@ -316,13 +322,7 @@ void PrefillReceivedAdvanceBands(std::span<const TReceivedInvoiceLineRec> lines,
   bands = tPaymentVatGroup{};
   for (const auto& line : lines) {
     if (line.VETA_UR.TypRadku != 1) break;
-    tPaymentVatBand* slot = nullptr;
-    for (auto& band : bands.Pasmo) {
-      if ((band.PasmoDPH == line.PASMO_DPH && band.DruhDPH == line.TYP_DPH) || IsEmptyAdvanceBand(band)) {
-        slot = &band;
-        break;
-      }
-    }
+    tPaymentVatBand* slot = AdvanceBandSlot(bands, line.PASMO_DPH, line.TYP_DPH);
     if (slot == nullptr) continue;
     slot->PasmoDPH = line.PASMO_DPH;
     slot->DruhDPH = line.TYP_DPH;
@@ -787,6 +787,26 @@ class tAdvanceVatDialog : public TDialogQIR {
   virtual bool MayLeave() { return true; }
   // The checks' data; the book check when a book is given.
   virtual tAdvanceCheckInput CheckInput() const = 0;
+  // The payment and the period as the checks see them.
+  tAdvanceCheckInput PaymentCheckInput() const {
+    tAdvanceCheckInput in;
+    in.Foreign = Foreign;
+    in.PaymentNational = PaymentNational;
+    in.PaymentForeign = PaymentForeign;
+    in.SumOfBands = SumOfBands;
+    in.Month = Month;
+    in.Year = Year;
+    return in;
+  }
+  // The rate and the kind each row's band list shows.
+  void RowRatesAndKinds(std::array<double, kAdvanceBandCount>& rates,
+                        std::array<std::uint16_t, kAdvanceBandCount>& kinds) const {
+    for (int i = 0; i < kAdvanceBandCount; ++i) {
+      if (Rows[i].Band == nullptr) continue;
+      rates[i] = Rows[i].Band->Rate();
+      kinds[i] = Rows[i].Band->ShownKind();
+    }
+  }
   virtual void BookCheckRefused() {}
 
   bool ExecuteDone() override {
@@ -973,11 +993,7 @@ class TUhradaZalohoveFV : public tAdvanceVatDialog {
     ControlsToData();
     std::array<double, kAdvanceBandCount> rates{};
     std::array<std::uint16_t, kAdvanceBandCount> kinds{};
-    for (int i = 0; i < kAdvanceBandCount; ++i) {
-      if (Rows[i].Band == nullptr) continue;
-      rates[i] = Rows[i].Band->Rate();
-      kinds[i] = Rows[i].Band->ShownKind();
-    }
+    RowRatesAndKinds(rates, kinds);
     SumOfBands = RecalculateAdvanceBands(VatSetup(), kind, kept, rates, kinds, Bands);
     ShowBands();
     ShowDifference();
@@ -1059,20 +1075,31 @@ class TUhradaZalohoveFV : public tAdvanceVatDialog {
   }
 
   tAdvanceCheckInput CheckInput() const override {
-    tAdvanceCheckInput in;
-    in.Foreign = Foreign;
-    in.PaymentNational = PaymentNational;
-    in.PaymentForeign = PaymentForeign;
-    in.SumOfBands = SumOfBands;
+    tAdvanceCheckInput in = PaymentCheckInput();
     in.NewPayment = NewPayment;
-    in.Month = Month;
-    in.Year = Year;
     in.Book = &Book;
     return in;
   }
 
   void BookCheckRefused() override { BookListLoop(Book.Cislo); }
 };
+
+namespace {
+
+// The bands from row 8, the tools and the buttons in row 18; false when the
+// dialog is left or confirmed with a zero payment.
+template <class Dialog>
+bool RunAdvanceDialog(Dialog& d) {
+  d.BuildBands(8);
+  d.InsertTools(18);
+  d.InsertButtons(53, 18, "", "", 66, 18, "", "");
+  ShiftLastButtons(d, 0, 4, 0, 0);
+  FitClientHeight(d);
+  d.SetFocusControl(d.DateField);
+  return d.Execute() && !d.Zero;
+}
+
+}  // namespace
 
 bool EditIssuedAdvancePaymentVat(const TIssuedInvoiceHeaderRec& invoice, const TIssuedInvoiceBookRecord& book,
                                  bool paymentEditable, double paymentForeign, std::string_view dateOfSupply,
@@ -1120,14 +1147,7 @@ bool EditIssuedAdvancePaymentVat(const TIssuedInvoiceHeaderRec& invoice, const T
   d.ShowInvoice();
   d.InsertCornerFields();
   d.InsertControlId();
-  d.BuildBands(8);
-  d.InsertTools(18);
-  d.InsertButtons(53, 18, "", "", 66, 18, "", "");
-  ShiftLastButtons(d, 0, 4, 0, 0);
-  FitClientHeight(d);
-  d.SetFocusControl(d.DateField);
-
-  if (!d.Execute() || d.Zero) return false;
+  if (!RunAdvanceDialog(d)) return false;
 
   tAdvanceWriteBack w;
   w.Foreign = d.Foreign;
@@ -1248,11 +1268,7 @@ class TUhradaZalohoveFD : public tAdvanceVatDialog {
     ControlsToData();
     std::array<double, kAdvanceBandCount> rates{};
     std::array<std::uint16_t, kAdvanceBandCount> kinds{};
-    for (int i = 0; i < kAdvanceBandCount; ++i) {
-      if (Rows[i].Band == nullptr) continue;
-      rates[i] = Rows[i].Band->Rate();
-      kinds[i] = Rows[i].Band->ShownKind();
-    }
+    RowRatesAndKinds(rates, kinds);
     tReceivedVatSetup s;
     s.Foreign = Foreign;
     s.Rate = Rate;
@@ -1316,13 +1332,7 @@ class TUhradaZalohoveFD : public tAdvanceVatDialog {
   }
 
   tAdvanceCheckInput CheckInput() const override {
-    tAdvanceCheckInput in;
-    in.Foreign = Foreign;
-    in.PaymentNational = PaymentNational;
-    in.PaymentForeign = PaymentForeign;
-    in.SumOfBands = SumOfBands;
-    in.Month = Month;
-    in.Year = Year;
+    tAdvanceCheckInput in = PaymentCheckInput();
     in.Received = true;
     return in;
   }
@@ -1351,14 +1361,7 @@ bool EditReceivedAdvancePaymentVat(const TReceivedInvoiceHeaderRec& invoice,
   d.InsertCornerPanel(0, 7);
   d.InsertDateAndPeriod("");
   d.InsertControlId();
-  d.BuildBands(8);
-  d.InsertTools(18);
-  d.InsertButtons(53, 18, "", "", 66, 18, "", "");
-  ShiftLastButtons(d, 0, 4, 0, 0);
-  FitClientHeight(d);
-  d.SetFocusControl(d.DateField);
-
-  if (!d.Execute() || d.Zero) return false;
+  if (!RunAdvanceDialog(d)) return false;
 
   controlId = d.ControlId;
   paymentNational = d.PaymentNational;

@@ -42,6 +42,21 @@ TYPED_TEST_SUITE(InvoiceListTwins, Sides);
 // ---------------------------------------------------------------------------
 // The rows of the cases, per side
 
+// The invoice of the column cases in a foreign currency, and a domestic one.
+template <class Side>
+typename Side::Role::Header Foreign() {
+  using Role = typename Side::Role;
+  auto h = Side::Full(3);
+  h.*Role::Currency = "EUR";
+  h.*Role::Rate = 25;
+  h.*Role::Units = 1;
+  return h;
+}
+template <class Side>
+typename Side::Role::Header Home() {
+  return Side::Full(4);
+}
+
 // A configured column of the invoice in its foreign currency or of the
 // domestic one, and the side's text of it (UTF-8).
 struct tColumnRow {
@@ -74,10 +89,6 @@ struct tCaptionRow {
 };
 
 template <class Side>
-typename Side::Role::Header Foreign();
-template <class Side>
-typename Side::Role::Header Home();
-template <class Side>
 std::vector<tColumnRow> ColumnRows();
 template <class Side>
 std::vector<tLineRow<typename Side::Role::Header>> DefaultLineRows();
@@ -85,32 +96,6 @@ template <class Side>
 std::vector<tHeadingRow> HeadingRows();
 template <class Side>
 std::vector<tCaptionRow> CaptionRows();
-
-template <>
-TIssuedInvoiceHeaderRec Foreign<tIssuedListSide>() {
-  TIssuedInvoiceHeaderRec h = tIssuedListSide::Full(3);
-  h.NazevMeny = "EUR";
-  h.Kurz = 25;
-  h.MnozstviKurzu = 1;
-  return h;
-}
-template <>
-TIssuedInvoiceHeaderRec Home<tIssuedListSide>() {
-  return tIssuedListSide::Full(4);
-}
-
-template <>
-TReceivedInvoiceHeaderRec Foreign<tReceivedListSide>() {
-  TReceivedInvoiceHeaderRec h = tReceivedListSide::Full(4);
-  h.NAZEV_MENY = "EUR";
-  h.KURZ = 25;
-  h.MNOZSTVI_KURZU = 1;
-  return h;
-}
-template <>
-TReceivedInvoiceHeaderRec Home<tReceivedListSide>() {
-  return tReceivedListSide::Full(5);
-}
 
 template <>
 std::vector<tColumnRow> ColumnRows<tIssuedListSide>() {
