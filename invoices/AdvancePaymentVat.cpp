@@ -592,6 +592,14 @@ class tAdvanceVatDialog : public TDialogQIR {
   // A column that ends under the end of `chars` characters of the heading.
   std::function<void(QWidget*, int)> AlignAt;
 
+  // The grid of `g` with the VAT kinds of the book's bands as the rows'
+  // defaults.
+  template <class Book>
+  void BuildBookGrid(int firstRow, tGrid g, const Book& book) {
+    for (int k = 0; k < 6; ++k) g.Defaults[k] = book.DPH.DPH[k];
+    BuildGrid(firstRow, g);
+  }
+
   // The heading, the five band rows (their amounts by InsertRowAmounts) and
   // the difference line, then the bands recalculated.
   void BuildGrid(int firstRow, const tGrid& g) {
@@ -959,13 +967,8 @@ class TUhradaZalohoveFV : public tAdvanceVatDialog {
         PrefillAdvanceBands(invoiceLines, PaymentForeign, Bands);
     }
     lines.reset();
-    tGrid g;
-    g.PaymentWord = "Platba ";
-    g.TaxHeading = "Daň   "_w;
-    g.ListWidth = 232;
-    g.Side = 0;
-    for (int k = 0; k < 6; ++k) g.Defaults[k] = Book.DPH.DPH[k];
-    BuildGrid(firstRow, g);
+    BuildBookGrid(firstRow, {.PaymentWord = "Platba ", .TaxHeading = "Daň   "_w, .ListWidth = 232, .Side = 0},
+                  Book);
   }
 
   // A foreign row shows its national amount; the tax and base are labels,
@@ -1222,13 +1225,8 @@ class TUhradaZalohoveFD : public tAdvanceVatDialog {
                                "Definujte daňové údaje sami."_w));
     else
       PrefillReceivedAdvanceBands(lines, Rates, Bands);
-    tGrid g;
-    g.PaymentWord = "Úhrada "_w;
-    g.TaxHeading = "Daň    "_w;
-    g.ListWidth = 216;
-    g.Side = 1;
-    for (int k = 0; k < 6; ++k) g.Defaults[k] = Book.DPH.DPH[k];
-    BuildGrid(firstRow, g);
+    BuildBookGrid(firstRow,
+                  {.PaymentWord = "Úhrada "_w, .TaxHeading = "Daň    "_w, .ListWidth = 216, .Side = 1}, Book);
   }
 
   // A foreign row has a field of its national amount; the tax is a field.

@@ -13,9 +13,14 @@
 #include "base/UiPort.h"
 #include "invoices/InvoiceRoles.h"
 #include "invoices/ListBuffers.h"
+#include "records/InvoiceRecords.h"
 #include "ui/a_Browse.h"
 
 namespace qir {
+
+// The posting part of a line of either side.
+inline const tPostingLineGroup& PostingOf(const TIssuedInvoiceLineRec& line) { return line.UR; }
+inline const tPostingLineGroup& PostingOf(const TReceivedInvoiceLineRec& line) { return line.VETA_UR; }
 
 template <class Role>
 class tInvoiceLinesOf : public TBrowser {
@@ -42,7 +47,7 @@ class tInvoiceLinesOf : public TBrowser {
   bool AcceptRecord() override {
     if (CurrentKey.view().substr(0, 15) != PadRight(InvoiceIdent, 15).view()) return false;
     RecordRead = DataFile->GetRec(CurrentRecNo, &CurrentRecord);
-    return RecordRead && (CurrentRecord.*Role::Posting).TypRadku == 1;
+    return RecordRead && PostingOf(CurrentRecord).TypRadku == 1;
   }
   void IndexCaption(Str& caption) override { caption = "tříděno dle čísla řádku"_w; }
   void LoadRow(int n) override {

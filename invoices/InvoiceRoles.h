@@ -28,8 +28,8 @@ class tFileFAPO;
 class tFileLFPO;
 
 // What a role names, one row each: kind, name, issued side, received side.
-// TYPE rows are the side's records and file objects, HEADER, PAYMENT and LINE
-// the fields of the header, payment and line records whose names differ.
+// TYPE rows are the side's records and file objects, HEADER and PAYMENT rows
+// the fields of the header and payment records whose names differ.
 #define QIR_INVOICE_ROLE(X)                                              \
   X(TYPE, Header, TIssuedInvoiceHeaderRec, TReceivedInvoiceHeaderRec)    \
   X(TYPE, Payment, TIssuedInvoicePaymentRec, TReceivedInvoicePaymentRec) \
@@ -55,13 +55,11 @@ class tFileLFPO;
   X(PAYMENT, Paid, Uhrada, UHRADA)                                       \
   X(PAYMENT, PaidOn, Datum, DATUM)                                       \
   X(PAYMENT, PayerCode, ODBERATEL_MATCH_CODE, DODAVATEL_MATCH_CODE)      \
-  X(PAYMENT, PayerName, ODBERATEL_NAZ_FIRM1, DODAVATEL_NAZ_FIRM1)        \
-  X(LINE, Posting, UR, VETA_UR)
+  X(PAYMENT, PayerName, ODBERATEL_NAZ_FIRM1, DODAVATEL_NAZ_FIRM1)
 
 #define QIR_ROLE_TYPE(name, type) using name = type;
 #define QIR_ROLE_HEADER(name, field) static constexpr auto name = &Header::field;
 #define QIR_ROLE_PAYMENT(name, field) static constexpr auto name = &Payment::field;
-#define QIR_ROLE_LINE(name, field) static constexpr auto name = &Line::field;
 #define QIR_ISSUED_SIDE(kind, name, issued, received) QIR_ROLE_##kind(name, issued)
 #define QIR_RECEIVED_SIDE(kind, name, issued, received) QIR_ROLE_##kind(name, received)
 
@@ -97,7 +95,6 @@ std::string InvoiceLockedMessage(std::string_view ident, bool cancel) {
 #undef QIR_ROLE_TYPE
 #undef QIR_ROLE_HEADER
 #undef QIR_ROLE_PAYMENT
-#undef QIR_ROLE_LINE
 #undef QIR_ISSUED_SIDE
 #undef QIR_RECEIVED_SIDE
 

@@ -286,41 +286,6 @@ TEST_F(ViewsTest, PickingAnOrder) {
   EXPECT_DOUBLE_EQ(order.UHRADA_CIZI_MENA, 60);
 }
 
-TEST_F(ViewsTest, LinesOfAnIssuedInvoice) {
-  tFileFAPO lines;
-  ASSERT_TRUE(lines.Init(2, 0));
-  auto add = [&](int invoice, int row, int kind, const char* text) {
-    TIssuedInvoiceLineRec l = test::IssuedLine(invoice, row, kind, text);
-    l.CenaSDani = 121 * row;
-    l.CenaBezDane = 100 * row;
-    l.Dan = 21 * row;
-    l.PasmoDPH = 1;
-    l.Sazba = 21;
-    l.TypDPH = 10;
-    std::int32_t recNo = 0;
-    ASSERT_TRUE(lines.AddRec(recNo, &l));
-  };
-  add(1, 1, 1, "Konzultace");
-  add(1, 2, 4, "Pohledávka");
-  add(1, 3, 1, "Školení");
-  add(2, 1, 1, "Jiná faktura");
-  lines.Done();
-  std::string caption;
-  std::vector<std::string> rows;
-  tGuiScript script;
-  script.Expect("Řádek").Inspect([&](QDialog& d) {
-    caption = d.windowTitle().toStdString();
-    rows = Rows(d);
-    Screenshot(d, "issued_invoice_lines.png");
-  });
-  script.Key(Qt::Key_Return).Key(Qt::Key_Escape);  // Enter does nothing in a view
-  ShowIssuedInvoiceLines(Ident(1).view());
-  EXPECT_EQ(caption, " Prohlížení obsahu řádků faktury 03/2024 12/00001");
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].substr(0, 18), "    1. Konzultace ");
-  EXPECT_EQ(rows[1].substr(0, 17), "    3. Školení ");
-}
-
 TEST_F(ViewsTest, OrdersFileThatCannotBeOpenedOpensNoList) {
   tFileLBPU holder;
   ASSERT_TRUE(holder.Init(5, 1));

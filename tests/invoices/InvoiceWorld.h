@@ -122,4 +122,20 @@ inline TIssuedInvoiceLineRec IssuedLine(int number, int row, int kind, std::stri
   return l;
 }
 
+// A received-invoice line (LFPO) of invoice `number` in VAT band 1, kind
+// 21, priced 121, 100 and 21 per unit of `row`.
+inline TReceivedInvoiceLineRec ReceivedLine(int number, int row, int kind, std::string_view utf8Text) {
+  TReceivedInvoiceLineRec l{};
+  l.IDENTIFIKACE = Ident(number);
+  l.RADEK = row;
+  l.VETA_UR.TypRadku = static_cast<std::uint16_t>(kind);
+  l.TEXT_RADKU = FromUtf8(utf8Text);
+  l.CENA_S_DPH = 121 * row;
+  l.CENA_BEZ_DPH = 100 * row;
+  l.DPH = 21 * row;
+  l.PASMO_DPH = 1;
+  l.TYP_DPH = 21;
+  return l;
+}
+
 }  // namespace qir::test

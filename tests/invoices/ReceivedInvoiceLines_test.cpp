@@ -1,46 +1,19 @@
+// The line text and heading of a received invoice's lines.
 #include "invoices/ReceivedInvoiceLines.h"
 
 #include <gtest/gtest.h>
 
-#include <QDialog>
-#include <QListWidget>
 #include <string>
 #include <vector>
 
 #include "base/Text.h"
 #include "tests/invoices/InvoiceWorld.h"
-#include "tests/support/TestProgram.h"
-#include "tests/support_gui/GuiScript.h"
 
 namespace qir {
 namespace {
 
-using test::Ident;
-using test::tGuiScript;
-using test::tInvoiceWorld;
-
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-received-lines-XXXXXX"));
-
-std::vector<std::string> Rows(QDialog& d) {
-  std::vector<std::string> rows;
-  if (auto* list = d.findChild<QListWidget*>())
-    for (int i = 0; i < list->count(); ++i) rows.push_back(list->item(i)->text().toStdString());
-  return rows;
-}
-
 TReceivedInvoiceLineRec Line(int invoice, int row, int kind, std::string_view utf8Text) {
-  TReceivedInvoiceLineRec l{};
-  l.IDENTIFIKACE = Ident(invoice);
-  l.RADEK = row;
-  l.VETA_UR.TypRadku = static_cast<std::uint16_t>(kind);
-  l.TEXT_RADKU = FromUtf8(utf8Text);
-  l.CENA_S_DPH = 121 * row;
-  l.CENA_BEZ_DPH = 100 * row;
-  l.DPH = 21 * row;
-  l.PASMO_DPH = 1;
-  l.TYP_DPH = 21;
-  return l;
+  return test::ReceivedLine(invoice, row, kind, utf8Text);
 }
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
@@ -75,54 +48,6 @@ TEST(ReceivedInvoiceLineText, ColumnsOfALineAndTheHeading) {
   EXPECT_EQ(ToUtf8(ReceivedInvoiceLineListHeading()),
             "Řádek Text" + Blanks(46) +
                 "   Částka s DPH     Částka bez DPH     Částka DPH Pásmo     Druh zd.plnění");
-}
-
-class ReceivedLinesTest : public tInvoiceWorld {
- protected:
-  test::tRealWindows windows;
-};
-
-TEST_F(ReceivedLinesTest, OnlyLinesOfKind1OfTheInvoiceAreListed) {
-  tFileLFPO lines;
-  ASSERT_TRUE(lines.Init(2, 0));
-  auto add = [&](int invoice, int row, int kind, const char* text) {
-    TReceivedInvoiceLineRec l = Line(invoice, row, kind, text);
-    std::int32_t recNo = 0;
-    ASSERT_TRUE(lines.AddRec(recNo, &l));
-  };
-  add(8, 1, 1, "Další faktura");
-  add(7, 3, 1, "Školení");
-  add(7, 2, 4, "Zaokrouhlení");
-  add(7, 1, 1, "Konzultace");
-  add(6, 1, 1, "Předchozí faktura");
-  add(7, 4, 9, "Záloha");
-  lines.Done();
-  std::string caption, index;
-  std::vector<std::string> rows;
-  tGuiScript script;
-  script.Expect("Řádek").Expect("tříděno dle čísla řádku").Inspect([&](QDialog& d) {
-    caption = d.windowTitle().toStdString();
-    rows = Rows(d);
-    EXPECT_TRUE(d.grab().save(QString::fromStdString(test::TestOutputDir() + "/received_invoice_lines.png")));
-  });
-  script.Key(Qt::Key_Return).Key(Qt::Key_Escape);  // Enter does nothing in a view
-  ShowReceivedInvoiceLines(Ident(7).view());
-  EXPECT_EQ(caption, " Prohlížení obsahu řádků faktury 03/2024 12/00007");
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].rfind("    1 Konzultace ", 0), 0u) << rows[0];
-  EXPECT_EQ(rows[1].rfind("    3 Školení ", 0), 0u) << rows[1];
-  EXPECT_EQ(script.Opened().size(), 1u);
-}
-
-TEST_F(ReceivedLinesTest, LinesFileThatCannotBeOpenedOpensNoList) {
-  tFileLFPO holder;
-  ASSERT_TRUE(holder.Init(5, 1));
-  tGuiScript script;
-  script.Expect("MOŽNO přerušit").Key(Qt::Key_Escape);
-  script.Expect("Soubor řádky faktur došlých nelze otevřít, práce končí.").Key(Qt::Key_Return);
-  ShowReceivedInvoiceLines(Ident(7).view());
-  EXPECT_EQ(script.Opened().size(), 2u);
-  for (const auto& opened : script.Opened()) EXPECT_EQ(opened.find("Prohlížení"), std::string::npos);
 }
 
 }  // namespace
