@@ -29,7 +29,7 @@ const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/q
 struct tIssuedLines {
   using File = tFileFAPO;
   static constexpr const char* kShot = "issued_invoice_lines.png";
-  static constexpr const char* kOpenError = "Soubor řádky faktur vydaných nelze otevřít, práce končí. ^C";
+  static constexpr const char* kOpenError = "Soubor řádky faktur vydaných nelze otevřít, práce končí.";
   static constexpr const char* kFirstRow = "    1. Konzultace ";
   static constexpr const char* kSecondRow = "    3. Školení ";
   static TIssuedInvoiceLineRec Line(int invoice, int row, int kind, const char* text) {
