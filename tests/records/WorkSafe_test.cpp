@@ -150,6 +150,7 @@ TEST_F(WorkSafeTest, AWalkSeesWhatChangedAfterItsReadAhead) {
          std::int32_t recNo = 0;
          ASSERT_TRUE(safe->FindKey(1, recNo, "00009"));
          const tLine l = L(9, FromUtf8("přímo"));
+         safe->Number = 9;  // the key of what is written
          ASSERT_TRUE(safe->PutRec(recNo, &l));
        },
        {"4", "5", "6", u, "8", "přímo", "10"}},
