@@ -893,6 +893,28 @@ void tSoubor::StepFindRead(int n, std::int32_t& recNo, std::string_view key, voi
   if (buffer) h.DecodeRow(s, buffer);
 }
 
+void tSoubor::StepReadRun(int n, std::string_view from, int count, std::string& rows,
+                          std::vector<std::string>& keys) {
+  rows.clear();
+  keys.clear();
+  QIR_STEP_START();
+  tHolder& h = *holder_;
+  if (n < 1 || n > KeyCount) return SetStatus(kEngineError, "Index " + Num(n) + " is not defined.");
+  QIR_READ();
+  QIR_NEED_STMT(s, h.GetIndex(n, tHolder::iRunRows, err));
+  tStatement st(s);
+  st.BindBlob(1, StoredKey(from, Keys[n].Length));
+  st.BindInt(3, count);
+  const auto length = static_cast<std::size_t>(RecordLength);
+  int rc;
+  while ((rc = st.Step(err)) == SQLITE_ROW) {
+    keys.emplace_back(ColumnBlob(s, n));
+    rows.resize(rows.size() + length);
+    h.DecodeRow(s, rows.data() + rows.size() - length);
+  }
+  if (rc != SQLITE_DONE) return Fail(err);
+}
+
 void tSoubor::StepSearch(int n, std::int32_t& recNo, Str& key) {
   QIR_STEP_START();
   tHolder& h = *holder_;
@@ -1431,6 +1453,17 @@ bool tSoubor::FindRec(int n, std::int32_t& recNo, std::string_view key, void* bu
   if (!Ok && ErrorNumber != kKeyNotFound) Fatal("FINDKEY", Num(n), keyCopy, "", Message);
   return Ok;
 }
+
+bool tSoubor::ReadRun(int n, std::string_view from, int count, std::string& rows,
+                      std::vector<std::string>& keys) {
+  const Str fromCopy = from;  // from may be the object's own Key
+  Repeat(*this, "Čekám na přístup do souboru (BtSearchKey)."_w,
+         [&] { StepReadRun(n, fromCopy, count, rows, keys); });
+  if (!Ok) Fatal("SEARCHKEY", Num(n), fromCopy, "", Message);
+  return Ok;
+}
+
+std::int64_t tSoubor::RowWrites() { return holder_ ? *holder_->Writes() : 0; }
 
 bool tSoubor::SearchKey(int n, std::int32_t& recNo, Str& key) {
   const Str given = key;

@@ -169,6 +169,14 @@ class tSoubor {
   // FindKey on an index 1..9 and the record found read into buffer, in one
   // step; false, the buffer left alone, when no record has the key.
   bool FindRec(int n, std::int32_t& recNo, std::string_view key, void* buffer);
+  // Up to count records of index n (1..9) in key order from the key `from`
+  // on, read in one step: their data into rows (RecordLength bytes each,
+  // memo fields zero), their keys as stored into keys. Fewer than count at
+  // the end of the index; false on a failure.
+  bool ReadRun(int n, std::string_view from, int count, std::string& rows, std::vector<std::string>& keys);
+  // The rows written into this table so far through the writing connection:
+  // rows read through it stand while this and tEngine::ChangeSerial do.
+  std::int64_t RowWrites();
   bool SearchKey(int n, std::int32_t& recNo, Str& key);
   bool DeleteRec(std::int32_t recNo);
   // 0, or the first unique key of newRec that another record already has.
@@ -263,6 +271,7 @@ class tSoubor {
   void StepWalk(int n, bool forward, std::int32_t& recNo, Str& key);
   void StepFind(int n, std::int32_t& recNo, std::string_view key);
   void StepFindRead(int n, std::int32_t& recNo, std::string_view key, void* buffer);
+  void StepReadRun(int n, std::string_view from, int count, std::string& rows, std::vector<std::string>& keys);
   void StepSearch(int n, std::int32_t& recNo, Str& key);
   void StepRead(std::int32_t recNo, void* buffer);
   void StepRewrite(std::int32_t recNo, const void* buffer);

@@ -35,9 +35,11 @@ struct tSoubor::tHolder {
     int offset;
   };
   enum Stmt { sCount, sRead, sInsert, sUpdate, sDelete, sLockFlag, sLockSet, sUnlock, sMaxPr, kFixed };
-  // The four walks come twice: one row, and up to ?3 rows read ahead.
+  // The four walks come twice: one row, and up to ?3 rows read ahead;
+  // iRunRows: up to ?3 whole rows from the key ?1 on.
   enum PerIndex {
-    iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iFindRow, iSearch, iFirstN, iLastN, iNextN, iPrevN, kPerIndex
+    iKeyOf, iFirst, iLast, iNext, iPrev, iFind, iFindRow, iSearch, iFirstN, iLastN, iNextN, iPrevN, iRunRows,
+    kPerIndex
   };
 
   std::shared_ptr<tDirDb> dir;
@@ -195,6 +197,8 @@ struct tSoubor::tHolder {
         return "SELECT * FROM " + table + " WHERE " + k + "=?1" + asc;
       case iSearch:
         return head + " WHERE " + k + ">=?1" + asc;
+      case iRunRows:
+        return "SELECT * FROM " + table + " WHERE " + k + ">=?1" + asc;
     }
     return {};
   }

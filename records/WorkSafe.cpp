@@ -2,7 +2,12 @@
 
 #include "base/Cp1250.h"
 #include "base/Numbers.h"
+#include "records/Engine.h"
 #include "records/Paths.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace qir {
 
@@ -62,8 +67,51 @@ bool TWorkSafe::GetByKey(std::int32_t number, void* buffer) {
   if (!Storable(number)) return false;
   Number = number;
   Key = BuildKey(1, buffer);
+  const bool forward = number == lastRead_ + 1;
+  lastRead_ = number;
+  if (AheadStands() && number >= aheadFrom_ && number <= aheadTo_) return FromAhead(number, buffer);
+  if (forward && ReadAhead(number)) return FromAhead(number, buffer);
+  aheadSize_ = 0;
   std::int32_t found = 0;
   return FindRec(1, found, Key, buffer);
+}
+
+namespace {
+// A walk reads ahead 8 records first, twice as many each time after, up to 64.
+constexpr int kFirstRun = 8;
+constexpr int kLongestRun = 64;
+}  // namespace
+
+bool TWorkSafe::AheadStands() {
+  return aheadTo_ >= aheadFrom_ && RowWrites() == aheadWrites_ && tEngine::Get().ChangeSerial() == aheadChange_;
+}
+
+bool TWorkSafe::ReadAhead(std::int32_t from) {
+  aheadTo_ = -1;
+  aheadNumbers_.clear();
+  aheadSize_ = std::clamp(aheadSize_ * 2, kFirstRun, kLongestRun);
+  std::vector<std::string> keys;
+  if (!ReadRun(1, Key, aheadSize_, aheadRows_, keys)) return false;
+  for (const std::string& key : keys) {
+    std::int32_t n = 0;
+    const auto r = std::from_chars(key.data(), key.data() + key.size(), n);
+    // A key the safe does not write: the run is of no use.
+    if (r.ec != std::errc() || r.ptr != key.data() + key.size() || key.size() != 5) return false;
+    aheadNumbers_.push_back(n);
+  }
+  aheadFrom_ = from;
+  aheadTo_ = static_cast<int>(keys.size()) < aheadSize_ ? kMaxNumber : aheadNumbers_.back();
+  aheadWrites_ = RowWrites();
+  aheadChange_ = tEngine::Get().ChangeSerial();
+  return true;
+}
+
+bool TWorkSafe::FromAhead(std::int32_t number, void* buffer) {
+  const auto at = std::lower_bound(aheadNumbers_.begin(), aheadNumbers_.end(), number);
+  if (at == aheadNumbers_.end() || *at != number) return false;  // a gap in the numbers
+  const auto length = static_cast<std::size_t>(recordLength_);
+  std::memcpy(buffer, aheadRows_.data() + static_cast<std::size_t>(at - aheadNumbers_.begin()) * length, length);
+  return true;
 }
 
 void TWorkSafe::Reset(std::unique_ptr<TWorkSafe>& safe, std::int32_t number) {

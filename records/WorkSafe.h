@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/Str.h"
 #include "records/Files.h"
@@ -32,7 +34,9 @@ class TWorkSafe : public tSoubor {
   // False, storing nothing, for a number outside 0..kMaxNumber.
   bool Put(std::int32_t number, const void* buffer);
   // True when a record is stored under the number; the buffer then holds it.
-  // Otherwise the buffer is left alone.
+  // Otherwise the buffer is left alone. Reads that walk the numbers forward
+  // are served from records read ahead in one step; a write into the safe,
+  // or a change beginning or ending, drops them.
   bool GetByKey(std::int32_t number, void* buffer);
 
   // Deletes the record stored under the number, if any (every number is a
@@ -57,6 +61,20 @@ class TWorkSafe : public tSoubor {
   TWorkSafe(std::int32_t recordLength, tWorkSafeFields fields);
   std::int32_t recordLength_;
   tWorkSafeFields fields_;
+
+  // The read-ahead: the records stored under the numbers aheadFrom_ to
+  // aheadTo_ (the numbers ascending, the records one after another), as the
+  // safe held them at the write count and change serial noted.
+  std::int32_t lastRead_ = -2;
+  int aheadSize_ = 0;  // records the last read-ahead asked for
+  std::int32_t aheadFrom_ = 0, aheadTo_ = -1;
+  std::vector<std::int32_t> aheadNumbers_;
+  std::string aheadRows_;
+  std::int64_t aheadWrites_ = -1;
+  std::uint64_t aheadChange_ = 0;
+  bool AheadStands();
+  bool ReadAhead(std::int32_t from);
+  bool FromAhead(std::int32_t number, void* buffer);
 };
 
 }  // namespace qir

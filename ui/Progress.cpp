@@ -60,6 +60,14 @@ class tKeyCatcher final : public QLineEdit {
   std::function<void()> onEsc_;
 };
 
+// Qt formats a bar's text on every value set to tell whether to repaint it,
+// also when the text is not shown: these bars show none.
+class tTextlessBar : public QProgressBar {
+ public:
+  using QProgressBar::QProgressBar;
+  QString text() const override { return isTextVisible() ? QProgressBar::text() : QString(); }
+};
+
 void ShowBar(QProgressBar& bar, std::int32_t position, std::int32_t maximum) {
   // A zero range would make Qt's bar a busy indicator.
   const std::int32_t top = std::max<std::int32_t>(maximum, 1);
@@ -99,7 +107,7 @@ std::unique_ptr<TProgressBarPanel> TProgressBarPanel::Init(QWidget* parent, std:
                                                            std::string_view hint) {
   if (!parent) return nullptr;
   std::unique_ptr<TProgressBarPanel> panel(new TProgressBarPanel);
-  panel->Bar = new QProgressBar(parent);
+  panel->Bar = new tTextlessBar(parent);
   panel->Bar->setTextVisible(false);
   panel->Bar->setGeometry(left, top, width, height);
   panel->maximum_ = maximum;
@@ -227,7 +235,7 @@ std::unique_ptr<TProgressWindow> TProgressWindow::Init(QWidget* owner, std::stri
   w->SecondTextLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   w->SecondTextLabel->setFont(RoleFont(tFontRole::Form));
 
-  w->Bar = new QProgressBar(panel);
+  w->Bar = new tTextlessBar(panel);
   w->Bar->setTextVisible(false);
   if (!w->ownerKeysTaken_) owner->installEventFilter(w.get());  // follows the owner's size
 

@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -107,6 +109,71 @@ TEST_F(WorkSafeTest, PutReplacesAndKeysWalkInNumberOrder) {
   EXPECT_EQ(TextUnder(8), "untouched") << "a number never put leaves the buffer alone";
   tLine l{};
   EXPECT_FALSE(safe->GetByKey(8, &l));
+}
+
+// A forward walk reads ahead; what it reads must be what a lookup of each
+// number alone gives, across gaps in the numbers and past the last one.
+TEST_F(WorkSafeTest, AForwardWalkGivesWhatEachLookupAloneGives) {
+  std::vector<std::int32_t> stored;
+  for (std::int32_t n = 2; n <= 300; ++n)
+    if (n % 7 != 0 && (n < 40 || n > 130)) stored.push_back(n);  // single gaps and a long one
+  stored.push_back(99999);
+  for (std::int32_t n : stored) ASSERT_TRUE(Put(n, "řádek " + std::to_string(n)));
+  const auto expected = [&](std::int32_t n) {
+    return std::find(stored.begin(), stored.end(), n) != stored.end() ? "řádek " + std::to_string(n)
+                                                                       : std::string("untouched");
+  };
+  for (std::int32_t from : {1, 2, 7, 41, 299}) {
+    SCOPED_TRACE(from);
+    for (std::int32_t n = from; n <= 320; ++n) ASSERT_EQ(TextUnder(n), expected(n)) << n;
+    EXPECT_EQ(TextUnder(99998), "untouched");
+    EXPECT_EQ(TextUnder(99999), expected(99999));
+  }
+  // Back and forth: a step back, then forward again from there.
+  for (std::int32_t n : {20, 21, 22, 10, 11, 12, 13, 300, 301, 5, 6}) EXPECT_EQ(TextUnder(n), expected(n)) << n;
+}
+
+// A line changed after it was read ahead is read as it stands now.
+TEST_F(WorkSafeTest, AWalkSeesWhatChangedAfterItsReadAhead) {
+  struct tCase {
+    const char* name;
+    std::function<void()> change;
+    std::vector<std::string> from4;  // texts under 4..10 afterwards
+  };
+  const std::string u = "untouched";
+  const std::vector<tCase> cases = {
+      {"replaced", [this] { Put(5, "nový"); }, {"4", "nový", "6", u, "8", "9", "10"}},
+      {"put into a gap", [this] { Put(7, "sedm"); }, {"4", "5", "6", "sedm", "8", "9", "10"}},
+      {"reset", [this] { TWorkSafe::Reset(safe, 6); }, {"4", "5", u, u, "8", "9", "10"}},
+      {"written through the record layer",
+       [this] {
+         std::int32_t recNo = 0;
+         ASSERT_TRUE(safe->FindKey(1, recNo, "00009"));
+         const tLine l = L(9, FromUtf8("přímo"));
+         safe->Number = 9;  // the key of what is written
+         ASSERT_TRUE(safe->PutRec(recNo, &l));
+       },
+       {"4", "5", "6", u, "8", "přímo", "10"}},
+      {"read ahead inside a change thrown away",
+       [this] {
+         tChange change;
+         Put(8, "zahozený");
+         for (std::int32_t n = 4; n <= 10; ++n) TextUnder(n);
+       },
+       {"4", "5", "6", u, "8", "9", "10"}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWorkSafe::ResetAll(safe, sizeof(tLine), LineFields);
+    ASSERT_TRUE(safe);
+    for (std::int32_t n = 1; n <= 12; ++n)
+      if (n != 7) ASSERT_TRUE(Put(n, std::to_string(n)));
+    for (std::int32_t n = 1; n <= 3; ++n) ASSERT_EQ(TextUnder(n), std::to_string(n));
+    c.change();
+    std::vector<std::string> texts;
+    for (std::int32_t n = 4; n <= 10; ++n) texts.push_back(TextUnder(n));
+    EXPECT_EQ(texts, c.from4);
+  }
 }
 
 // Regression: numbers of more than 5 digits were cut to the key of another
