@@ -465,7 +465,10 @@ void TAcctDocLines::CreateRowPanels(std::int32_t& createdRows, TOknoDokladu& win
 }
 
 std::int32_t TAcctDocLines::LineRecordSize(tWorkSafeFields& fields) {
-  fields = [](tSoubor& safe) { DescribeEditLineFields("", safe); };
+  fields = [](tSoubor& safe) {
+    safe.PackFields();
+    DescribeEditLineFields("", safe);
+  };
   return sizeof(tEditUR);
 }
 

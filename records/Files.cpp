@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -416,7 +417,10 @@ bool tSoubor::CreateTable(std::string_view fullName) {
   std::string cols = QuoteIdent("W_INDEX_PR") + " INTEGER PRIMARY KEY";
   for (int k = 1; k <= KeyCount; ++k) cols += "," + QuoteIdent(KeyColumnName(k).str()) + " BLOB NOT NULL DEFAULT x''";
   cols += "," + QuoteIdent("W_LOCKREC") + " INTEGER NOT NULL DEFAULT 0";
-  for (auto& f : Fields) cols += "," + QuoteIdent(ToUtf8(f.Name)) + " " + SqlType(FieldTypeOfTypeName(f.TypeName));
+  if (packed_)
+    cols += "," + QuoteIdent("W_RECORD") + " BLOB";
+  else
+    for (auto& f : Fields) cols += "," + QuoteIdent(ToUtf8(f.Name)) + " " + SqlType(FieldTypeOfTypeName(f.TypeName));
   const std::string schema = h.dir->Schema();
   // Dropped and made again in one step, so that no other process finds the
   // table missing in between.
@@ -489,6 +493,19 @@ bool tSoubor::OpenTable(std::string_view fullName, bool shared) {
     offset += slot.width;
     h.layout.push_back(slot);
   }
+  h.packed = packed_;
+  h.spans.clear();
+  h.packedSize = 0;
+  if (packed_) {
+    for (const auto& f : h.layout) {
+      if (f.kind == tKind::Memo) continue;
+      if (!h.spans.empty() && h.spans.back().first + h.spans.back().second == f.offset)
+        h.spans.back().second += f.width;
+      else
+        h.spans.emplace_back(f.offset, f.width);
+      h.packedSize += f.width;
+    }
+  }
   h.curPr = 0;
   h.curIndex = 0;
   return true;
@@ -498,6 +515,7 @@ bool tSoubor::CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode) {
   DataDir.clear();
   YearDir.clear();
   Fields.clear();
+  packed_ = false;
   HeldLocks.clear();
   CloseTable();
   ResetStatus();
@@ -618,9 +636,10 @@ bool tSoubor::CreateOrOpen(std::uint8_t openMode, std::uint8_t waitMode) {
     return false;
   }
   const int columns = static_cast<int>(h.columns.size());
-  if (columns - 2 != KeyCount + FieldCount) {
+  const int dataColumns = packed_ ? 1 : FieldCount;
+  if (columns - 2 != KeyCount + dataColumns) {
     SetStatus(kStructureMismatch, "Nesoulad struktur.\r\n\r\nOčekávaný počet položek: "_w + Str(Num(KeyCount)) + "+" +
-                                      Num(FieldCount) + "\r\n" + "Skutečný počet položek: "_w + Num(columns - 2));
+                                      Num(dataColumns) + "\r\n" + "Skutečný počet položek: "_w + Num(columns - 2));
     Fatal("INIT OpenFile", "", "", "", Message);
     return false;
   }
@@ -977,6 +996,7 @@ void tSoubor::StepRead(std::int32_t recNo, void* buffer) {
 }
 
 void tSoubor::tHolder::DecodeRow(sqlite3_stmt* s, void* buffer) const {
+  if (packed) return Unpack(ColumnBlob(s, FirstField()), buffer);
   auto* out = static_cast<std::uint8_t*>(buffer);
   int col = FirstField();
   for (const auto& f : layout) {
@@ -1024,6 +1044,122 @@ void tSoubor::tHolder::DecodeRow(sqlite3_stmt* s, void* buffer) const {
         break;  // read by the type's own GetRec (ReadMemo)
     }
     ++col;
+  }
+}
+
+namespace {
+
+// A REAL column keeps no NaN (it stores NULL, read as 0) and no sign of 0.
+double StoredReal(double v) { return std::isnan(v) || v == 0 ? 0.0 : v; }
+
+void PutCount(std::string& out, std::size_t n) {
+  while (n >= 0x80) {
+    out += static_cast<char>(0x80 | (n & 0x7F));
+    n >>= 7;
+  }
+  out += static_cast<char>(n);
+}
+
+// False at the end of the text or on a count that runs past it.
+bool GetCount(std::string_view text, std::size_t& at, std::size_t& n) {
+  n = 0;
+  for (int shift = 0; at < text.size() && shift < 35; shift += 7) {
+    const auto c = static_cast<std::uint8_t>(text[at++]);
+    n |= static_cast<std::size_t>(c & 0x7F) << shift;
+    if (!(c & 0x80)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The fields' runs joined, each field as its own column reads back, then as
+// pairs of a count of zeros and a count of bytes followed by the bytes.
+std::string_view tSoubor::tHolder::Pack(const void* buffer) const {
+  image.resize(static_cast<std::size_t>(packedSize));
+  std::uint8_t* at = image.data();
+  for (const auto& [offset, length] : spans) {
+    std::memcpy(at, static_cast<const std::uint8_t*>(buffer) + offset, static_cast<std::size_t>(length));
+    at += length;
+  }
+  std::ptrdiff_t shift = 0;  // of a field's offset in the image
+  std::size_t span = 0;
+  int spanEnd = spans.empty() ? 0 : spans[0].first + spans[0].second;
+  for (const auto& f : layout) {
+    if (f.kind == tKind::Memo) continue;
+    while (f.offset >= spanEnd) {
+      shift += spans[span + 1].first - spanEnd;
+      ++span;
+      spanEnd = spans[span].first + spans[span].second;
+    }
+    std::uint8_t* p = image.data() + (f.offset - shift);
+    switch (f.kind) {
+      case tKind::Str: {
+        // Every windows-1250 byte comes back from UTF-8 as it went.
+        const std::size_t n = std::min<std::size_t>(p[0], static_cast<std::size_t>(f.strLen));
+        p[0] = static_cast<std::uint8_t>(n);
+        std::memset(p + 1 + n, 0, static_cast<std::size_t>(f.width) - 1 - n);
+        break;
+      }
+      case tKind::Boolean:
+        p[0] = p[0] != 0 ? 1 : 0;
+        break;
+      case tKind::Single: {
+        float v;
+        std::memcpy(&v, p, 4);
+        v = static_cast<float>(StoredReal(v));
+        std::memcpy(p, &v, 4);
+        break;
+      }
+      case tKind::Real:
+      case tKind::Double: {
+        double v;
+        std::memcpy(&v, p, 8);
+        v = StoredReal(v);
+        std::memcpy(p, &v, 8);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  std::string& out = packedText;
+  out.clear();
+  const std::size_t size = image.size();
+  std::size_t i = 0;
+  while (i < size) {
+    std::size_t from = i;
+    while (i < size && image[i] == 0) ++i;
+    PutCount(out, i - from);
+    // Bytes up to a run of 8 zeros or the end.
+    from = i;
+    std::size_t zeros = 0;
+    while (i < size && zeros < 8) zeros = image[i++] == 0 ? zeros + 1 : 0;
+    if (zeros == 8) i -= 8;
+    PutCount(out, i - from);
+    out.append(reinterpret_cast<const char*>(image.data() + from), i - from);
+  }
+  return out;
+}
+
+// The fields from a packed column; what it lacks reads as zeros, as a NULL
+// column does.
+void tSoubor::tHolder::Unpack(std::string_view stored, void* buffer) const {
+  image.assign(static_cast<std::size_t>(packedSize), 0);
+  std::size_t at = 0, i = 0;
+  while (i < image.size()) {
+    std::size_t zeros = 0, bytes = 0;
+    if (!GetCount(stored, at, zeros) || zeros > image.size() - i) break;
+    i += zeros;
+    if (!GetCount(stored, at, bytes) || bytes > image.size() - i || bytes > stored.size() - at) break;
+    std::memcpy(image.data() + i, stored.data() + at, bytes);
+    i += bytes;
+    at += bytes;
+  }
+  const std::uint8_t* from = image.data();
+  for (const auto& [offset, length] : spans) {
+    std::memcpy(static_cast<std::uint8_t*>(buffer) + offset, from, static_cast<std::size_t>(length));
+    from += length;
   }
 }
 
@@ -1095,6 +1231,12 @@ void tSoubor::BindRecord(tStatement& st, int& p, const void* buffer) {
   tHolder& h = *holder_;
   for (int k = 1; k <= KeyCount; ++k)
     st.BindBlob(p++, StoredKey(BuildKey(static_cast<std::int16_t>(k), buffer), Keys[k].Length));
+  if (h.packed) {
+    // Bound where it lies: the holder's text outlives the step.
+    const std::string_view packed = h.Pack(buffer);
+    sqlite3_bind_blob(st.get(), p++, packed.data(), static_cast<int>(packed.size()), SQLITE_STATIC);
+    return;
+  }
   for (std::size_t field = 0; field < h.layout.size(); ++field) BindField(st, p++, static_cast<int>(field), buffer);
 }
 
@@ -1221,6 +1363,43 @@ void tSoubor::StepPutFields(std::int32_t recNo, const void* before, const void* 
     return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(err);
   SetStatus(kNoSuchRecord, "");
+}
+
+// PutFields on a packed record: the row is read, compared whole with
+// `before` as it reads back, and rewritten with the fields of `after`.
+void tSoubor::StepPutPacked(std::int32_t recNo, const void* before, const void* after,
+                            std::initializer_list<std::string_view> fields, bool whileSame) {
+  QIR_STEP_START();
+  tHolder& h = *holder_;
+  std::vector<const tHolder::tSlot*> slots;
+  for (std::string_view name : fields) {
+    const tHolder::tSlot* slot = nullptr;
+    for (std::size_t i = 0; i < Fields.size() && !slot; ++i)
+      if (Fields[i].Name == name) slot = &h.layout[i];
+    if (!slot || slot->kind == tKind::Memo)
+      return SetStatus(kEngineError, "Field " + std::string(name) + " cannot be written alone.");
+    slots.push_back(slot);
+  }
+  QIR_NEED_ROW_WRITE();
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(std::max<std::int32_t>(RecordLength, 1)));
+  StepRead(recNo, row.data());
+  if (!Ok) return;
+  if (whileSame) {
+    QIR_NEED_STMT(f, h.Get(tHolder::sLockFlag, err));
+    tStatement st(f);
+    st.BindInt(1, recNo);
+    const int rc = st.Step(err);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(err);
+    if (rc == SQLITE_ROW && sqlite3_column_int64(f, 0) != 0 &&
+        std::find(HeldLocks.begin(), HeldLocks.end(), recNo) == HeldLocks.end())
+      return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
+    const std::string stored(h.Pack(row.data()));
+    if (stored != h.Pack(before)) return SetStatus(kNoSuchRecord, "");
+  }
+  for (const tHolder::tSlot* slot : slots)
+    std::memcpy(row.data() + slot->offset, static_cast<const std::uint8_t*>(after) + slot->offset,
+                static_cast<std::size_t>(slot->width));
+  StepRewrite(recNo, row.data());
 }
 
 void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
@@ -1493,8 +1672,10 @@ bool tSoubor::PutRec(std::int32_t& recNo, const void* buffer) {
 
 bool tSoubor::PutFields(std::int32_t recNo, const void* before, const void* after,
                         std::initializer_list<std::string_view> fields, bool whileSame) {
-  Repeat(*this, "Čekám na přístup do souboru (BtPutRec)."_w,
-         [&] { StepPutFields(recNo, before, after, fields, whileSame); });
+  Repeat(*this, "Čekám na přístup do souboru (BtPutRec)."_w, [&] {
+    if (holder_ && holder_->packed) return StepPutPacked(recNo, before, after, fields, whileSame);
+    StepPutFields(recNo, before, after, fields, whileSame);
+  });
   if (Ok) return true;
   if (ErrorNumber == kRecordLocked || (whileSame && ErrorNumber == kNoSuchRecord)) return false;
   if (ErrorNumber == kNoSuchRecord) return Vanished(recNo, " Změna nebude uložena."_w);
@@ -1754,7 +1935,9 @@ bool tSoubor::ReadMemo(std::int32_t recNo, int field, std::string& text) {
   text.clear();
   if (!holder_ || !Opened || field < 0 || field >= static_cast<int>(holder_->layout.size())) return false;
   tHolder& h = *holder_;
-  const std::string sql = "SELECT " + h.columns[static_cast<std::size_t>(h.FirstField() + field)] + " FROM " + h.table +
+  // A packed record keeps no memo texts: a memo reads as empty.
+  const std::string column = h.packed ? std::string("NULL") : h.columns[static_cast<std::size_t>(h.FirstField() + field)];
+  const std::string sql = "SELECT " + column + " FROM " + h.table +
                           " WHERE " + h.Col(0) + "=?1";
   bool found = false;
   tEngineError err;

@@ -150,6 +150,14 @@ class tSoubor {
 
   // Definition helpers for DefineFile.
   void AddField(std::string_view name, std::string_view typeName);
+  // For a work file of the run whose records are read and written whole:
+  // the fields, memos aside, are kept together in one column ("W_RECORD")
+  // instead of a column each. Every operation reads back what the columns
+  // would give (a text cut to its room, a NaN or -0 as 0, a boolean as 0 or
+  // 1); memo texts are not kept (a memo reads
+  // as empty). Called while the file is defined (DefineFile or the field
+  // routine it runs); every definition starts unpacked.
+  void PackFields() { packed_ = true; }
   void DefineNoFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
                     tKeyTable& keys);
 
@@ -251,6 +259,7 @@ class tSoubor {
  private:
   struct tHolder;
   std::unique_ptr<tHolder> holder_;
+  bool packed_ = false;  // PackFields
   int engineCode_ = 0;  // the engine's result code of the failure in the status
 
   void ResetStatus();
@@ -276,6 +285,8 @@ class tSoubor {
   void StepRead(std::int32_t recNo, void* buffer);
   void StepRewrite(std::int32_t recNo, const void* buffer);
   void StepPutFields(std::int32_t recNo, const void* before, const void* after,
+                     std::initializer_list<std::string_view> fields, bool whileSame);
+  void StepPutPacked(std::int32_t recNo, const void* before, const void* after,
                      std::initializer_list<std::string_view> fields, bool whileSame);
   void StepAppend(std::int32_t& recNo, const void* buffer);
   void StepDelete(std::int32_t recNo);

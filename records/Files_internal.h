@@ -50,6 +50,18 @@ struct tSoubor::tHolder {
   tTableLock tableLock;              // Lock / ReadLock
   std::vector<std::string> columns;  // quoted names of the table's columns
   std::vector<tSlot> layout;
+  // A packed record (tSoubor::PackFields): the non-memo fields lie in one
+  // column, as the byte runs `spans` (offset, length) of the buffer, the
+  // fields' runs joined, read back as their own columns would give them and
+  // with their runs of zeros cut short.
+  bool packed = false;
+  std::vector<std::pair<int, int>> spans;
+  int packedSize = 0;  // bytes of the spans
+  mutable std::vector<std::uint8_t> image;
+  mutable std::string packedText;
+  // The packed column of a buffer (in packedText).
+  std::string_view Pack(const void* buffer) const;
+  void Unpack(std::string_view stored, void* buffer) const;
   int keyCount = 0;
   // Statements by connection: [0] reading, [1] writing.
   sqlite3_stmt* fixed[2][kFixed]{};
@@ -140,7 +152,7 @@ struct tSoubor::tHolder {
           if (static_cast<int>(i) == keyCount + 1) continue;  // W_LOCKREC stays as it is
           if (!sets.empty()) sets += ",";
           ++p;
-          const bool memo = static_cast<int>(i) >= FirstField() &&
+          const bool memo = !packed && static_cast<int>(i) >= FirstField() &&
                             layout[i - static_cast<std::size_t>(FirstField())].kind == tKind::Memo;
           sets += columns[i] + "=" + (memo ? "COALESCE(?" + Num(p) + "," + columns[i] + ")" : "?" + Num(p));
         }

@@ -253,7 +253,7 @@ bool tSoubor::RebuildCopy(const std::shared_ptr<tDirDb>& dir, bool showProgress)
   // Memo columns are not in the record buffer: their texts are carried from
   // the old row's column at the same position.
   std::vector<int> memoColumns;
-  for (std::size_t i = 0; i < h.layout.size(); ++i)
+  for (std::size_t i = 0; i < h.layout.size() && !h.packed; ++i)
     if (h.layout[i].kind == tKind::Memo) memoColumns.push_back(h.FirstField() + static_cast<int>(i));
   tOwnStatement memo;
   if (!memoColumns.empty()) {

@@ -101,6 +101,8 @@ class tTestFile : public tSoubor {
   explicit tTestFile(std::string dir, std::string name = "TEST2024") : dir_(std::move(dir)), name_(std::move(name)) {}
   int keyCount = 2;
   int extraFields = 0;  // data fields beyond the record (a different structure)
+  bool withNote = false;  // a memo field after them
+  bool packed = false;    // PackFields
   std::uint8_t uniqueFirst = 0;
 
   void DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
@@ -109,7 +111,8 @@ class tTestFile : public tSoubor {
     YearDir = dir_;
     name = name_;
     description = "Zkušební soubor"_w;
-    recordLength = sizeof(tTestRec) + 4 * extraFields;
+    recordLength = static_cast<std::int32_t>(sizeof(tTestRec)) + 4 * extraFields + (withNote ? 4 : 0);
+    if (packed) PackFields();
     keyCount = static_cast<std::uint8_t>(this->keyCount);
     for (int k = 1; k <= this->keyCount && k <= 9; ++k) keys[k].Length = k == 1 ? 10 : 20;
     keys[1].Duplicates = uniqueFirst;
@@ -124,6 +127,7 @@ class tTestFile : public tSoubor {
     AddField("Rate", "SINGLE");
     AddField("Byte", "BYTE");
     for (int i = 0; i < extraFields; ++i) AddField("Extra" + std::to_string(i), "LONGINT");
+    if (withNote) AddField("Note", "ANSISTRING");
   }
   Str BuildKey(std::int16_t index, const void* source) override {
     const auto* r = static_cast<const tTestRec*>(source);
@@ -819,6 +823,252 @@ TEST_F(FilesTest, RecordsRoundTripEveryFieldType) {
     ASSERT_TRUE(f.GetRec(at, &back));
     EXPECT_EQ(ToUtf8(back.Nazev), name);
     EXPECT_EQ(other.Value("SELECT COUNT(*) FROM TEST2024 WHERE Nazev='" + std::string(name) + "'"), 1);
+  }
+}
+
+// A packed record reads back byte for byte what the same record reads back
+// from a column each: every field kind at its edges, texts of every
+// windows-1250 byte, long runs of zeros, a memo left alone.
+TEST_F(FilesTest, PackedRecordsReadBackWhatTheirColumnsGive) {
+  constexpr int kExtra = 300;
+  tTestFile columns(dir, "COLS2024"), packed(dir, "PACK2024");
+  for (tTestFile* f : {&columns, &packed}) {
+    f->extraFields = kExtra;
+    f->withNote = true;
+  }
+  packed.packed = true;
+  ASSERT_TRUE(columns.Init(2, 0));
+  ASSERT_TRUE(packed.Init(2, 0));
+  tStation other(dir);
+  EXPECT_EQ(other.Rows("SELECT name FROM pragma_table_info('PACK2024')"),
+            (std::vector<std::string>{"W_INDEX_PR", "W_INDEX_01", "W_INDEX_02", "W_LOCKREC", "W_RECORD"}));
+
+  const std::size_t size = sizeof(tTestRec) + 4 * kExtra + 4;
+  using tBytes = std::vector<std::uint8_t>;
+  auto rec = [](tBytes& b) { return reinterpret_cast<tTestRec*>(b.data()); };
+  auto extra = [&](tBytes& b, int i, std::int32_t v) { std::memcpy(b.data() + sizeof(tTestRec) + 4 * i, &v, 4); };
+  auto text = [](auto& field, std::string_view bytes) {
+    auto* p = reinterpret_cast<std::uint8_t*>(&field);
+    p[0] = static_cast<std::uint8_t>(bytes.size());
+    std::memcpy(p + 1, bytes.data(), bytes.size());
+  };
+  struct tCase {
+    std::string name;
+    std::function<void(tBytes&)> fill;
+  };
+  std::vector<tCase> cases = {
+      {"all zero", [](tBytes&) {}},
+      {"every byte 0xFF (lengths past the room, NaNs, a boolean of 255)",
+       [](tBytes& b) { std::fill(b.begin(), b.end(), 0xFF); }},
+      {"largest values",
+       [&](tBytes& b) {
+         tTestRec& r = *rec(b);
+         r.Code = "ABCDEFGHIJ";
+         r.Nazev = std::string(20, 'z');
+         r.Amount = std::numeric_limits<std::int32_t>::max();
+         r.Price = std::numeric_limits<double>::max();
+         r.Count = 65535;
+         r.Small = std::numeric_limits<std::int32_t>::min();
+         r.Rate = std::numeric_limits<float>::max();
+         r.Byte = 255;
+         r.Flag = 7;
+         for (int i = 0; i < kExtra; ++i) extra(b, i, i % 3 == 0 ? -1 : i % 3 == 1 ? INT32_MIN : INT32_MAX);
+       }},
+      {"NaN and negative zero",
+       [&](tBytes& b) {
+         rec(b)->Price = -std::numeric_limits<double>::quiet_NaN();
+         rec(b)->Rate = -0.0f;
+       }},
+      {"negative zero and NaN",
+       [&](tBytes& b) {
+         rec(b)->Price = -0.0;
+         rec(b)->Rate = std::numeric_limits<float>::signaling_NaN();
+       }},
+      {"infinities and the smallest numbers",
+       [&](tBytes& b) {
+         rec(b)->Price = -std::numeric_limits<double>::infinity();
+         rec(b)->Rate = std::numeric_limits<float>::denorm_min();
+         extra(b, 0, std::numeric_limits<std::int32_t>::min());
+         rec(b)->Price = std::numeric_limits<double>::denorm_min();
+       }},
+      {"texts with bytes after them",
+       [&](tBytes& b) {
+         std::fill(b.begin(), b.begin() + sizeof(tTestRec), 0x55);
+         text(rec(b)->Code, "ab");
+         text(rec(b)->Nazev, "");
+       }},
+      {"a text longer than its room", [&](tBytes& b) { text(rec(b)->Nazev, std::string(60, 'q')); }},
+      {"control characters",
+       [&](tBytes& b) {
+         text(rec(b)->Code, std::string("\x01\x02\t\r\n\x1F\x7F", 7));
+         text(rec(b)->Nazev, std::string("a\0b\0\0c", 6));
+       }},
+      {"numbers far apart among zeros",
+       [&](tBytes& b) {
+         extra(b, 0, 1);
+         extra(b, 150, -1);
+         extra(b, kExtra - 1, 7);
+       }},
+      {"a memo reference",
+       [&](tBytes& b) { std::memset(b.data() + size - 4, 0x12, 4); }},
+  };
+  for (int from = 0x80; from < 0x100; from += 20) {
+    std::string high, low;
+    for (int c = from; c < std::min(from + 20, 0x100); ++c) high += static_cast<char>(c);
+    for (int c = from - 0x80; c < from - 0x80 + 10; ++c) low += static_cast<char>(c);
+    cases.push_back({"windows-1250 bytes from " + std::to_string(from), [=](tBytes& b) {
+                       text(rec(b)->Nazev, high);
+                       text(rec(b)->Code, low);
+                     }});
+  }
+
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    tBytes written(size, 0);
+    c.fill(written);
+    // The record is rewritten over a first one, as the work files rewrite.
+    const tBytes first(size, 0);
+    std::vector<tBytes> back;
+    for (tTestFile* f : {&columns, &packed}) {
+      std::int32_t n = 0;
+      ASSERT_TRUE(f->AddRec(n, first.data()));
+      ASSERT_TRUE(f->PutRec(n, written.data()));
+      back.emplace_back(size, 0xAB);
+      ASSERT_TRUE(f->GetRec(n, back.back().data()));
+      back.emplace_back(size, 0xCD);
+      std::int32_t found = 0;
+      ASSERT_TRUE(f->FindRec(1, found, f->BuildKey(1, written.data()), back.back().data()));
+      EXPECT_EQ(found, n);
+      ASSERT_TRUE(f->DeleteRec(n));
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+      const tBytes& byColumns = back[i];
+      const tBytes& byPacked = back[i + 2];
+      const auto differ = std::mismatch(byColumns.begin(), byColumns.end(), byPacked.begin());
+      EXPECT_TRUE(differ.first == byColumns.end())
+          << (i ? "FindRec" : "GetRec") << ": first difference at byte " << differ.first - byColumns.begin();
+    }
+  }
+
+  tBytes zero(size, 0);
+  std::int32_t n = 0;
+  ASSERT_TRUE(packed.AddRec(n, zero.data()));
+  EXPECT_LE(other.Value("SELECT length(W_RECORD) FROM PACK2024"), 4) << "zeros take a few bytes";
+  std::string note = "untouched";
+  EXPECT_TRUE(packed.ReadMemo(n, static_cast<int>(packed.Fields.size()) - 1, note));
+  EXPECT_EQ(note, "") << "a packed record keeps no memo text";
+}
+
+// A packed column that another writer cut short or spoiled reads as far as
+// it goes, the rest as zeros, like NULL columns.
+TEST_F(FilesTest, PackedRecordsReadAShortOrSpoiledColumnAsZeros) {
+  tTestFile f(dir);
+  f.packed = true;
+  ASSERT_TRUE(f.Init(2, 0));
+  tStation other(dir);
+  tTestRec r = Rec("K", "jméno"_w, 5);
+  std::int32_t n = 0;
+  ASSERT_TRUE(f.AddRec(n, &r));
+  struct tCase {
+    const char* name;
+    const char* value;
+    std::int32_t amount;  // what Amount reads
+  } const cases[] = {
+      {"NULL", "NULL", 0},
+      {"empty", "x''", 0},
+      {"cut inside a count", "x'80'", 0},
+      {"a count past the record", "x'00ffffffff0f'", 0},
+      {"bytes promised but missing", "x'0020414243'", 0},
+      {"the whole record, then more", "", 5},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string value = c.value;
+    if (value.empty()) {
+      ASSERT_TRUE(f.PutRec(n, &r));
+      value = "x'" + other.Rows("SELECT hex(W_RECORD) FROM TEST2024").front() + "0005414243'";
+    } else {
+      ASSERT_TRUE(f.PutRec(n, &r));
+    }
+    other.Exec("UPDATE TEST2024 SET W_RECORD=" + value);
+    tTestRec back;
+    std::memset(static_cast<void*>(&back), 0xAB, sizeof back);
+    ASSERT_TRUE(f.GetRec(n, &back));
+    EXPECT_EQ(back.Amount, c.amount);
+    EXPECT_EQ(back.Flag, 0);
+    EXPECT_EQ(back.Byte, 0);
+  }
+}
+
+// PutFields on packed records: the fields named go into the record as it is
+// stored; the checked update refuses a record changed, held elsewhere or gone.
+TEST_F(FilesTest, PackedPutFieldsWritesItsFieldsIntoTheStoredRecord) {
+  tTestFile f(dir), g(dir);
+  f.packed = g.packed = true;
+  ASSERT_TRUE(f.Init(2, 0));
+  ASSERT_TRUE(g.Init(2, 0));
+  Fill(f, {{"A", "alfa"}, {"B", "beta"}, {"C", "gama"}});
+  tTestRec before{};
+  ASSERT_TRUE(f.GetRec(1, &before));
+  tTestRec stale = before;
+  stale.Amount = 99;
+  tTestRec after = stale;
+  after.Nazev = FromUtf8("žlutá");
+  after.Price = 2.5;
+  ASSERT_TRUE(f.PutFields(1, &stale, &after, {"Nazev", "Price"}));
+  tTestRec back{};
+  ASSERT_TRUE(g.GetRec(1, &back));
+  EXPECT_EQ(ToUtf8(back.Nazev), "žlutá");
+  EXPECT_EQ(back.Price, 2.5);
+  EXPECT_EQ(back.Amount, 0) << "a field not named stays as stored";
+  EXPECT_EQ(WalkCodes(f, 2), (std::vector<std::string>{"B", "C", "A"})) << "key 2 follows the new name";
+
+  struct tCase {
+    const char* name;
+    std::function<void()> meanwhile;
+    bool written;
+    int error;
+    bool remains = true;
+  };
+  const tCase cases[] = {
+      {"as read", [] {}, true, 0},
+      {"changed",
+       [&] {
+         tTestRec r{};
+         ASSERT_TRUE(g.GetRec(2, &r));
+         r.Price = 0.5;
+         std::int32_t n = 2;
+         ASSERT_TRUE(g.PutRec(n, &r));
+       },
+       false, kNoSuchRecord},
+      {"held by another object", [&] { ASSERT_TRUE(g.LockRec(1, 2)); }, false, kRecordLocked},
+      {"held by the object itself", [&] { ASSERT_TRUE(f.LockRec(1, 2)); }, true, 0},
+      {"gone", [&] { ASSERT_TRUE(g.DeleteRec(2)); }, false, kNoSuchRecord, false},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.UnLockAllRecs();
+    f.UnLockAllRecs();
+    tTestRec r = Rec("B", "beta", 3);
+    r.Price = std::numeric_limits<double>::quiet_NaN();  // reads back as 0 and compares so
+    std::int32_t n = 2;
+    if (!f.FindKey(1, n, f.BuildKey(1, &r))) {
+      ASSERT_TRUE(f.AddRec(n, &r));
+    } else {
+      ASSERT_TRUE(f.PutRec(n, &r));
+    }
+    c.meanwhile();
+    tTestRec changed = r;
+    changed.Flag = 1;
+    {
+      tChange change;
+      EXPECT_EQ(f.PutFields(n, &r, &changed, {"Flag"}, true), c.written);
+      EXPECT_EQ(f.ErrorNumber, c.error);
+      EXPECT_TRUE(change.Commit());
+    }
+    EXPECT_TRUE(ui.warningLines.empty());
+    tTestRec now{};
+    if (c.remains && g.GetRec(n, &now)) EXPECT_EQ(now.Flag, c.written ? 1 : 0);
   }
 }
 
