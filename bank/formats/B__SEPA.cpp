@@ -1,5 +1,6 @@
 #include "bank/formats/B__SEPA.h"
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <map>
@@ -48,9 +49,13 @@ constexpr std::string_view kXsi = "http://www.w3.org/2001/XMLSchema-instance";
 // Every windows-1250 byte as UTF-8 element content: control characters
 // dropped, the XML specials as entities; the name table takes the accents
 // off first.
+struct tXmlTable {
+  std::array<std::string, 256> As;
+  std::array<bool, 256> Same{};  // the byte stands for itself
+};
 struct tXmlTables {
-  std::array<std::string, 256> Text;
-  std::array<std::string, 256> Name;
+  tXmlTable Text;
+  tXmlTable Name;
 };
 
 const tXmlTables& Xml() {
@@ -60,23 +65,31 @@ const tXmlTables& Xml() {
     for (int b = 0; b < 256; ++b) plain[static_cast<std::size_t>(b)] = static_cast<char>(b);
     ConvertCodePage(plain, 4);
     for (int b = 32; b < 256; ++b) {
-      t.Text[static_cast<std::size_t>(b)] = EncodeUtf8Html(std::string(1, static_cast<char>(b))).str();
-      t.Name[static_cast<std::size_t>(b)] =
-          EncodeUtf8Html(std::string(1, plain[static_cast<std::size_t>(b)])).str();
+      const auto i = static_cast<std::size_t>(b);
+      t.Text.As[i] = EncodeUtf8Html(std::string(1, static_cast<char>(b))).str();
+      t.Name.As[i] = EncodeUtf8Html(std::string(1, plain[i])).str();
     }
+    for (tXmlTable* table : {&t.Text, &t.Name})
+      for (std::size_t i = 0; i < 256; ++i)
+        table->Same[i] = table->As[i].size() == 1 && table->As[i][0] == static_cast<char>(i);
     return t;
   }();
   return tables;
 }
 
-void AppendText(std::string& out, std::string_view text) {
-  const auto& table = Xml().Text;
-  for (char c : text) out += table[static_cast<unsigned char>(c)];
+// The runs of bytes that stand for themselves go in at once.
+void AppendAs(std::string& out, std::string_view text, const tXmlTable& table) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    const char* run = p;
+    while (p != end && table.Same[static_cast<unsigned char>(*p)]) ++p;
+    out.append(run, static_cast<std::size_t>(p - run));
+    if (p != end) out += table.As[static_cast<unsigned char>(*p++)];
+  }
 }
-void AppendName(std::string& out, std::string_view text) {
-  const auto& table = Xml().Name;
-  for (char c : text) out += table[static_cast<unsigned char>(c)];
-}
+void AppendText(std::string& out, std::string_view text) { AppendAs(out, text, Xml().Text); }
+void AppendName(std::string& out, std::string_view text) { AppendAs(out, text, Xml().Name); }
 
 // A stored text without its control characters and outer blanks: what the
 // file would carry of it.
@@ -87,13 +100,24 @@ std::string Clean(std::string_view text) {
     if (static_cast<unsigned char>(c) >= 32) clean += c;
   return TrimStr(clean).str();
 }
+// Clean for a text of at most 255 characters (every field of a record): a
+// view of the text itself when it holds no control character, else of
+// `room`.
+std::string_view CleanView(std::string_view text, std::string& room) {
+  const auto control = [](char c) { return static_cast<unsigned char>(c) < 32; };
+  if (std::none_of(text.begin(), text.end(), control)) return TrimView(text);
+  room.clear();
+  for (char c : text)
+    if (!control(c)) room += c;
+  return TrimView(room);
+}
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool Upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 // The remainder by 97 of the digits of a text whose letters count as 10 to 35.
-int Mod97(std::string_view s) {
-  int r = 0;
+int Mod97(std::string_view s, int r = 0) {
   for (char c : s) r = Digit(c) ? (r * 10 + (c - '0')) % 97 : (r * 100 + (c - 'A' + 10)) % 97;
   return r;
 }
@@ -104,7 +128,7 @@ bool IsIban(std::string_view s) {
     return false;
   for (char c : s.substr(4))
     if (!Upper(c) && !Digit(c)) return false;
-  return Mod97(std::string(s.substr(4)) + std::string(s.substr(0, 4))) == 1;
+  return Mod97(s.substr(0, 4), Mod97(s.substr(4))) == 1;
 }
 // BIC: six letters, a letter or 2-9, a letter but O or a digit, and three
 // letters or digits or none.
@@ -119,12 +143,30 @@ bool IsBic(std::string_view s) {
   return true;
 }
 
-std::string Iban(std::string_view stored) { return UpperStr(RemoveChar(Clean(stored), ' ')).str(); }
-// Upper case; shorter than 11 padded with "X" when padded is asked for.
+// Without control characters and blanks, upper case; in `room`.
+std::string_view IbanIn(std::string_view stored, std::string& room) {
+  room.clear();
+  for (char c : stored)
+    if (static_cast<unsigned char>(c) > 32) room += UpperAscii(c);
+  return room;
+}
+std::string Iban(std::string_view stored) {
+  std::string room;
+  return std::string(IbanIn(stored, room));
+}
+// Upper case; shorter than 11 padded with "X" when padded is asked for; in
+// `room`.
+std::string_view BicIn(std::string_view stored, bool padded, std::string& room) {
+  std::string clean;
+  const std::string_view text = CleanView(stored, clean);
+  room.clear();
+  for (char c : text) room += UpperAscii(c);
+  if (padded && !room.empty() && room.size() < 11) room.append(11 - room.size(), 'X');
+  return room;
+}
 std::string Bic(std::string_view stored, bool padded) {
-  std::string bic = UpperStr(Clean(stored)).str();
-  if (padded && !bic.empty() && bic.size() < 11) bic.append(11 - bic.size(), 'X');
-  return bic;
+  std::string room;
+  return std::string(BicIn(stored, padded, room));
 }
 // The IBAN of a domestic account: CZ, the check digits, the bank code and
 // the 16 digits of prefix and number.
@@ -153,6 +195,24 @@ std::string UtcStamp() {
   return text;
 }
 
+// Whole hellers as HellersText writes them.
+void AppendHellers(std::string& out, std::int64_t hellers) {
+  std::uint64_t h = static_cast<std::uint64_t>(hellers);
+  if (hellers < 0) {
+    out += '-';
+    h = 0 - h;
+  }
+  char digits[24];
+  char* p = digits + sizeof digits;
+  *--p = static_cast<char>('0' + h % 10);
+  *--p = static_cast<char>('0' + h / 10 % 10);
+  *--p = '.';
+  h /= 100;
+  do *--p = static_cast<char>('0' + h % 10);
+  while ((h /= 10) != 0);
+  out.append(p, static_cast<std::size_t>(digits + sizeof digits - p));
+}
+
 // Drawn once per program run.
 std::mt19937& Random() {
   static std::mt19937 generator{std::random_device{}()};
@@ -170,9 +230,10 @@ class tBlockIds {
     while (step_ % 2 == 0 || step_ % 5 == 0);
   }
   void Append(std::string& out) {
-    char id[16];
-    std::snprintf(id, sizeof id, "%08u", static_cast<unsigned>(next_));
-    out += id;
+    char id[8];
+    std::uint64_t n = next_;
+    for (int i = 7; i >= 0; --i, n /= 10) id[i] = static_cast<char>('0' + n % 10);
+    out.append(id, sizeof id);
     next_ = (next_ + step_) % kRange;
   }
 
@@ -294,6 +355,21 @@ class tSepaWriter {
   // own IBAN, one without BIC the bank's from the list of banks.
   const tDebtor* Debtor(const TPaymentOrderValueRec& item) {
     const TPaymentOrderRec& b = item.B;
+    // Lines paid from the account and address of the line before them.
+    if (last_.Debtor && b.KOD_BANKY_ODB == last_.Bank && b.BS_ODB.view() == last_.Account &&
+        b.MATCH_CODE_ODB.view() == last_.Code)
+      return last_.Debtor;
+    const tDebtor* debtor = FindDebtor(item);
+    if (debtor) {
+      last_.Bank = b.KOD_BANKY_ODB;
+      last_.Account = b.BS_ODB.view();
+      last_.Code = b.MATCH_CODE_ODB.view();
+    }
+    return last_.Debtor = debtor;
+  }
+
+  const tDebtor* FindDebtor(const TPaymentOrderValueRec& item) {
+    const TPaymentOrderRec& b = item.B;
     ShortStr<16> digits;
     NormalizeAccountNumber(b.BS_ODB, digits);
     const std::string bank = WordToStrZ(b.KOD_BANKY_ODB, 4).str();
@@ -346,21 +422,31 @@ class tSepaWriter {
 
   bool Line(const TPaymentOrderValueRec& item) {
     const TPaymentOrderRec& b = item.B;
-    if (UpperStr(TrimStr(b.MENA)) != "EUR")
+    const std::string_view currency = TrimView(b.MENA);
+    if (currency.size() != 3 || UpperAscii(currency[0]) != 'E' || UpperAscii(currency[1]) != 'U' ||
+        UpperAscii(currency[2]) != 'R')
       return Stop(item, Cat({"převod SEPA lze zadat jen v EUR, platba je v měně "_w,
-                             TrimStr(b.MENA).empty() ? std::string("CZK") : Clean(b.MENA)}));
+                             currency.empty() ? std::string("CZK") : Clean(b.MENA)}));
     std::int64_t amount = 0;
     if (!ReadHellers(Part(item, kAmount), amount) || amount < 1)
       return Stop(item, Cat({"nesprávná částka "_w, Clean(Part(item, kAmount))}));
-    // Each block carries its line's own due date.
-    if (!IsDueDate(b.DATUM_SPLATNOSTI)) return frame_.FailDueDate(item);
-    const std::string payee = Clean(b.NAZ_FIRM1_DOD);
+    // Each block carries its line's own due date; the lines of an order
+    // mostly share one, checked and converted once.
+    const std::string_view due = b.DATUM_SPLATNOSTI.view();
+    if (room_.DueIso.empty() || due != room_.Due) {
+      if (!IsDueDate(due)) return frame_.FailDueDate(item);
+      room_.Due = due;
+      room_.DueIso = DateToIso(due).view();
+    }
+    const std::string_view payee = CleanView(b.NAZ_FIRM1_DOD, room_.Payee);
     if (payee.empty()) return Stop(item, "chybí název příjemce"_w);
-    const std::string iban = Iban(b.IBAN);
+    const std::string_view iban = IbanIn(b.IBAN, room_.Iban);
     if (!IsIban(iban)) return Stop(item, Cat({"nesprávný IBAN příjemce ["_w, Clean(b.IBAN), "]"}));
-    const std::string bic = Bic(b.SWIFT, true);
+    const std::string_view bic = BicIn(b.SWIFT, true, room_.Bic);
     if (!IsBic(bic)) return Stop(item, Cat({"nesprávný kód SWIFT (BIC) příjemce ["_w, Clean(b.SWIFT), "]"}));
-    const Str country = UpperStr(Clean(b.ISO_KOD_DOD));
+    std::string& country = room_.Country;
+    country.clear();
+    for (char c : CleanView(b.ISO_KOD_DOD, room_.Text)) country += UpperAscii(c);
     if (!country.empty() && (country.size() != 2 || !Upper(country[0]) || !Upper(country[1])))
       return Stop(item, Cat({"nesprávný kód státu příjemce ["_w, Clean(b.ISO_KOD_DOD), "]"}));
     const tDebtor* debtor = Debtor(item);
@@ -376,17 +462,17 @@ class tSepaWriter {
     o += "</PmtInfId>\r\n        <PmtMtd>TRF</PmtMtd>\r\n";
     if (v2) o += "        <PmtTpInf>\r\n          <SvcLvl>\r\n            <Cd>SEPA</Cd>\r\n          </SvcLvl>\r\n        </PmtTpInf>\r\n";
     o += "        <ReqdExctnDt>";
-    o += DateToIso(b.DATUM_SPLATNOSTI).view();
+    o += room_.DueIso;
     o += "</ReqdExctnDt>\r\n";
     o += debtor->Block;
     o += "        <CdtTrfTxInf>\r\n          <PmtId>\r\n";
     if (!v2) {
       o += "            <InstrId>";
-      AppendName(o, cutInstrId_ ? std::string_view(payee).substr(0, 16) : std::string_view(payee));
+      AppendName(o, cutInstrId_ ? payee.substr(0, 16) : payee);
       o += "</InstrId>\r\n";
     }
     o += "            <EndToEndId>";
-    const std::string reference = Clean(b.CISLO_FA);
+    const std::string_view reference = CleanView(b.CISLO_FA, room_.Text);
     if (reference.empty())
       o += "NOTPROVIDED";
     else
@@ -394,7 +480,7 @@ class tSepaWriter {
     o += "</EndToEndId>\r\n          </PmtId>\r\n";
     if (!v2) o += "          <PmtTpInf>\r\n            <SvcLvl>\r\n              <Cd>SEPA</Cd>\r\n            </SvcLvl>\r\n          </PmtTpInf>\r\n";
     o += "          <Amt>\r\n            <InstdAmt Ccy=\"EUR\">";
-    o += HellersText(amount);
+    AppendHellers(o, amount);
     o += "</InstdAmt>\r\n          </Amt>\r\n          <CdtrAgt>\r\n            <FinInstnId>\r\n              <BIC>";
     o += bic;
     o += "</BIC>\r\n            </FinInstnId>\r\n          </CdtrAgt>\r\n          <Cdtr>\r\n            <Nm>";
@@ -404,8 +490,8 @@ class tSepaWriter {
       constexpr std::string_view kAddressOpen = "            <PstlAdr>\r\n";
       const std::size_t at = o.size();
       o += kAddressOpen;
-      const auto element = [&o](std::string_view tag, std::string_view stored) {
-        const std::string clean = Clean(stored);
+      const auto element = [this, &o](std::string_view tag, std::string_view stored) {
+        const std::string_view clean = CleanView(stored, room_.Text);
         if (clean.empty()) return;
         Append(o, {"              <", tag, ">"});
         AppendText(o, clean);
@@ -423,14 +509,14 @@ class tSepaWriter {
     o += "          </Cdtr>\r\n          <CdtrAcct>\r\n            <Id>\r\n              <IBAN>";
     o += iban;
     o += "</IBAN>\r\n            </Id>\r\n          </CdtrAcct>\r\n          <RmtInf>\r\n            <Ustrd>VS/";
-    AppendText(o, TrimStr(b.CISLO_FA));
+    AppendText(o, TrimView(b.CISLO_FA));
     if (!b.SPEC_SYM_DOD.empty()) {
       o += "/SS/";
-      AppendText(o, TrimStr(b.SPEC_SYM_DOD));
+      AppendText(o, TrimView(b.SPEC_SYM_DOD));
     }
     if (!b.KONST_S.empty()) {
       o += "/KS/";
-      AppendText(o, TrimStr(b.KONST_S));
+      AppendText(o, TrimView(b.KONST_S));
     }
     o += "</Ustrd>\r\n          </RmtInf>\r\n        </CdtTrfTxInf>\r\n    </PmtInf>\r\n";
     return true;
@@ -444,6 +530,18 @@ class tSepaWriter {
   tBlockIds ids_;
   std::string initiator_;
   std::string block_;  // the text of the block being written, its room kept
+  // The debtor of the last line and what it was found by.
+  struct {
+    const tDebtor* Debtor = nullptr;
+    std::uint16_t Bank = 0;
+    std::string Account, Code;
+  } last_;
+  // The prepared texts of the line being written, their room kept; the
+  // last due date seen, and its ISO form.
+  struct {
+    std::string Payee, Iban, Bic, Country, Text;
+    std::string Due, DueIso;
+  } room_;
   std::int64_t count_ = 0, written_ = 0;
   std::int64_t total_ = 0, sum_ = 0;  // hellers: of the orders' records, of the blocks
 };

@@ -261,7 +261,12 @@ bool tOrderFrame::CreateFiles(std::initializer_list<tOutputFile> files) {
     ++n;
     out.Temp = RandomNotExistKomplName(directory, "BP", "TMP");
     if (!out.Temp.empty()) out.File = std::fopen(NativePath(out.Temp).c_str(), "wb");
-    if (out.File) std::setvbuf(out.File, nullptr, _IOFBF, 1 << 16);
+    // Given no buffer of its own, the C library takes one of the file
+    // system's block size (4 kB), whatever size is asked for.
+    if (out.File) {
+      out.Buffer = std::make_unique<char[]>(kOutputBuffer);
+      std::setvbuf(out.File, out.Buffer.get(), _IOFBF, kOutputBuffer);
+    }
     const bool created = out.File != nullptr;
     outputs_.push_back(std::move(out));
     if (!created) {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -210,10 +211,12 @@ class tOrderFrame {
     Str Name;
     Str Temp;
     std::FILE* File = nullptr;
+    std::unique_ptr<char[]> Buffer;  // the file's buffer, closed with it
     int Written = 0;
     bool Replaces = false;  // the user agreed to overwrite the file under Name
     tFileIdentity Agreed{};
   };
+  static constexpr std::size_t kOutputBuffer = 1 << 16;
   tOrderOutputValues values_;
   std::vector<tOutput> outputs_;
   bool named_ = false;

@@ -570,5 +570,137 @@ TEST_F(SepaWriterTest, RandomPartnerTextsReadBackFromAValidFile) {
   }
 }
 
+
+// Every text of a line as it goes out, byte for byte: the XML specials as
+// entities, control characters dropped, outer blanks trimmed, names without
+// accents, addresses in UTF-8.
+TEST_F(SepaWriterTest, TextsGoOutByteForByte) {
+  struct tCase {
+    const char* what;
+    std::string name, street, reference;  // windows-1250
+    std::string written;                  // the text elements of the block, one a line
+  } cases[] = {
+      {"XML specials", "A<B>&\"C'", "<&>\"'", "1&2<3",
+       "<Nm>Demo firma s.r.o.</Nm>\n"
+       "<Nm>Demo firma s.r.o.</Nm>\n"
+       "<InstrId>A&lt;B&gt;&amp;&quot;C&apos;</InstrId>\n"
+       "<EndToEndId>1&amp;2&lt;3</EndToEndId>\n"
+       "<Nm>A&lt;B&gt;&amp;&quot;C&apos;</Nm>\n"
+       "<StrtNm>&lt;&amp;&gt;&quot;&apos;</StrtNm>\n"
+       "<Ustrd>VS/1&amp;2&lt;3/SS/77/KS/8</Ustrd>\n"},
+      {"accents", "\x8e" "lu\x9dou\xe8k\xfd k\xf9\xf2", "\x8e" "lu\x9dou\xe8k\xfd k\xf9\xf2 \x80", "\x8a" "1",
+       "<Nm>Demo firma s.r.o.</Nm>\n"
+       "<Nm>Demo firma s.r.o.</Nm>\n"
+       "<InstrId>Zlutoucky kun</InstrId>\n"
+       "<EndToEndId>\xC5\xA0" "1</EndToEndId>\n"
+       "<Nm>Zlutoucky kun</Nm>\n"
+       "<StrtNm>\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88 \xE2\x82\xAC</StrtNm>\n"
+       "<Ustrd>VS/\xC5\xA0" "1/SS/77/KS/8</Ustrd>\n"},
+      {"control characters and blanks", " \tA\x01 B \r\n", "\x01\x02", " 12\t3 ",
+       "<Nm>Demo firma s.r.o.</Nm>\n"
+       "<Nm>Demo firma s.r.o.</Nm>\n"
+       "<InstrId>A B</InstrId>\n"
+       "<EndToEndId>123</EndToEndId>\n"
+       "<Nm>A B</Nm>\n"
+       "<Ustrd>VS/123/SS/77/KS/8</Ustrd>\n"},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshFiles();
+    TPaymentOrderRec r = Euro(tLine{.specSym = "77", .partner = "X"}, 5);
+    r.NAZ_FIRM1_DOD = c.name;
+    r.ADR_FIRM_DOD = c.street;
+    r.CISLO_FA = c.reference;
+    AddStored(r);
+    ASSERT_TRUE(Fill("0100/S"));
+    ChooseAll();
+    std::filesystem::remove_all(outDir);
+    std::filesystem::create_directory(outDir);
+    ASSERT_TRUE(Pain03()) << (ui.log.empty() ? "" : ui.log.back());
+    std::string texts;
+    for (const std::string& line : ReadLines(kFile))
+      for (const char* tag : {"<Nm>", "<InstrId>", "<EndToEndId>", "<StrtNm>", "<Ustrd>"})
+        if (line.find(tag) != std::string::npos) texts += line.substr(line.find('<')) + "\n";
+    EXPECT_EQ(texts, c.written);
+    Validate("03");
+  }
+}
+
+// The whole pain.001.001.02 file, byte for byte.
+TEST_F(SepaWriterTest, Pain00102WholeFile) {
+  AddStored(Euro(tLine{.varSym = "2024001", .konstSym = "0308", .specSym = "9", .partner = "Payee & Co"}, 1234.56));
+  ASSERT_TRUE(Fill("0100/S"));
+  ChooseAll();
+  ASSERT_TRUE(Pain02());
+  const std::string all =
+      std::regex_replace(Read(kFile), std::regex("<PmtInfId>[0-9]{8}</PmtInfId>"), "<PmtInfId>########</PmtInfId>");
+  EXPECT_EQ(all,
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+      "<Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.02\"\r\n"
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\r\n"
+      "xsi:schemaLocation=\"urn:iso:std:iso:20022:tech:xsd:pain.001.001.02 pain.001.001.02.xsd\">\r\n"
+      "  <pain.001.001.02>\r\n"
+      "    <GrpHdr>\r\n"
+      "      <MsgId>SEPA_20240305_101500</MsgId>\r\n"
+      "      <CreDtTm>2024-03-05T10:15:00Z</CreDtTm>\r\n"
+      "      <NbOfTxs>1</NbOfTxs>\r\n"
+      "      <CtrlSum>1234.56</CtrlSum>\r\n"
+      "      <Grpg>MIXD</Grpg>\r\n"
+      "      <InitgPty>\r\n"
+      "        <Nm>Demo firma s.r.o.</Nm>\r\n"
+      "      </InitgPty>\r\n"
+      "    </GrpHdr>\r\n"
+      "    <PmtInf>\r\n"
+      "        <PmtInfId>########</PmtInfId>\r\n"
+      "        <PmtMtd>TRF</PmtMtd>\r\n"
+      "        <PmtTpInf>\r\n"
+      "          <SvcLvl>\r\n"
+      "            <Cd>SEPA</Cd>\r\n"
+      "          </SvcLvl>\r\n"
+      "        </PmtTpInf>\r\n"
+      "        <ReqdExctnDt>2024-03-07</ReqdExctnDt>\r\n"
+      "        <Dbtr>\r\n"
+      "          <Nm>Demo firma s.r.o.</Nm>\r\n"
+      "        </Dbtr>\r\n"
+      "        <DbtrAcct>\r\n"
+      "          <Id>\r\n"
+      "            <IBAN>CZ1901000000190000002000</IBAN>\r\n"
+      "          </Id>\r\n"
+      "        </DbtrAcct>\r\n"
+      "        <DbtrAgt>\r\n"
+      "          <FinInstnId>\r\n"
+      "            <BIC>KOMBCZPP</BIC>\r\n"
+      "          </FinInstnId>\r\n"
+      "        </DbtrAgt>\r\n"
+      "        <CdtTrfTxInf>\r\n"
+      "          <PmtId>\r\n"
+      "            <EndToEndId>2024001</EndToEndId>\r\n"
+      "          </PmtId>\r\n"
+      "          <Amt>\r\n"
+      "            <InstdAmt Ccy=\"EUR\">1234.56</InstdAmt>\r\n"
+      "          </Amt>\r\n"
+      "          <CdtrAgt>\r\n"
+      "            <FinInstnId>\r\n"
+      "              <BIC>ABCDCZPPXXX</BIC>\r\n"
+      "            </FinInstnId>\r\n"
+      "          </CdtrAgt>\r\n"
+      "          <Cdtr>\r\n"
+      "            <Nm>Payee &amp; Co</Nm>\r\n"
+      "          </Cdtr>\r\n"
+      "          <CdtrAcct>\r\n"
+      "            <Id>\r\n"
+      "              <IBAN>DE89370400440532013000</IBAN>\r\n"
+      "            </Id>\r\n"
+      "          </CdtrAcct>\r\n"
+      "          <RmtInf>\r\n"
+      "            <Ustrd>VS/2024001/SS/9/KS/0308</Ustrd>\r\n"
+      "          </RmtInf>\r\n"
+      "        </CdtTrfTxInf>\r\n"
+      "    </PmtInf>\r\n"
+      "  </pain.001.001.02>\r\n"
+      "</Document>\r\n");
+  Validate("02");
+}
+
 }  // namespace
 }  // namespace qir
