@@ -1176,6 +1176,13 @@ class RecordLockTest : public FilesTest {
   }
   tTestFile f{dir}, g{dir};
   tStation other{dir};
+  // A conditional write after what another station did meanwhile.
+  struct tWriteCase {
+    const char* name;
+    std::function<void()> meanwhile;
+    bool written;
+    int error;
+  };
 };
 
 TEST_F(RecordLockTest, LockRecRefusals) {
@@ -1317,13 +1324,7 @@ TEST_F(RecordLockTest, PutFieldsWritesOnlyItsFieldsAndTheKeysThatUseThem) {
 // The checked update writes only a row still as the caller read it and free
 // of other stations' locks; every refusal is quiet.
 TEST_F(RecordLockTest, PutFieldsWhileSameRefusesARowChangedLockedOrGone) {
-  struct tCase {
-    const char* name;
-    std::function<void()> meanwhile;
-    bool written;
-    int error;
-  };
-  const tCase cases[] = {
+  const tWriteCase cases[] = {
       {"as read", [] {}, true, 0},
       {"a text field changed", [this] { other.Exec("UPDATE TEST2024 SET Nazev='alfA' WHERE W_INDEX_PR=1"); },
        false, kNoSuchRecord},
@@ -1333,7 +1334,7 @@ TEST_F(RecordLockTest, PutFieldsWhileSameRefusesARowChangedLockedOrGone) {
       {"held by the object itself", [this] { ASSERT_TRUE(f.LockRec(1, 1)); }, true, 0},
       {"gone", [this] { other.Exec("DELETE FROM TEST2024 WHERE W_INDEX_PR=1"); }, false, kNoSuchRecord},
   };
-  for (const tCase& c : cases) {
+  for (const tWriteCase& c : cases) {
     SCOPED_TRACE(c.name);
     other.Exec("DELETE FROM TEST2024");
     g.UnLockAllRecs();
@@ -1366,13 +1367,7 @@ TEST_F(RecordLockTest, PutFieldsWhileAsCopyWritesOnlyARowStillAsCopied) {
   copies.fieldPrefix = "K_";
   copies.keyCount = 1;
   ASSERT_TRUE(copies.Init(3, 0));
-  struct tCase {
-    const char* name;
-    std::function<void()> meanwhile;
-    bool written;
-    int error;
-  };
-  const tCase cases[] = {
+  const tWriteCase cases[] = {
       {"as copied", [] {}, true, 0},
       {"a NULL number now 0 reads the same", [this] { other.Exec("UPDATE TEST2024 SET Price=0 WHERE W_INDEX_PR=1"); },
        true, 0},
@@ -1387,7 +1382,7 @@ TEST_F(RecordLockTest, PutFieldsWhileAsCopyWritesOnlyARowStillAsCopied) {
       {"held by the object itself", [this] { ASSERT_TRUE(f.LockRec(1, 1)); }, true, 0},
       {"gone", [this] { other.Exec("DELETE FROM TEST2024 WHERE W_INDEX_PR=1"); }, false, kKeyNotFound},
   };
-  for (const tCase& c : cases) {
+  for (const tWriteCase& c : cases) {
     SCOPED_TRACE(c.name);
     other.Exec("DELETE FROM TEST2024");
     other.Exec("DELETE FROM COPY2024");
