@@ -1271,15 +1271,9 @@ void tSoubor::StepPutFields(std::int32_t recNo, const void* before, const void* 
   }
   tHolder::tFieldUpdate& update = h.fieldUpdates[shape];
   if (update.Fields.empty()) {
-    for (std::string_view name : fields) {
-      int at = -1;
-      for (std::size_t i = 0; i < Fields.size() && at < 0; ++i)
-        if (Fields[i].Name == name) at = static_cast<int>(i);
-      if (at < 0 || h.layout[static_cast<std::size_t>(at)].kind == tKind::Memo) {
-        h.fieldUpdates.erase(shape);
-        return SetStatus(kEngineError, "Field " + std::string(name) + " cannot be written alone.");
-      }
-      update.Fields.push_back(at);
+    if (!FieldPlaces(fields, update.Fields)) {
+      h.fieldUpdates.erase(shape);
+      return;
     }
     for (int k = 1; k <= KeyCount; ++k)
       for (std::string_view name : fields)
@@ -1371,15 +1365,8 @@ void tSoubor::StepPutPacked(std::int32_t recNo, const void* before, const void* 
                             std::initializer_list<std::string_view> fields, bool whileSame) {
   QIR_STEP_START();
   tHolder& h = *holder_;
-  std::vector<const tHolder::tSlot*> slots;
-  for (std::string_view name : fields) {
-    const tHolder::tSlot* slot = nullptr;
-    for (std::size_t i = 0; i < Fields.size() && !slot; ++i)
-      if (Fields[i].Name == name) slot = &h.layout[i];
-    if (!slot || slot->kind == tKind::Memo)
-      return SetStatus(kEngineError, "Field " + std::string(name) + " cannot be written alone.");
-    slots.push_back(slot);
-  }
+  std::vector<int> places;
+  if (!FieldPlaces(fields, places)) return;
   QIR_NEED_ROW_WRITE();
   std::vector<std::uint8_t> row(static_cast<std::size_t>(std::max<std::int32_t>(RecordLength, 1)));
   StepRead(recNo, row.data());
@@ -1396,10 +1383,136 @@ void tSoubor::StepPutPacked(std::int32_t recNo, const void* before, const void* 
     const std::string stored(h.Pack(row.data()));
     if (stored != h.Pack(before)) return SetStatus(kNoSuchRecord, "");
   }
-  for (const tHolder::tSlot* slot : slots)
-    std::memcpy(row.data() + slot->offset, static_cast<const std::uint8_t*>(after) + slot->offset,
-                static_cast<std::size_t>(slot->width));
+  for (int f : places) {
+    const tHolder::tSlot& slot = h.layout[static_cast<std::size_t>(f)];
+    std::memcpy(row.data() + slot.offset, static_cast<const std::uint8_t*>(after) + slot.offset,
+                static_cast<std::size_t>(slot.width));
+  }
   StepRewrite(recNo, row.data());
+}
+
+bool tSoubor::FieldPlaces(std::initializer_list<std::string_view> fields, std::vector<int>& places) {
+  places.clear();
+  for (std::string_view name : fields) {
+    int at = -1;
+    for (std::size_t i = 0; i < Fields.size() && at < 0; ++i)
+      if (Fields[i].Name == name) at = static_cast<int>(i);
+    if (at < 0 || holder_->layout[static_cast<std::size_t>(at)].kind == tKind::Memo) {
+      SetStatus(kEngineError, "Field " + std::string(name) + " cannot be written alone.");
+      return false;
+    }
+    places.push_back(at);
+  }
+  return true;
+}
+
+void tSoubor::StepPutFieldsWhileAsCopy(int index, std::string_view key, const void* after,
+                                       std::initializer_list<std::string_view> fields, tSoubor& copies,
+                                       std::int32_t copyRecNo, std::string_view copyPrefix) {
+  QIR_STEP_START();
+  tHolder& h = *holder_;
+  if (index < 1 || index > KeyCount || Keys[index].Duplicates != 0)
+    return SetStatus(kEngineError, "Index " + Num(index) + " is no unique key.");
+  if (!copies.holder_ || !copies.Opened) return SetStatus(kEngineError, "The file of the copies is not open.");
+  const tHolder& c = *copies.holder_;
+  // The rows are compared column by column inside the database.
+  if (h.packed || c.packed) return SetStatus(kEngineError, "Packed records cannot be compared by their columns.");
+  std::string shape = "C" + Num(index) + c.table + "|" + std::string(copyPrefix) + "|";
+  for (std::string_view name : fields) {
+    shape += name;
+    shape += ',';
+  }
+  tHolder::tFieldUpdate& update = h.fieldUpdates[shape];
+  sqlite3_stmt*& cached = update.Statements[0];
+  tEngineError e;
+  if (!cached) {
+    std::vector<int> places;
+    if (!FieldPlaces(fields, places)) return;
+    for (int k = 1; k <= KeyCount; ++k)
+      for (std::string_view name : fields)
+        if (KeyReadsField(static_cast<std::int16_t>(k), name))
+          return SetStatus(kEngineError, "Field " + std::string(name) + " is read by a key.");
+    // The row o and its copy r, column by column: a number stored as NULL
+    // (a NaN) reads as 0 and compares as it reads.
+    std::string sql = "UPDATE " + h.table + " AS o SET ";
+    int p = 0;
+    for (int f : places) {
+      if (p > 0) sql += ",";
+      sql += h.columns[static_cast<std::size_t>(h.FirstField() + f)] + "=?" + Num(++p);
+    }
+    sql += " WHERE o." + h.Col(index) + "=?" + Num(++p);
+    sql += " AND (o." + h.columns[static_cast<std::size_t>(KeyCount + 1)] + "=0 OR ?" + Num(++p) + ")";
+    sql += " AND EXISTS (SELECT 1 FROM " + c.table + " AS r WHERE r." + c.Col(0) + "=?" + Num(++p);
+    for (std::size_t i = 0; i < h.layout.size(); ++i) {
+      const tKind kind = h.layout[i].kind;
+      if (kind == tKind::Memo) continue;
+      const std::string copyName = std::string(copyPrefix) + std::string(Fields[i].Name.view());
+      int at = -1;
+      for (std::size_t j = 0; j < copies.Fields.size() && at < 0; ++j)
+        if (copies.Fields[j].Name == copyName) at = static_cast<int>(j);
+      if (at < 0 || c.layout[static_cast<std::size_t>(at)].kind != kind) {
+        h.fieldUpdates.erase(shape);
+        return SetStatus(kEngineError, "The copies have no field " + copyName + " of its type.");
+      }
+      const std::string& column = h.columns[static_cast<std::size_t>(h.FirstField()) + i];
+      const std::string& copy = c.columns[static_cast<std::size_t>(c.FirstField() + at)];
+      if (kind == tKind::Real || kind == tKind::Double || kind == tKind::Single)
+        sql += " AND coalesce(o." + column + ",0.0) IS coalesce(r." + copy + ",0.0)";
+      else
+        sql += " AND o." + column + " IS r." + copy;
+    }
+    sql += ")";
+    update.Fields = std::move(places);
+    cached = h.dir->Statement(sql, e, true);
+    if (!cached) {
+      h.fieldUpdates.erase(shape);
+      return Fail(e);
+    }
+  }
+  sqlite3_stmt* s = cached;
+  // A lock of this object's own lets the row be written: its number is
+  // needed only when the object holds any.
+  bool own = false;
+  const std::string_view stored = StoredKey(key, Keys[index].Length);
+  const auto find = [&](std::int32_t& recNo) {
+    QIR_READ();
+    QIR_NEED_STMT(f, h.GetIndex(index, tHolder::iFind, err));
+    tStatement st(f);
+    st.BindBlob(1, stored);
+    const int rc = st.Step(err);
+    if (rc == SQLITE_DONE) return SetStatus(kKeyNotFound, "");
+    if (rc != SQLITE_ROW) return Fail(err);
+    recNo = static_cast<std::int32_t>(sqlite3_column_int64(f, 0));
+  };
+  if (!HeldLocks.empty()) {
+    std::int32_t recNo = 0;
+    find(recNo);
+    if (!Ok) return;
+    own = std::find(HeldLocks.begin(), HeldLocks.end(), recNo) != HeldLocks.end();
+  }
+  QIR_NEED_ROW_WRITE();
+  {
+    tStatement st(s);
+    int p = 1;
+    for (int f : update.Fields) BindField(st, p++, f, after);
+    st.BindBlob(p++, stored);
+    st.BindInt(p++, own);
+    st.BindInt(p++, copyRecNo);
+    if (st.Step(e) != SQLITE_DONE) return Fail(e);
+  }
+  if (sqlite3_changes(sqlite3_db_handle(s)) > 0) return;
+  // Why the row was not written: gone, held elsewhere, or changed.
+  std::int32_t recNo = 0;
+  find(recNo);
+  if (!Ok) return;
+  QIR_NEED_STMT(f, h.Get(tHolder::sLockFlag, err));
+  tStatement st(f);
+  st.BindInt(1, recNo);
+  const int rc = st.Step(err);
+  if (rc == SQLITE_ROW && sqlite3_column_int64(f, 0) != 0 && !own)
+    return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(err);
+  SetStatus(kNoSuchRecord, "");
 }
 
 void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
@@ -1680,6 +1793,18 @@ bool tSoubor::PutFields(std::int32_t recNo, const void* before, const void* afte
   if (ErrorNumber == kRecordLocked || (whileSame && ErrorNumber == kNoSuchRecord)) return false;
   if (ErrorNumber == kNoSuchRecord) return Vanished(recNo, " Změna nebude uložena."_w);
   Fatal("PUTREC", "", "", Num(recNo), Message);
+  return false;
+}
+
+bool tSoubor::PutFieldsWhileAsCopy(int index, std::string_view key, const void* after,
+                                   std::initializer_list<std::string_view> fields, tSoubor& copies,
+                                   std::int32_t copyRecNo, std::string_view copyPrefix) {
+  const Str keyCopy = key;  // key may be the object's own Key
+  Repeat(*this, "Čekám na přístup do souboru (BtPutRec)."_w,
+         [&] { StepPutFieldsWhileAsCopy(index, keyCopy, after, fields, copies, copyRecNo, copyPrefix); });
+  if (Ok || ErrorNumber == kRecordLocked || ErrorNumber == kNoSuchRecord || ErrorNumber == kKeyNotFound)
+    return Ok;
+  Fatal("PUTREC", Num(index), keyCopy, "", Message);
   return false;
 }
 

@@ -138,6 +138,16 @@ class tSoubor {
   // whileSame a row that is gone is reported as PutRec reports it.
   bool PutFields(std::int32_t recNo, const void* before, const void* after,
                  std::initializer_list<std::string_view> fields, bool whileSame = false);
+  // Writes the fields named from `after` into the row whose key of the
+  // unique index `index` is `key`, only while its data fields (memos aside)
+  // are still those that row copyRecNo of `copies` holds under the same
+  // names after copyPrefix, and its lock flag is clear or this object's own.
+  // The engine compares the two rows; neither is read out. No key may read
+  // the fields written. False, quietly, with kKeyNotFound (no row has the
+  // key), kRecordLocked or kNoSuchRecord (changed). The position stays.
+  bool PutFieldsWhileAsCopy(int index, std::string_view key, const void* after,
+                            std::initializer_list<std::string_view> fields, tSoubor& copies,
+                            std::int32_t copyRecNo, std::string_view copyPrefix);
   virtual bool AddRecord(const void* buffer);
   virtual bool DeleteByKey(const void* buffer);
   virtual bool StoreByKey(const void* keySource, const void* data);
@@ -288,6 +298,12 @@ class tSoubor {
                      std::initializer_list<std::string_view> fields, bool whileSame);
   void StepPutPacked(std::int32_t recNo, const void* before, const void* after,
                      std::initializer_list<std::string_view> fields, bool whileSame);
+  void StepPutFieldsWhileAsCopy(int index, std::string_view key, const void* after,
+                                std::initializer_list<std::string_view> fields, tSoubor& copies,
+                                std::int32_t copyRecNo, std::string_view copyPrefix);
+  // The places of the fields named in the layout; false after the status
+  // when one is no field that can be written alone.
+  bool FieldPlaces(std::initializer_list<std::string_view> fields, std::vector<int>& places);
   void StepAppend(std::int32_t& recNo, const void* buffer);
   void StepDelete(std::int32_t recNo);
   void StepTableLock(bool exclusive);

@@ -41,6 +41,7 @@
 #include "bank/formats/B__eBank.h"
 #include "bank/formats/WriterFrame.h"
 #include "bank/workflow/b_Vybery.h"
+#include "base/Numbers.h"
 #include "base/Objects.h"
 #include "base/Text.h"
 #include "base/UiPort.h"
@@ -372,7 +373,13 @@ bool StampPaymentOrdersSent(tSoubor& orders, const tCollection& selected, std::s
                            "Aktualizace příkazů k úhradě/inkasu"_w);
   change.emplace();
   int written = 0;
-  TPaymentOrderValueRec copy{};
+  // Only the two stamp fields are written, and only while the line is still
+  // the one the file carries (unsent, as copied into the lines work file)
+  // and no other station holds it for editing: it would write its copy back
+  // over the stamp. None can take it while the change holds the directory.
+  TPaymentOrderRec stamped{};
+  stamped.IMPORT_BANKA = 1;
+  stamped.DATUM_BANKA = created;
   for (int i = 0; i < selected.Count(); ++i) {
     const auto* entry = static_cast<const Str*>(selected.At(i));
     if (!entry || (entry->view().substr(0, 2) != "01" && entry->view().substr(0, 2) != "02")) continue;
@@ -382,25 +389,20 @@ bool StampPaymentOrdersSent(tSoubor& orders, const tCollection& selected, std::s
     if (!lines.FindKey(1, lineNo, *entry)) continue;
     progress.Step();
     while (lines.NextKey(1, lineNo, key) && key.view().substr(0, 7) == same) {
-      if (!lines.GetRec(lineNo, &copy)) continue;
+      // After the kind, the line's key is its key 1 in LBPU: the order
+      // number and the line number of 5 digits each.
+      const std::string_view orderKey = key.view().substr(2, 10);
       // The line as another station left it: the whole stamp is refused.
       const auto changed = [&](std::string_view what) {
         return RefuseStamp(change, orders, hold,
-                           Str("Příkaz č."_w) + std::to_string(copy.CisloPrikazu) + ", řádek č."_w +
-                               std::to_string(copy.RadekPrikazu) + what);
+                           Str("Příkaz č."_w) + std::to_string(StrToLongInt(orderKey.substr(0, 5))) +
+                               ", řádek č."_w + std::to_string(StrToLongInt(orderKey.substr(5, 5))) + what);
       };
-      std::int32_t recNo = 0;
-      if (!orders.FindKey(1, recNo, orders.BuildKey(1, &copy.B))) return changed(" byl mezitím zrušen."_w);
-      // Only the two stamp fields are written, and only while the line is
-      // still the one the file carries (unsent, as copied) and no other
-      // station holds it for editing: it would write its copy back over
-      // the stamp. None can take it while the change holds the directory.
-      TPaymentOrderRec stamped = copy.B;
-      stamped.IMPORT_BANKA = 1;
-      stamped.DATUM_BANKA = created;
       if (++written == gStampFault)
         return RefuseStamp(change, orders, hold, "Chyba při zápisu do souboru příkazů k úhradě."_w);
-      if (!orders.PutFields(recNo, &copy.B, &stamped, {"IMPORT_BANKA", "DATUM_BANKA"}, true)) {
+      if (!orders.PutFieldsWhileAsCopy(1, orderKey, &stamped, {"IMPORT_BANKA", "DATUM_BANKA"}, lines, lineNo,
+                                       "B_")) {
+        if (orders.ErrorNumber == kKeyNotFound) return changed(" byl mezitím zrušen."_w);
         if (orders.ErrorNumber == kRecordLocked) return changed(" právě opravuje jiný uživatel."_w);
         if (orders.ErrorNumber == kNoSuchRecord) return changed(" byl mezitím změněn nebo odeslán."_w);
         return RefuseStamp(change, orders, hold, "Chyba při zápisu do souboru příkazů k úhradě."_w);

@@ -103,6 +103,8 @@ class tTestFile : public tSoubor {
   int extraFields = 0;  // data fields beyond the record (a different structure)
   bool withNote = false;  // a memo field after them
   bool packed = false;    // PackFields
+  std::string fieldPrefix;  // before every field name
+  bool keyFieldsKnown = false;  // KeyReadsField names the fields of the keys
   std::uint8_t uniqueFirst = 0;
 
   void DefineFile(Str& name, Str& description, std::int32_t& recordLength, std::uint8_t& keyCount,
@@ -117,15 +119,15 @@ class tTestFile : public tSoubor {
     for (int k = 1; k <= this->keyCount && k <= 9; ++k) keys[k].Length = k == 1 ? 10 : 20;
     keys[1].Duplicates = uniqueFirst;
     keys[2].Duplicates = 1;
-    AddField("Code", "STR10");
-    AddField("Nazev", "STR20");
-    AddField("Amount", "LONGINT");
-    AddField("Price", "DOUBLE");
-    AddField("Flag", "BOOLEAN");
-    AddField("Count", "WORD");
-    AddField("Small", "INTEGER");
-    AddField("Rate", "SINGLE");
-    AddField("Byte", "BYTE");
+    AddField(fieldPrefix + "Code", "STR10");
+    AddField(fieldPrefix + "Nazev", "STR20");
+    AddField(fieldPrefix + "Amount", "LONGINT");
+    AddField(fieldPrefix + "Price", "DOUBLE");
+    AddField(fieldPrefix + "Flag", "BOOLEAN");
+    AddField(fieldPrefix + "Count", "WORD");
+    AddField(fieldPrefix + "Small", "INTEGER");
+    AddField(fieldPrefix + "Rate", "SINGLE");
+    AddField(fieldPrefix + "Byte", "BYTE");
     for (int i = 0; i < extraFields; ++i) AddField("Extra" + std::to_string(i), "LONGINT");
     if (withNote) AddField("Note", "ANSISTRING");
   }
@@ -134,6 +136,9 @@ class tTestFile : public tSoubor {
     if (index == 1) return CollationKey(r->Code, 10);
     if (index == 2) return CollationKey(r->Nazev, 20);
     return tSoubor::BuildKey(index, source);
+  }
+  bool KeyReadsField(std::int16_t index, std::string_view field) override {
+    return !keyFieldsKnown || field == fieldPrefix + (index == 1 ? "Code" : "Nazev");
   }
 
  private:
@@ -1421,6 +1426,13 @@ class RecordLockTest : public FilesTest {
   }
   tTestFile f{dir}, g{dir};
   tStation other{dir};
+  // A conditional write after what another station did meanwhile.
+  struct tWriteCase {
+    const char* name;
+    std::function<void()> meanwhile;
+    bool written;
+    int error;
+  };
 };
 
 TEST_F(RecordLockTest, LockRecRefusals) {
@@ -1562,13 +1574,7 @@ TEST_F(RecordLockTest, PutFieldsWritesOnlyItsFieldsAndTheKeysThatUseThem) {
 // The checked update writes only a row still as the caller read it and free
 // of other stations' locks; every refusal is quiet.
 TEST_F(RecordLockTest, PutFieldsWhileSameRefusesARowChangedLockedOrGone) {
-  struct tCase {
-    const char* name;
-    std::function<void()> meanwhile;
-    bool written;
-    int error;
-  };
-  const tCase cases[] = {
+  const tWriteCase cases[] = {
       {"as read", [] {}, true, 0},
       {"a text field changed", [this] { other.Exec("UPDATE TEST2024 SET Nazev='alfA' WHERE W_INDEX_PR=1"); },
        false, kNoSuchRecord},
@@ -1578,7 +1584,7 @@ TEST_F(RecordLockTest, PutFieldsWhileSameRefusesARowChangedLockedOrGone) {
       {"held by the object itself", [this] { ASSERT_TRUE(f.LockRec(1, 1)); }, true, 0},
       {"gone", [this] { other.Exec("DELETE FROM TEST2024 WHERE W_INDEX_PR=1"); }, false, kNoSuchRecord},
   };
-  for (const tCase& c : cases) {
+  for (const tWriteCase& c : cases) {
     SCOPED_TRACE(c.name);
     other.Exec("DELETE FROM TEST2024");
     g.UnLockAllRecs();
@@ -1599,6 +1605,62 @@ TEST_F(RecordLockTest, PutFieldsWhileSameRefusesARowChangedLockedOrGone) {
       EXPECT_TRUE(change.Commit());
     }
     EXPECT_EQ(other.Value("SELECT count(*) FROM TEST2024 WHERE Flag=1"), c.written ? 1 : 0);
+    EXPECT_TRUE(ui.warningLines.empty());
+  }
+}
+
+// The row is compared with its copy in another table, field by field under
+// the copy's prefix, as PutFields compares it with a buffer.
+TEST_F(RecordLockTest, PutFieldsWhileAsCopyWritesOnlyARowStillAsCopied) {
+  f.keyFieldsKnown = true;
+  tTestFile copies{dir, "COPY2024"};
+  copies.fieldPrefix = "K_";
+  copies.keyCount = 1;
+  ASSERT_TRUE(copies.Init(3, 0));
+  const tWriteCase cases[] = {
+      {"as copied", [] {}, true, 0},
+      {"a NULL number now 0 reads the same", [this] { other.Exec("UPDATE TEST2024 SET Price=0 WHERE W_INDEX_PR=1"); },
+       true, 0},
+      {"a text field changed", [this] { other.Exec("UPDATE TEST2024 SET Nazev='zluť' WHERE W_INDEX_PR=1"); }, false,
+       kNoSuchRecord},
+      {"a number changed", [this] { other.Exec("UPDATE TEST2024 SET Rate=0.5 WHERE W_INDEX_PR=1"); }, false,
+       kNoSuchRecord},
+      {"a number now NULL", [this] { other.Exec("UPDATE TEST2024 SET Amount=NULL WHERE W_INDEX_PR=1"); }, false,
+       kNoSuchRecord},
+      {"the copy changed", [this] { other.Exec("UPDATE COPY2024 SET K_Byte=4"); }, false, kNoSuchRecord},
+      {"held by another object", [this] { ASSERT_TRUE(g.LockRec(1, 1)); }, false, kRecordLocked},
+      {"held by the object itself", [this] { ASSERT_TRUE(f.LockRec(1, 1)); }, true, 0},
+      {"gone", [this] { other.Exec("DELETE FROM TEST2024 WHERE W_INDEX_PR=1"); }, false, kKeyNotFound},
+  };
+  for (const tWriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    other.Exec("DELETE FROM TEST2024");
+    other.Exec("DELETE FROM COPY2024");
+    g.UnLockAllRecs();
+    f.UnLockAllRecs();
+    tTestRec row = Rec("A", FromUtf8("žluť"), 3);
+    row.Price = std::numeric_limits<double>::quiet_NaN();  // stored as NULL
+    row.Rate = 0.25F;
+    std::int32_t n = 0;
+    ASSERT_TRUE(f.AddRec(n, &row));
+    ASSERT_TRUE(f.AddRec(n, &(row = Rec("B", "beta", 4))));
+    ASSERT_TRUE(f.GetRec(1, &row));
+    ASSERT_TRUE(copies.AddRec(n, &row));
+    c.meanwhile();
+    tTestRec after{};
+    after.Flag = 1;
+    after.Count = 7;
+    {
+      tChange change;
+      EXPECT_EQ(f.PutFieldsWhileAsCopy(1, f.BuildKey(1, &row), &after, {"Flag", "Count"}, copies, n, "K_"),
+                c.written);
+      EXPECT_EQ(f.ErrorNumber, c.error);
+      EXPECT_TRUE(change.Commit());
+    }
+    EXPECT_EQ(other.Value("SELECT count(*) FROM TEST2024 WHERE Flag=1 AND Count=7 AND Code='A' AND Amount=3"),
+              c.written ? 1 : 0);
+    EXPECT_EQ(other.Value("SELECT count(*) FROM TEST2024 WHERE Flag=1 OR Count=7"), c.written ? 1 : 0)
+        << "no other row is written";
     EXPECT_TRUE(ui.warningLines.empty());
   }
 }
