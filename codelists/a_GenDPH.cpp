@@ -49,8 +49,6 @@ std::int32_t NumberOf(std::string_view text) {
 
 std::uint16_t WordOf(std::string_view text) { return static_cast<std::uint16_t>(NumberOf(text)); }
 
-Str AccountKey(std::uint16_t su, std::uint16_t ae) { return WordToStrZ(su, 3) + WordToStrZ(ae, 3); }
-
 // Deletes the records of key 1 from `from` while their key passes `keep`.
 void DeleteFrom(tSoubor& file, std::string_view from, const std::function<bool(std::string_view)>& inRange) {
   for (;;) {

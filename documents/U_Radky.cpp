@@ -284,17 +284,6 @@ std::array<std::string_view, 3> PairedLineRefusal(bool saldoAccount) {
 
 namespace {
 
-// Characters [from, from + n) of s as a number; spaces and other characters
-// count as zeros.
-std::int32_t NumberAt(std::string_view s, std::size_t from, std::size_t n) {
-  std::int32_t v = 0;
-  for (std::size_t i = from; i < from + n; ++i) {
-    const char c = i < s.size() ? s[i] : ' ';
-    v = v * 10 + (c >= '0' && c <= '9' ? c - '0' : 0);
-  }
-  return v;
-}
-
 // The counter of an equivalent pair's key: characters 4 to 14 after the
 // currency, spaces in front of the digits read as zeros. The counter is
 // written without leading zeros ("EUR1"), so the blanks after it end it.

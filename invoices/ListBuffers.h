@@ -7,6 +7,7 @@
 
 #include "base/Cp1250.h"
 #include "base/UiPort.h"
+#include "records/Files.h"
 #include "ui/QtText.h"
 #include "ui/a_Browse.h"
 

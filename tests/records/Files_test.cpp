@@ -1073,7 +1073,9 @@ TEST_F(FilesTest, PackedPutFieldsWritesItsFieldsIntoTheStoredRecord) {
     }
     EXPECT_TRUE(ui.warningLines.empty());
     tTestRec now{};
-    if (c.remains && g.GetRec(n, &now)) EXPECT_EQ(now.Flag, c.written ? 1 : 0);
+    if (c.remains && g.GetRec(n, &now)) {
+      EXPECT_EQ(now.Flag, c.written ? 1 : 0);
+    }
   }
 }
 

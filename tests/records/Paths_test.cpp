@@ -155,7 +155,9 @@ TEST_F(PathsTest, ReplaceAgreedFileOnlyOverTheFileAgreedTo) {
     }
     EXPECT_EQ(Read("out.txt"), "new");
     EXPECT_EQ(kept.empty(), c.meanwhile == nullptr);
-    if (!kept.empty()) EXPECT_EQ(Read(ToUtf8(kept)), "old");
+    if (!kept.empty()) {
+      EXPECT_EQ(Read(ToUtf8(kept)), "old");
+    }
   }
 }
 

@@ -167,7 +167,9 @@ TEST_F(WorkSafeTest, AWalkSeesWhatChangedAfterItsReadAhead) {
     TWorkSafe::ResetAll(safe, sizeof(tLine), LineFields);
     ASSERT_TRUE(safe);
     for (std::int32_t n = 1; n <= 12; ++n)
-      if (n != 7) ASSERT_TRUE(Put(n, std::to_string(n)));
+      if (n != 7) {
+        ASSERT_TRUE(Put(n, std::to_string(n)));
+      }
     for (std::int32_t n = 1; n <= 3; ++n) ASSERT_EQ(TextUnder(n), std::to_string(n));
     c.change();
     std::vector<std::string> texts;
