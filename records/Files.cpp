@@ -1258,6 +1258,25 @@ void tSoubor::StepRewrite(std::int32_t recNo, const void* buffer) {
   }
 }
 
+namespace {
+
+// What the lock flag of a row says to a write of this object: the row is
+// free (or gone), held by another holder, or the engine failed (in `err`).
+enum class tRowLock { Free, Elsewhere, Fault };
+tRowLock RowLockOf(sqlite3_stmt* flag, std::int32_t recNo, const std::vector<std::int32_t>& held,
+                   tEngineError& err) {
+  tStatement st(flag);
+  st.BindInt(1, recNo);
+  const int rc = st.Step(err);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return tRowLock::Fault;
+  if (rc == SQLITE_ROW && sqlite3_column_int64(flag, 0) != 0 &&
+      std::find(held.begin(), held.end(), recNo) == held.end())
+    return tRowLock::Elsewhere;
+  return tRowLock::Free;
+}
+
+}  // namespace
+
 void tSoubor::StepPutFields(std::int32_t recNo, const void* before, const void* after,
                             std::initializer_list<std::string_view> fields, bool whileSame) {
   QIR_STEP_START();
@@ -1349,13 +1368,9 @@ void tSoubor::StepPutFields(std::int32_t recNo, const void* before, const void* 
   if (!whileSame) return SetStatus(kNoSuchRecord, "");
   // Why the row was not written: gone, held elsewhere, or changed.
   QIR_NEED_STMT(f, h.Get(tHolder::sLockFlag, err));
-  tStatement st(f);
-  st.BindInt(1, recNo);
-  const int rc = st.Step(err);
-  if (rc == SQLITE_ROW && sqlite3_column_int64(f, 0) != 0 &&
-      std::find(HeldLocks.begin(), HeldLocks.end(), recNo) == HeldLocks.end())
-    return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(err);
+  const tRowLock lock = RowLockOf(f, recNo, HeldLocks, err);
+  if (lock == tRowLock::Fault) return Fail(err);
+  if (lock == tRowLock::Elsewhere) return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
   SetStatus(kNoSuchRecord, "");
 }
 
@@ -1373,13 +1388,9 @@ void tSoubor::StepPutPacked(std::int32_t recNo, const void* before, const void* 
   if (!Ok) return;
   if (whileSame) {
     QIR_NEED_STMT(f, h.Get(tHolder::sLockFlag, err));
-    tStatement st(f);
-    st.BindInt(1, recNo);
-    const int rc = st.Step(err);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(err);
-    if (rc == SQLITE_ROW && sqlite3_column_int64(f, 0) != 0 &&
-        std::find(HeldLocks.begin(), HeldLocks.end(), recNo) == HeldLocks.end())
-      return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
+    const tRowLock lock = RowLockOf(f, recNo, HeldLocks, err);
+    if (lock == tRowLock::Fault) return Fail(err);
+    if (lock == tRowLock::Elsewhere) return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
     const std::string stored(h.Pack(row.data()));
     if (stored != h.Pack(before)) return SetStatus(kNoSuchRecord, "");
   }
@@ -1506,12 +1517,9 @@ void tSoubor::StepPutFieldsWhileAsCopy(int index, std::string_view key, const vo
   find(recNo);
   if (!Ok) return;
   QIR_NEED_STMT(f, h.Get(tHolder::sLockFlag, err));
-  tStatement st(f);
-  st.BindInt(1, recNo);
-  const int rc = st.Step(err);
-  if (rc == SQLITE_ROW && sqlite3_column_int64(f, 0) != 0 && !own)
-    return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail(err);
+  const tRowLock lock = RowLockOf(f, recNo, HeldLocks, err);
+  if (lock == tRowLock::Fault) return Fail(err);
+  if (lock == tRowLock::Elsewhere) return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
   SetStatus(kNoSuchRecord, "");
 }
 
