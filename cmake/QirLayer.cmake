@@ -53,6 +53,9 @@ function(qir_tests dir)
     set(main qir_test_main)
   endif()
   target_link_libraries(${exe} PRIVATE ${T_LIBS} qir_test_support ${main} GTest::gmock)
+  # A test program starts once per test. Linked at a fixed address it needs no
+  # start-up relocation of its own data: a quarter of a sanitized start.
+  target_link_options(${exe} PRIVATE -no-pie)
   gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
                        # One variable per property: the discovery script splits lists.
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
