@@ -1,3 +1,61 @@
+# Unity build: the .cpp files of a layer or of a test program are compiled in
+# batches of QIR_UNITY_BATCH files, one compile per batch, so the Qt and
+# GoogleTest headers are parsed once per batch instead of once per file. A
+# changed file recompiles its batch; QIR_UNITY_BATCH=1 compiles file by file.
+# A batch includes its files by their path below the checkout, so clones in
+# other folders share the compiler cache. The files of a batch share one
+# translation unit: a name one of them defines at file scope (static, in an
+# unnamed namespace) must not be defined by another of the batch; the files
+# of QIR_UNITY_ALONE are compiled on their own.
+set(QIR_UNITY_BATCH 8 CACHE STRING "Source files per compile of a layer or a test program (1: each on its own)")
+include(${CMAKE_CURRENT_LIST_DIR}/QirUnityAlone.cmake)
+function(qir_unity out target)
+  set(result "")
+  set(batch "")
+  set(count 0)
+  set(n 0)
+  set(dir ${CMAKE_BINARY_DIR}/unity)
+  foreach(f ${ARGN})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${f})
+    if(NOT f MATCHES "\\.cpp$" OR QIR_UNITY_BATCH LESS 2)
+      list(APPEND result ${f})
+      continue()
+    endif()
+    # A file compiled on its own keeps its place in the batches, so the
+    # other batches stay as they are.
+    if(rel IN_LIST QIR_UNITY_ALONE)
+      list(APPEND result ${f})
+    else()
+      string(APPEND batch "#include \"${rel}\"\n")
+    endif()
+    math(EXPR count "${count} + 1")
+    if(count EQUAL QIR_UNITY_BATCH)
+      if(batch)
+        qir_unity_write(${dir}/${target}_${n}.cpp "${batch}")
+        list(APPEND result ${dir}/${target}_${n}.cpp)
+      endif()
+      math(EXPR n "${n} + 1")
+      set(batch "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(batch)
+    qir_unity_write(${dir}/${target}_${n}.cpp "${batch}")
+    list(APPEND result ${dir}/${target}_${n}.cpp)
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+# Writes a batch only when it changed, so a new configure rebuilds nothing.
+function(qir_unity_write path content)
+  if(EXISTS ${path})
+    file(READ ${path} old)
+    if(old STREQUAL content)
+      return()
+    endif()
+  endif()
+  file(WRITE ${path} "${content}")
+endfunction()
+
 # One static library per layer folder. Sources are picked up from the folder
 # itself (not its sub-folders), so a new unit needs no edit here.
 function(qir_layer dir)
@@ -12,6 +70,7 @@ function(qir_layer dir)
   if(NOT srcs)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
+  qir_unity(srcs qir_${name} ${srcs})
   add_library(qir_${name} STATIC ${srcs})
   target_include_directories(qir_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(qir_${name} PUBLIC ${L_DEPS})
@@ -36,7 +95,8 @@ function(qir_tests dir)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.h)
   string(REPLACE "/" "_" exe ${dir})
   set(exe ${exe}_tests)
-  add_executable(${exe} ${tests})
+  qir_unity(srcs ${exe} ${tests})
+  add_executable(${exe} ${srcs})
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${exe}.scope)
   add_custom_command(OUTPUT ${stamp}
                      COMMAND qir_test_scope_check ${stamp} ${CMAKE_SOURCE_DIR} ${tests}
