@@ -1,13 +1,16 @@
-# Unity build: the .cpp files of a layer or of a test program are compiled in
-# batches of QIR_UNITY_BATCH files, one compile per batch, so the Qt and
-# GoogleTest headers are parsed once per batch instead of once per file. A
-# changed file recompiles its batch; QIR_UNITY_BATCH=1 compiles file by file.
-# A batch includes its files by their path below the checkout, so clones in
+# Unity build (off by default): with QIR_UNITY_BATCH above 1 the .cpp files
+# of a layer or of a test program are compiled in batches of that many files,
+# one compile per batch, so the Qt and GoogleTest headers are parsed once per
+# batch instead of once per file; a changed file recompiles its batch. A
+# batch includes its files by their path below the checkout, so clones in
 # other folders share the compiler cache. The files of a batch share one
 # translation unit: a name one of them defines at file scope (static, in an
-# unnamed namespace) must not be defined by another of the batch; the files
-# of QIR_UNITY_ALONE are compiled on their own.
-set(QIR_UNITY_BATCH 8 CACHE STRING "Source files per compile of a layer or a test program (1: each on its own)")
+# unnamed namespace) clashes with the same name of another file of the batch,
+# and the files of QIR_UNITY_ALONE are compiled on their own for that. Not
+# yet safe: where two files of a batch define file-scope functions of one
+# name with different parameters, or one of them has a `using namespace`,
+# a call can silently bind to the other file's function (the suite fails).
+set(QIR_UNITY_BATCH 1 CACHE STRING "Source files per compile of a layer or a test program (1: each on its own)")
 include(${CMAKE_CURRENT_LIST_DIR}/QirUnityAlone.cmake)
 function(qir_unity out target)
   set(result "")
