@@ -12,6 +12,11 @@
 //       writes the stamp when all is well
 //   TestScopeCheck --list <source root> <test file>...
 //       lists every namespace-scope definition, for a review by hand
+//   TestScopeCheck --unity-plan <plan> <source root> <batch size> <file>...
+//       packs .cpp files (paths below the root) into unity batches
+//   TestScopeCheck --unity-check <stamp> <source root> <plan> <trigger> <depfile>
+//       checks a plan against the files as they are now; when it no longer
+//       fits, says why and touches <trigger>, which makes CMake plan anew
 //
 // The headers under tests/ that the files include are read with them.
 //
