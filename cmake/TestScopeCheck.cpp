@@ -615,6 +615,7 @@ struct tHeader {
   std::set<std::string> uses;            // names as used (see Uses)
   std::set<std::string> macros;          // defined or undefined here
   std::vector<std::string> includes;     // project headers, resolved
+  std::string perFile;                   // an object each including file gets a copy of
 };
 
 struct tUnit {
@@ -717,6 +718,12 @@ class tUnityScan {
       if (u.visible.count(meta)) u.alone = std::string("declares a Qt meta-object (") + meta + ")";
     u.visible.insert(d.tokens.begin(), d.tokens.end());
     for (const auto& inc : d.quoted) Close(Resolve(path, inc), u.headers);
+    // __BASE_FILE__ names the batch, not the file (also in a default
+    // argument of a header the file includes).
+    for (const auto& h : u.headers)
+      if (headers_[h].tokens.count("__BASE_FILE__") && u.alone.empty())
+        u.alone = "uses __BASE_FILE__ (through " + h.substr(root_.size() + 1) + ")";
+    if (u.visible.count("__BASE_FILE__") || u.visible.count("__INCLUDE_LEVEL__")) u.alone = "uses __BASE_FILE__";
     std::set<std::string> declared;  // what its headers declare
     for (const auto& h : u.headers) {
       const tHeader& hh = headers_[h];
@@ -770,6 +777,12 @@ class tUnityScan {
           return x->rel + (line ? ":" + std::to_string(line) : std::string()) + " declares `" + name +
                  "` for itself, and " + y.rel + " or a project header it includes uses that name";
       }
+      // A header object each file gets a copy of would be made once.
+      if (x == &a)
+        for (const auto& h : a.headers)
+          if (!headers_[h].perFile.empty() && b.headers.count(h))
+            return a.rel + " and " + b.rel + " both include " + h.substr(root_.size() + 1) + ", which gives each file its own `" +
+                   headers_[h].perFile + "`";
       // A macro of a header only x includes would reach y's code.
       for (const auto& h : x->headers) {
         if (y.headers.count(h)) continue;
@@ -860,6 +873,9 @@ class tUnityScan {
       const std::vector<tToken> tokens = Tokenize(text, &lines);
       h.tokens = Identifiers(tokens);
       Uses(tokens, h.uses);
+      for (const auto& def : tScanner(tokens).Scan())
+        if (def.kind == "variable" && !def.exposed && def.text.find("constexpr") == std::string::npos)
+          h.perFile = def.name;
       const tDirectives d = ReadDirectives(lines);
       h.tokens.insert(d.tokens.begin(), d.tokens.end());
       h.macros = d.macros;
