@@ -11,8 +11,9 @@
 # declarations, aliases, enumerators, macros, definitions its headers do not
 # declare) occur in the other file or in the project headers it includes; a
 # file with a using-directive outside function bodies goes last in its batch;
-# a file that defines a macro before an #include or declares a Qt meta-object
-# compiles on its own. Before a target is compiled, its batches are checked
+# files including a header that gives each file an object of its own do not
+# share a batch; a file that defines a macro before an #include, declares a
+# Qt meta-object or reaches __BASE_FILE__ compiles on its own. Before a target is compiled, its batches are checked
 # against the files as they are now; when they no longer fit, the build stops
 # with the files and the name, and the next build plans them anew.
 set(QIR_UNITY_BATCH 8 CACHE STRING "Source files per compile of a layer or a test program (1: each on its own)")

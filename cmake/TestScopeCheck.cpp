@@ -604,9 +604,10 @@ bool ReadFile(const std::string& path, std::string& text) {
 // to it silently. Two files share a batch only when neither file's own names
 // occur as an identifier in the other file or in the project headers the
 // other includes. A file with a using-directive outside function bodies goes
-// last in its batch, one such file per batch. A file that defines a macro
-// before an #include, declares a Qt meta-object or includes a .moc file
-// compiles on its own.
+// last in its batch, one such file per batch. Files that include a header
+// defining an object each file gets a copy of do not share a batch. A file
+// that defines a macro before an #include, declares a Qt meta-object,
+// includes a .moc file or reaches __BASE_FILE__ compiles on its own.
 
 namespace fs = std::filesystem;
 
