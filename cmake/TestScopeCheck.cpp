@@ -12,6 +12,11 @@
 //       writes the stamp when all is well
 //   TestScopeCheck --list <source root> <test file>...
 //       lists every namespace-scope definition, for a review by hand
+//   TestScopeCheck --unity-plan <plan> <source root> <batch size> <file>...
+//       packs .cpp files (paths below the root) into unity batches
+//   TestScopeCheck --unity-check <stamp> <source root> <plan> <trigger> <depfile>
+//       checks a plan against the files as they are now; when it no longer
+//       fits, says why and touches <trigger>, which makes CMake plan anew
 //
 // The headers under tests/ that the files include are read with them.
 //
@@ -22,6 +27,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -40,7 +46,9 @@ struct tToken {
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsIdent(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-std::vector<tToken> Tokenize(const std::string& s) {
+// `directives`, when given, receives each preprocessor directive (continued
+// lines joined, comments left out).
+std::vector<tToken> Tokenize(const std::string& s, std::vector<std::string>* directives = nullptr) {
   std::vector<tToken> out;
   std::size_t i = 0;
   int line = 1;
@@ -71,13 +79,22 @@ std::vector<tToken> Tokenize(const std::string& s) {
     }
     if (c == '#' && lineStart) {
       // A directive runs to the end of the line, continued by a backslash.
+      std::string text;
       while (i < s.size() && s[i] != '\n') {
-        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\n') advance(i + 2);
-        else if (s[i] == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == '\n') {
+          advance(i + 2);
+          text += ' ';
+        } else if (s[i] == '/' && i + 1 < s.size() && s[i + 1] == '*') {
           const std::size_t end = s.find("*/", i + 2);
           advance(end == std::string::npos ? s.size() : end + 2);
-        } else ++i;
+          text += ' ';
+        } else if (s[i] == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+          while (i < s.size() && s[i] != '\n') ++i;
+        } else {
+          text += s[i++];
+        }
       }
+      if (directives) directives->push_back(text);
       continue;
     }
     lineStart = false;
@@ -360,6 +377,53 @@ class tScanner {
     Add("function", ns, name, exposed, stmt);
   }
 
+  // Names a using-declaration, an alias or a typedef brings into the scope,
+  // and using-directives (they matter when files share a translation unit).
+  void FileScopeName(const std::vector<tToken>& stmt, std::size_t head, const std::vector<std::string>& ns) {
+    const std::string& first = stmt[head].text;
+    if (first == "using" && head + 1 < stmt.size() && stmt[head + 1].text == "namespace") {
+      Add("using-directive", ns, "namespace", false, stmt);
+      return;
+    }
+    std::string name;
+    if (first == "using" || first == "namespace") {
+      // using X = ...; using a::X; namespace X = ...;
+      const std::size_t assign = FindTop(stmt, head, "=");
+      if (assign < stmt.size()) {
+        if (assign > head + 1 && IsIdentStart(stmt[assign - 1].text[0])) name = stmt[assign - 1].text;
+      } else if (first == "using" && IsIdentStart(stmt.back().text[0])) {
+        Add("using-declaration", ns, stmt.back().text, false, stmt);
+        return;
+      }
+    } else if (first == "typedef") {
+      // typedef T X; typedef R (*X)(A);
+      for (std::size_t i = head + 1; i < stmt.size(); ++i) {
+        if (stmt[i].text == "(" && i + 2 < stmt.size() && stmt[i + 1].text == "*" &&
+            IsIdentStart(stmt[i + 2].text[0])) {
+          name = stmt[i + 2].text;
+          break;
+        }
+        if (!stmt[i].string && IsIdentStart(stmt[i].text[0])) name = stmt[i].text;
+        if (stmt[i].text == "[") break;
+      }
+    }
+    if (!name.empty()) Add("alias", ns, name, false, stmt);
+  }
+
+  // The enumerators of an unscoped enum whose body opens at p_.
+  void Enumerators(const std::vector<tToken>& stmt, std::size_t key, const std::vector<std::string>& ns) {
+    if (key + 1 < stmt.size() && (stmt[key + 1].text == "class" || stmt[key + 1].text == "struct")) return;
+    int depth = 0;
+    for (std::size_t i = p_; i < t_.size(); ++i) {
+      if (t_[i].string) continue;
+      const std::string& w = t_[i].text;
+      if (w == "{" || w == "(" || w == "[") ++depth;
+      if ((w == "}" || w == ")" || w == "]") && --depth == 0) return;
+      if (depth == 1 && IsIdentStart(w[0]) && i > 0 && (t_[i - 1].text == "{" || t_[i - 1].text == ","))
+        Add("enumerator", ns, w, false, stmt);
+    }
+  }
+
   // A declaration that ends in a semicolon at namespace scope.
   void Declaration(const std::vector<tToken>& stmt, const std::vector<std::string>& ns, bool exposed) {
     if (stmt.empty()) return;
@@ -368,6 +432,7 @@ class tScanner {
     const std::size_t head = HeadStart(stmt);
     if (head >= stmt.size()) return;
     const std::string& first = stmt[head].text;
+    FileScopeName(stmt, head, ns);
     if (first == "using" || first == "typedef" || first == "namespace" || first == "static_assert" ||
         first == "friend" || first == "extern" || IsMacroName(first))
       return;
@@ -465,6 +530,7 @@ class tScanner {
       if (key < stmt.size()) {
         const std::string name = ClassName(stmt, key);
         if (!name.empty() && name.find("::") == std::string::npos) Add("class", ns, name, exposed, stmt);
+        if (stmt[key].text == "enum") Enumerators(stmt, key, ns);
         SkipBalanced();
         // Declarators may follow the body: struct { ... } gRows[] = ...;
         std::vector<tToken> rest;
@@ -529,9 +595,469 @@ bool ReadFile(const std::string& path, std::string& text) {
   return true;
 }
 
+// ---- Unity batches --------------------------------------------------------
+// The files of a layer or a test program are compiled in batches, several
+// .cpp files in one translation unit. A name one file declares for itself
+// (at namespace scope in an unnamed namespace, `static`, an alias, an
+// enumerator, a macro, or a namespace-scope definition its headers do not
+// declare) is then seen by the files after it, and a call there could bind
+// to it silently. Two files share a batch only when neither file's own names
+// occur as an identifier in the other file or in the project headers the
+// other includes. A file with a using-directive outside function bodies goes
+// last in its batch, one such file per batch. Files that include a header
+// defining an object each file gets a copy of do not share a batch. A file
+// that defines a macro before an #include, declares a Qt meta-object,
+// includes a .moc file or reaches __BASE_FILE__ compiles on its own.
+
+namespace fs = std::filesystem;
+
+struct tHeader {
+  std::set<std::string> tokens;          // identifiers, directives included
+  std::set<std::string> uses;            // names as used (see Uses)
+  std::set<std::string> macros;          // defined or undefined here
+  std::vector<std::string> includes;     // project headers, resolved
+  std::string perFile;                   // an object each including file gets a copy of
+};
+
+struct tUnit {
+  std::string rel;                       // path below the source root
+  std::map<std::string, int> own;        // names of its own -> line
+  std::map<std::string, std::string> scope;  // name of its own -> innermost named namespace
+  std::set<std::string> uses;            // names as used by the file and its project headers
+  std::map<std::string, std::string> usings;  // using-declarations: name -> scope and text
+  std::set<std::string> visible;         // identifiers of the file and its project headers
+  std::set<std::string> headers;         // project headers it includes, transitively
+  std::string alone;                     // why it compiles on its own
+  int usingLine = 0;                     // a using-directive outside function bodies
+};
+
+struct tDirectives {
+  std::vector<std::string> quoted;       // #include "..."
+  std::set<std::string> macros;
+  std::set<std::string> tokens;
+  std::string alone;
+};
+
+// How `tokens` use names: "N" unqualified, "Q::N" behind a qualifier Q
+// ("::N" behind the global one); a member after `.` or `->` is left out.
+void Uses(const std::vector<tToken>& tokens, std::set<std::string>& out) {
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const tToken& t = tokens[i];
+    if (t.string || !IsIdentStart(t.text[0])) continue;
+    const std::string before = i > 0 && !tokens[i - 1].string ? tokens[i - 1].text : "";
+    if (before == "." || before == "->") continue;
+    if (before == "::") {
+      const bool named = i > 1 && !tokens[i - 2].string && IsIdentStart(tokens[i - 2].text[0]);
+      out.insert((named ? tokens[i - 2].text : std::string()) + "::" + t.text);
+      continue;
+    }
+    out.insert(t.text);
+  }
+}
+
+// The identifiers of `tokens`, and each operator named ("operator==").
+std::set<std::string> Identifiers(const std::vector<tToken>& tokens) {
+  std::set<std::string> out;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const tToken& t = tokens[i];
+    if (t.string || !IsIdentStart(t.text[0])) continue;
+    out.insert(t.text);
+    if (t.text != "operator") continue;
+    std::string op = t.text;
+    for (std::size_t k = i + 1; k < tokens.size() && k < i + 4 && (tokens[k].text != "(" || k == i + 1); ++k)
+      op += tokens[k].text;
+    out.insert(op);
+  }
+  return out;
+}
+
+tDirectives ReadDirectives(const std::vector<std::string>& lines) {
+  tDirectives d;
+  bool defined = false;
+  for (const auto& line : lines) {
+    const std::vector<tToken> t = Tokenize(line.substr(line.find('#') + 1));
+    if (t.empty()) continue;
+    const std::string& key = t[0].text;
+    if (key == "include") {
+      if (defined && d.alone.empty()) d.alone = "defines a macro before an #include";
+      const std::size_t open = line.find_first_of("\"<");
+      const std::size_t close = open == std::string::npos ? open : line.find_first_of("\">", open + 1);
+      if (close == std::string::npos) continue;
+      const std::string name = line.substr(open + 1, close - open - 1);
+      const std::string base = fs::path(name).filename().string();
+      if (base.size() > 4 && (base.ends_with(".moc") || base.starts_with("moc_")))
+        d.alone = "includes the meta-object code of Qt";
+      if (line[open] == '"') d.quoted.push_back(name);
+      continue;
+    }
+    if ((key == "define" || key == "undef") && t.size() > 1) {
+      d.macros.insert(t[1].text);
+      defined = defined || key == "define";
+    }
+    for (std::size_t i = 1; i < t.size(); ++i)
+      if (!t[i].string && IsIdentStart(t[i].text[0])) d.tokens.insert(t[i].text);
+  }
+  return d;
+}
+
+class tUnityScan {
+ public:
+  explicit tUnityScan(const std::string& root) : root_(fs::weakly_canonical(root).string()) {}
+
+  // Reads one .cpp file (a path below the root); false when it cannot be read.
+  bool Read(const std::string& rel, tUnit& u) {
+    u.rel = rel;
+    const std::string path = root_ + "/" + rel;
+    std::string text;
+    if (!ReadFile(path, text)) return false;
+    std::vector<std::string> lines;
+    const std::vector<tToken> tokens = Tokenize(text, &lines);
+    const tDirectives d = ReadDirectives(lines);
+    u.alone = d.alone;
+    u.visible = Identifiers(tokens);
+    for (const char* meta : {"Q_OBJECT", "Q_GADGET", "Q_NAMESPACE", "Q_NAMESPACE_EXPORT"})
+      if (u.visible.count(meta)) u.alone = std::string("declares a Qt meta-object (") + meta + ")";
+    u.visible.insert(d.tokens.begin(), d.tokens.end());
+    for (const auto& inc : d.quoted) Close(Resolve(path, inc), u.headers);
+    // __BASE_FILE__ names the batch, not the file (also in a default
+    // argument of a header the file includes).
+    for (const auto& h : u.headers)
+      if (headers_[h].tokens.count("__BASE_FILE__") && u.alone.empty())
+        u.alone = "uses __BASE_FILE__ (through " + h.substr(root_.size() + 1) + ")";
+    if (u.visible.count("__BASE_FILE__") || u.visible.count("__INCLUDE_LEVEL__")) u.alone = "uses __BASE_FILE__";
+    std::set<std::string> declared;  // what its headers declare
+    for (const auto& h : u.headers) {
+      const tHeader& hh = headers_[h];
+      declared.insert(hh.tokens.begin(), hh.tokens.end());
+    }
+    u.visible.insert(declared.begin(), declared.end());
+    Uses(tokens, u.uses);
+    u.uses.insert(d.tokens.begin(), d.tokens.end());
+    for (const auto& h : u.headers) u.uses.insert(headers_[h].uses.begin(), headers_[h].uses.end());
+    for (const auto& m : d.macros) u.own.emplace(m, 0);
+    for (const auto& def : tScanner(tokens).Scan()) {
+      if (def.kind == "suite" || def.kind == "test" || def.kind == "environment") continue;
+      if (def.kind == "using-directive") {
+        if (!u.usingLine) u.usingLine = def.line;
+        continue;
+      }
+      std::string name = def.name.substr(def.name.rfind(':') == std::string::npos ? 0 : def.name.rfind(':') + 1);
+      if (def.kind == "using-declaration") u.usings[name] = def.name + " " + def.text;
+      if (name.starts_with("operator")) {
+        // An operator for a type of the file's own is reached through that
+        // type's name; one for a type others see could change their calls.
+        if (!def.exposed || !declared.count(name)) operators_[rel].push_back(def.line);
+        continue;
+      }
+      if (!def.exposed || !declared.count(name)) {
+        u.own.emplace(name, def.line);
+        const std::string ns = def.name.size() > name.size() ? def.name.substr(0, def.name.size() - name.size() - 2) : "";
+        u.scope[name] = ns.substr(ns.rfind(':') == std::string::npos ? 0 : ns.rfind(':') + 1);
+      }
+    }
+    if (u.alone.empty() && !operators_[rel].empty()) {
+      if (!OperatorsOnOwnTypes(tokens, u)) u.alone = "defines an operator of its own";
+    }
+    return true;
+  }
+
+  // Why a and b cannot share a batch ("" when they can).
+  std::string Clash(const tUnit& a, const tUnit& b) {
+    for (const auto* x : {&a, &b}) {
+      const tUnit& y = x == &a ? b : a;
+      for (const auto& [name, line] : x->own) {
+        // The same using-declaration in the same scope names the same thing.
+        const auto xu = x->usings.find(name);
+        const auto yu = y.usings.find(name);
+        if (xu != x->usings.end() && yu != y.usings.end() && xu->second == yu->second) continue;
+        // A macro meets every use; a name only unqualified ones and those
+        // qualified by its own namespace.
+        const auto sc = x->scope.find(name);
+        if (sc == x->scope.end() ? y.visible.count(name)
+                                 : y.uses.count(name) || y.uses.count(sc->second + "::" + name))
+          return x->rel + (line ? ":" + std::to_string(line) : std::string()) + " declares `" + name +
+                 "` for itself, and " + y.rel + " or a project header it includes uses that name";
+      }
+      // A header object each file gets a copy of would be made once.
+      if (x == &a)
+        for (const auto& h : a.headers)
+          if (!headers_[h].perFile.empty() && b.headers.count(h))
+            return a.rel + " and " + b.rel + " both include " + h.substr(root_.size() + 1) + ", which gives each file its own `" +
+                   headers_[h].perFile + "`";
+      // A macro of a header only x includes would reach y's code.
+      for (const auto& h : x->headers) {
+        if (y.headers.count(h)) continue;
+        for (const auto& m : headers_[h].macros)
+          if (y.visible.count(m))
+            return h.substr(root_.size() + 1) + " (included by " + x->rel + ") defines the macro `" + m +
+                   "`, and " + y.rel + " or a project header it includes uses that name";
+      }
+    }
+    return {};
+  }
+
+  std::vector<std::string> ReadHeaders() const {
+    std::vector<std::string> out;
+    for (const auto& [h, info] : headers_) out.push_back(h);
+    return out;
+  }
+
+ private:
+  std::string root_;
+  std::map<std::string, tHeader> headers_;
+  std::map<std::string, std::vector<int>> operators_;
+
+  // An operator whose parameters name a class the file declares for itself
+  // cannot be chosen by another file's code, which cannot name that class.
+  static bool OperatorsOnOwnTypes(const std::vector<tToken>& tokens, const tUnit& u) {
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i].string || tokens[i].text != "operator") continue;
+      // Skip the operator symbol, then look into the parameter list.
+      std::size_t p = i + 1;
+      if (p + 1 < tokens.size() && tokens[p].text == "(" && tokens[p + 1].text == ")") p += 2;
+      while (p < tokens.size() && tokens[p].text != "(") ++p;
+      int depth = 0;
+      bool own = false;
+      for (; p < tokens.size(); ++p) {
+        if (tokens[p].text == "(") ++depth;
+        if (tokens[p].text == ")" && --depth == 0) break;
+        if (!tokens[p].string && u.own.count(tokens[p].text)) own = true;
+      }
+      // A member operator (in a class body) belongs to its class.
+      if (!own && i > 0 && tokens[i - 1].text != "::" && tokens[i - 1].text != "." &&
+          tokens[i - 1].text != "->" && !Inside(tokens, i))
+        return false;
+    }
+    return true;
+  }
+
+  // Whether the token at k sits inside a class body (the nearest open brace
+  // belongs to a class, struct or union head).
+  static bool Inside(const std::vector<tToken>& tokens, std::size_t k) {
+    int depth = 0;
+    for (std::size_t i = k + 1; i-- > 0;) {
+      if (tokens[i].string) continue;
+      if (tokens[i].text == "}") ++depth;
+      if (tokens[i].text == "{") {
+        if (depth > 0) {
+          --depth;
+          continue;
+        }
+        for (std::size_t j = i; j-- > 0;) {
+          const std::string& w = tokens[j].text;
+          if (w == ";" || w == "}" || w == "{" || w == ")") return false;
+          if (w == "class" || w == "struct" || w == "union") return true;
+        }
+        return false;
+      }
+    }
+    return false;
+  }
+
+  std::string Resolve(const std::string& from, const std::string& name) const {
+    for (const fs::path& p : {fs::path(root_) / name, fs::path(from).parent_path() / name}) {
+      std::error_code ec;
+      if (fs::is_regular_file(p, ec)) return fs::weakly_canonical(p, ec).string();
+    }
+    return {};
+  }
+
+  // Adds `path` and the project headers it includes to `out`.
+  void Close(const std::string& path, std::set<std::string>& out) {
+    if (path.empty() || !out.insert(path).second) return;
+    auto it = headers_.find(path);
+    if (it == headers_.end()) {
+      tHeader h;
+      std::string text;
+      ReadFile(path, text);
+      std::vector<std::string> lines;
+      const std::vector<tToken> tokens = Tokenize(text, &lines);
+      h.tokens = Identifiers(tokens);
+      Uses(tokens, h.uses);
+      for (const auto& def : tScanner(tokens).Scan())
+        if (def.kind == "variable" && !def.exposed && def.text.find("constexpr") == std::string::npos)
+          h.perFile = def.name;
+      const tDirectives d = ReadDirectives(lines);
+      h.tokens.insert(d.tokens.begin(), d.tokens.end());
+      h.macros = d.macros;
+      for (const auto& inc : d.quoted) h.includes.push_back(Resolve(path, inc));
+      it = headers_.emplace(path, std::move(h)).first;
+    }
+    const std::vector<std::string> includes = it->second.includes;
+    for (const auto& inc : includes) Close(inc, out);
+  }
+};
+
+// One compile of the plan: its files, in order; one file compiles on its own.
+using tPlan = std::vector<std::vector<std::string>>;
+
+// Packs the files, in their order, into the first batch each fits.
+tPlan PlanBatches(tUnityScan& scan, const std::vector<tUnit>& units, std::size_t size,
+                  std::map<std::string, int>& reasons) {
+  std::vector<std::vector<std::size_t>> batches;
+  std::vector<bool> closed;
+  std::vector<std::size_t> order;  // position of each batch or alone file
+  tPlan plan;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const tUnit& u = units[i];
+    if (!u.alone.empty()) {
+      ++reasons[u.alone];
+      plan.push_back({u.rel});
+      continue;
+    }
+    bool placed = false;
+    for (std::size_t b = 0; b < batches.size() && !placed; ++b) {
+      if (closed[b] || batches[b].size() >= size) continue;
+      bool fits = true;
+      for (std::size_t m : batches[b])
+        if (!scan.Clash(units[m], u).empty()) {
+          fits = false;
+          break;
+        }
+      if (!fits) continue;
+      batches[b].push_back(i);
+      closed[b] = u.usingLine != 0;
+      placed = true;
+    }
+    if (!placed) {
+      batches.push_back({i});
+      closed.push_back(u.usingLine != 0);
+      plan.push_back({});
+      order.push_back(plan.size() - 1);
+    }
+  }
+  for (std::size_t b = 0; b < batches.size(); ++b) {
+    for (std::size_t m : batches[b]) plan[order[b]].push_back(units[m].rel);
+    if (batches[b].size() == 1) ++reasons["found no file to share a batch with"];
+  }
+  return plan;
+}
+
+// What the current files of `plan` forbid.
+std::vector<std::string> CheckBatches(tUnityScan& scan, const std::map<std::string, tUnit>& units,
+                                      const tPlan& plan) {
+  std::vector<std::string> faults;
+  for (const auto& batch : plan) {
+    if (batch.size() < 2) continue;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const tUnit& u = units.at(batch[i]);
+      if (!u.alone.empty()) faults.push_back(u.rel + " " + u.alone + ", and shares a batch");
+      if (u.usingLine && i + 1 < batch.size())
+        faults.push_back(u.rel + ":" + std::to_string(u.usingLine) +
+                         " has a using-directive outside function bodies, and " + batch[i + 1] +
+                         " follows it in its batch");
+      for (std::size_t j = i + 1; j < batch.size(); ++j) {
+        const std::string clash = scan.Clash(u, units.at(batch[j]));
+        if (!clash.empty()) faults.push_back(clash);
+      }
+    }
+  }
+  return faults;
+}
+
+// A batch's files, one per line: "<batch> <file>"; "- <file>" compiles on its own.
+void WritePlan(const std::string& path, const tPlan& plan) {
+  std::ostringstream out;
+  int n = 0;
+  for (const auto& batch : plan) {
+    if (batch.size() == 1) {
+      out << "- " << batch[0] << "\n";
+      continue;
+    }
+    for (const auto& f : batch) out << n << " " << f << "\n";
+    ++n;
+  }
+  std::string old;
+  if (ReadFile(path, old) && old == out.str()) return;  // unchanged: nothing rebuilds
+  std::ofstream(path, std::ios::binary) << out.str();
+}
+
+bool ReadPlan(const std::string& path, tPlan& plan) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  std::string last;
+  while (std::getline(in, line)) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos) continue;
+    const std::string key = line.substr(0, space);
+    if (key == "-" || key != last || plan.empty()) plan.push_back({});
+    plan.back().push_back(line.substr(space + 1));
+    last = key;
+  }
+  return true;
+}
+
+//   --unity-plan <plan> <source root> <batch size> <file>...
+//   --unity-check <stamp> <source root> <plan> <re-plan trigger> <depfile>
+int Unity(int argc, char** argv) {
+  const std::string mode = argv[1];
+  const std::string out = argv[2];
+  const std::string root = argv[3];
+  tUnityScan scan(root);
+  if (mode == "--unity-plan") {
+    const std::size_t size = static_cast<std::size_t>(std::max(1, std::atoi(argv[4])));
+    std::vector<tUnit> units;
+    for (int i = 5; i < argc; ++i) {
+      units.emplace_back();
+      if (!scan.Read(argv[i], units.back())) {
+        std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
+        return 2;
+      }
+    }
+    std::map<std::string, int> reasons;
+    const tPlan plan = PlanBatches(scan, units, size, reasons);
+    WritePlan(out, plan);
+    std::size_t batches = 0;
+    std::size_t alone = 0;
+    for (const auto& b : plan) (b.size() > 1 ? batches : alone) += 1;
+    std::printf("%zu files: %zu batches, %zu alone", units.size(), batches, alone);
+    for (const auto& [why, n] : reasons) std::printf("; %d %s", n, why.c_str());
+    std::printf("\n");
+    return 0;
+  }
+  if (argc < 7) return 2;
+  tPlan plan;
+  if (!ReadPlan(argv[4], plan)) {
+    std::fprintf(stderr, "%s: cannot be read\n", argv[4]);
+    return 2;
+  }
+  std::map<std::string, tUnit> units;
+  for (const auto& batch : plan)
+    for (const auto& f : batch)
+      if (batch.size() > 1 && !scan.Read(f, units[f])) {
+        std::fprintf(stderr, "%s: cannot be read\n", f.c_str());
+        return 2;
+      }
+  {
+    std::ofstream dep(argv[6]);
+    dep << out << ":";
+    for (const auto& h : scan.ReadHeaders()) dep << " \\\n  " << h;
+    dep << "\n";
+  }
+  const std::vector<std::string> faults = CheckBatches(scan, units, plan);
+  if (!faults.empty()) {
+    std::fprintf(stderr, "The files of a unity batch can no longer share one translation unit:\n");
+    for (const auto& f : faults) std::fprintf(stderr, "  %s\n", f.c_str());
+    std::fprintf(stderr,
+                 "The batches are planned anew when the build runs again (CMake re-runs); "
+                 "QIR_UNITY_BATCH=1 compiles file by file.\n");
+    std::ofstream(argv[5], std::ios::app) << "";
+    std::error_code ec;
+    fs::last_write_time(argv[5], fs::file_time_type::clock::now(), ec);
+    return 1;
+  }
+  std::ofstream(out) << "";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]).starts_with("--unity-")) {
+    if (argc < 5) return 2;
+    return Unity(argc, argv);
+  }
   if (argc < 4) {
     std::fprintf(stderr, "usage: %s <stamp>|--list <source root> <test file>...\n", argv[0]);
     return 2;

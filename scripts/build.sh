@@ -16,7 +16,11 @@ export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
 # QIR_CXX_FLAGS and QIR_LINK_FLAGS add compiler and linker flags (the
 # sanitizer run uses them).
+# QIR_UNITY_BATCH sets the source files per compile (cmake/QirLayer.cmake);
+# the build folder keeps the last one given.
+unity=()
+[ -z "${QIR_UNITY_BATCH:-}" ] || unity=(-DQIR_UNITY_BATCH="$QIR_UNITY_BATCH")
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${QIR_BUILD_TYPE:-RelWithDebInfo} \
-  -DCMAKE_CXX_FLAGS="${QIR_CXX_FLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="${QIR_LINK_FLAGS:-}" >/dev/null
+  -DCMAKE_CXX_FLAGS="${QIR_CXX_FLAGS:-}" -DCMAKE_EXE_LINKER_FLAGS="${QIR_LINK_FLAGS:-}" "${unity[@]}" >/dev/null
 # QIR_JOBS limits the parallel compiles (default: one per processor).
 cmake --build "$build" -j "${QIR_JOBS:-$(nproc)}" "$@"
