@@ -891,11 +891,12 @@ class tUnityScan {
 // One compile of the plan: its files, in order; one file compiles on its own.
 using tPlan = std::vector<std::vector<std::string>>;
 
-// Packs the files, in their order, into the first batch each fits.
+// Packs the files, in their order, into the first batch each fits. A batch
+// takes one file with a using-directive, written last whenever it joined.
 tPlan PlanBatches(tUnityScan& scan, const std::vector<tUnit>& units, std::size_t size,
                   std::map<std::string, int>& reasons) {
   std::vector<std::vector<std::size_t>> batches;
-  std::vector<bool> closed;
+  std::vector<bool> hasUsing;
   std::vector<std::size_t> order;  // position of each batch or alone file
   tPlan plan;
   for (std::size_t i = 0; i < units.size(); ++i) {
@@ -907,7 +908,7 @@ tPlan PlanBatches(tUnityScan& scan, const std::vector<tUnit>& units, std::size_t
     }
     bool placed = false;
     for (std::size_t b = 0; b < batches.size() && !placed; ++b) {
-      if (closed[b] || batches[b].size() >= size) continue;
+      if ((hasUsing[b] && u.usingLine) || batches[b].size() >= size) continue;
       bool fits = true;
       for (std::size_t m : batches[b])
         if (!scan.Clash(units[m], u).empty()) {
@@ -916,17 +917,19 @@ tPlan PlanBatches(tUnityScan& scan, const std::vector<tUnit>& units, std::size_t
         }
       if (!fits) continue;
       batches[b].push_back(i);
-      closed[b] = u.usingLine != 0;
+      hasUsing[b] = hasUsing[b] || u.usingLine;
       placed = true;
     }
     if (!placed) {
       batches.push_back({i});
-      closed.push_back(u.usingLine != 0);
+      hasUsing.push_back(u.usingLine != 0);
       plan.push_back({});
       order.push_back(plan.size() - 1);
     }
   }
   for (std::size_t b = 0; b < batches.size(); ++b) {
+    std::stable_partition(batches[b].begin(), batches[b].end(),
+                          [&](std::size_t m) { return units[m].usingLine == 0; });
     for (std::size_t m : batches[b]) plan[order[b]].push_back(units[m].rel);
     if (batches[b].size() == 1) ++reasons["found no file to share a batch with"];
   }

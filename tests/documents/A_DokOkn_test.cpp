@@ -24,7 +24,7 @@ using test::tDocTable;
 using test::tGuiScript;
 using test::tTestDocument;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-docs-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-docs-XXXXXX"));
 
 constexpr std::string_view kIdent = "202403 ZKU00007";
 constexpr std::string_view kKey = "D202403 ZKU00007";

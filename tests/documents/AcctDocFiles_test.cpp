@@ -32,8 +32,7 @@ using test::HeaderOf;
 using test::LineOf;
 using test::tStation;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-acctdocs-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-acctdocs-XXXXXX"));
 
 // ---------------------------------------------------------------------------
 // The key

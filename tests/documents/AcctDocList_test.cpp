@@ -31,8 +31,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-udlist-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-udlist-XXXXXX"));
 
 using test::DocIdentOf;
 using test::HeaderOf;

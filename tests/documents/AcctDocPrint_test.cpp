@@ -37,8 +37,7 @@ using test::DocIdentOf;
 using test::HeaderOf;
 using test::LineOf;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-acctprint-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-acctprint-XXXXXX"));
 
 // The form: a header line, one line per record and the totals, each value
 // between bars.

@@ -23,7 +23,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-udrow-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-udrow-XXXXXX"));
 
 using test::tGuiScript;
 

@@ -25,7 +25,7 @@ using test::tGuiScript;
 using test::tTempWorld;
 namespace fs = std::filesystem;
 
-const auto* const gWorld = test::AddFileEnvironment(new tTempWorld("/tmp/qir-attach-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new tTempWorld("/tmp/qir-attach-XXXXXX"));
 
 // Records what would have been started (UTF-8 for readable failures).
 struct tRecordingViewer final : tDocumentViewer {

@@ -28,8 +28,7 @@ using test::HeaderOf;
 using test::LineOf;
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-bankstate-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-bankstate-XXXXXX"));
 
 // The listing's lines with its box-drawing codes as the characters they draw.
 std::vector<std::string> Drawn(const std::vector<std::string>& lines) {

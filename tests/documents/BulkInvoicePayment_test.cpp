@@ -33,7 +33,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-bulk-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-bulk-XXXXXX"));
 
 using test::tAcctHostDocument;
 

@@ -29,8 +29,7 @@ namespace {
 
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-compensations-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-compensations-XXXXXX"));
 
 str15 ProposalIdent(int number, int month = 3) { return test::DocIdentOf(number, month, "Komp"); }
 

@@ -19,8 +19,7 @@ using test::DocFixture;
 using test::tGuiScript;
 using test::tTestDocument;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-doclines-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-doclines-XXXXXX"));
 
 using LinesTest = DocFixture;
 

@@ -27,8 +27,7 @@ using test::tGuiScript;
 using test::tTestDocument;
 namespace fs = std::filesystem;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-docnotes-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-docnotes-XXXXXX"));
 
 constexpr std::string_view kIdent = "D0202403001200007";
 constexpr std::string_view kLonger = "D02024030012000071";

@@ -30,8 +30,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-prefill-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-prefill-XXXXXX"));
 
 using test::DocIdentOf;
 using test::HeaderOf;

@@ -27,8 +27,7 @@ using test::DocFixture;
 using test::tGuiScript;
 using test::tTestDocument;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-docwin-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-docwin-XXXXXX"));
 
 using WindowTest = DocFixture;
 

@@ -23,7 +23,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-udpay-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-udpay-XXXXXX"));
 
 using test::tAcctHostDocument;
 

@@ -28,8 +28,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-linekeys-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-linekeys-XXXXXX"));
 
 using test::tAcctHostDocument;
 using test::tGuiScript;

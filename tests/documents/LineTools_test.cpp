@@ -24,8 +24,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-linetools-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-linetools-XXXXXX"));
 
 using test::tAcctHostDocument;
 using test::tGuiScript;

@@ -27,8 +27,7 @@ using test::DocIdentOf;
 using test::LineOf;
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-openitems-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-openitems-XXXXXX"));
 
 // What the user changes in the filter dialog before F2: the six fields in
 // tab order (nullptr keeps one) and the combo item (-1 keeps it).

@@ -33,8 +33,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-openitemlines-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-openitemlines-XXXXXX"));
 
 using test::tAcctHostDocument;
 using test::tGuiScript;

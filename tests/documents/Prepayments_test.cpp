@@ -19,8 +19,7 @@ using test::DocIdentOf;
 using test::LineOf;
 using test::tStation;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-prepay-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-prepay-XXXXXX"));
 
 class Prepayments : public test::tAcctDocWorld {
  protected:

@@ -35,7 +35,7 @@ namespace {
 
 using test::tGuiScript;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-d10pp-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-d10pp-XXXXXX"));
 
 constexpr std::string_view kIdent = "202403 ZKU00007";
 constexpr const char* kDate = " 6. 3.2024";

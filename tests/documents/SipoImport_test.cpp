@@ -31,7 +31,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-sipo-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-sipo-XXXXXX"));
 
 using test::tAcctHostDocument;
 using test::tGuiScript;

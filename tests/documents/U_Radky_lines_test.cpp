@@ -24,8 +24,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-udlines-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-udlines-XXXXXX"));
 
 using test::tAcctHostDocument;
 

@@ -32,8 +32,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-acctheader-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-acctheader-XXXXXX"));
 
 using test::tGuiScript;
 

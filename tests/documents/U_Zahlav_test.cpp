@@ -10,8 +10,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-header-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-header-XXXXXX"));
 
 TDocumentKey Key(int year, int month, std::string_view series, int number = 0) {
   TDocumentKey k;

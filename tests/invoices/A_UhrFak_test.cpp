@@ -23,8 +23,7 @@ namespace {
 
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-uhrfak-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-uhrfak-XXXXXX"));
 
 constexpr const char* kIssuedCaption = " Potvrďte výši úhrady faktury  vydané";
 

@@ -33,8 +33,7 @@ namespace {
 
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-advance-vat-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-advance-vat-XXXXXX"));
 
 constexpr const char* kNewTitle = " Doplnění daňových údajů při úhradě zálohové faktury vydané";
 constexpr const char* kEditTitle = " Doplnění daňových údajů k úhradě zálohové faktury vydané";

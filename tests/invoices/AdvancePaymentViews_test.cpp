@@ -34,8 +34,7 @@ namespace {
 using test::Ident;
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-v04views-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-v04views-XXXXXX"));
 
 // tests/invoices/golden/<name>, found above the test program (build/tests/...).
 std::vector<std::string> Golden(const std::string& name) {

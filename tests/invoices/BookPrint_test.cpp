@@ -19,8 +19,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-bookprint-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-bookprint-XXXXXX"));
 
 using ::testing::ElementsAre;
 

@@ -27,8 +27,7 @@ namespace {
 using test::Ident;
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-instalments-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-instalments-XXXXXX"));
 
 std::string Iso(std::string_view date) { return std::to_string(DateToLong(date)); }
 

@@ -26,7 +26,7 @@ using test::Ident;
 using test::tInvoiceWorld;
 using test::tStation;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-invfiles-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-invfiles-XXXXXX"));
 
 // ---------------------------------------------------------------------------
 // Where the files lie

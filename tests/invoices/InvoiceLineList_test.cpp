@@ -23,7 +23,7 @@ namespace {
 using test::Ident;
 using test::tGuiScript;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-invoice-lines-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-invoice-lines-XXXXXX"));
 
 // The issued side: FAPO, its line priced as the received one, its texts.
 struct tIssuedLines {

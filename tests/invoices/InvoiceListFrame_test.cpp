@@ -29,7 +29,7 @@ using test::tGuiScript;
 using test::tIssuedListSide;
 using test::tReceivedListSide;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-lists-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-lists-XXXXXX"));
 
 std::string U8(std::string_view cp1250) { return ToUtf8(cp1250); }
 

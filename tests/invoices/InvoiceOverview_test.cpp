@@ -28,8 +28,7 @@ using test::Ident;
 using test::IssuedHeader;
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-v04view-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-v04view-XXXXXX"));
 
 bool HasLabel(QWidget& w, const std::string& text) {
   for (QLabel* l : w.findChildren<QLabel*>())

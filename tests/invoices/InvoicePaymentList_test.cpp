@@ -40,8 +40,7 @@ using test::IssuedHeader;
 using test::NewEntry;
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-v04list-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-v04list-XXXXXX"));
 
 TIssuedInvoicePaymentRec Paid(int line, double home, double inCurrency, std::string_view currency = {}) {
   return test::tIssuedList::MakePaid(line, home, inCurrency, currency);

@@ -38,7 +38,7 @@ std::string WorldPattern() {
   const char* parent = std::getenv("QIR_TEST_PARENT_ROOT");
   return std::string(parent ? parent : "/tmp") + "/qir-payments-XXXXXX";
 }
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld(WorldPattern()));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld(WorldPattern()));
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);

@@ -20,7 +20,7 @@ using test::tGuiScript;
 using test::tInvoiceWorld;
 using test::tRealWindows;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-views-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-views-XXXXXX"));
 
 std::string Pad(std::string_view utf8, int width) { return ToUtf8(PadRight(FromUtf8(utf8), width)); }
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }

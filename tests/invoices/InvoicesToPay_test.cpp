@@ -40,7 +40,7 @@ using test::tIssuedToPay;
 using test::tReceivedToPay;
 using test::tRunArgs;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-topay-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-topay-XXXXXX"));
 
 
 template <class Side>

@@ -17,8 +17,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-issuedbooks-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-issuedbooks-XXXXXX"));
 
 using test::tGuiScript;
 

@@ -21,8 +21,7 @@ namespace {
 
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-fhlist-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-fhlist-XXXXXX"));
 
 using InvoiceListTest = test::tInvoiceListWorld<tIssuedInvoiceRole>;
 

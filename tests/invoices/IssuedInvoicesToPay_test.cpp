@@ -30,7 +30,7 @@ using test::Ident;
 using test::IssuedHeader;
 using test::tGuiScript;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-fvpay-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-fvpay-XXXXXX"));
 
 using ToPayTest = test::tToPayWorld<test::tIssuedToPay>;
 using test::kThisDocument;

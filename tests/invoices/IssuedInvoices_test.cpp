@@ -24,7 +24,7 @@ using test::tGuiScript;
 using test::tInvoiceWorld;
 using test::tRealWindows;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-issued-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-issued-XXXXXX"));
 
 class IssuedTest : public tInvoiceWorld {
  protected:

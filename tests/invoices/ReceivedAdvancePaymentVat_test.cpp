@@ -30,8 +30,7 @@ namespace {
 
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-received-advance-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-received-advance-XXXXXX"));
 
 constexpr const char* kTitle = " Doplnění daňových údajů k úhradě zálohové faktury došlé";
 

@@ -10,8 +10,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-receivedbooks-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-receivedbooks-XXXXXX"));
 
 using test::tGuiScript;
 

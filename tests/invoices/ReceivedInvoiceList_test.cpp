@@ -36,8 +36,7 @@ using test::Ident;
 using test::ReceivedHeader;
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-lfdlist-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-lfdlist-XXXXXX"));
 
 std::string U8(std::string_view cp1250) { return ToUtf8(cp1250); }
 

@@ -39,8 +39,7 @@ using test::Ident;
 using test::ReceivedHeader;
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-v05view-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-v05view-XXXXXX"));
 
 using Overview = received::TDialogUhrad;
 

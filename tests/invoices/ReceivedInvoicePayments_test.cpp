@@ -41,8 +41,7 @@ using test::kDoc;
 using test::NewEntry;
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-v05list-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-v05list-XXXXXX"));
 
 TReceivedInvoicePaymentRec Paid(int line, double home, double inCurrency, std::string_view currency = {}) {
   return test::tReceivedList::MakePaid(line, home, inCurrency, currency);

@@ -30,7 +30,7 @@ using test::Ident;
 using test::ReceivedHeader;
 using test::tGuiScript;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-fdpay-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-fdpay-XXXXXX"));
 
 using ReceivedToPayTest = test::tToPayWorld<test::tReceivedToPay>;
 using test::kOtherDocument;

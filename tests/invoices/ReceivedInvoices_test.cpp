@@ -21,8 +21,7 @@ using test::ReceivedPayment;
 using test::tFakeUi;
 using test::tInvoiceWorld;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-received-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-received-XXXXXX"));
 
 class ReceivedTest : public tInvoiceWorld {
  protected:

@@ -20,7 +20,7 @@ namespace {
 using test::FileBytes;
 using test::tLoopbackServer;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-cnb-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-cnb-XXXXXX"));
 
 constexpr const char* kDaily = "/cs/financni_trhy/devizovy_trh/kurzy_devizoveho_trhu/denni_kurz.txt";
 constexpr const char* kRange = "/cs/financni-trhy/devizovy-trh/kurzy-devizoveho-trhu/kurzy-devizoveho-trhu/vybrane.txt";

@@ -22,7 +22,7 @@ using test::tHit;
 using test::tLoopbackServer;
 using test::tServedAnswer;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-net-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-net-XXXXXX"));
 
 std::string Path(const std::string& name) { return test::tTempWorld::root + "/" + name; }
 

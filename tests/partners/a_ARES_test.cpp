@@ -22,7 +22,7 @@ namespace {
 
 using test::tLoopbackServer;
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-ares-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-ares-XXXXXX"));
 
 constexpr const char* kSubject = "/ekonomicke-subjekty-v-be/rest/ekonomicke-subjekty/25596641";
 

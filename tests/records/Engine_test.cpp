@@ -42,7 +42,7 @@ std::string WorldPattern() {
   const char* parent = std::getenv("QIR_TEST_PARENT_ROOT");
   return std::string(parent ? parent : "/tmp") + "/qir-engine-XXXXXX";
 }
-const auto* const gWorld = test::AddFileEnvironment(new tTempWorld(WorldPattern()));
+QIR_FILE_ENVIRONMENT(new tTempWorld(WorldPattern()));
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);

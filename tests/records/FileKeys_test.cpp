@@ -37,7 +37,7 @@ class tKeysWorld : public tTempWorld {
     fs::create_directory(root + "/data");
   }
 };
-const auto* const gWorld = test::AddFileEnvironment(new tKeysWorld);
+QIR_FILE_ENVIRONMENT(new tKeysWorld);
 
 // --- records with known fields ------------------------------------------------------
 

@@ -63,7 +63,7 @@ std::string WorldPattern() {
   const char* parent = std::getenv("QIR_TEST_PARENT_ROOT");
   return std::string(parent ? parent : "/tmp") + "/qir-files-XXXXXX";
 }
-const auto* const gWorld = test::AddFileEnvironment(new tTempWorld(WorldPattern()));
+QIR_FILE_ENVIRONMENT(new tTempWorld(WorldPattern()));
 
 std::string NewDir(const std::string& name) {
   const std::string dir = tTempWorld::root + "/" + name + std::to_string(::getpid()) + "_" +

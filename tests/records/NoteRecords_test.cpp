@@ -16,7 +16,7 @@
 namespace qir {
 namespace {
 
-const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-notes-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-notes-XXXXXX"));
 
 TEST(NoteRecords, TableTakesTheFieldsOfTheOtherModulesByName) {
   test::tFakeUi ui;

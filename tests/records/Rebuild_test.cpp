@@ -31,7 +31,7 @@ using test::tStation;
 using test::tTempWorld;
 using test::tTerminated;
 
-const auto* const gWorld = test::AddFileEnvironment(new tTempWorld("/tmp/qir-rebuild-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new tTempWorld("/tmp/qir-rebuild-XXXXXX"));
 
 #pragma pack(push, 1)
 struct tRow {

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using test::tFakeUi;
 using test::tTempWorld;
 
-const auto* const gWorld = test::AddFileEnvironment(new tTempWorld("/tmp/qir-workfiles-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new tTempWorld("/tmp/qir-workfiles-XXXXXX"));
 
 // True when the work database holds the table.
 bool InWorkDatabase(std::string_view name) {

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 using test::tFakeUi;
 using test::tTempWorld;
 
-const auto* const gWorld = test::AddFileEnvironment(new tTempWorld("/tmp/qir-worksafe-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new tTempWorld("/tmp/qir-worksafe-XXXXXX"));
 
 bool InWorkDatabase(const std::string& name) {
   sqlite3_stmt* s = nullptr;

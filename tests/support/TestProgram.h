@@ -6,8 +6,8 @@
 // - a run whose filter selects tests of several files runs each file's tests
 //   in a process of its own (CTest starts one process per test anyway).
 //
-// A test file registers its environment with
-//   const auto* const gWorld = test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-x-XXXXXX"));
+// A test file registers its environment at namespace scope with
+//   QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-x-XXXXXX"));
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,9 +17,10 @@
 
 namespace qir::test {
 
-// Registers `environment` for the tests of `file`: the source file of the
-// translation unit that calls it (also when the call is in a header).
-::testing::Environment* AddFileEnvironment(::testing::Environment* environment, const char* file = __BASE_FILE__);
+// Registers `environment` for the tests of `file`: __FILE__ of the test file
+// (its tests carry the same name, also when several test files are compiled
+// as one unit). Test files call it through QIR_FILE_ENVIRONMENT below.
+::testing::Environment* AddFileEnvironment(::testing::Environment* environment, const char* file);
 
 // After ::testing::InitGoogleTest: when the selected tests come from several
 // files, runs each file's tests in a child process with the original
@@ -28,3 +29,12 @@ namespace qir::test {
 int RunFilesApart(const std::vector<std::string>& args);
 
 }  // namespace qir::test
+
+// Registers an environment for the tests of the file it stands in. The object
+// holding it gets a name of its own in each use, so test files compiled as
+// one unit do not clash.
+#define QIR_FILE_ENVIRONMENT(...)                                                 \
+  [[maybe_unused]] const auto* const QIR_FILE_ENVIRONMENT_NAME(__COUNTER__) = \
+      ::qir::test::AddFileEnvironment(__VA_ARGS__, __FILE__)
+#define QIR_FILE_ENVIRONMENT_NAME(n) QIR_FILE_ENVIRONMENT_JOIN(gFileEnvironment, n)
+#define QIR_FILE_ENVIRONMENT_JOIN(a, b) a##b

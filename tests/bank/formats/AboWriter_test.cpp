@@ -20,6 +20,8 @@
 #include "bank/formats/B__eBank.h"
 #include "tests/bank/formats/OrderFixture.h"
 
+QIR_FILE_ENVIRONMENT(new qir::test::tOrderWorld);
+
 namespace qir {
 namespace {
 

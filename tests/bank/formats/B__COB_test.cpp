@@ -17,6 +17,9 @@
 #include "tests/support_gui/GuiScript.h"
 #include "ui/Prvek.h"
 
+QIR_FILE_ENVIRONMENT(new qir::test::tOrderWorld);
+QIR_FILE_ENVIRONMENT(qir::test::NewReaderWorld());
+
 namespace qir {
 namespace {
 

@@ -13,6 +13,9 @@
 #include "tests/bank/formats/OrderFixture.h"
 #include "tests/bank/formats/ReaderFixture.h"
 
+QIR_FILE_ENVIRONMENT(new qir::test::tOrderWorld);
+QIR_FILE_ENVIRONMENT(qir::test::NewReaderWorld());
+
 namespace qir {
 namespace {
 

@@ -21,6 +21,8 @@
 #include "records/Paths.h"
 #include "tests/bank/formats/OrderFixture.h"
 
+QIR_FILE_ENVIRONMENT(new qir::test::tOrderWorld);
+
 namespace qir {
 namespace {
 

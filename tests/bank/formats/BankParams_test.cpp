@@ -8,6 +8,8 @@
 #include "base/Cp1250.h"
 #include "tests/bank/formats/ReaderFixture.h"
 
+QIR_FILE_ENVIRONMENT(qir::test::NewReaderWorld());
+
 namespace qir {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "bank/formats/B__CITI2.h"
 #include "tests/bank/formats/ReaderFixture.h"
 
+QIR_FILE_ENVIRONMENT(qir::test::NewReaderWorld());
+
 namespace qir {
 namespace {
 

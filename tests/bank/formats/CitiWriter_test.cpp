@@ -13,6 +13,8 @@
 #include "shell/InstallFiles.h"
 #include "tests/bank/formats/OrderFixture.h"
 
+QIR_FILE_ENVIRONMENT(new qir::test::tOrderWorld);
+
 namespace qir {
 namespace {
 

@@ -17,6 +17,8 @@
 #include "shell/FiscalYear.h"
 #include "tests/bank/formats/ReaderFixture.h"
 
+QIR_FILE_ENVIRONMENT(qir::test::NewReaderWorld());
+
 namespace qir {
 namespace {
 

@@ -33,6 +33,8 @@
 #include "bank/formats/B__VOLKS.h"
 #include "tests/bank/formats/ReaderFixture.h"
 
+QIR_FILE_ENVIRONMENT(qir::test::NewReaderWorld());
+
 namespace qir {
 namespace {
 

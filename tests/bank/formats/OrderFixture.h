@@ -48,8 +48,8 @@ class tOrderWorld : public ::testing::Environment {
   }
   static inline std::string root;
 };
-// One per test file that includes this header: set up for that file's tests.
-const auto* const gOrderWorld = test::AddFileEnvironment(new tOrderWorld);
+// Each test file that includes this header registers one for its tests:
+//   QIR_FILE_ENVIRONMENT(new qir::test::tOrderWorld);
 
 // The payment-order file as the export walks it: key 1 is the order number
 // of CISLO_BPU and the line number.

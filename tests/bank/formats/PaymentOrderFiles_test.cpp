@@ -8,6 +8,8 @@
 
 #include "tests/bank/formats/OrderFixture.h"
 
+QIR_FILE_ENVIRONMENT(new qir::test::tOrderWorld);
+
 namespace qir {
 namespace {
 

@@ -27,11 +27,14 @@
 
 namespace qir::test {
 
-// In memory where the system offers it: the readings commit often, and a
-// disk makes every commit wait for its sync. One per test file that
-// includes this header: it is set up for that file's tests.
-const auto* const gTempWorld = test::AddFileEnvironment(new tTempWorld(
-    std::filesystem::is_directory("/dev/shm") ? "/dev/shm/qir-bank-XXXXXX" : "/tmp/qir-bank-XXXXXX"));
+// The work directory of the readings, in memory where the system offers it:
+// they commit often, and a disk makes every commit wait for its sync. Each
+// test file that includes this header registers one for its tests:
+//   QIR_FILE_ENVIRONMENT(qir::test::NewReaderWorld());
+inline tTempWorld* NewReaderWorld() {
+  return new tTempWorld(std::filesystem::is_directory("/dev/shm") ? "/dev/shm/qir-bank-XXXXXX"
+                                                                 : "/tmp/qir-bank-XXXXXX");
+}
 
 // Writes bytes to a file of the work directory; returns its path.
 inline std::string WriteFixture(const std::string& name, const std::string& bytes) {

@@ -14,6 +14,8 @@
 #include "bank/formats/B__RAIF2.h"
 #include "tests/bank/formats/OrderFixture.h"
 
+QIR_FILE_ENVIRONMENT(new qir::test::tOrderWorld);
+
 namespace qir {
 namespace {
 

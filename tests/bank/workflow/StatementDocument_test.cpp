@@ -45,8 +45,7 @@ namespace {
 
 using test::Ident;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-stmtdoc-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-stmtdoc-XXXXXX"));
 
 constexpr std::uint16_t kKind = 221;
 constexpr const char* kAccount = "19-2000145399";

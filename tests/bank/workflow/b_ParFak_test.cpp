@@ -30,8 +30,7 @@ using test::IssuedHeader;
 using test::IssuedPayment;
 using test::ReceivedHeader;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-parfak-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-parfak-XXXXXX"));
 
 // The invoice files of a statement document (FAHL and LFHL held open as the
 // document's lines hold them), the files their readers open per call, and

@@ -33,8 +33,7 @@ using test::IssuedHeader;
 using test::ReceivedHeader;
 using test::tGuiScript;
 
-const auto* const gWorld =
-    test::AddFileEnvironment(new test::tTempWorld("/tmp/qir-vyberfa-XXXXXX"));
+QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-vyberfa-XXXXXX"));
 
 class ChooserTest : public test::tInvoiceWorld {
  protected:
