@@ -9,6 +9,8 @@
 #include "bank/formats/ForeignPayments_internal.h"
 #include "tests/bank/formats/ForeignFixture.h"
 
+QIR_FILE_ENVIRONMENT(new qir::test::tOrderWorld);
+
 namespace qir {
 namespace {
 

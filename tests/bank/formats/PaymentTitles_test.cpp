@@ -4,6 +4,8 @@
 
 #include "tests/bank/formats/ForeignFixture.h"
 
+QIR_FILE_ENVIRONMENT(new qir::test::tOrderWorld);
+
 namespace qir {
 namespace {
 
