@@ -6,7 +6,8 @@
 // file's fixture. Test suites with a fixture must not be shared either
 // (GoogleTest refuses two fixture classes under one suite name), nor full
 // test names. A file registers its global environments through
-// test::AddFileEnvironment, which sets them up only for the file's own tests.
+// QIR_FILE_ENVIRONMENT (tests/support/TestProgram.h), which sets them up
+// only for the file's own tests.
 //
 //   TestScopeCheck <stamp> <source root> <test file>...
 //       writes the stamp when all is well
@@ -1091,7 +1092,7 @@ int main(int argc, char** argv) {
       if (d.kind == "environment") {
         faults.push_back(file + ":" + std::to_string(d.line) +
                          ": registers a global environment for the whole test program; "
-                         "use test::AddFileEnvironment (tests/support/TestProgram.h)");
+                         "use QIR_FILE_ENVIRONMENT (tests/support/TestProgram.h)");
         continue;
       }
       if (!d.exposed) continue;
