@@ -1426,8 +1426,6 @@ void tSoubor::StepPutFieldsWhileAsCopy(int index, std::string_view key, const vo
     return SetStatus(kEngineError, "Index " + Num(index) + " is no unique key.");
   if (!copies.holder_ || !copies.Opened) return SetStatus(kEngineError, "The file of the copies is not open.");
   const tHolder& c = *copies.holder_;
-  // The rows are compared column by column inside the database.
-  if (h.packed || c.packed) return SetStatus(kEngineError, "Packed records cannot be compared by their columns.");
   std::string shape = "C" + Num(index) + c.table + "|" + std::string(copyPrefix) + "|";
   for (std::string_view name : fields) {
     shape += name;
@@ -1439,12 +1437,11 @@ void tSoubor::StepPutFieldsWhileAsCopy(int index, std::string_view key, const vo
   if (!cached) {
     std::vector<int> places;
     if (!FieldPlaces(fields, places)) return;
-    for (int k = 1; k <= KeyCount; ++k)
-      for (std::string_view name : fields)
-        if (KeyReadsField(static_cast<std::int16_t>(k), name))
-          return SetStatus(kEngineError, "Field " + std::string(name) + " is read by a key.");
-    // The row o and its copy r, column by column: a number stored as NULL
-    // (a NaN) reads as 0 and compares as it reads.
+    const std::string same = AsCopyComparison(fields, copies, copyPrefix);
+    if (!Ok) {
+      h.fieldUpdates.erase(shape);
+      return;
+    }
     std::string sql = "UPDATE " + h.table + " AS o SET ";
     int p = 0;
     for (int f : places) {
@@ -1453,25 +1450,7 @@ void tSoubor::StepPutFieldsWhileAsCopy(int index, std::string_view key, const vo
     }
     sql += " WHERE o." + h.Col(index) + "=?" + Num(++p);
     sql += " AND (o." + h.columns[static_cast<std::size_t>(KeyCount + 1)] + "=0 OR ?" + Num(++p) + ")";
-    sql += " AND EXISTS (SELECT 1 FROM " + c.table + " AS r WHERE r." + c.Col(0) + "=?" + Num(++p);
-    for (std::size_t i = 0; i < h.layout.size(); ++i) {
-      const tKind kind = h.layout[i].kind;
-      if (kind == tKind::Memo) continue;
-      const std::string copyName = std::string(copyPrefix) + std::string(Fields[i].Name.view());
-      int at = -1;
-      for (std::size_t j = 0; j < copies.Fields.size() && at < 0; ++j)
-        if (copies.Fields[j].Name == copyName) at = static_cast<int>(j);
-      if (at < 0 || c.layout[static_cast<std::size_t>(at)].kind != kind) {
-        h.fieldUpdates.erase(shape);
-        return SetStatus(kEngineError, "The copies have no field " + copyName + " of its type.");
-      }
-      const std::string& column = h.columns[static_cast<std::size_t>(h.FirstField()) + i];
-      const std::string& copy = c.columns[static_cast<std::size_t>(c.FirstField() + at)];
-      if (kind == tKind::Real || kind == tKind::Double || kind == tKind::Single)
-        sql += " AND coalesce(o." + column + ",0.0) IS coalesce(r." + copy + ",0.0)";
-      else
-        sql += " AND o." + column + " IS r." + copy;
-    }
+    sql += " AND EXISTS (SELECT 1 FROM " + c.table + " AS r WHERE r." + c.Col(0) + "=?" + Num(++p) + same;
     sql += ")";
     update.Fields = std::move(places);
     cached = h.dir->Statement(sql, e, true);
@@ -1521,6 +1500,168 @@ void tSoubor::StepPutFieldsWhileAsCopy(int index, std::string_view key, const vo
   if (lock == tRowLock::Fault) return Fail(err);
   if (lock == tRowLock::Elsewhere) return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
   SetStatus(kNoSuchRecord, "");
+}
+
+// ---------------------------------------------------------------------------
+// Writes while as copied
+
+std::string tSoubor::AsCopyComparison(std::initializer_list<std::string_view> fields, tSoubor& copies,
+                                      std::string_view copyPrefix) {
+  ResetStatus();
+  const tHolder& h = *holder_;
+  const tHolder& c = *copies.holder_;
+  // The rows are compared column by column inside the database.
+  if (h.packed || c.packed) {
+    SetStatus(kEngineError, "Packed records cannot be compared by their columns.");
+    return {};
+  }
+  for (int k = 1; k <= KeyCount; ++k)
+    for (std::string_view name : fields)
+      if (KeyReadsField(static_cast<std::int16_t>(k), name)) {
+        SetStatus(kEngineError, "Field " + std::string(name) + " is read by a key.");
+        return {};
+      }
+  // The row o and its copy r, column by column: a number stored as NULL
+  // (a NaN) reads as 0 and compares as it reads.
+  std::string sql;
+  for (std::size_t i = 0; i < h.layout.size(); ++i) {
+    const tKind kind = h.layout[i].kind;
+    if (kind == tKind::Memo) continue;
+    const std::string copyName = std::string(copyPrefix) + std::string(Fields[i].Name.view());
+    int at = -1;
+    for (std::size_t j = 0; j < copies.Fields.size() && at < 0; ++j)
+      if (copies.Fields[j].Name == copyName) at = static_cast<int>(j);
+    if (at < 0 || c.layout[static_cast<std::size_t>(at)].kind != kind) {
+      SetStatus(kEngineError, "The copies have no field " + copyName + " of its type.");
+      return {};
+    }
+    const std::string& column = h.columns[static_cast<std::size_t>(h.FirstField()) + i];
+    const std::string& copy = c.columns[static_cast<std::size_t>(c.FirstField() + at)];
+    if (kind == tKind::Real || kind == tKind::Double || kind == tKind::Single)
+      sql += " AND coalesce(o." + column + ",0.0) IS coalesce(r." + copy + ",0.0)";
+    else
+      sql += " AND o." + column + " IS r." + copy;
+  }
+  return sql;
+}
+
+// One statement joins the run of copies with their rows and writes those
+// still as copied; it gives back their keys, so that a refusal is told of
+// the first copy whose row it left.
+void tSoubor::StepPutFieldsWhileAsCopies(int index, const void* after,
+                                         std::initializer_list<std::string_view> fields, tSoubor& copies,
+                                         std::string_view copyAfter, std::string_view copyBefore, int keyCut,
+                                         std::string_view copyPrefix, std::int32_t& written, Str& refused) {
+  written = 0;
+  refused.clear();
+  QIR_STEP_START();
+  tHolder& h = *holder_;
+  if (index < 1 || index > KeyCount || Keys[index].Duplicates != 0)
+    return SetStatus(kEngineError, "Index " + Num(index) + " is no unique key.");
+  if (!copies.holder_ || !copies.Opened) return SetStatus(kEngineError, "The file of the copies is not open.");
+  if (copies.KeyCount < 1 || copies.Keys[1].Duplicates != 0 || keyCut < 0)
+    return SetStatus(kEngineError, "The copies have no unique key 1.");
+  const tHolder& c = *copies.holder_;
+  std::string shape = "R" + Num(index) + c.table + "|" + Num(keyCut) + "|" + std::string(copyPrefix) + "|";
+  for (std::string_view name : fields) {
+    shape += name;
+    shape += ',';
+  }
+  tHolder::tFieldUpdate& update = h.fieldUpdates[shape];
+  sqlite3_stmt*& cached = update.Statements[0];
+  tEngineError e;
+  const std::string copyKey = "r." + c.Col(1);
+  const std::string range = copyKey + ">?1 AND " + copyKey + "<?2";
+  if (!cached) {
+    std::vector<int> places;
+    if (!FieldPlaces(fields, places)) return;
+    const std::string same = AsCopyComparison(fields, copies, copyPrefix);
+    if (!Ok) {
+      h.fieldUpdates.erase(shape);
+      return;
+    }
+    // The copies' range comes first: the engine walks it and finds each
+    // row by its key. A row locked by this object has its number in the
+    // list ?3 (",n,m,").
+    std::string sql = "UPDATE " + h.table + " AS o SET ";
+    int p = 3;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      if (i > 0) sql += ",";
+      sql += h.columns[static_cast<std::size_t>(h.FirstField() + places[i])] + "=?" + Num(++p);
+    }
+    sql += " FROM " + c.table + " AS r WHERE " + range + " AND o." + h.Col(index) + "=substr(" + copyKey + "," +
+           Num(keyCut + 1) + ")";
+    const std::string& lock = h.columns[static_cast<std::size_t>(KeyCount + 1)];
+    sql += " AND (o." + lock + "=0 OR instr(?3,','||o." + h.Col(0) + "||',')>0)" + same;
+    sql += " RETURNING " + h.Col(index);
+    update.Fields = std::move(places);
+    cached = h.dir->Statement(sql, e, true);
+    if (!cached) {
+      h.fieldUpdates.erase(shape);
+      return Fail(e);
+    }
+  }
+  sqlite3_stmt* s = cached;
+  const std::string_view from = StoredKey(copyAfter, copies.Keys[1].Length);
+  const std::string_view to = StoredKey(copyBefore, copies.Keys[1].Length);
+  std::string held = ",";
+  for (const std::int32_t n : HeldLocks) held += Num(n) + ",";
+  std::vector<std::string> done;
+  QIR_NEED_ROW_WRITE();
+  {
+    tStatement st(s);
+    st.BindBlob(1, from);
+    st.BindBlob(2, to);
+    st.BindText(3, held);
+    int p = 4;
+    for (int f : update.Fields) BindField(st, p++, f, after);
+    int rc;
+    while ((rc = st.Step(e)) == SQLITE_ROW) done.emplace_back(ColumnBlob(s, 0));
+    if (rc != SQLITE_DONE) return Fail(e);
+  }
+  written = static_cast<std::int32_t>(done.size());
+  // Every copy of the run had its row written, or which one did not and why.
+  const std::string copiesOfRange = " FROM " + c.table + " AS r WHERE " + range;
+  QIR_NEED_STMT(n, h.dir->Statement("SELECT count(*)" + copiesOfRange, err, true));
+  {
+    tStatement count(n);
+    count.BindBlob(1, from);
+    count.BindBlob(2, to);
+    if (count.Step(err) != SQLITE_ROW) return Fail(err);
+    if (sqlite3_column_int64(n, 0) == written) return;
+  }
+  sqlite3_stmt* k = h.dir->Statement("SELECT " + copyKey + copiesOfRange + " ORDER BY " + copyKey, err, true);
+  if (!k) return Fail(err);
+  tStatement keys(k);
+  keys.BindBlob(1, from);
+  keys.BindBlob(2, to);
+  std::sort(done.begin(), done.end());
+  int rc;
+  while ((rc = keys.Step(err)) == SQLITE_ROW) {
+    const std::string_view key = ColumnBlob(k, 0);
+    const std::string_view row = key.substr(std::min(key.size(), static_cast<std::size_t>(keyCut)));
+    if (std::binary_search(done.begin(), done.end(), row)) continue;
+    refused = PaddedKey(key, copies.Keys[1].Length);
+    std::int32_t recNo = 0;
+    {
+      QIR_READ();
+      sqlite3_stmt* f = h.GetIndex(index, tHolder::iFind, err);
+      if (!f) return Fail(err);
+      tStatement find(f);
+      find.BindBlob(1, row);
+      const int found = find.Step(err);
+      if (found == SQLITE_DONE) return SetStatus(kKeyNotFound, "");
+      if (found != SQLITE_ROW) return Fail(err);
+      recNo = static_cast<std::int32_t>(sqlite3_column_int64(f, 0));
+    }
+    sqlite3_stmt* f = h.Get(tHolder::sLockFlag, err);
+    if (!f) return Fail(err);
+    const tRowLock lock = RowLockOf(f, recNo, HeldLocks, err);
+    if (lock == tRowLock::Fault) return Fail(err);
+    if (lock == tRowLock::Elsewhere) return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
+    return SetStatus(kNoSuchRecord, "");
+  }
+  if (rc != SQLITE_DONE) return Fail(err);
 }
 
 void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
@@ -1813,6 +1954,20 @@ bool tSoubor::PutFieldsWhileAsCopy(int index, std::string_view key, const void* 
   if (Ok || ErrorNumber == kRecordLocked || ErrorNumber == kNoSuchRecord || ErrorNumber == kKeyNotFound)
     return Ok;
   Fatal("PUTREC", Num(index), keyCopy, "", Message);
+  return false;
+}
+
+bool tSoubor::PutFieldsWhileAsCopies(int index, const void* after, std::initializer_list<std::string_view> fields,
+                                     tSoubor& copies, std::string_view copyAfter, std::string_view copyBefore,
+                                     int keyCut, std::string_view copyPrefix, std::int32_t& written, Str& refused) {
+  const Str afterCopy = copyAfter, beforeCopy = copyBefore;  // either may be the object's own Key
+  Repeat(*this, "Čekám na přístup do souboru (BtPutRec)."_w, [&] {
+    StepPutFieldsWhileAsCopies(index, after, fields, copies, afterCopy, beforeCopy, keyCut, copyPrefix, written,
+                               refused);
+  });
+  if (Ok || ErrorNumber == kRecordLocked || ErrorNumber == kNoSuchRecord || ErrorNumber == kKeyNotFound)
+    return Ok;
+  Fatal("PUTREC", Num(index), afterCopy, "", Message);
   return false;
 }
 
