@@ -1275,6 +1275,36 @@ tRowLock RowLockOf(sqlite3_stmt* flag, std::int32_t recNo, const std::vector<std
   return tRowLock::Free;
 }
 
+// The statement of a write while as copied, made once per shape: `make`
+// gives the places of its fields and its SQL, or false after the status.
+// The update of the shape, or null (the status left by `make`, or the
+// engine's failure in e).
+template <class tHolderT, class tMake>
+auto* AsCopyUpdate(tHolderT& h, const std::string& shape, tEngineError& e, tMake make) {
+  auto& update = h.fieldUpdates[shape];
+  if (update.Statements[0]) return &update;
+  std::string sql;
+  sqlite3_stmt* made = make(update.Fields, sql) ? h.dir->Statement(sql, e, true) : nullptr;
+  if (made) {
+    update.Statements[0] = made;
+    return &update;
+  }
+  h.fieldUpdates.erase(shape);
+  return static_cast<decltype(&update)>(nullptr);
+}
+
+// "UPDATE table AS o SET" the columns of the fields at `places`, their
+// values from the parameter after `p` on.
+template <class tHolderT>
+std::string AsCopySet(const tHolderT& h, const std::vector<int>& places, int p) {
+  std::string sql = "UPDATE " + h.table + " AS o SET ";
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (i > 0) sql += ",";
+    sql += h.columns[static_cast<std::size_t>(h.FirstField() + places[i])] + "=?" + Num(++p);
+  }
+  return sql;
+}
+
 }  // namespace
 
 void tSoubor::StepPutFields(std::int32_t recNo, const void* before, const void* after,
@@ -1431,35 +1461,22 @@ void tSoubor::StepPutFieldsWhileAsCopy(int index, std::string_view key, const vo
     shape += name;
     shape += ',';
   }
-  tHolder::tFieldUpdate& update = h.fieldUpdates[shape];
-  sqlite3_stmt*& cached = update.Statements[0];
   tEngineError e;
-  if (!cached) {
-    std::vector<int> places;
-    if (!FieldPlaces(fields, places)) return;
+  const auto* update = AsCopyUpdate(h, shape, e, [&](std::vector<int>& places, std::string& sql) {
+    if (!FieldPlaces(fields, places)) return false;
     const std::string same = AsCopyComparison(fields, copies, copyPrefix);
-    if (!Ok) {
-      h.fieldUpdates.erase(shape);
-      return;
-    }
-    std::string sql = "UPDATE " + h.table + " AS o SET ";
-    int p = 0;
-    for (int f : places) {
-      if (p > 0) sql += ",";
-      sql += h.columns[static_cast<std::size_t>(h.FirstField() + f)] + "=?" + Num(++p);
-    }
-    sql += " WHERE o." + h.Col(index) + "=?" + Num(++p);
+    if (!Ok) return false;
+    int p = static_cast<int>(places.size());
+    sql = AsCopySet(h, places, 0) + " WHERE o." + h.Col(index) + "=?" + Num(++p);
     sql += " AND (o." + h.columns[static_cast<std::size_t>(KeyCount + 1)] + "=0 OR ?" + Num(++p) + ")";
-    sql += " AND EXISTS (SELECT 1 FROM " + c.table + " AS r WHERE r." + c.Col(0) + "=?" + Num(++p) + same;
-    sql += ")";
-    update.Fields = std::move(places);
-    cached = h.dir->Statement(sql, e, true);
-    if (!cached) {
-      h.fieldUpdates.erase(shape);
-      return Fail(e);
-    }
+    sql += " AND EXISTS (SELECT 1 FROM " + c.table + " AS r WHERE r." + c.Col(0) + "=?" + Num(++p) + same + ")";
+    return true;
+  });
+  if (!update) {
+    if (Ok) Fail(e);
+    return;
   }
-  sqlite3_stmt* s = cached;
+  sqlite3_stmt* s = update->Statements.at(0);
   // A lock of this object's own lets the row be written: its number is
   // needed only when the object holds any.
   bool own = false;
@@ -1484,7 +1501,7 @@ void tSoubor::StepPutFieldsWhileAsCopy(int index, std::string_view key, const vo
   {
     tStatement st(s);
     int p = 1;
-    for (int f : update.Fields) BindField(st, p++, f, after);
+    for (int f : update->Fields) BindField(st, p++, f, after);
     st.BindBlob(p++, stored);
     st.BindInt(p++, own);
     st.BindInt(p++, copyRecNo);
@@ -1567,41 +1584,27 @@ void tSoubor::StepPutFieldsWhileAsCopies(int index, const void* after,
     shape += name;
     shape += ',';
   }
-  tHolder::tFieldUpdate& update = h.fieldUpdates[shape];
-  sqlite3_stmt*& cached = update.Statements[0];
   tEngineError e;
   const std::string copyKey = "r." + c.Col(1);
   const std::string range = copyKey + ">?1 AND " + copyKey + "<?2";
-  if (!cached) {
-    std::vector<int> places;
-    if (!FieldPlaces(fields, places)) return;
+  // The copies' range comes first: the engine walks it and finds each row
+  // by its key. A row locked by this object has its number in the list ?3
+  // (",n,m,"); the fields' values follow.
+  const auto* update = AsCopyUpdate(h, shape, e, [&](std::vector<int>& places, std::string& sql) {
+    if (!FieldPlaces(fields, places)) return false;
     const std::string same = AsCopyComparison(fields, copies, copyPrefix);
-    if (!Ok) {
-      h.fieldUpdates.erase(shape);
-      return;
-    }
-    // The copies' range comes first: the engine walks it and finds each
-    // row by its key. A row locked by this object has its number in the
-    // list ?3 (",n,m,").
-    std::string sql = "UPDATE " + h.table + " AS o SET ";
-    int p = 3;
-    for (std::size_t i = 0; i < places.size(); ++i) {
-      if (i > 0) sql += ",";
-      sql += h.columns[static_cast<std::size_t>(h.FirstField() + places[i])] + "=?" + Num(++p);
-    }
-    sql += " FROM " + c.table + " AS r WHERE " + range + " AND o." + h.Col(index) + "=substr(" + copyKey + "," +
-           Num(keyCut + 1) + ")";
+    if (!Ok) return false;
     const std::string& lock = h.columns[static_cast<std::size_t>(KeyCount + 1)];
-    sql += " AND (o." + lock + "=0 OR instr(?3,','||o." + h.Col(0) + "||',')>0)" + same;
-    sql += " RETURNING " + h.Col(index);
-    update.Fields = std::move(places);
-    cached = h.dir->Statement(sql, e, true);
-    if (!cached) {
-      h.fieldUpdates.erase(shape);
-      return Fail(e);
-    }
+    sql = AsCopySet(h, places, 3) + " FROM " + c.table + " AS r WHERE " + range + " AND o." + h.Col(index) +
+          "=substr(" + copyKey + "," + Num(keyCut + 1) + ") AND (o." + lock + "=0 OR instr(?3,','||o." +
+          h.Col(0) + "||',')>0)" + same + " RETURNING " + h.Col(index);
+    return true;
+  });
+  if (!update) {
+    if (Ok) Fail(e);
+    return;
   }
-  sqlite3_stmt* s = cached;
+  sqlite3_stmt* s = update->Statements.at(0);
   const std::string_view from = StoredKey(copyAfter, copies.Keys[1].Length);
   const std::string_view to = StoredKey(copyBefore, copies.Keys[1].Length);
   std::string held = ",";
@@ -1614,7 +1617,7 @@ void tSoubor::StepPutFieldsWhileAsCopies(int index, const void* after,
     st.BindBlob(2, to);
     st.BindText(3, held);
     int p = 4;
-    for (int f : update.Fields) BindField(st, p++, f, after);
+    for (int f : update->Fields) BindField(st, p++, f, after);
     int rc;
     while ((rc = st.Step(e)) == SQLITE_ROW) done.emplace_back(ColumnBlob(s, 0));
     if (rc != SQLITE_DONE) return Fail(e);

@@ -336,8 +336,10 @@ TEST_F(PaymentOrderFilesTest, AWalkInRunsTakesEveryLineOnce) {
         bool any = false;
         for (int line = 1; line <= count; ++line) {
           const bool otherBank = order % 5 == 0, sent = (order + line) % 4 == 0;
-          AddStored(Record({.order = order, .line = line, .ownBank = static_cast<std::uint16_t>(otherBank ? 800 : 100),
-                            .sent = static_cast<std::uint8_t>(sent ? 1 : 0)}));
+          Add({.order = order,
+               .line = line,
+               .ownBank = static_cast<std::uint16_t>(otherBank ? 800 : 100),
+               .sent = static_cast<std::uint8_t>(sent ? 1 : 0)});
           if (otherBank || sent) continue;
           if (!any) expected.push_back(std::to_string(order) + "/0");
           any = true;
