@@ -26,6 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The page cache of each database on the writing connection, as SQLite
+// takes it (negative: in KiB); pages take memory only once they are used.
+constexpr int kWriteCacheKiB = -32768;
+
 std::string Canonical(const std::string& nativeDir) {
   std::error_code ec;
   fs::path p = fs::weakly_canonical(fs::absolute(fs::path(nativeDir), ec), ec);
@@ -485,7 +489,13 @@ bool tEngine::EnsureOpen(tEngineError& err) {
   // commits that directory as a one-database transaction.
   // No other connection ever opens it, so its lock is kept once taken: a
   // read outside a change does not take and drop the file lock again.
-  sqlite3_exec(db_, "PRAGMA main.journal_mode=MEMORY; PRAGMA main.synchronous=OFF; PRAGMA main.locking_mode=EXCLUSIVE",
+  // Its cache holds a large work file whole, so that it is not read back
+  // from the file while it is walked.
+  sqlite3_exec(db_,
+               ("PRAGMA main.journal_mode=MEMORY; PRAGMA main.synchronous=OFF; PRAGMA main.locking_mode=EXCLUSIVE; "
+                "PRAGMA main.cache_size=" +
+                std::to_string(kWriteCacheKiB))
+                   .c_str(),
                nullptr, nullptr, nullptr);
   // The reading connection never writes (a hot journal it meets is still
   // rolled back).
@@ -556,6 +566,11 @@ std::shared_ptr<tDirDb> tEngine::OpenDir(const std::string& nativeDir, bool crea
   // a network disk.
   tEngineError ignored;
   ExecOn(db_, "PRAGMA " + entry->schema_ + ".journal_mode=DELETE", ignored);
+  // A change that writes many rows keeps them in memory until it commits:
+  // with the default cache it writes pages out early, which syncs the
+  // journal each time and locks other stations' readers out before the
+  // commit does.
+  ExecOn(db_, "PRAGMA " + entry->schema_ + ".cache_size=" + std::to_string(kWriteCacheKiB), ignored);
   dirs_[dir] = entry;
   return entry;
 }

@@ -1275,6 +1275,36 @@ tRowLock RowLockOf(sqlite3_stmt* flag, std::int32_t recNo, const std::vector<std
   return tRowLock::Free;
 }
 
+// The statement of a write while as copied, made once per shape: `make`
+// gives the places of its fields and its SQL, or false after the status.
+// The update of the shape, or null (the status left by `make`, or the
+// engine's failure in e).
+template <class tHolderT, class tMake>
+auto* AsCopyUpdate(tHolderT& h, const std::string& shape, tEngineError& e, tMake make) {
+  auto& update = h.fieldUpdates[shape];
+  if (update.Statements[0]) return &update;
+  std::string sql;
+  sqlite3_stmt* made = make(update.Fields, sql) ? h.dir->Statement(sql, e, true) : nullptr;
+  if (made) {
+    update.Statements[0] = made;
+    return &update;
+  }
+  h.fieldUpdates.erase(shape);
+  return static_cast<decltype(&update)>(nullptr);
+}
+
+// "UPDATE table AS o SET" the columns of the fields at `places`, their
+// values from the parameter after `p` on.
+template <class tHolderT>
+std::string AsCopySet(const tHolderT& h, const std::vector<int>& places, int p) {
+  std::string sql = "UPDATE " + h.table + " AS o SET ";
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (i > 0) sql += ",";
+    sql += h.columns[static_cast<std::size_t>(h.FirstField() + places[i])] + "=?" + Num(++p);
+  }
+  return sql;
+}
+
 }  // namespace
 
 void tSoubor::StepPutFields(std::int32_t recNo, const void* before, const void* after,
@@ -1426,61 +1456,27 @@ void tSoubor::StepPutFieldsWhileAsCopy(int index, std::string_view key, const vo
     return SetStatus(kEngineError, "Index " + Num(index) + " is no unique key.");
   if (!copies.holder_ || !copies.Opened) return SetStatus(kEngineError, "The file of the copies is not open.");
   const tHolder& c = *copies.holder_;
-  // The rows are compared column by column inside the database.
-  if (h.packed || c.packed) return SetStatus(kEngineError, "Packed records cannot be compared by their columns.");
   std::string shape = "C" + Num(index) + c.table + "|" + std::string(copyPrefix) + "|";
   for (std::string_view name : fields) {
     shape += name;
     shape += ',';
   }
-  tHolder::tFieldUpdate& update = h.fieldUpdates[shape];
-  sqlite3_stmt*& cached = update.Statements[0];
   tEngineError e;
-  if (!cached) {
-    std::vector<int> places;
-    if (!FieldPlaces(fields, places)) return;
-    for (int k = 1; k <= KeyCount; ++k)
-      for (std::string_view name : fields)
-        if (KeyReadsField(static_cast<std::int16_t>(k), name))
-          return SetStatus(kEngineError, "Field " + std::string(name) + " is read by a key.");
-    // The row o and its copy r, column by column: a number stored as NULL
-    // (a NaN) reads as 0 and compares as it reads.
-    std::string sql = "UPDATE " + h.table + " AS o SET ";
-    int p = 0;
-    for (int f : places) {
-      if (p > 0) sql += ",";
-      sql += h.columns[static_cast<std::size_t>(h.FirstField() + f)] + "=?" + Num(++p);
-    }
-    sql += " WHERE o." + h.Col(index) + "=?" + Num(++p);
+  const auto* update = AsCopyUpdate(h, shape, e, [&](std::vector<int>& places, std::string& sql) {
+    if (!FieldPlaces(fields, places)) return false;
+    const std::string same = AsCopyComparison(fields, copies, copyPrefix);
+    if (!Ok) return false;
+    int p = static_cast<int>(places.size());
+    sql = AsCopySet(h, places, 0) + " WHERE o." + h.Col(index) + "=?" + Num(++p);
     sql += " AND (o." + h.columns[static_cast<std::size_t>(KeyCount + 1)] + "=0 OR ?" + Num(++p) + ")";
-    sql += " AND EXISTS (SELECT 1 FROM " + c.table + " AS r WHERE r." + c.Col(0) + "=?" + Num(++p);
-    for (std::size_t i = 0; i < h.layout.size(); ++i) {
-      const tKind kind = h.layout[i].kind;
-      if (kind == tKind::Memo) continue;
-      const std::string copyName = std::string(copyPrefix) + std::string(Fields[i].Name.view());
-      int at = -1;
-      for (std::size_t j = 0; j < copies.Fields.size() && at < 0; ++j)
-        if (copies.Fields[j].Name == copyName) at = static_cast<int>(j);
-      if (at < 0 || c.layout[static_cast<std::size_t>(at)].kind != kind) {
-        h.fieldUpdates.erase(shape);
-        return SetStatus(kEngineError, "The copies have no field " + copyName + " of its type.");
-      }
-      const std::string& column = h.columns[static_cast<std::size_t>(h.FirstField()) + i];
-      const std::string& copy = c.columns[static_cast<std::size_t>(c.FirstField() + at)];
-      if (kind == tKind::Real || kind == tKind::Double || kind == tKind::Single)
-        sql += " AND coalesce(o." + column + ",0.0) IS coalesce(r." + copy + ",0.0)";
-      else
-        sql += " AND o." + column + " IS r." + copy;
-    }
-    sql += ")";
-    update.Fields = std::move(places);
-    cached = h.dir->Statement(sql, e, true);
-    if (!cached) {
-      h.fieldUpdates.erase(shape);
-      return Fail(e);
-    }
+    sql += " AND EXISTS (SELECT 1 FROM " + c.table + " AS r WHERE r." + c.Col(0) + "=?" + Num(++p) + same + ")";
+    return true;
+  });
+  if (!update) {
+    if (Ok) Fail(e);
+    return;
   }
-  sqlite3_stmt* s = cached;
+  sqlite3_stmt* s = update->Statements.at(0);
   // A lock of this object's own lets the row be written: its number is
   // needed only when the object holds any.
   bool own = false;
@@ -1505,7 +1501,7 @@ void tSoubor::StepPutFieldsWhileAsCopy(int index, std::string_view key, const vo
   {
     tStatement st(s);
     int p = 1;
-    for (int f : update.Fields) BindField(st, p++, f, after);
+    for (int f : update->Fields) BindField(st, p++, f, after);
     st.BindBlob(p++, stored);
     st.BindInt(p++, own);
     st.BindInt(p++, copyRecNo);
@@ -1521,6 +1517,154 @@ void tSoubor::StepPutFieldsWhileAsCopy(int index, std::string_view key, const vo
   if (lock == tRowLock::Fault) return Fail(err);
   if (lock == tRowLock::Elsewhere) return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
   SetStatus(kNoSuchRecord, "");
+}
+
+// ---------------------------------------------------------------------------
+// Writes while as copied
+
+std::string tSoubor::AsCopyComparison(std::initializer_list<std::string_view> fields, tSoubor& copies,
+                                      std::string_view copyPrefix) {
+  ResetStatus();
+  const tHolder& h = *holder_;
+  const tHolder& c = *copies.holder_;
+  // The rows are compared column by column inside the database.
+  if (h.packed || c.packed) {
+    SetStatus(kEngineError, "Packed records cannot be compared by their columns.");
+    return {};
+  }
+  for (int k = 1; k <= KeyCount; ++k)
+    for (std::string_view name : fields)
+      if (KeyReadsField(static_cast<std::int16_t>(k), name)) {
+        SetStatus(kEngineError, "Field " + std::string(name) + " is read by a key.");
+        return {};
+      }
+  // The row o and its copy r, column by column: a number stored as NULL
+  // (a NaN) reads as 0 and compares as it reads.
+  std::string sql;
+  for (std::size_t i = 0; i < h.layout.size(); ++i) {
+    const tKind kind = h.layout[i].kind;
+    if (kind == tKind::Memo) continue;
+    const std::string copyName = std::string(copyPrefix) + std::string(Fields[i].Name.view());
+    int at = -1;
+    for (std::size_t j = 0; j < copies.Fields.size() && at < 0; ++j)
+      if (copies.Fields[j].Name == copyName) at = static_cast<int>(j);
+    if (at < 0 || c.layout[static_cast<std::size_t>(at)].kind != kind) {
+      SetStatus(kEngineError, "The copies have no field " + copyName + " of its type.");
+      return {};
+    }
+    const std::string& column = h.columns[static_cast<std::size_t>(h.FirstField()) + i];
+    const std::string& copy = c.columns[static_cast<std::size_t>(c.FirstField() + at)];
+    if (kind == tKind::Real || kind == tKind::Double || kind == tKind::Single)
+      sql += " AND coalesce(o." + column + ",0.0) IS coalesce(r." + copy + ",0.0)";
+    else
+      sql += " AND o." + column + " IS r." + copy;
+  }
+  return sql;
+}
+
+// One statement joins the run of copies with their rows and writes those
+// still as copied; it gives back their keys, so that a refusal is told of
+// the first copy whose row it left.
+void tSoubor::StepPutFieldsWhileAsCopies(int index, const void* after,
+                                         std::initializer_list<std::string_view> fields, tSoubor& copies,
+                                         std::string_view copyAfter, std::string_view copyBefore, int keyCut,
+                                         std::string_view copyPrefix, std::int32_t& written, Str& refused) {
+  written = 0;
+  refused.clear();
+  QIR_STEP_START();
+  tHolder& h = *holder_;
+  if (index < 1 || index > KeyCount || Keys[index].Duplicates != 0)
+    return SetStatus(kEngineError, "Index " + Num(index) + " is no unique key.");
+  if (!copies.holder_ || !copies.Opened) return SetStatus(kEngineError, "The file of the copies is not open.");
+  if (copies.KeyCount < 1 || copies.Keys[1].Duplicates != 0 || keyCut < 0)
+    return SetStatus(kEngineError, "The copies have no unique key 1.");
+  const tHolder& c = *copies.holder_;
+  std::string shape = "R" + Num(index) + c.table + "|" + Num(keyCut) + "|" + std::string(copyPrefix) + "|";
+  for (std::string_view name : fields) {
+    shape += name;
+    shape += ',';
+  }
+  tEngineError e;
+  const std::string copyKey = "r." + c.Col(1);
+  const std::string range = copyKey + ">?1 AND " + copyKey + "<?2";
+  // The copies' range comes first: the engine walks it and finds each row
+  // by its key. A row locked by this object has its number in the list ?3
+  // (",n,m,"); the fields' values follow.
+  const auto* update = AsCopyUpdate(h, shape, e, [&](std::vector<int>& places, std::string& sql) {
+    if (!FieldPlaces(fields, places)) return false;
+    const std::string same = AsCopyComparison(fields, copies, copyPrefix);
+    if (!Ok) return false;
+    const std::string& lock = h.columns[static_cast<std::size_t>(KeyCount + 1)];
+    sql = AsCopySet(h, places, 3) + " FROM " + c.table + " AS r WHERE " + range + " AND o." + h.Col(index) +
+          "=substr(" + copyKey + "," + Num(keyCut + 1) + ") AND (o." + lock + "=0 OR instr(?3,','||o." +
+          h.Col(0) + "||',')>0)" + same + " RETURNING " + h.Col(index);
+    return true;
+  });
+  if (!update) {
+    if (Ok) Fail(e);
+    return;
+  }
+  sqlite3_stmt* s = update->Statements.at(0);
+  const std::string_view from = StoredKey(copyAfter, copies.Keys[1].Length);
+  const std::string_view to = StoredKey(copyBefore, copies.Keys[1].Length);
+  std::string held = ",";
+  for (const std::int32_t n : HeldLocks) held += Num(n) + ",";
+  std::vector<std::string> done;
+  QIR_NEED_ROW_WRITE();
+  {
+    tStatement st(s);
+    st.BindBlob(1, from);
+    st.BindBlob(2, to);
+    st.BindText(3, held);
+    int p = 4;
+    for (int f : update->Fields) BindField(st, p++, f, after);
+    int rc;
+    while ((rc = st.Step(e)) == SQLITE_ROW) done.emplace_back(ColumnBlob(s, 0));
+    if (rc != SQLITE_DONE) return Fail(e);
+  }
+  written = static_cast<std::int32_t>(done.size());
+  // Every copy of the run had its row written, or which one did not and why.
+  const std::string copiesOfRange = " FROM " + c.table + " AS r WHERE " + range;
+  QIR_NEED_STMT(n, h.dir->Statement("SELECT count(*)" + copiesOfRange, err, true));
+  {
+    tStatement count(n);
+    count.BindBlob(1, from);
+    count.BindBlob(2, to);
+    if (count.Step(err) != SQLITE_ROW) return Fail(err);
+    if (sqlite3_column_int64(n, 0) == written) return;
+  }
+  sqlite3_stmt* k = h.dir->Statement("SELECT " + copyKey + copiesOfRange + " ORDER BY " + copyKey, err, true);
+  if (!k) return Fail(err);
+  tStatement keys(k);
+  keys.BindBlob(1, from);
+  keys.BindBlob(2, to);
+  std::sort(done.begin(), done.end());
+  int rc;
+  while ((rc = keys.Step(err)) == SQLITE_ROW) {
+    const std::string_view key = ColumnBlob(k, 0);
+    const std::string_view row = key.substr(std::min(key.size(), static_cast<std::size_t>(keyCut)));
+    if (std::binary_search(done.begin(), done.end(), row)) continue;
+    refused = PaddedKey(key, copies.Keys[1].Length);
+    std::int32_t recNo = 0;
+    {
+      QIR_READ();
+      sqlite3_stmt* f = h.GetIndex(index, tHolder::iFind, err);
+      if (!f) return Fail(err);
+      tStatement find(f);
+      find.BindBlob(1, row);
+      const int found = find.Step(err);
+      if (found == SQLITE_DONE) return SetStatus(kKeyNotFound, "");
+      if (found != SQLITE_ROW) return Fail(err);
+      recNo = static_cast<std::int32_t>(sqlite3_column_int64(f, 0));
+    }
+    sqlite3_stmt* f = h.Get(tHolder::sLockFlag, err);
+    if (!f) return Fail(err);
+    const tRowLock lock = RowLockOf(f, recNo, HeldLocks, err);
+    if (lock == tRowLock::Fault) return Fail(err);
+    if (lock == tRowLock::Elsewhere) return SetStatus(kRecordLocked, "Záznam je zamčen jiným uživatelem"_w);
+    return SetStatus(kNoSuchRecord, "");
+  }
+  if (rc != SQLITE_DONE) return Fail(err);
 }
 
 void tSoubor::StepAppend(std::int32_t& recNo, const void* buffer) {
@@ -1813,6 +1957,20 @@ bool tSoubor::PutFieldsWhileAsCopy(int index, std::string_view key, const void* 
   if (Ok || ErrorNumber == kRecordLocked || ErrorNumber == kNoSuchRecord || ErrorNumber == kKeyNotFound)
     return Ok;
   Fatal("PUTREC", Num(index), keyCopy, "", Message);
+  return false;
+}
+
+bool tSoubor::PutFieldsWhileAsCopies(int index, const void* after, std::initializer_list<std::string_view> fields,
+                                     tSoubor& copies, std::string_view copyAfter, std::string_view copyBefore,
+                                     int keyCut, std::string_view copyPrefix, std::int32_t& written, Str& refused) {
+  const Str afterCopy = copyAfter, beforeCopy = copyBefore;  // either may be the object's own Key
+  Repeat(*this, "Čekám na přístup do souboru (BtPutRec)."_w, [&] {
+    StepPutFieldsWhileAsCopies(index, after, fields, copies, afterCopy, beforeCopy, keyCut, copyPrefix, written,
+                               refused);
+  });
+  if (Ok || ErrorNumber == kRecordLocked || ErrorNumber == kNoSuchRecord || ErrorNumber == kKeyNotFound)
+    return Ok;
+  Fatal("PUTREC", Num(index), afterCopy, "", Message);
   return false;
 }
 

@@ -148,6 +148,18 @@ class tSoubor {
   bool PutFieldsWhileAsCopy(int index, std::string_view key, const void* after,
                             std::initializer_list<std::string_view> fields, tSoubor& copies,
                             std::int32_t copyRecNo, std::string_view copyPrefix);
+  // PutFieldsWhileAsCopy for a run of copies in one statement: every row
+  // of `copies` whose key of its unique index 1 lies between copyAfter and
+  // copyBefore (stored keys, both left out) goes with the row of this table
+  // whose key of the unique index `index` is the rest of the copy's key
+  // after its first keyCut characters. `written` gets the rows written.
+  // True when every copy's row was written; otherwise false, quietly, with
+  // the status PutFieldsWhileAsCopy gives for the first such copy in key
+  // order, and that copy's key (padded) in `refused`. The rows written stay
+  // written in the open change: a caller that is refused throws it away.
+  bool PutFieldsWhileAsCopies(int index, const void* after, std::initializer_list<std::string_view> fields,
+                              tSoubor& copies, std::string_view copyAfter, std::string_view copyBefore,
+                              int keyCut, std::string_view copyPrefix, std::int32_t& written, Str& refused);
   virtual bool AddRecord(const void* buffer);
   virtual bool DeleteByKey(const void* buffer);
   virtual bool StoreByKey(const void* keySource, const void* data);
@@ -301,6 +313,15 @@ class tSoubor {
   void StepPutFieldsWhileAsCopy(int index, std::string_view key, const void* after,
                                 std::initializer_list<std::string_view> fields, tSoubor& copies,
                                 std::int32_t copyRecNo, std::string_view copyPrefix);
+  void StepPutFieldsWhileAsCopies(int index, const void* after, std::initializer_list<std::string_view> fields,
+                                  tSoubor& copies, std::string_view copyAfter, std::string_view copyBefore,
+                                  int keyCut, std::string_view copyPrefix, std::int32_t& written, Str& refused);
+  // The checks of a write while as copied and the SQL that compares row o
+  // with its copy r, column by column (" AND ..."); Ok false after the
+  // status when the copies cannot be compared or a key reads one of the
+  // fields.
+  std::string AsCopyComparison(std::initializer_list<std::string_view> fields, tSoubor& copies,
+                               std::string_view copyPrefix);
   // The places of the fields named in the layout; false after the status
   // when one is no field that can be written alone.
   bool FieldPlaces(std::initializer_list<std::string_view> fields, std::vector<int>& places);

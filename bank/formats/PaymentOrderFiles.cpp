@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -187,13 +188,17 @@ class tSpannedChange {
   void End() {
     if (change_) change_->Commit();
     change_.reset();
+    ++ended_;
   }
+  // Changes ended so far: rows read in an earlier one may have changed since.
+  int Ended() const { return ended_; }
   // Throws the open change away (the filling failed) before a message shows.
   void Drop() { change_.reset(); }
 
  private:
   std::optional<tChange> change_;
   std::chrono::steady_clock::time_point began_;
+  int ended_ = 0;
 };
 
 bool Refuse(tSpannedChange& change, std::string_view text) {
@@ -201,6 +206,11 @@ bool Refuse(tSpannedChange& change, std::string_view text) {
   Ui().ShowMessage(MessageKind::Error, text, "Funkce končí."_w);
   return false;
 }
+
+// Rows the walk of the payment-order file reads in one step: few at first,
+// more as it goes on.
+constexpr int kFirstRun = 32;
+constexpr int kLastRun = 256;
 
 bool Digits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -280,23 +290,55 @@ bool FillPaymentOrderWorkFiles(tSoubor& orders, std::string_view formatId, TPaym
     return true;
   };
 
-  std::int32_t recNo = 0;
-  Str key;
-  change.Keep();
-  orders.ClearKey(1);
-  while (orders.NextKey(1, recNo, key)) {
-    if (step) step();
-    TPaymentOrderRec line{};
-    if (!orders.GetRec(recNo, &line)) continue;
+  // The walk reads whole rows in runs, each one read of the index from the
+  // key it stands on; a run read in a change that has ended since is read
+  // again from there. Keys may repeat: the rows of the key the walk stands
+  // on that it has taken are passed over.
+  const auto keyLength = static_cast<std::size_t>(orders.Keys[1].Length);
+  const auto stride = static_cast<std::size_t>(orders.RecordLength);
+  std::string rows;
+  std::vector<std::string> keys;
+  std::string at;  // the stored key of the last row taken
+  int takenAt = 0;  // rows of that key taken
+  int run = kFirstRun;
+  bool more = true;
+  while (more) {
     change.Keep();
-    // A code above 9999 has five digits and matches no four-digit format.
-    if (line.IMPORT_BANKA != 0 || WordToStrZ(line.KOD_BANKY_ODB, 4) != bank) continue;
-    const std::string_view prefix = key.view().substr(0, 5);
-    if (!order.empty() && prefix != orderPrefix.view()) {
-      if (!writeOrder()) return false;
+    const int ended = change.Ended();
+    if (!orders.ReadRun(1, at, run, rows, keys)) return false;
+    more = static_cast<int>(keys.size()) == run;
+    run = std::min(run * 2, kLastRun);
+    int seen = 0;
+    for (std::size_t i = 0; i < keys.size() && change.Ended() == ended; ++i) {
+      if (keys[i] == at && seen < takenAt) {
+        ++seen;
+        continue;
+      }
+      if (keys[i] == at) {
+        ++takenAt;
+      } else {
+        at = keys[i];
+        takenAt = 1;
+      }
+      if (step) step();
+      TPaymentOrderRec line{};
+      std::memcpy(&line, rows.data() + i * stride, std::min(stride, sizeof line));
+      change.Keep();
+      // A code above 9999 has five digits and matches no four-digit format.
+      if (line.IMPORT_BANKA != 0 || WordToStrZ(line.KOD_BANKY_ODB, 4) != bank) continue;
+      // The key as a walk gives it, padded to its length.
+      std::string_view prefix = std::string_view(at).substr(0, 5);
+      std::string padded;
+      if (prefix.size() < std::min<std::size_t>(5, keyLength))
+        prefix = padded = std::string(at) + std::string(std::min<std::size_t>(5, keyLength) - at.size(), ' ');
+      if (!order.empty() && prefix != orderPrefix.view()) {
+        if (!writeOrder()) return false;
+      }
+      if (order.empty()) orderPrefix = prefix;
+      order.push_back(line);
     }
-    if (order.empty()) orderPrefix = prefix;
-    order.push_back(line);
+    // A run cut short by the end of a change is read again from the row taken last.
+    if (change.Ended() != ended) more = true;
   }
   if (!writeOrder()) return false;
   change.End();

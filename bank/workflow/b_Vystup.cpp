@@ -377,37 +377,39 @@ bool StampPaymentOrdersSent(tSoubor& orders, const tCollection& selected, std::s
   // the one the file carries (unsent, as copied into the lines work file)
   // and no other station holds it for editing: it would write its copy back
   // over the stamp. None can take it while the change holds the directory.
+  // A refused line refuses the whole change, so the lines of an order
+  // stamped before it need no undoing.
   TPaymentOrderRec stamped{};
   stamped.IMPORT_BANKA = 1;
   stamped.DATUM_BANKA = created;
   for (int i = 0; i < selected.Count(); ++i) {
     const auto* entry = static_cast<const Str*>(selected.At(i));
     if (!entry || (entry->view().substr(0, 2) != "01" && entry->view().substr(0, 2) != "02")) continue;
-    const std::string_view same = entry->view().substr(0, 7);
-    std::int32_t lineNo = 0;
-    Str key;
-    if (!lines.FindKey(1, lineNo, *entry)) continue;
     progress.Step();
-    while (lines.NextKey(1, lineNo, key) && key.view().substr(0, 7) == same) {
-      // After the kind, the line's key is its key 1 in LBPU: the order
-      // number and the line number of 5 digits each.
-      const std::string_view orderKey = key.view().substr(2, 10);
-      // The line as another station left it: the whole stamp is refused.
-      const auto changed = [&](std::string_view what) {
-        return RefuseStamp(change, orders, hold,
-                           Str("Příkaz č."_w) + std::to_string(StrToLongInt(orderKey.substr(0, 5))) +
-                               ", řádek č."_w + std::to_string(StrToLongInt(orderKey.substr(5, 5))) + what);
-      };
-      if (++written == gStampFault)
-        return RefuseStamp(change, orders, hold, "Chyba při zápisu do souboru příkazů k úhradě."_w);
-      if (!orders.PutFieldsWhileAsCopy(1, orderKey, &stamped, {"IMPORT_BANKA", "DATUM_BANKA"}, lines, lineNo,
-                                       "B_")) {
-        if (orders.ErrorNumber == kKeyNotFound) return changed(" byl mezitím zrušen."_w);
-        if (orders.ErrorNumber == kRecordLocked) return changed(" právě opravuje jiný uživatel."_w);
-        if (orders.ErrorNumber == kNoSuchRecord) return changed(" byl mezitím změněn nebo odeslán."_w);
-        return RefuseStamp(change, orders, hold, "Chyba při zápisu do souboru příkazů k úhradě."_w);
-      }
-    }
+    // The lines of the order follow its order record in the lines work file
+    // under the same kind and number; after the kind, a line's key is its
+    // key 1 in LBPU: the order number and the line number of 5 digits each.
+    // One statement stamps them all.
+    const Str last = Str(entry->view().substr(0, 7)) + "\xFF";
+    std::int32_t orderLines = 0;
+    Str refused;
+    const bool stampedAll = orders.PutFieldsWhileAsCopies(1, &stamped, {"IMPORT_BANKA", "DATUM_BANKA"}, lines,
+                                                          *entry, last, 2, "B_", orderLines, refused);
+    written += orderLines;
+    if (gStampFault > 0 && written + (stampedAll ? 0 : 1) >= gStampFault)
+      return RefuseStamp(change, orders, hold, "Chyba při zápisu do souboru příkazů k úhradě."_w);
+    if (stampedAll) continue;
+    // The line as another station left it: the whole stamp is refused.
+    const std::string_view orderKey = refused.view().substr(std::min<std::size_t>(2, refused.size()));
+    const auto changed = [&](std::string_view what) {
+      return RefuseStamp(change, orders, hold,
+                         Str("Příkaz č."_w) + std::to_string(StrToLongInt(orderKey.substr(0, 5))) +
+                             ", řádek č."_w + std::to_string(StrToLongInt(orderKey.substr(5, 5))) + what);
+    };
+    if (orders.ErrorNumber == kKeyNotFound) return changed(" byl mezitím zrušen."_w);
+    if (orders.ErrorNumber == kRecordLocked) return changed(" právě opravuje jiný uživatel."_w);
+    if (orders.ErrorNumber == kNoSuchRecord) return changed(" byl mezitím změněn nebo odeslán."_w);
+    return RefuseStamp(change, orders, hold, "Chyba při zápisu do souboru příkazů k úhradě."_w);
   }
   // The file takes its name inside the change: a refused name throws the
   // stamp away, and a stamp that is not saved takes the name back.

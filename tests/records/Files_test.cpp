@@ -1667,6 +1667,97 @@ TEST_F(RecordLockTest, PutFieldsWhileAsCopyWritesOnlyARowStillAsCopied) {
   }
 }
 
+// A run of copies is written in one statement: only the copies inside the
+// range, each row only while as copied, and a refusal names the first copy
+// in key order whose row was left, with the reason the single write gives.
+TEST_F(RecordLockTest, PutFieldsWhileAsCopiesWritesTheRunsRowsStillAsCopied) {
+  // The copies' key is a mark before the row's own key.
+  class tMarkedCopies : public tTestFile {
+   public:
+    using tTestFile::tTestFile;
+    Str BuildKey(std::int16_t index, const void* source) override {
+      return index == 1 ? Str("#") + tTestFile::BuildKey(1, source) : tTestFile::BuildKey(index, source);
+    }
+  };
+  f.keyFieldsKnown = true;
+  tMarkedCopies copies{dir, "COPY2024"};
+  copies.fieldPrefix = "K_";
+  copies.keyCount = 1;
+  ASSERT_TRUE(copies.Init(3, 0));
+  struct tCase {
+    const char* name;
+    std::string after, before;  // the range of copies
+    std::function<void()> meanwhile;
+    bool whole;
+    int error;
+    std::string refused;  // the code of the copy named
+    std::string stamped;  // the codes written
+  };
+  const auto row = [](const char* code) { return " WHERE Code='" + std::string(code) + "'"; };
+  const tCase cases[] = {
+      {"all as copied", "#", "#\xFF", [] {}, true, 0, "", "ABC"},
+      {"the bounds are left out", "#A", "#C", [] {}, true, 0, "", "B"},
+      {"an empty range", "#D", "#\xFF", [] {}, true, 0, "", ""},
+      {"a row changed", "#", "#\xFF", [&] { other.Exec("UPDATE TEST2024 SET Amount=9" + row("B")); }, false,
+       kNoSuchRecord, "B", "AC"},
+      {"a NULL number now 0 reads the same", "#", "#\xFF",
+       [&] { other.Exec("UPDATE TEST2024 SET Price=0" + row("B")); }, true, 0, "", "ABC"},
+      {"a row gone", "#", "#\xFF", [&] { other.Exec("DELETE FROM TEST2024" + row("B")); }, false, kKeyNotFound, "B",
+       "AC"},
+      {"a row held by another object", "#", "#\xFF", [&] { ASSERT_TRUE(g.LockRec(1, 3)); }, false, kRecordLocked,
+       "C", "AB"},
+      {"a row held by the object itself", "#", "#\xFF", [&] { ASSERT_TRUE(f.LockRec(1, 3)); }, true, 0, "", "ABC"},
+      {"the first of two refused rows is named", "#", "#\xFF",
+       [&] {
+         ASSERT_TRUE(g.LockRec(1, 3));
+         other.Exec("UPDATE TEST2024 SET Nazev='x'" + row("A"));
+       },
+       false, kNoSuchRecord, "A", "B"},
+      {"a row outside the range changed", "#A", "#C",
+       [&] { other.Exec("UPDATE TEST2024 SET Amount=9" + row("C")); }, true, 0, "", "B"},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    other.Exec("DELETE FROM TEST2024");
+    other.Exec("DELETE FROM COPY2024");
+    g.UnLockAllRecs();
+    f.UnLockAllRecs();
+    std::int32_t n = 0;
+    for (const char* code : {"A", "B", "C"}) {
+      tTestRec r = Rec(code, FromUtf8("žluť"), 3);
+      if (code[0] == 'B') r.Price = std::numeric_limits<double>::quiet_NaN();  // stored as NULL
+      ASSERT_TRUE(f.AddRec(n, &r));
+      ASSERT_TRUE(f.GetRec(n, &r));
+      std::int32_t copy = 0;
+      ASSERT_TRUE(copies.AddRec(copy, &r));
+    }
+    c.meanwhile();
+    tTestRec after{};
+    after.Flag = 1;
+    after.Count = 7;
+    std::int32_t written = -1;
+    Str refused = "stale";
+    {
+      tChange change;
+      EXPECT_EQ(f.PutFieldsWhileAsCopies(1, &after, {"Flag", "Count"}, copies, c.after, c.before, 1, "K_", written,
+                                         refused),
+                c.whole);
+      EXPECT_EQ(f.ErrorNumber, c.error);
+      EXPECT_TRUE(change.Commit());
+    }
+    EXPECT_EQ(ToUtf8(TrimStr(refused)), c.refused.empty() ? "" : "#" + ToUtf8(TrimStr(CollationKey(c.refused, 10))));
+    EXPECT_EQ(written, static_cast<std::int32_t>(c.stamped.size()));
+    std::string stamped;
+    for (const std::string& code : other.Rows("SELECT Code FROM TEST2024 WHERE Flag=1 AND Count=7 ORDER BY Code"))
+      stamped += code;
+    EXPECT_EQ(stamped, c.stamped);
+    EXPECT_EQ(other.Value("SELECT count(*) FROM TEST2024 WHERE Flag=1 OR Count=7"),
+              static_cast<long long>(c.stamped.size()))
+        << "no field is written alone";
+    EXPECT_TRUE(ui.warningLines.empty());
+  }
+}
+
 TEST_F(RecordLockTest, UnLockAllRecs) {
   {
     SCOPED_TRACE("an empty list takes no table lock");

@@ -318,5 +318,48 @@ TEST_F(PaymentOrderFilesTest, BankCodeOfTheFormatIsItsFirstFourCharacters) {
   EXPECT_EQ(all[0].CisloPrikazu, 1);
 }
 
+// The payment-order file is walked in runs of rows: an order across two
+// runs, a run read before its change ended and rows of other banks or sent
+// between the lines still give every unsent line of the bank once, in order.
+TEST_F(PaymentOrderFilesTest, AWalkInRunsTakesEveryLineOnce) {
+  struct tCase {
+    const char* name;
+    int busyTimeout;  // a change of the filling ends after an order once half of it has passed
+  };
+  const tCase cases[] = {{"changes spanning many orders", 2000}, {"a change per order", 0}};
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshFiles();
+    std::vector<std::string> expected;
+    {
+      tChange change;
+      for (int order = 1; order <= 70; ++order) {
+        const int count = order % 7 + 1;
+        bool any = false;
+        for (int line = 1; line <= count; ++line) {
+          const bool otherBank = order % 5 == 0, sent = (order + line) % 4 == 0;
+          Add({.order = order,
+               .line = line,
+               .ownBank = static_cast<std::uint16_t>(otherBank ? 800 : 100),
+               .sent = static_cast<std::uint8_t>(sent ? 1 : 0)});
+          if (otherBank || sent) continue;
+          if (!any) expected.push_back(std::to_string(order) + "/0");
+          any = true;
+          expected.push_back(std::to_string(order) + "/" + std::to_string(line));
+        }
+      }
+      ASSERT_TRUE(change.Commit());
+    }
+    tEngine::Get().SetBusyTimeout(c.busyTimeout);
+    const bool filled = Fill();
+    tEngine::Get().SetBusyTimeout(2000);
+    ASSERT_TRUE(filled);
+    std::vector<std::string> got;
+    for (const TPaymentOrderValueRec& r : Records(lines))
+      got.push_back(std::to_string(r.CisloPrikazu) + "/" + std::to_string(r.RadekPrikazu));
+    EXPECT_EQ(got, expected);
+  }
+}
+
 }  // namespace
 }  // namespace qir
