@@ -180,12 +180,14 @@ const void* tInvoiceHeaderFile::HeldHeader(std::string_view ident) const {
 }
 
 bool tInvoiceHeaderFile::WriteHeld() {
+  holding_ = false;
+  locksBeforeHold_.clear();
+  if (held_.empty()) return true;
   std::vector<const tHeld*> order;
   order.reserve(held_.size());
   for (const auto& [ident, held] : held_) order.push_back(&held);
   std::sort(order.begin(), order.end(),
             [](const tHeld* a, const tHeld* b) { return a->lastRewrite < b->lastRewrite; });
-  holding_ = false;
   bool saved = true;
   {
     tChange change;
@@ -197,7 +199,6 @@ bool tInvoiceHeaderFile::WriteHeld() {
     if (saved) saved = UnLockAllRecs() && change.Commit();
   }
   held_.clear();
-  locksBeforeHold_.clear();
   return saved;
 }
 

@@ -42,7 +42,8 @@ inline bool FindByKey(tSoubor& file, int index, std::string_view key, void* reco
 // in progress has it: a header that its file object holds comes from there.
 template <class Header>
 bool FindHeaderByIdent(tSoubor& headers, std::string_view ident, Header& header) {
-  if (const auto* file = dynamic_cast<const tInvoiceHeaderFile*>(&headers))
+  if (const auto* file = dynamic_cast<const tInvoiceHeaderFile*>(&headers);
+      file && file->RecordLength == static_cast<std::int32_t>(sizeof header))
     if (const void* held = file->HeldHeader(ident)) {
       std::memcpy(&header, held, sizeof header);
       return true;
