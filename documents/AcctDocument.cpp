@@ -19,6 +19,7 @@
 #include "documents/Prepayments.h"
 #include "documents/U_Radky.h"
 #include "documents/U_Zahlav.h"
+#include "invoices/InvoiceFiles.h"
 #include "invoices/IssuedInvoices.h"
 #include "invoices/ReceivedInvoices.h"
 #include "records/Engine.h"
@@ -415,7 +416,13 @@ bool TAcctDocument::SaveCore() {
   const std::optional<tPaymentCurrencyTable> currencies =
       l ? std::optional<tPaymentCurrencyTable>(l->PaymentCurrencies) : std::nullopt;
   GenerationNotices.clear();
-  const bool ok = TDocument::SaveCore();
+  bool ok = false;
+  {
+    // A payment cancelled with the stored version and written again with
+    // the line rewrites its invoice's header once.
+    tHeldHeaderRewrites held{l ? l->IssuedHeaders.get() : nullptr, l ? l->ReceivedHeaders.get() : nullptr};
+    ok = TDocument::SaveCore();
+  }
   if (ok) {
     // The saved version is now the stored one.
     if (TAcctDocHeader* h = AcctHeader()) h->StoredRec = h->Rec;
@@ -426,6 +433,14 @@ bool TAcctDocument::SaveCore() {
     l->PaymentCurrencies = *currencies;
   }
   GenerationNotices.clear();
+  return ok;
+}
+
+bool TAcctDocument::AfterLinesSaved() {
+  TAcctDocLines* l = AcctLines();
+  if (!l) return true;
+  bool ok = !l->IssuedHeaders || l->IssuedHeaders->WriteHeld();
+  if (ok) ok = !l->ReceivedHeaders || l->ReceivedHeaders->WriteHeld();
   return ok;
 }
 

@@ -10,7 +10,10 @@
 // version, the removal of its job-sheet items, of the document with its
 // invoice payments and of its prepayments, the header, every line with its
 // payment, prepayment, job-sheet item and settled proposal, the notes, the
-// header again with its totals and line count, and AfterSave. A step that
+// header again with its totals and line count, and AfterSave. The invoice
+// headers whose payments the removal and the lines move are held from the
+// start of the change and each rewritten once after the lines
+// (AfterLinesSaved), before AfterSave reads them. A step that
 // fails throws the whole change away; its message is shown afterwards and the
 // document stays open as it was before F2.
 //
@@ -94,6 +97,7 @@ class TAcctDocument : public TDocument {
   bool DeleteStoredDocument() override;
   bool CanSave() override;
   bool SaveCore() override;
+  bool AfterLinesSaved() override;
   void Print() override;
   bool AfterSave() override;
   void UpdateNotesMark() override;

@@ -1,5 +1,6 @@
 #include "invoices/InvoiceFiles.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -143,10 +144,83 @@ bool tInvoiceHeaderFile::RewriteRecord(const void* buffer, const tPaymentSums& m
   // Key 1 of both headers is the identification.
   movedIdent_ = BuildKey(1, buffer);
   moved_ = &moved;
-  const bool saved = RewriteRecord(buffer);
+  bool saved = false;
+  if (holding_) {
+    // What AddRecord would append, kept for the next rewrite or WriteHeld.
+    std::vector<unsigned char> record(static_cast<std::size_t>(RecordLength));
+    std::memcpy(record.data(), buffer, record.size());
+    saved = Recompute(record.data());
+    if (saved) {
+      tHeld& held = held_[HeldKey(movedIdent_.view())];
+      held.record = std::move(record);
+      held.lastRewrite = ++rewrites_;
+    }
+  } else {
+    saved = RewriteRecord(buffer);
+  }
   moved_ = nullptr;
   movedIdent_.clear();
   return saved;
+}
+
+std::string tInvoiceHeaderFile::HeldKey(std::string_view ident) {
+  return std::string(TrimRightStr(ident.substr(0, 15)).view());
+}
+
+void tInvoiceHeaderFile::HoldRewrites() {
+  held_.clear();
+  locksBeforeHold_ = HeldLocks;
+  holding_ = true;
+}
+
+const void* tInvoiceHeaderFile::HeldHeader(std::string_view ident) const {
+  if (held_.empty()) return nullptr;
+  const auto it = held_.find(HeldKey(ident));
+  return it == held_.end() ? nullptr : it->second.record.data();
+}
+
+bool tInvoiceHeaderFile::WriteHeld() {
+  holding_ = false;
+  locksBeforeHold_.clear();
+  if (held_.empty()) return true;
+  std::vector<const tHeld*> order;
+  order.reserve(held_.size());
+  for (const auto& [ident, held] : held_) order.push_back(&held);
+  std::sort(order.begin(), order.end(),
+            [](const tHeld* a, const tHeld* b) { return a->lastRewrite < b->lastRewrite; });
+  bool saved = true;
+  {
+    tChange change;
+    for (const tHeld* held : order) {
+      // Recomputed when it was held: appended as it stands.
+      saved = DeleteByKey(held->record.data()) && tInvoiceDataFile::AddRecord(held->record.data());
+      if (!saved) break;
+    }
+    if (saved) saved = UnLockAllRecs() && change.Commit();
+  }
+  held_.clear();
+  return saved;
+}
+
+void tInvoiceHeaderFile::DropHeld() {
+  if (!holding_) return;
+  // The change that took the locks is thrown away, and their flags with it.
+  HeldLocks = locksBeforeHold_;
+  held_.clear();
+  locksBeforeHold_.clear();
+  holding_ = false;
+}
+
+tHeldHeaderRewrites::tHeldHeaderRewrites(std::initializer_list<tInvoiceHeaderFile*> files) {
+  for (tInvoiceHeaderFile* f : files)
+    if (f) {
+      f->HoldRewrites();
+      files_.push_back(f);
+    }
+}
+
+tHeldHeaderRewrites::~tHeldHeaderRewrites() {
+  for (tInvoiceHeaderFile* f : files_) f->DropHeld();
 }
 
 const tPaymentSums* tInvoiceHeaderFile::Moved(std::string_view ident) const {

@@ -32,10 +32,19 @@
 // written, changed or deleted one payment passes what that moved instead:
 // the header's stored amounts move by it and the payments are not summed
 // again, so the cost of a payment does not grow with the invoice's others.
+//
+// A change that moves the payments of the same invoices more than once (a
+// document saved again cancels the payments of its stored version, then
+// writes those of the new one) holds those rewrites: each header is
+// rewritten once at the end, as the rewrites one by one would have left it.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "base/Str.h"
 #include "invoices/InvoiceRoles.h"
@@ -145,6 +154,22 @@ class tInvoiceHeaderFile : public tInvoiceDataFile {
   // decimals, without summing the payments.
   bool RewriteRecord(const void* buffer, const tPaymentSums& moved);
 
+  // Held rewrites, inside one change. While held, RewriteRecord(buffer,
+  // moved) keeps the recomputed header in memory instead of deleting and
+  // appending it, and the header stays locked by this object; HeldHeader
+  // gives it to the next payment of the invoice, which moves it further.
+  // WriteHeld rewrites each held header once, in the order of their last
+  // rewrites, so the file ends as the rewrites one by one would leave it
+  // (apart from the record numbers they would have used up), and ends the
+  // hold; false when a write failed (the change is then thrown away).
+  // DropHeld forgets the held headers and the record locks taken since
+  // HoldRewrites, for a change that is thrown away.
+  void HoldRewrites();
+  bool Holding() const { return holding_; }
+  const void* HeldHeader(std::string_view ident) const;
+  bool WriteHeld();
+  void DropHeld();
+
  protected:
   using tSumIn = tPaymentSums (*)(tSoubor& payments, std::string_view ident);
   tInvoiceHeaderFile(std::string_view code, std::string_view paymentCode, tSumIn sumIn, std::string_view objectName);
@@ -165,8 +190,18 @@ class tInvoiceHeaderFile : public tInvoiceDataFile {
   const tPaymentSums* Moved(std::string_view ident) const;
 
  private:
+  struct tHeld {
+    std::vector<unsigned char> record;
+    std::uint64_t lastRewrite = 0;
+  };
+  static std::string HeldKey(std::string_view ident);
+
   const tPaymentSums* moved_ = nullptr;
   Str movedIdent_;
+  bool holding_ = false;
+  std::uint64_t rewrites_ = 0;
+  std::unordered_map<std::string, tHeld> held_;
+  std::vector<std::int32_t> locksBeforeHold_;
   str4 paymentCode_;
   tSumIn sumIn_;
   Str objectName_;
@@ -201,5 +236,18 @@ class tInvoiceHeaderFileOf : public tInvoiceHeaderFile {
 };
 extern template class tInvoiceHeaderFileOf<tIssuedInvoiceRole>;
 extern template class tInvoiceHeaderFileOf<tReceivedInvoiceRole>;
+
+// Holds the header rewrites of the given files (absent ones left out) while
+// it lives; what was not written by WriteHeld when it ends is dropped.
+class tHeldHeaderRewrites {
+ public:
+  explicit tHeldHeaderRewrites(std::initializer_list<tInvoiceHeaderFile*> files);
+  ~tHeldHeaderRewrites();
+  tHeldHeaderRewrites(const tHeldHeaderRewrites&) = delete;
+  tHeldHeaderRewrites& operator=(const tHeldHeaderRewrites&) = delete;
+
+ private:
+  std::vector<tInvoiceHeaderFile*> files_;
+};
 
 }  // namespace qir

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
 #include "base/Str.h"
+#include "invoices/InvoiceFiles.h"
 #include "records/Files.h"
 
 namespace qir {
@@ -34,6 +36,19 @@ tSoubor* GivenOrOpened(tSoubor* given, std::unique_ptr<T>& own) {
 inline bool FindByKey(tSoubor& file, int index, std::string_view key, void* record) {
   std::int32_t recNo = 0;
   return file.FindKey(index, recNo, key) && file.GetRec(recNo, record);
+}
+
+// Reads the invoice header of identification `ident` (key 1) as the change
+// in progress has it: a header that its file object holds comes from there.
+template <class Header>
+bool FindHeaderByIdent(tSoubor& headers, std::string_view ident, Header& header) {
+  if (const auto* file = dynamic_cast<const tInvoiceHeaderFile*>(&headers);
+      file && file->RecordLength == static_cast<std::int32_t>(sizeof header))
+    if (const void* held = file->HeldHeader(ident)) {
+      std::memcpy(&header, held, sizeof header);
+      return true;
+    }
+  return FindByKey(headers, 1, ident.substr(0, 15), &header);
 }
 
 // Reads the record whose key 1 is that of `keySource`.

@@ -1,6 +1,7 @@
 #include "invoices/InvoicePayments.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -66,12 +67,17 @@ bool Commit(tChange& change, tLocksOfChange& locks) {
 str20 DisplayIdent(std::string_view ident) { return FormatDocIdentByMask(ident, "*"); }
 
 // Finds the header of key 1 = `ident` and locks it with one try. 0 found
-// and locked, 1 missing, 2 refused.
+// and locked, 1 missing, 2 refused. A header held by the file since an
+// earlier payment of the change is taken as held: it is locked already.
 template <class Header>
-int FindAndLockHeader(tSoubor& headers, std::string_view ident, Header& header, std::int32_t& recNo,
+int FindAndLockHeader(tInvoiceHeaderFile& headers, std::string_view ident, Header& header, std::int32_t& recNo,
                       tLocksOfChange& locks) {
   header = Header{};
   recNo = 0;
+  if (const void* held = headers.HeldHeader(ident)) {
+    std::memcpy(&header, held, sizeof header);
+    return 0;
+  }
   if (!headers.FindKey(1, recNo, ident.substr(0, 15))) return 1;
   if (!headers.LockRec(1, recNo)) return 2;
   locks.Add(headers, recNo);
@@ -116,6 +122,14 @@ struct tPaymentChange {
   bool Unchanged(bool answer) { return EndUnchanged(change, locks, answer); }
   bool Saved() { return Commit(change, locks); }
 };
+
+// Rewrites the header after its payment moved and releases its lock; a
+// header held by the file keeps its lock until the file writes it.
+bool RewriteHeader(tInvoiceHeaderFile& headers, const void* header, const tPaymentSums& moved) {
+  if (!headers.RewriteRecord(header, moved)) return false;
+  if (!headers.Holding()) headers.UnLockAllRecs();
+  return true;
+}
 
 // Band 0 of an issued advance payment reads "nevystaven" when no tax
 // document was issued for it: band 0 has no VAT kind, its identification is
@@ -333,8 +347,7 @@ bool WritePayment(typename Role::HeaderFile* headers, tSoubor* payments, const t
   if (!payments->StoreByKey(&p, &p)) return false;
   Side::Stored(p, h, a);
   Side::PutOrderAmount(h, a.amount, a.paymentOrder);
-  if (!headers->RewriteRecord(&h, moved)) return false;
-  headers->UnLockAllRecs();
+  if (!RewriteHeader(*headers, &h, moved)) return false;
   Side::AddOrderTotals(h, a.amount, a.orderLocked);
   return c.Saved();
 }
@@ -372,8 +385,7 @@ bool CancelPayment(std::string_view invoiceKey, std::string_view docIdent, std::
   Side::AddOrderTotals(h, -(p.*Role::Paid), false);
   Side::TakeBackOrderAmount(h, p.*Role::Paid, paymentOrder);
   h.CASTKA_PRIKAZU = Rounded(2, h.CASTKA_PRIKAZU);
-  if (!headers->RewriteRecord(&h, tPaymentSums{-(p.*Role::Paid), -p.UHRADA_MENA, -1})) return false;
-  headers->UnLockAllRecs();
+  if (!RewriteHeader(*headers, &h, tPaymentSums{-(p.*Role::Paid), -p.UHRADA_MENA, -1})) return false;
   return c.Saved();
 }
 

@@ -78,7 +78,7 @@ void CloseIssuedInvoiceDocumentFiles(std::unique_ptr<tZahlFakt>& headers, std::u
 bool FindIssuedInvoiceHeaderIn(std::string_view ident, tSoubor* headers, TIssuedInvoiceHeaderRec& header) {
   header = TIssuedInvoiceHeaderRec{};
   if (!headers) return false;
-  return FindByKey(*headers, 1, ident.substr(0, 15), &header);
+  return FindHeaderByIdent(*headers, ident, header);
 }
 
 bool ReadIssuedInvoiceHeader(std::string_view ident, tSoubor* headers, TIssuedInvoiceHeaderRec& header) {

@@ -64,7 +64,7 @@ bool ReadReceivedInvoiceHeader(std::string_view ident, tSoubor* headers, TReceiv
   std::unique_ptr<tFileLH> own;
   headers = GivenOrOpened(headers, own);
   if (!headers) return false;
-  return FindByKey(*headers, 1, ident.substr(0, 15), &header);
+  return FindHeaderByIdent(*headers, ident, header);
 }
 
 bool ReadReceivedInvoiceUnpaid(std::string_view ident, tSoubor* headers, double& unpaid, str10& variableSymbol,

@@ -51,6 +51,34 @@ QIR_FILE_ENVIRONMENT(new test::tTempWorld("/tmp/qir-acctdoc-XXXXXX"));
 
 using test::tGuiScript;
 
+// The rows of every table of a directory's database, in the order of the
+// rows, each without its record number (the first column).
+std::vector<std::string> RowsWithoutNumbers(const std::string& dir) {
+  std::vector<std::string> all;
+  test::tStation s(dir);
+  std::vector<std::string> tables;
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(s.db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name", -1, &st, nullptr);
+  while (st && sqlite3_step(st) == SQLITE_ROW)
+    tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  sqlite3_finalize(st);
+  for (const std::string& table : tables) {
+    all.push_back(dir + " " + table);
+    sqlite3_prepare_v2(s.db, ("SELECT * FROM \"" + table + "\" ORDER BY rowid").c_str(), -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+      std::string row;
+      for (int c = 1; c < sqlite3_column_count(st); ++c) {
+        const void* blob = sqlite3_column_blob(st, c);
+        row += '|' + std::to_string(sqlite3_column_type(st, c)) + ':';
+        if (blob) row.append(static_cast<const char*>(blob), static_cast<std::size_t>(sqlite3_column_bytes(st, c)));
+      }
+      all.push_back(row);
+    }
+    sqlite3_finalize(st);
+  }
+  return all;
+}
+
 constexpr std::uint16_t kMonthKind = 12;  // numbered within the month
 constexpr std::uint16_t kYearKind = 13;   // numbered within the year
 constexpr const char* kDate = " 6. 3.2024";
@@ -320,6 +348,82 @@ TEST_F(AcctDocument, SaveAndUnchangedResaveKeepTheInvariants) {
   }
   ASSERT_TRUE(ReadReceivedInvoiceHeader(test::Ident(1).view(), nullptr, rh));
   EXPECT_DOUBLE_EQ(rh.CASTKA_PRIKAZU, 0);
+}
+
+// Saved again, a document cancels the payments of its stored version and
+// writes those of its lines in one change, each invoice header rewritten
+// once. The invoice files end as when the stored version is deleted with
+// its payments first and the lines are then saved as a new document.
+TEST_F(AcctDocument, AResaveStoresWhatCancellingThenWritingStores) {
+  const std::vector<tEditUR> stored{PaysIssued(1, 400), PaysIssued(2, 300), PaysReceived(1, 200, true),
+                                    Plain(221, 500, 0)};
+  struct tCase {
+    const char* name;
+    std::vector<tEditUR> lines;
+  };
+  const tCase cases[] = {
+      {"the same amounts", stored},
+      {"other amounts",
+       {PaysIssued(1, 250.55), PaysIssued(2, 300), PaysReceived(1, 120.10, true), Plain(221, 430.45, 0)}},
+      {"another invoice",
+       {PaysIssued(1, 400), PaysIssued(3, 300), PaysReceived(1, 200, true), Plain(221, 500, 0)}},
+      {"a line removed", {PaysIssued(1, 400), PaysReceived(1, 200, true), Plain(221, 200, 0)}},
+      {"a line added",
+       {PaysIssued(1, 400), PaysIssued(2, 300), PaysReceived(1, 200, true), PaysIssued(3, 99.99),
+        Plain(221, 599.99, 0)}},
+  };
+  const auto invoiceFiles = [this] {
+    auto rows = RowsWithoutNumbers(Dir("F"));
+    const auto received = RowsWithoutNumbers(Dir("L"));
+    rows.insert(rows.end(), received.begin(), received.end());
+    // The worlds of the two ways lie in different folders.
+    for (std::string& row : rows)
+      if (row.rfind(root, 0) == 0) row.erase(0, root.size());
+    return rows;
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(DocWith(stored).Save());
+    const auto start = invoiceFiles();
+    {
+      TAcctDocument& d = Edit(KeyOf(1));
+      std::int32_t n = 0;
+      for (const tEditUR& l : c.lines) {
+        L(d).Line = l;
+        L(d).LoadLineAccount();
+        L(d).StoreLine(++n);
+      }
+      L(d).LineCount = n;
+      L(d).RecalcTotals();
+      L(d).LoadLine(1);
+      L(d).SetCurrent(1, 1);
+      ASSERT_TRUE(d.Save());
+    }
+    test::ExpectSaveInvariants(Tables(), 0, IdentOf(1));
+    const auto resaved = invoiceFiles();
+
+    // The same start in a fresh world, then the two steps one by one.
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(DocWith(stored).Save());
+    test::ExpectSameTables(start, invoiceFiles());
+    {
+      tZahlFakt issued;
+      tFileFaUF issuedPayments;
+      tFileLH received;
+      tFileLFUF receivedPayments;
+      for (tSoubor* f : std::initializer_list<tSoubor*>{&issued, &issuedPayments, &received, &receivedPayments})
+        ASSERT_TRUE(f->Init(2, 0));
+      tChange change;
+      ASSERT_TRUE(DeleteAccountingDocument(test::DocIdentOf(1, 3, "0012").view(), 0, headers.get(), lines.get(),
+                                           {&issued, &issuedPayments, &received, &receivedPayments}));
+      ASSERT_TRUE(change.Commit());
+    }
+    ASSERT_TRUE(DocWith(c.lines).Save());
+    test::ExpectSameTables(invoiceFiles(), resaved);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(AcctDocument, AWriteFaultAnywhereLeavesEveryTableAsItWas) {
@@ -1495,8 +1599,9 @@ TEST_F(AcctDocument, AKilledSaveLeavesEverythingAsBefore) {
   const auto before = Snapshot();
   const auto invoices = test::InvoiceState(t, 0, IdentOf(1));
   // 3 falls into the history copy, 15 into the removal of the stored
-  // version, 35 among the line writes, 52 near the end; 0 dies in AfterSave.
-  for (int n : {3, 15, 35, 52, 0}) {
+  // version, 35 among the line writes, 44 into the rewrites of the invoice
+  // headers, 46 near the end; 0 dies in AfterSave.
+  for (int n : {3, 15, 35, 44, 46, 0}) {
     SCOPED_TRACE("killed at write " + std::to_string(n));
     const pid_t child =
         test::SpawnTest("AcctDocument.DISABLED_KillRole",

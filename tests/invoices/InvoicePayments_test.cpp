@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "base/Rounding.h"
 #include "base/RunState.h"
 #include "codelists/a_FiZaka.h"
+#include "invoices/InvoiceFiles.h"
 #include "invoices/IssuedInvoices.h"
 #include "invoices/ReceivedInvoices.h"
 #include "records/CodeListRecords.h"
@@ -444,6 +446,141 @@ TEST_F(Payments, ASecondSaveWithAnotherAmountMovesTheHeaderByTheDifference) {
   }
   EXPECT_TRUE(ui.log.empty());
   EXPECT_EQ(LocksLeft(), 0);
+}
+
+// A document saved again cancels the payments of its stored version and
+// writes those of the new one inside one change. With the header rewrites
+// held, each header is rewritten once at the end, and the files end as the
+// rewrites one by one leave them: amounts, CASTKA_PRIKAZU, the fields the
+// rewrite clears and the order totals alike.
+TEST_F(Payments, HeldRewritesEndAsTheRewritesOneByOne) {
+  AddOrder(10.10, 20.20);
+  TIssuedInvoiceHeaderRec ordered = test::IssuedHeader(1, 5000);
+  ordered.FORM_UHR = 2;
+  ordered.CASTKA_PRIKAZU = 1000;
+  ordered.ZAKAZKOVY_LIST = kOrder;
+  AddIssued(ordered);
+  AddIssued(test::IssuedHeader(2, 200, "EUR", 25.137, 1));
+  TIssuedInvoiceHeaderRec advance = test::IssuedHeader(3, 3000);
+  advance.TYP = 2;
+  advance.DRUH = 3;  // its order code goes with its first rewrite
+  advance.ZAKAZKOVY_LIST = kOrder;
+  AddIssued(advance);
+  TReceivedInvoiceHeaderRec withOrder = test::ReceivedHeader(1, 500);
+  withOrder.CASTKA_PRIKAZU = 500;
+  AddReceived(withOrder);
+  TReceivedInvoiceHeaderRec old = test::ReceivedHeader(2, 80, "EUR", 24.5, 1);
+  old.TYP = 0;  // its currency code goes with its first rewrite
+  AddReceived(old);
+
+  // The stored version of the document.
+  struct tOp {
+    bool issued, cancel;
+    int invoice;
+    std::int32_t line;
+    double amount = 0, inCurrency = 0;
+    std::uint8_t kind = 0;
+    bool flag = false;
+  };
+  const auto run = [this](const std::vector<tOp>& ops) {
+    for (const tOp& o : ops) {
+      const bool done = o.cancel ? (o.issued ? CancelIssued(o.invoice, o.line, o.flag)
+                                             : CancelReceived(o.invoice, o.line, o.flag))
+                                 : (o.issued ? PayIssued(o.invoice, o.line, o.amount, o.inCurrency, o.kind, o.flag)
+                                             : PayReceived(o.invoice, o.line, o.amount, o.inCurrency, o.kind,
+                                                           o.flag));
+      EXPECT_TRUE(done) << (o.cancel ? "cancel" : "write") << " of line " << o.line;
+    }
+  };
+  const std::vector<tOp> stored{{true, false, 1, 1, 400.10, 400.10, 0, true},
+                                {true, false, 2, 2, 251.33, 9.999},
+                                {true, false, 1, 3, 0.07, 0.07, 0, true},
+                                {false, false, 1, 4, 200, 200, 0, true},
+                                {false, false, 2, 5, 33.3, 1.3}};
+  run(stored);
+  std::vector<tOp> cancels;
+  for (tOp o : stored) {
+    o.cancel = true;
+    cancels.push_back(o);
+  }
+  const auto start = Snapshot();
+
+  // What the files hold inside the change, read through its own objects.
+  const auto state = [this] {
+    std::string all;
+    for (tSoubor* f : Files()) {
+      Str key;
+      std::int32_t recNo = 0;
+      for (bool more = f->SearchKey(1, recNo, key); more; more = f->NextKey(1, recNo, key)) {
+        std::string rec(static_cast<std::size_t>(f->RecordLength), '\0');
+        EXPECT_TRUE(f->GetRec(recNo, rec.data()));
+        all += rec;
+      }
+      all += '|';
+    }
+    const TOrderRecord o = Order();
+    return all + std::to_string(o.Z_TOHO_UHRAZENO) + " " + std::to_string(o.UHRADY_ZALOH);
+  };
+  // Runs the cancels and the writes in a change that is thrown away.
+  const auto resave = [&](const std::vector<tOp>& writes, bool held) {
+    tChange change;
+    std::optional<tHeldHeaderRewrites> hold;
+    if (held) hold.emplace(std::initializer_list<tInvoiceHeaderFile*>{&issued, &received});
+    run(cancels);
+    run(writes);
+    if (held) {
+      EXPECT_TRUE(issued.WriteHeld());
+      EXPECT_TRUE(received.WriteHeld());
+    }
+    return state();
+  };
+
+  struct tCase {
+    const char* name;
+    std::vector<tOp> writes;
+  };
+  const tCase cases[] = {
+      {"the same payments", stored},
+      {"other amounts and a rate difference",
+       {{true, false, 1, 1, 123.45, 123.45, 0, true},
+        {true, false, 2, 2, 99.99, 0, 4},
+        {true, false, 1, 3, 0.01, 0.01, 0, true},
+        {false, false, 1, 4, 0.3, 0.3, 0, true},
+        {false, false, 2, 5, 33.3, 1.3, 4}}},
+      {"a line onto another invoice",
+       {{true, false, 1, 1, 400.10, 400.10, 0, true},
+        {true, false, 3, 2, 251.33, 251.33},
+        {true, false, 1, 3, 0.07, 0.07, 0, true},
+        {false, false, 2, 4, 200, 8.16},
+        {false, false, 2, 5, 33.3, 1.3}}},
+      {"lines removed", {{true, false, 2, 2, 251.33, 9.999}, {false, false, 2, 5, 33.3, 1.3}}},
+      {"lines added, one invoice on more lines in another order",
+       {{true, false, 1, 3, 0.07, 0.07, 0, true},
+        {true, false, 1, 1, 400.10, 400.10, 0, false},
+        {true, false, 2, 2, 251.33, 9.999},
+        {true, false, 3, 6, 1500, 1500},
+        {true, false, 1, 7, 0.1, 0.1, 0, true},
+        {false, false, 1, 4, 200, 200, 0, true},
+        {false, false, 2, 5, 33.3, 1.3},
+        {false, false, 1, 8, 0.2, 0.2, 0, true}}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string oneByOne = resave(c.writes, false);
+    EXPECT_EQ(resave(c.writes, true), oneByOne);
+    EXPECT_EQ(Snapshot(), start);
+  }
+
+  // Held rewrites of a change thrown away leave neither a row nor a lock.
+  {
+    tChange change;
+    tHeldHeaderRewrites hold{&issued, &received};
+    run(cancels);
+    run(stored);
+  }
+  EXPECT_EQ(Snapshot(), start);
+  EXPECT_EQ(LocksLeft(), 0);
+  EXPECT_TRUE(ui.log.empty());
 }
 
 TEST_F(Payments, WriteThenCancelLeavesOrderTotalsAsTheyWere) {
