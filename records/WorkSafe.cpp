@@ -90,25 +90,27 @@ bool TWorkSafe::Hold(std::int32_t number, const void* buffer) {
 }
 
 void TWorkSafe::WriteHeld() {
-  if (heldNumbers_.empty()) return;
+  if (heldNumbers_.empty() || writingHeld_) return;
   tEngine::Get().ReleaseHeldWrites(this);
-  const std::vector<std::int32_t> numbers = std::move(heldNumbers_);
-  const std::string rows = std::move(heldRows_);
+  if (Opened) {
+    writingHeld_ = true;
+    const std::int32_t number = Number;
+    const Str key = Key;
+    const auto length = static_cast<std::size_t>(recordLength_);
+    tChange change;
+    for (std::size_t i = 0; i < heldNumbers_.size(); ++i) {
+      Number = heldNumbers_[i];
+      std::int32_t added = 0;
+      if (!AddRec(added, heldRows_.data() + i * length)) break;
+    }
+    change.Commit();
+    Number = number;
+    Key = key;
+    writingHeld_ = false;
+  }
+  // Emptied keeping their room for the next run.
   heldNumbers_.clear();
   heldRows_.clear();
-  if (!Opened) return;
-  const std::int32_t number = Number;
-  const Str key = Key;
-  const auto length = static_cast<std::size_t>(recordLength_);
-  tChange change;
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    Number = numbers[i];
-    std::int32_t added = 0;
-    if (!AddRec(added, rows.data() + i * length)) break;
-  }
-  change.Commit();
-  Number = number;
-  Key = key;
 }
 
 bool TWorkSafe::GetByKey(std::int32_t number, void* buffer) {

@@ -87,6 +87,7 @@ class TWorkSafe : public tSoubor {
   // put, their records one after another.
   static constexpr std::size_t kLongestHeldRun = 256;
   bool holding_ = false;
+  bool writingHeld_ = false;
   std::vector<std::int32_t> heldNumbers_;
   std::string heldRows_;
   bool Hold(std::int32_t number, const void* buffer);
