@@ -82,6 +82,8 @@ class TWorkSafe : public tSoubor {
   std::int64_t aheadWrites_ = -1;
   std::uint64_t aheadChange_ = 0;
   bool AheadStands();
+  bool ReadAhead(std::int32_t from);
+  bool FromAhead(std::int32_t number, void* buffer);
 
   // The records held back (HoldBack): their numbers in the order first
   // put, their records one after another.
@@ -92,8 +94,6 @@ class TWorkSafe : public tSoubor {
   std::string heldRows_;
   bool Hold(std::int32_t number, const void* buffer);
   void WriteHeld();
-  bool ReadAhead(std::int32_t from);
-  bool FromAhead(std::int32_t number, void* buffer);
 };
 
 }  // namespace qir
