@@ -787,9 +787,12 @@ void TAcctDocLines::BeginFill() {
   loadedVatKinds_.clear();
   pendingMessages_.clear();
   loading_ = true;
+  // The lines go into the work safe in runs.
+  if (WorkSafe) WorkSafe->HoldBack(true);
 }
 
 void TAcctDocLines::EndFill() {
+  if (WorkSafe) WorkSafe->HoldBack(false);
   loading_ = false;
   loadedAmounts_.clear();
   loadedAccounts_.clear();

@@ -497,6 +497,9 @@ bool tEngine::EnsureOpen(tEngineError& err) {
                 std::to_string(kWriteCacheKiB))
                    .c_str(),
                nullptr, nullptr, nullptr);
+  // Work files of a long document are read back while they are filled: up
+  // to 16 MB of their pages stay in memory.
+  sqlite3_exec(db_, "PRAGMA main.cache_size=-16384", nullptr, nullptr, nullptr);
   // The reading connection never writes (a hot journal it meets is still
   // rolled back).
   sqlite3_exec(rdb_, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
@@ -820,8 +823,28 @@ tReadScope::~tReadScope() {
 // ---------------------------------------------------------------------------
 // tChange
 
+void tEngine::HoldWritesUntilChange(const void* owner, std::function<void()> write) {
+  for (auto& held : heldWrites_)
+    if (held.first == owner) {
+      held.second = std::move(write);
+      return;
+    }
+  heldWrites_.emplace_back(owner, std::move(write));
+}
+
+void tEngine::ReleaseHeldWrites(const void* owner) {
+  std::erase_if(heldWrites_, [owner](const auto& held) { return held.first == owner; });
+}
+
 tChange::tChange() {
   tEngine& e = tEngine::Get();
+  // Held-back writes go first, each in a change of its own (which finds
+  // the list empty).
+  while (e.depth_ == 0 && !e.heldWrites_.empty()) {
+    const std::function<void()> write = std::move(e.heldWrites_.front().second);
+    e.heldWrites_.erase(e.heldWrites_.begin());
+    write();
+  }
   // A directory the change writes stays attached until the change ends: an
   // idle one makes room now for a directory that the change opens first.
   if (e.depth_ == 0 && static_cast<int>(e.dirs_.size()) >= kMaxAttached) {

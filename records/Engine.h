@@ -202,6 +202,12 @@ class tEngine {
 
   // Change scope bookkeeping (see tChange).
   bool InChange() const { return depth_ > 0; }
+  // Writes an owner holds back outside a change (a work file filled in
+  // runs): `write` runs when the next outermost change begins, before its
+  // transaction, so that change's rollback cannot take them. An owner is
+  // listed once; Release takes it off the list without running it.
+  void HoldWritesUntilChange(const void* owner, std::function<void()> write);
+  void ReleaseHeldWrites(const void* owner);
   // True while this process holds an open change's transaction. Meanwhile
   // the information windows, which wait for the user, are kept until it ends.
   bool HoldsTransaction() const { return holding_; }
@@ -266,6 +272,7 @@ class tEngine {
   int writeFault_ = 0;
   std::function<void()> writeFaultAction_;
   int changeWrites_ = 0;  // row writes of the open change
+  std::vector<std::pair<const void*, std::function<void()>>> heldWrites_;
 
   // The read lease. leaseMutex_ guards the reading connection between this
   // thread's reads and the lease thread, which ends a lease on time.

@@ -15,6 +15,7 @@ TWorkSafe::TWorkSafe(std::int32_t recordLength, tWorkSafeFields fields)
     : recordLength_(recordLength), fields_(std::move(fields)) {}
 
 TWorkSafe::~TWorkSafe() {
+  WriteHeld();
   UnLock();
   Done();
 }
@@ -57,14 +58,64 @@ bool TWorkSafe::Put(std::int32_t number, const void* buffer) {
   if (!Storable(number)) return false;
   Number = number;
   Key = BuildKey(1, buffer);
+  if (holding_ && !tEngine::Get().InChange() && Hold(number, buffer)) return true;
   std::int32_t found = 0;
   if (FindKey(1, found, Key)) return PutRec(found, buffer);
   std::int32_t added = 0;
   return AddRec(added, buffer);
 }
 
+void TWorkSafe::HoldBack(bool on) {
+  if (!on) WriteHeld();
+  holding_ = on;
+}
+
+// True when the record is held back: it replaces one held under the number,
+// or the number is stored nowhere yet.
+bool TWorkSafe::Hold(std::int32_t number, const void* buffer) {
+  const auto length = static_cast<std::size_t>(recordLength_);
+  // A fill stores the line it has just added again: look from the end.
+  for (std::size_t i = heldNumbers_.size(); i-- > 0;)
+    if (heldNumbers_[i] == number) {
+      std::memcpy(heldRows_.data() + i * length, buffer, length);
+      return true;
+    }
+  std::int32_t found = 0;
+  if (FindKey(1, found, Key)) return false;
+  if (heldNumbers_.size() >= kLongestHeldRun) WriteHeld();
+  if (heldNumbers_.empty()) tEngine::Get().HoldWritesUntilChange(this, [this] { WriteHeld(); });
+  heldNumbers_.push_back(number);
+  heldRows_.append(static_cast<const char*>(buffer), length);
+  return true;
+}
+
+void TWorkSafe::WriteHeld() {
+  if (heldNumbers_.empty() || writingHeld_) return;
+  tEngine::Get().ReleaseHeldWrites(this);
+  if (Opened) {
+    writingHeld_ = true;
+    const std::int32_t number = Number;
+    const Str key = Key;
+    const auto length = static_cast<std::size_t>(recordLength_);
+    tChange change;
+    for (std::size_t i = 0; i < heldNumbers_.size(); ++i) {
+      Number = heldNumbers_[i];
+      std::int32_t added = 0;
+      if (!AddRec(added, heldRows_.data() + i * length)) break;
+    }
+    change.Commit();
+    Number = number;
+    Key = key;
+    writingHeld_ = false;
+  }
+  // Emptied keeping their room for the next run.
+  heldNumbers_.clear();
+  heldRows_.clear();
+}
+
 bool TWorkSafe::GetByKey(std::int32_t number, void* buffer) {
   if (!Storable(number)) return false;
+  WriteHeld();
   Number = number;
   Key = BuildKey(1, buffer);
   const bool forward = number == lastRead_ + 1;
@@ -116,6 +167,7 @@ bool TWorkSafe::FromAhead(std::int32_t number, void* buffer) {
 
 void TWorkSafe::Reset(std::unique_ptr<TWorkSafe>& safe, std::int32_t number) {
   if (!safe || !Storable(number)) return;
+  safe->WriteHeld();
   safe->Number = number;
   safe->Key = safe->BuildKey(1, nullptr);
   std::int32_t found = 0;
@@ -131,7 +183,13 @@ void TWorkSafe::ResetAll(std::unique_ptr<TWorkSafe>& safe, std::int32_t recordLe
 void TWorkSafe::Free(std::unique_ptr<TWorkSafe>& safe) { safe.reset(); }
 
 void TWorkSafe::FreeAndErase(std::unique_ptr<TWorkSafe>& safe) {
-  if (safe) safe->DeleteFile();
+  if (safe) {
+    // What is held back goes with the file.
+    tEngine::Get().ReleaseHeldWrites(safe.get());
+    safe->heldNumbers_.clear();
+    safe->heldRows_.clear();
+    safe->DeleteFile();
+  }
   safe.reset();
 }
 

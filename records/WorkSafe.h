@@ -39,6 +39,15 @@ class TWorkSafe : public tSoubor {
   // or a change beginning or ending, drops them.
   bool GetByKey(std::int32_t number, void* buffer);
 
+  // From HoldBack(true) on, records put under numbers not stored yet are
+  // held back and written in runs, each run in one transaction: when the
+  // run is full, at the next GetByKey or Reset, when a change begins (before
+  // its transaction), when the safe closes and at HoldBack(false). Inside a
+  // change every record is written at once. For a fill whose reads go
+  // through the safe's own operations; the other record-file operations see
+  // a held-back record only after it is written.
+  void HoldBack(bool on);
+
   // Deletes the record stored under the number, if any (every number is a
   // record's number, 65535 too).
   static void Reset(std::unique_ptr<TWorkSafe>& safe, std::int32_t number);
@@ -75,6 +84,16 @@ class TWorkSafe : public tSoubor {
   bool AheadStands();
   bool ReadAhead(std::int32_t from);
   bool FromAhead(std::int32_t number, void* buffer);
+
+  // The records held back (HoldBack): their numbers in the order first
+  // put, their records one after another.
+  static constexpr std::size_t kLongestHeldRun = 256;
+  bool holding_ = false;
+  bool writingHeld_ = false;
+  std::vector<std::int32_t> heldNumbers_;
+  std::string heldRows_;
+  bool Hold(std::int32_t number, const void* buffer);
+  void WriteHeld();
 };
 
 }  // namespace qir

@@ -1,6 +1,7 @@
 #include "bank/workflow/StatementDocument.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -442,20 +443,31 @@ void tStatementBuild::ItemLines(TStatementLineFile& lines, TProgressWindow* prog
   // Every item of this account and number: the key's 4-digit number would
   // mix statements numbered above 9999 with others.
   const Str prefix = PadRight(doc_.Account.view(), 18);
-  Str key = prefix;
-  std::int32_t recNo = 0;
-  std::vector<std::int32_t> items;
-  for (bool more = lines.SearchKey(1, recNo, key); more && key.view().substr(0, 18) == prefix.view();
-       more = lines.NextKey(1, recNo, key))
-    items.push_back(recNo);
-  for (std::int32_t at : items) {
-    TStatementLineRec item{};
-    if (!lines.GetRec(at, &item)) continue;
-    if (TrimView(item.CISLO_UCTU_1.view()) != TrimView(doc_.Account.view()) ||
-        item.CISLO_VYPISU != doc_.StatementNo)
-      continue;
-    Item(item);
-    if (progress) progress->Step();
+  // The items are read in runs in key order, each decoded once. The key is
+  // unique: a run goes on from the last key of the one before.
+  constexpr int kRun = 256;
+  std::string rows;
+  std::vector<std::string> keys;
+  std::string from(prefix.view());
+  for (bool first = true;; first = false) {
+    if (!lines.ReadRun(1, from, kRun, rows, keys)) return;
+    bool more = static_cast<int>(keys.size()) == kRun;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (!first && i == 0 && keys[0] == from) continue;
+      if (PadRight(keys[i], 18).view().substr(0, 18) != prefix.view()) {
+        more = false;
+        break;
+      }
+      TStatementLineRec item{};
+      std::memcpy(&item, rows.data() + i * sizeof item, sizeof item);
+      if (TrimView(item.CISLO_UCTU_1.view()) != TrimView(doc_.Account.view()) ||
+          item.CISLO_VYPISU != doc_.StatementNo)
+        continue;
+      Item(item);
+      if (progress) progress->Step();
+    }
+    if (!more) return;
+    from = keys.back();
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/Cp1250.h"
+#include "base/Numbers.h"
 #include "records/Engine.h"
 #include "records/Paths.h"
 #include "tests/support/FakeUi.h"
@@ -176,6 +177,88 @@ TEST_F(WorkSafeTest, AWalkSeesWhatChangedAfterItsReadAhead) {
     for (std::int32_t n = 4; n <= 10; ++n) texts.push_back(TextUnder(n));
     EXPECT_EQ(texts, c.from4);
   }
+}
+
+// The rows of a safe's table in key order, "key:text", read past the record
+// layer; empty when the table is gone.
+std::vector<std::string> StoredRows(const std::string& table) {
+  std::vector<std::string> rows;
+  sqlite3_stmt* s = nullptr;
+  const std::string sql = "SELECT W_INDEX_01, Text FROM main.\"" + table + "\" ORDER BY W_INDEX_01";
+  if (sqlite3_prepare_v2(tEngine::Get().Db(), sql.c_str(), -1, &s, nullptr) != SQLITE_OK) return rows;
+  while (sqlite3_step(s) == SQLITE_ROW)
+    rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_blob(s, 0)),
+                               static_cast<std::size_t>(sqlite3_column_bytes(s, 0))) +
+                   ":" + reinterpret_cast<const char*>(sqlite3_column_text(s, 1)));
+  sqlite3_finalize(s);
+  return rows;
+}
+
+// Held-back records end in the table as direct writes would leave them,
+// whatever comes between: reads, resets, changes saved or thrown away, runs
+// longer than one write, the safe closing.
+TEST_F(WorkSafeTest, HeldBackRecordsEndAsDirectWritesWould) {
+  struct tCase {
+    const char* name;
+    std::function<void()> then;
+    std::vector<std::string> stored;  // after HoldBack(false), in key order
+  };
+  const std::vector<std::string> held = {"00001:A", "00002:b", "00003:C"};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = held;
+    all.insert(all.end(), more.begin(), more.end());
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  std::vector<std::string> longRun;
+  for (std::int32_t n = 10; n < 610; ++n) longRun.push_back(std::string(LongToStrZ(n, 5).view()) + ":r");
+  const std::vector<tCase> cases = {
+      {"nothing else", [] {}, held},
+      {"read back",
+       [this] {
+         EXPECT_EQ(TextUnder(3), "C");
+         EXPECT_EQ(TextUnder(2), "b");
+         Put(5, "e");
+         Put(2, "B");
+       },
+       {"00001:A", "00002:B", "00003:C", "00005:e"}},
+      {"a change thrown away",
+       [this] {
+         tChange change;
+         Put(4, "d");
+         EXPECT_EQ(TextUnder(2), "b");
+       },
+       held},
+      {"a change saved",
+       [this] {
+         tChange change;
+         Put(4, "d");
+         change.Commit();
+       },
+       with({"00004:d"})},
+      {"reset of a held number", [this] { TWorkSafe::Reset(safe, 2); }, {"00001:A", "00003:C"}},
+      {"a run longer than one write",
+       [this] {
+         for (std::int32_t n = 10; n < 610; ++n) Put(n, "r");
+       },
+       with(longRun)},
+      {"closed keeping its file", [this] { TWorkSafe::Free(safe); }, held},
+      {"closed and erased", [this] { TWorkSafe::FreeAndErase(safe); }, {}},
+  };
+  for (const tCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWorkSafe::ResetAll(safe, sizeof(tLine), LineFields);
+    ASSERT_TRUE(safe);
+    const std::string table = safe->Name.str();
+    ASSERT_TRUE(Put(1, "a"));
+    safe->HoldBack(true);
+    for (auto [n, text] : {std::pair{3, "c"}, {2, "b"}, {1, "A"}, {3, "C"}}) ASSERT_TRUE(Put(n, text));
+    c.then();
+    if (safe) safe->HoldBack(false);
+    EXPECT_EQ(StoredRows(table), c.stored);
+    if (!safe) safe = TWorkSafe::Create(sizeof(tLine), LineFields);
+  }
+  EXPECT_TRUE(ui.log.empty());
 }
 
 // Regression: numbers of more than 5 digits were cut to the key of another

@@ -646,6 +646,38 @@ TEST_F(StatementDoc, OnlyTheItemsOfTheChosenStatementAreTaken) {
   ASSERT_EQ(built.size(), 2u);
 }
 
+// Items are read in runs: statements longer than a run, between neighbours
+// in the key order (the numbers before and after, another account), give
+// each of their items once, in item order.
+TEST_F(StatementDoc, EveryItemOfALongStatementGivesOneLineInItemOrder) {
+  AddOwn(Own());
+  const std::vector<tItem> neighbour = {{"1", 1, 2}, {"2", 2, 2}};
+  Statement(6, 0, 0, neighbour);
+  Statement(8, 0, 0, neighbour);
+  Statement(7, 0, 0, neighbour, true, "0000192000145400");
+  std::uint16_t number = 100;
+  for (int count : {1, 255, 256, 257, 512, 600}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> symbols;
+    for (int n = 1; n <= count; ++n) symbols.push_back(std::to_string(900000 + n));
+    std::vector<tItem> items;
+    for (int n = 1; n <= count; ++n) items.push_back({symbols[static_cast<std::size_t>(n - 1)].c_str(), 1.0 * n, 2});
+    // The statements before and after this one in the key order.
+    Statement(number, 0, 0, neighbour);
+    Statement(static_cast<std::uint16_t>(number + 1), 0, 0, items);
+    Statement(static_cast<std::uint16_t>(number + 2), 0, 0, neighbour);
+    Build(static_cast<std::uint16_t>(number + 1));
+    ASSERT_EQ(built.size(), static_cast<std::size_t>(count));
+    for (int n = 1; n <= count; ++n) {
+      const tEditUR& line = built[static_cast<std::size_t>(n - 1)];
+      ASSERT_EQ(line.UR_.RADEK, n);
+      ASSERT_DOUBLE_EQ(line.UR_.DAL, n) << "line " << n;
+    }
+    number = static_cast<std::uint16_t>(number + 3);
+  }
+  EXPECT_TRUE(ui.fatalLines.empty());
+}
+
 // ---------------------------------------------------------------------------
 // Item lines
 
