@@ -490,16 +490,13 @@ bool tEngine::EnsureOpen(tEngineError& err) {
   // No other connection ever opens it, so its lock is kept once taken: a
   // read outside a change does not take and drop the file lock again.
   // Its cache holds a large work file whole, so that it is not read back
-  // from the file while it is walked.
+  // from the file while it is walked or filled.
   sqlite3_exec(db_,
                ("PRAGMA main.journal_mode=MEMORY; PRAGMA main.synchronous=OFF; PRAGMA main.locking_mode=EXCLUSIVE; "
                 "PRAGMA main.cache_size=" +
                 std::to_string(kWriteCacheKiB))
                    .c_str(),
                nullptr, nullptr, nullptr);
-  // Work files of a long document are read back while they are filled: up
-  // to 16 MB of their pages stay in memory.
-  sqlite3_exec(db_, "PRAGMA main.cache_size=-16384", nullptr, nullptr, nullptr);
   // The reading connection never writes (a hot journal it meets is still
   // rolled back).
   sqlite3_exec(rdb_, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
