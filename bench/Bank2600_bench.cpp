@@ -112,8 +112,8 @@ struct tWorld : tOrderWorld {
       TOwnAddressRecord r{};
       r.MATCH_CODE = "FIRMA";
       r.NAZ_FIRM[0] = "Firma s.r.o.";
-      r.IBAN = "CZ6508000000192000145399";
-      r.SWIFT = "GIBACZPX";
+      r.IBAN = "CZ0801000000192000145399";  // the orders' own account 19-2000145399/0100
+      r.SWIFT = "KOMBCZPP";
       own->AddRecord(&r);
       own->Done();
     }
